@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+
+#include <string>
+#include <string_view>
+
+// Strings are UTF-8 everywhere; these convert where a count, cut or checksum is defined over
+// UTF-16 code units. Malformed input becomes U+FFFD rather than failing.
+std::u16string Utf8ToUtf16(std::string_view Utf8);
+std::string Utf16ToUtf8(std::u16string_view Utf16);
+bool IsSevenBitAscii(std::string_view Text);
+int32 CountUtf16Units(std::string_view Utf8);
