@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/Box.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/Vector.h"
+#include "Core/Math/Vector2D.h"
+
+#include <vector>
+
+// The tangent of one procedural-mesh vertex. The engine has no procedural mesh component yet; this
+// belongs beside it once it exists.
+struct FProcMeshTangent
+{
+    FVector TangentX = FVector(1.0, 0.0, 0.0);
+    bool bFlipTangentY = false;
+
+    constexpr FProcMeshTangent() = default;
+    constexpr explicit FProcMeshTangent(const FVector& InTangentX, bool bInFlipTangentY = false)
+        : TangentX(InTangentX), bFlipTangentY(bInFlipTangentY)
+    {
+    }
+};
+
+// The arrays of one procedural mesh section built from an original mesh object
+// (FQuorlMeshObject::BuildTriangleBuffers). Every per-vertex array has one entry per position.
+struct FMeshTriangleBuffers
+{
+    std::vector<FVector> Positions; // engine space, centimetres
+    std::vector<int32> Triangles;   // three indices into Positions per triangle
+    std::vector<FVector> Normals;
+    std::vector<FVector2D> UV0; // always (0, 0) from the builder
+    std::vector<FLinearColor> Colors;
+    std::vector<FProcMeshTangent> Tangents;
+    FBox Bounds; // grown by the corners of polygon faces only, not by line ribbons
+
+    // Empties every array (keeping their storage for reuse) and makes the bounds invalid.
+    void Reset();
+};
