@@ -1,0 +1,74 @@
+#include "OriginalData/AtlasTile.h"
+#include "OriginalData/QuorlCompositeBitmap.h"
+
+#include "Fixtures/QuorlBitmapWriter.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+void CheckImage(const FQuorlImage& Image)
+{
+    if (Image.Width < 1 || Image.Width > FQuorlCompositeBitmap::MaxImageSide || Image.Height < 1 ||
+        Image.Height > FQuorlCompositeBitmap::MaxImageSide ||
+        Image.Pixels.size() != static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height))
+    {
+        __builtin_trap();
+    }
+}
+
+// Cuts the first and the last tile of the atlas layout, and one past it, from a decoded image.
+void CutTiles(const FQuorlImage& Image, int32 TileSize, int32 Columns)
+{
+    FQuorlImage Tile;
+    std::string Error;
+    const int32 TileCount = Image.Height / TileSize * Columns;
+    for (const int32 Index : {0, TileCount - 1, TileCount})
+    {
+        if (ExtractAtlasTile(Image, Index, Tile, Error, TileSize, Columns))
+        {
+            if (Tile.Pixels.size() != static_cast<std::size_t>(TileSize) * static_cast<std::size_t>(TileSize))
+            {
+                __builtin_trap();
+            }
+        }
+        else if (Error.empty())
+        {
+            __builtin_trap();
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
+{
+    static const std::vector<FColor> Palette = FQuorlBitmapWriter::MakeTestPalette();
+    FQuorlCompositeBitmap Bitmap;
+    std::string Error;
+    const bool bTransparentIndexZero = Size % 2 == 0;
+    if (FQuorlCompositeBitmap::Decode({Data, Size}, "fuzz.bmp", Palette, Bitmap, Error, bTransparentIndexZero))
+    {
+        // A successful decode promises every image the header counts, and that the file held them exactly.
+        if (Bitmap.Images.size() != static_cast<std::size_t>(Bitmap.ImageCount) ||
+            Bitmap.FileSize != static_cast<int32>(Size))
+        {
+            __builtin_trap();
+        }
+    }
+    else if (Error.empty() || Bitmap.Images.size() > static_cast<std::size_t>(Bitmap.ImageCount))
+    {
+        __builtin_trap();
+    }
+    for (const FQuorlImage& Image : Bitmap.Images)
+    {
+        CheckImage(Image);
+        CutTiles(Image, AtlasTileSize, AtlasTileColumns);
+        CutTiles(Image, 1, 1);
+    }
+    if (Bitmap.GetImage(static_cast<int32>(Bitmap.Images.size())) != nullptr || Bitmap.GetImage(-1) != nullptr)
+    {
+        __builtin_trap();
+    }
+    return 0;
+}

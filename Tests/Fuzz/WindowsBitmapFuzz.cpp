@@ -1,0 +1,32 @@
+#include "OriginalData/AtlasTile.h"
+#include "OriginalData/WindowsBitmap8.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
+{
+    FQuorlImage Image;
+    std::string Error;
+    const int32 TransparentIndex = Size % 2 == 0 ? WindowsBitmapTransparentPaletteIndex : NoTransparentPaletteIndex;
+    if (DecodeWindowsBitmap8({Data, Size}, "fuzz.bmp", Image, Error, TransparentIndex))
+    {
+        if (Image.Width < 1 || Image.Width > 4096 || Image.Height < 1 || Image.Height > 4096 ||
+            Image.Pixels.size() != static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height))
+        {
+            __builtin_trap();
+        }
+        // The people sheet and menu art are cut into cells after decoding.
+        FQuorlImage Tile;
+        if (!ExtractAtlasTile(Image, 0, Tile, Error, 1, 1) || Tile.Pixels.size() != 1)
+        {
+            __builtin_trap();
+        }
+    }
+    else if (Error.empty() || Image.Width != 0 || Image.Height != 0 || !Image.Pixels.empty())
+    {
+        // A failed check leaves the image empty.
+        __builtin_trap();
+    }
+    return 0;
+}
