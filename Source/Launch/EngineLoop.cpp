@@ -1,5 +1,12 @@
 #include "EngineLoop.h"
 
+#include "Core/Console/IConsoleManager.h"
+#include "Core/Logging/LogMacros.h"
+#include "Core/Time/PlatformTime.h"
+#include "Object/ObjectGlobals.h"
+#include "World/Engine.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,42 +21,74 @@ void OnExitSignal(int)
     GExitSignalled = true;
 }
 
-double MonotonicSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
+// Nothing draws in the null back end, so an unpaced loop would spin a core.
 constexpr double IdleFrameSeconds = 1.0 / 60.0;
+// A stall (debugger, suspended process) must not become one huge simulation step.
+constexpr double MaxFrameSeconds = 0.25;
 } // namespace
 
 bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
 {
-    (void)OutError;
     Options = InOptions;
     std::signal(SIGINT, OnExitSignal);
     std::signal(SIGTERM, OnExitSignal);
-    LastFrameSeconds = MonotonicSeconds();
+
+    GEngine = NewObject<UEngine>(nullptr, "GameEngine");
+    GEngine->Init();
+    if (!GEngine->Start(OutError))
+    {
+        return false;
+    }
+    LastFrameSeconds = FPlatformTime::Seconds();
     return true;
+}
+
+float FEngineLoop::NextDeltaSeconds()
+{
+    if (Options.FixedDeltaSeconds)
+    {
+        return static_cast<float>(*Options.FixedDeltaSeconds);
+    }
+    double Now = FPlatformTime::Seconds();
+    if (Options.bNullRhi && Now - LastFrameSeconds < IdleFrameSeconds)
+    {
+        std::this_thread::sleep_for(std::chrono::duration<double>(IdleFrameSeconds - (Now - LastFrameSeconds)));
+        Now = FPlatformTime::Seconds();
+    }
+    const double Elapsed = std::clamp(Now - LastFrameSeconds, 0.0, MaxFrameSeconds);
+    LastFrameSeconds = Now;
+    return static_cast<float>(Elapsed);
 }
 
 void FEngineLoop::Tick()
 {
-    if (!Options.FixedDeltaSeconds)
+    GEngine->Tick(NextDeltaSeconds());
+    ++FramesTicked;
+    if (!bRanExecCmds)
     {
-        // Nothing draws yet, so pace the loop instead of spinning a core.
-        const double Elapsed = MonotonicSeconds() - LastFrameSeconds;
-        if (Elapsed < IdleFrameSeconds)
+        bRanExecCmds = true;
+        if (!Options.ExecCmds.empty())
         {
-            std::this_thread::sleep_for(std::chrono::duration<double>(IdleFrameSeconds - Elapsed));
+            IConsoleManager::Get().ExecuteCommandList(Options.ExecCmds);
         }
     }
-    LastFrameSeconds = MonotonicSeconds();
-    ++FramesTicked;
 }
 
-void FEngineLoop::Exit() {}
+void FEngineLoop::Exit()
+{
+    if (GEngine)
+    {
+        UEngine* Engine = GEngine;
+        Engine->PreExit();
+        Engine->ConditionalBeginDestroy();
+        GEngine = nullptr;
+    }
+    PurgeDestroyedObjects();
+    UClass::PurgeClassDefaultObjects();
+}
 
 bool FEngineLoop::IsExitRequested() const
 {
-    return GExitSignalled || (Options.Frames && FramesTicked >= *Options.Frames);
+    return GExitSignalled || (Options.Frames && FramesTicked >= *Options.Frames) ||
+           (GEngine && GEngine->IsExitRequested());
 }

@@ -30,6 +30,7 @@ int main(int ArgumentCount, char** Arguments)
     if (!EngineLoop.Init(Options, Error))
     {
         std::fprintf(stderr, "%s\n", Error.c_str());
+        EngineLoop.Exit();
         return 1;
     }
     while (!EngineLoop.IsExitRequested())

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "World/SceneComponent.h"
+
+// A scene component with something to draw or collide with. Rendering state is kept here for the
+// back ends; collision state is added by the collision layer.
+class UPrimitiveComponent : public USceneComponent
+{
+    DECLARE_CLASS(UPrimitiveComponent, USceneComponent)
+
+    // True when the renderer should draw it: visible, not hidden in game, owner not hidden.
+    bool ShouldRender() const;
+
+    void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
+    bool CastShadow = true;
+    bool bCastDynamicShadow = true;
+    bool bCastInsetShadow = false;
+    bool bVisibleInRayTracing = true;
+    bool bAffectDistanceFieldLighting = true;
+    bool bRenderCustomDepth = false;
+    int32 TranslucencySortPriority = 0;
+    void SetRenderCustomDepth(bool bValue) { bRenderCustomDepth = bValue; }
+    void SetTranslucentSortPriority(int32 NewPriority) { TranslucencySortPriority = NewPriority; }
+    // Shapes that also block navigation; kept as data.
+    bool bCanEverAffectNavigation = true;
+    void SetCanEverAffectNavigation(bool bRelevant) { bCanEverAffectNavigation = bRelevant; }
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Object/ObjectGlobals.h"
+
+#include <unordered_map>
+#include <vector>
+
+class FSubsystemCollectionBase;
+
+// An object made automatically with its owner (a game instance or a world), one per concrete
+// subclass found in the class registry, and torn down with it.
+class USubsystem : public UObject
+{
+    DECLARE_CLASS(USubsystem, UObject)
+
+    // False keeps this class from being made for that owner.
+    virtual bool ShouldCreateSubsystem(UObject* Outer) const
+    {
+        (void)Outer;
+        return true;
+    }
+    // Other subsystems this one needs are made first through Collection.InitializeDependency.
+    virtual void Initialize(FSubsystemCollectionBase& Collection) { (void)Collection; }
+    virtual void Deinitialize() {}
+
+    bool IsInitialized() const { return bInitialized; }
+
+private:
+    friend class FSubsystemCollectionBase;
+    bool bInitialized = false;
+};
+
+// The subsystems of one owner. Initialisation follows dependencies; deinitialisation runs in the
+// reverse order of completed initialisations, so a subsystem goes before the ones it depends on.
+class FSubsystemCollectionBase
+{
+public:
+    explicit FSubsystemCollectionBase(const UClass* InBaseClass) : BaseClass(InBaseClass) {}
+    FSubsystemCollectionBase(const FSubsystemCollectionBase&) = delete;
+    FSubsystemCollectionBase& operator=(const FSubsystemCollectionBase&) = delete;
+
+    void Initialize(UObject* InOuter);
+    void Deinitialize();
+    bool IsInitialized() const { return Outer != nullptr; }
+
+    // Makes and initialises the subsystem of that class now (during Initialize only). Null when the
+    // class is not one of this collection's or declines to be made; a dependency cycle is broken
+    // by returning the half-initialised subsystem.
+    USubsystem* InitializeDependency(const UClass* SubsystemClass);
+    template <typename T> T* InitializeDependency() { return Cast<T>(InitializeDependency(T::StaticClass())); }
+
+    // The subsystem of exactly that class, else the first (in initialisation order) derived from it.
+    USubsystem* GetSubsystem(const UClass* SubsystemClass) const;
+    template <typename T> T* GetSubsystem() const { return static_cast<T*>(GetSubsystem(T::StaticClass())); }
+
+    // Initialised subsystems in initialisation order.
+    const std::vector<USubsystem*>& GetSubsystems() const { return InitializedOrder; }
+
+private:
+    USubsystem* AddAndInitialize(const UClass* SubsystemClass);
+
+    const UClass* BaseClass;
+    UObject* Outer = nullptr;
+    bool bPopulating = false;
+    std::unordered_map<const UClass*, USubsystem*> ByClass;
+    std::vector<USubsystem*> InitializedOrder;
+};

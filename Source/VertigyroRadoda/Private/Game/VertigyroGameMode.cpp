@@ -1,0 +1,3 @@
+#include "Game/VertigyroGameMode.h"
+
+IMPLEMENT_CLASS(AVertigyroGameMode);

@@ -1,0 +1,3 @@
+#include "Game/VertigyroMainMenuGameMode.h"
+
+IMPLEMENT_CLASS(AVertigyroMainMenuGameMode);

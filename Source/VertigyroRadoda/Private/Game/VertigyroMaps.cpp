@@ -1,0 +1,27 @@
+// The game's two maps. The engine opens /Game/MainMenu at start; the front end travels to
+// /Game/CityRender once a game is chosen.
+
+#include "Game/VertigyroGameMode.h"
+#include "Game/VertigyroMainMenuGameMode.h"
+#include "World/MapRegistry.h"
+
+namespace
+{
+const FAutoRegisterMap MainMenuMap(
+    []
+    {
+        FMapDefinition Map;
+        Map.Path = "/Game/MainMenu";
+        Map.GameMode = AVertigyroMainMenuGameMode::StaticClass();
+        return Map;
+    });
+
+const FAutoRegisterMap CityRenderMap(
+    []
+    {
+        FMapDefinition Map;
+        Map.Path = "/Game/CityRender";
+        Map.GameMode = AVertigyroGameMode::StaticClass();
+        return Map;
+    });
+} // namespace

@@ -1,0 +1,255 @@
+#include "World/ActorIterator.h"
+#include "World/SceneComponent.h"
+#include "WorldTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> GEvents;
+
+class UEventComponent : public USceneComponent
+{
+    DECLARE_CLASS(UEventComponent, USceneComponent)
+    UEventComponent() { PrimaryComponentTick.bCanEverTick = true; }
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        GEvents.push_back(GetOwner()->GetName() + ".Component.BeginPlay");
+    }
+    void EndPlay(EEndPlayReason::Type Reason) override
+    {
+        GEvents.push_back(GetOwner()->GetName() + ".Component.EndPlay");
+        Super::EndPlay(Reason);
+    }
+    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override
+    {
+        Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+        GEvents.push_back(GetOwner()->GetName() + ".Component.Tick");
+    }
+};
+
+class AEventActor : public AActor
+{
+    DECLARE_CLASS(AEventActor, AActor)
+    AEventActor()
+    {
+        PrimaryActorTick.bCanEverTick = true;
+        Component = CreateDefaultSubobject<UEventComponent>("Component");
+        RootComponent = Component;
+    }
+    void OnConstruction(const FTransform& Transform) override
+    {
+        (void)Transform;
+        GEvents.push_back(GetName() + ".OnConstruction");
+    }
+    void BeginPlay() override
+    {
+        GEvents.push_back(GetName() + ".BeginPlay");
+        Super::BeginPlay();
+    }
+    void EndPlay(EEndPlayReason::Type Reason) override
+    {
+        GEvents.push_back(GetName() + ".EndPlay" + std::to_string(static_cast<int>(Reason)));
+        Super::EndPlay(Reason);
+    }
+    void Tick(float DeltaSeconds) override
+    {
+        Super::Tick(DeltaSeconds);
+        TickDeltas.push_back(DeltaSeconds);
+        GEvents.push_back(GetName() + ".Tick");
+    }
+    UEventComponent* Component = nullptr;
+    std::vector<float> TickDeltas;
+};
+
+class AEventActorChild : public AEventActor
+{
+    DECLARE_CLASS(AEventActorChild, AEventActor)
+};
+
+AEventActor* SpawnNamed(UWorld* World, const char* Name, const UClass* Class = AEventActor::StaticClass())
+{
+    FActorSpawnParameters Parameters;
+    Parameters.Name = Name;
+    return World->SpawnActor<AEventActor>(Class, Parameters);
+}
+
+class ActorLifecycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GEvents.clear(); }
+};
+} // namespace
+
+IMPLEMENT_CLASS(UEventComponent);
+IMPLEMENT_CLASS(AEventActor);
+IMPLEMENT_CLASS(AEventActorChild);
+
+TEST_F(ActorLifecycleTest, SpawningDuringPlayBeginsPlayInsideTheSpawnCall)
+{
+    FTestWorld World;
+    AEventActor* Actor = SpawnNamed(World.World, "A");
+    ASSERT_NE(Actor, nullptr);
+    EXPECT_TRUE(Actor->HasActorBegunPlay());
+    EXPECT_TRUE(Actor->Component->HasBegunPlay());
+    EXPECT_EQ(GEvents, (std::vector<std::string>{"A.OnConstruction", "A.BeginPlay", "A.Component.BeginPlay"}));
+}
+
+TEST_F(ActorLifecycleTest, PlacedActorsSkipConstructionAndBeginWithTheWorld)
+{
+    FTestWorld World(false);
+    AActor* Placed = World->SpawnPlacedActor(AEventActor::StaticClass(), FTransform(FVector(1, 2, 3)), "Placed",
+                                             [](AActor* Actor) { Actor->Tags.push_back("Configured"); });
+    ASSERT_NE(Placed, nullptr);
+    EXPECT_TRUE(Placed->ActorHasTag("configured"));
+    EXPECT_FALSE(Placed->HasActorBegunPlay());
+    EXPECT_TRUE(GEvents.empty());
+    World->BeginPlay();
+    EXPECT_EQ(GEvents, (std::vector<std::string>{"Placed.BeginPlay", "Placed.Component.BeginPlay"}));
+    EXPECT_EQ(Placed->GetActorLocation(), FVector(1, 2, 3));
+}
+
+TEST_F(ActorLifecycleTest, DeferredSpawnWaitsForFinishSpawning)
+{
+    FTestWorld World;
+    AEventActor* Actor = World->SpawnActorDeferred<AEventActor>(AEventActor::StaticClass(), FTransform::Identity);
+    ASSERT_NE(Actor, nullptr);
+    EXPECT_TRUE(GEvents.empty());
+    EXPECT_TRUE(Actor->IsPendingSpawnFinish());
+    Actor->FinishSpawning(FTransform(FVector(5, 0, 0)));
+    EXPECT_EQ(GEvents.size(), 3u);
+    EXPECT_EQ(GEvents.front(), Actor->GetName() + ".OnConstruction");
+    EXPECT_TRUE(Actor->HasActorBegunPlay());
+    EXPECT_EQ(Actor->GetActorLocation(), FVector(5, 0, 0));
+}
+
+TEST_F(ActorLifecycleTest, ActorsTickInSpawnOrderEachFollowedByItsComponents)
+{
+    FTestWorld World;
+    SpawnNamed(World.World, "A");
+    AEventActor* B = SpawnNamed(World.World, "B");
+    SpawnNamed(World.World, "C");
+    B->Destroy();
+    SpawnNamed(World.World, "D");
+    GEvents.clear();
+    World.Tick(1);
+    EXPECT_EQ(GEvents, (std::vector<std::string>{"A.Tick", "A.Component.Tick", "C.Tick", "C.Component.Tick", "D.Tick",
+                                                 "D.Component.Tick"}));
+}
+
+TEST_F(ActorLifecycleTest, IteratorWalksLiveActorsOfAClassInSpawnOrder)
+{
+    FTestWorld World;
+    SpawnNamed(World.World, "A");
+    SpawnNamed(World.World, "B", AEventActorChild::StaticClass());
+    AEventActor* C = SpawnNamed(World.World, "C", AEventActorChild::StaticClass());
+    SpawnNamed(World.World, "D");
+    C->Destroy();
+
+    std::vector<std::string> All;
+    for (TActorIterator<AEventActor> It(World.World); It; ++It)
+    {
+        All.push_back(It->GetName());
+    }
+    std::vector<std::string> Children;
+    for (TActorIterator<AEventActorChild> It(World.World); It; ++It)
+    {
+        Children.push_back(It->GetName());
+    }
+    EXPECT_EQ(All, (std::vector<std::string>{"A", "B", "D"}));
+    EXPECT_EQ(Children, (std::vector<std::string>{"B"}));
+    EXPECT_EQ(World->GetNumActors(), 3);
+}
+
+TEST_F(ActorLifecycleTest, TickIntervalGathersTheTimeBetweenTicks)
+{
+    FTestWorld World;
+    AEventActor* Actor = SpawnNamed(World.World, "A");
+    Actor->SetActorTickInterval(0.25f);
+    World.Tick(10, 0.1f);
+    ASSERT_EQ(Actor->TickDeltas.size(), 3u);
+    for (const float Delta : Actor->TickDeltas)
+    {
+        EXPECT_NEAR(Delta, 0.3f, 1e-5f);
+    }
+    Actor->SetActorTickEnabled(false);
+    World.Tick(5, 0.1f);
+    EXPECT_EQ(Actor->TickDeltas.size(), 3u);
+}
+
+TEST_F(ActorLifecycleTest, DestroyEndsPlayOnceAndInvalidatesAtOnce)
+{
+    FTestWorld World;
+    AEventActor* Actor = SpawnNamed(World.World, "A");
+    const TWeakObjectPtr<AEventActor> Weak(Actor);
+    const TWeakObjectPtr<UEventComponent> WeakComponent(Actor->Component);
+    int DestroyedBroadcasts = 0;
+    Actor->OnDestroyed.AddLambda([&DestroyedBroadcasts](AActor*) { ++DestroyedBroadcasts; });
+    GEvents.clear();
+
+    EXPECT_TRUE(Actor->Destroy());
+    EXPECT_TRUE(Actor->Destroy());
+    EXPECT_FALSE(Weak.IsValid());
+    EXPECT_FALSE(WeakComponent.IsValid());
+    EXPECT_EQ(DestroyedBroadcasts, 1);
+    EXPECT_EQ(GEvents, (std::vector<std::string>{"A.EndPlay0", "A.Component.EndPlay"}));
+}
+
+TEST_F(ActorLifecycleTest, LifeSpanDestroysTheActorInWorldTime)
+{
+    FTestWorld World;
+    AEventActor* Actor = World->SpawnActorDeferred<AEventActor>(AEventActor::StaticClass(), FTransform::Identity);
+    Actor->InitialLifeSpan = 0.5f;
+    Actor->FinishSpawning(FTransform::Identity);
+    const TWeakObjectPtr<AEventActor> Weak(Actor);
+    EXPECT_NEAR(Actor->GetLifeSpan(), 0.5f, 1e-6f);
+    World.Tick(4, 0.1f);
+    ASSERT_TRUE(Weak.IsValid());
+    World.Tick(2, 0.1f);
+    EXPECT_FALSE(Weak.IsValid());
+}
+
+TEST_F(ActorLifecycleTest, PauseStopsWorldTimeAndTicksButNotRealTime)
+{
+    FTestWorld World;
+    AEventActor* Actor = SpawnNamed(World.World, "A");
+    World.Tick(2, 0.5f);
+    World->SetPaused(true);
+    World.Tick(2, 0.5f);
+    EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), 1.0);
+    EXPECT_DOUBLE_EQ(World->GetRealTimeSeconds(), 2.0);
+    EXPECT_EQ(Actor->TickDeltas.size(), 2u);
+
+    Actor->SetTickableWhenPaused(true);
+    World.Tick(1, 0.5f);
+    EXPECT_EQ(Actor->TickDeltas.size(), 3u);
+
+    World->SetPaused(false);
+    World->SetTimeDilation(0.5f);
+    World.Tick(2, 0.5f);
+    EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), 1.5);
+    EXPECT_DOUBLE_EQ(World->GetRealTimeSeconds(), 3.5);
+    EXPECT_FLOAT_EQ(World->GetDeltaSeconds(), 0.25f);
+    EXPECT_FLOAT_EQ(Actor->TickDeltas.back(), 0.25f);
+}
+
+TEST_F(ActorLifecycleTest, ComponentLookupByClassAndRuntimeComponentsBeginPlay)
+{
+    FTestWorld World;
+    AEventActor* Actor = SpawnNamed(World.World, "A");
+    GEvents.clear();
+    UActorComponent* Added =
+        Actor->AddComponentByClass(UEventComponent::StaticClass(), false, FTransform(FVector(0, 0, 10)), false);
+    ASSERT_NE(Added, nullptr);
+    EXPECT_TRUE(Added->HasBegunPlay());
+    EXPECT_EQ(GEvents, (std::vector<std::string>{"A.Component.BeginPlay"}));
+    std::vector<UEventComponent*> Found;
+    Actor->GetComponents(Found);
+    EXPECT_EQ(Found, (std::vector<UEventComponent*>{Actor->Component, static_cast<UEventComponent*>(Added)}));
+    EXPECT_EQ(Actor->FindComponentByClass<USceneComponent>(), Actor->Component);
+    EXPECT_EQ(static_cast<USceneComponent*>(Added)->GetAttachParent(), Actor->Component);
+}

@@ -1,0 +1,104 @@
+#include "World/SceneComponent.h"
+#include "World/ShapeComponent.h"
+#include "WorldTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ASceneTestActor : public AActor
+{
+    DECLARE_CLASS(ASceneTestActor, AActor)
+    ASceneTestActor()
+    {
+        Root = CreateDefaultSubobject<USceneComponent>("Root");
+        RootComponent = Root;
+        Child = CreateDefaultSubobject<USceneComponent>("Child");
+        Child->SetupAttachment(Root);
+        Child->SetRelativeLocation(FVector(100, 0, 0));
+        Grandchild = CreateDefaultSubobject<UBoxComponent>("Grandchild");
+        Grandchild->SetupAttachment(Child);
+    }
+    USceneComponent* Root = nullptr;
+    USceneComponent* Child = nullptr;
+    UBoxComponent* Grandchild = nullptr;
+};
+
+void ExpectNear(const FVector& Actual, const FVector& Expected)
+{
+    EXPECT_TRUE(Actual.Equals(Expected, 1e-6)) << Actual.ToString() << " vs " << Expected.ToString();
+}
+} // namespace
+
+IMPLEMENT_CLASS(ASceneTestActor);
+
+TEST(SceneComponentTest, ChildFollowsItsParentAndAbsoluteRotationIgnoresIt)
+{
+    FTestWorld World;
+    ASceneTestActor* Actor = World->SpawnActor<ASceneTestActor>(FVector(1000, 0, 0), FRotator(0, 90, 0));
+    ASSERT_NE(Actor, nullptr);
+    ExpectNear(Actor->Child->GetComponentLocation(), FVector(1000, 100, 0));
+    EXPECT_NEAR(Actor->Child->GetComponentRotation().Yaw, 90.0, 1e-9);
+
+    Actor->SetActorLocation(FVector(0, 0, 50));
+    ExpectNear(Actor->Grandchild->GetComponentLocation(), FVector(0, 100, 50));
+
+    Actor->Child->SetUsingAbsoluteRotation(true);
+    Actor->Child->SetRelativeRotation(FRotator(0, 10, 0));
+    Actor->SetActorRotation(FRotator(0, 180, 0));
+    EXPECT_NEAR(Actor->Child->GetComponentRotation().Yaw, 10.0, 1e-9);
+    ExpectNear(Actor->Child->GetComponentLocation(), FVector(-100, 0, 50));
+    EXPECT_NEAR(Actor->Grandchild->GetComponentRotation().Yaw, 10.0, 1e-9);
+}
+
+TEST(SceneComponentTest, AttachmentRulesKeepOrSnapTheTransform)
+{
+    FTestWorld World;
+    ASceneTestActor* Parent = World->SpawnActor<ASceneTestActor>(FVector(0, 0, 0), FRotator(0, 90, 0));
+    ASceneTestActor* Other = World->SpawnActor<ASceneTestActor>(FVector(500, 0, 0), FRotator::ZeroRotator);
+
+    ASSERT_TRUE(Other->AttachToComponent(Parent->Child, FAttachmentTransformRules::KeepWorldTransform));
+    ExpectNear(Other->GetActorLocation(), FVector(500, 0, 0));
+    EXPECT_EQ(Other->GetAttachParentActor(), Parent);
+    Parent->SetActorLocation(FVector(0, 0, 10));
+    ExpectNear(Other->GetActorLocation(), FVector(500, 0, 10));
+
+    Other->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
+    ASSERT_TRUE(Other->AttachToActor(Parent, FAttachmentTransformRules::SnapToTargetNotIncludingScale));
+    ExpectNear(Other->GetActorLocation(), Parent->GetActorLocation());
+    EXPECT_NEAR(Other->GetActorRotation().Yaw, 90.0, 1e-9);
+
+    EXPECT_FALSE(Parent->Root->AttachToComponent(Parent->Grandchild, FAttachmentTransformRules::KeepWorldTransform))
+        << "a component cannot attach below itself";
+}
+
+TEST(SceneComponentTest, WorldSettersAndBoundsFollowScale)
+{
+    FTestWorld World;
+    ASceneTestActor* Actor = World->SpawnActor<ASceneTestActor>(FVector(0, 0, 0), FRotator(0, 90, 0));
+    Actor->Child->SetWorldLocation(FVector(0, 0, 0));
+    ExpectNear(Actor->Child->GetRelativeLocation(), FVector(0, 0, 0));
+    Actor->Grandchild->SetBoxExtent(FVector(10, 20, 30));
+    Actor->SetActorScale3D(FVector(2, 2, 2));
+    ExpectNear(Actor->Grandchild->GetScaledBoxExtent(), FVector(20, 40, 60));
+    ExpectNear(Actor->Grandchild->GetBounds().BoxExtent, FVector(40, 20, 60));
+}
+
+TEST(SceneComponentTest, VisibilityPropagatesOnlyWhenAsked)
+{
+    FTestWorld World;
+    ASceneTestActor* Actor = World->SpawnActor<ASceneTestActor>();
+    Actor->Root->SetVisibility(false);
+    EXPECT_FALSE(Actor->Root->IsVisible());
+    EXPECT_TRUE(Actor->Child->IsVisible());
+    Actor->Root->SetVisibility(false, true);
+    EXPECT_FALSE(Actor->Child->IsVisible());
+    EXPECT_FALSE(Actor->Grandchild->GetVisibleFlag());
+    Actor->Root->SetVisibility(true, true);
+    EXPECT_TRUE(Actor->Child->IsVisible());
+    EXPECT_FALSE(Actor->Grandchild->IsVisible()) << "shapes start hidden in game";
+    Actor->Child->SetHiddenInGame(false, true);
+    EXPECT_TRUE(Actor->Grandchild->ShouldRender());
+    Actor->SetActorHiddenInGame(true);
+    EXPECT_FALSE(Actor->Grandchild->ShouldRender());
+}
