@@ -91,7 +91,7 @@ bool FQuorlBitmapWriter::SaveToFile(const std::string& Path) const
     return FFileHelper::SaveArrayToFile(Build(), Path);
 }
 
-std::vector<std::pair<std::string, std::vector<uint8>>> FQuorlBitmapWriter::MakeSampleFiles()
+std::vector<std::pair<std::string, std::vector<uint8>>> FQuorlBitmapWriter::MakeFuzzSeeds()
 {
     std::vector<uint8> Gradient(64 * 40);
     for (std::size_t Index = 0; Index < Gradient.size(); ++Index)

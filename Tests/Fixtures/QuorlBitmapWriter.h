@@ -48,5 +48,5 @@ public:
     bool SaveToFile(const std::string& Path) const;
 
     // A few small well-formed and broken files (name, bytes), for fuzz seeds.
-    static std::vector<std::pair<std::string, std::vector<uint8>>> MakeSampleFiles();
+    static std::vector<std::pair<std::string, std::vector<uint8>>> MakeFuzzSeeds();
 };

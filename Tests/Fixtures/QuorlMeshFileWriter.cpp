@@ -8,13 +8,11 @@
 
 namespace
 {
-constexpr int32 DirectoryBytes = 28;
 constexpr int32 ColorMapOffset = 28;
 constexpr int32 ColorMapHeaderBytes = 33; // marker, size, 21 skipped bytes, palette offset
 constexpr int32 ColorMapSizeField = 801;  // the reader wants more than 800
 constexpr int32 PaletteBytes = 768;
 constexpr int32 GeometryHeaderBytes = 24;
-constexpr int32 ObjectHeaderBytes = 124;
 constexpr int32 ObjectLabelBytes = 88;
 constexpr int32 EntryNameBytes = 17;
 constexpr int32 FaceHeaderBytes = 21;

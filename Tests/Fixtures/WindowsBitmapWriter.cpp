@@ -96,7 +96,7 @@ bool FWindowsBitmapWriter::SaveToFile(const std::string& Path) const
     return FFileHelper::SaveArrayToFile(Build(), Path);
 }
 
-std::vector<std::pair<std::string, std::vector<uint8>>> FWindowsBitmapWriter::MakeSampleFiles()
+std::vector<std::pair<std::string, std::vector<uint8>>> FWindowsBitmapWriter::MakeFuzzSeeds()
 {
     FWindowsBitmapWriter BottomUp;
     BottomUp.Width = 5;
