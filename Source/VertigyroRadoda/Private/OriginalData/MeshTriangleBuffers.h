@@ -5,22 +5,9 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
 #include "Core/Math/Vector2D.h"
+#include "Render/Mesh/ProcMeshTangent.h"
 
 #include <vector>
-
-// The tangent of one procedural-mesh vertex. The engine has no procedural mesh component yet; this
-// belongs beside it once it exists.
-struct FProcMeshTangent
-{
-    FVector TangentX = FVector(1.0, 0.0, 0.0);
-    bool bFlipTangentY = false;
-
-    constexpr FProcMeshTangent() = default;
-    constexpr explicit FProcMeshTangent(const FVector& InTangentX, bool bInFlipTangentY = false)
-        : TangentX(InTangentX), bFlipTangentY(bInFlipTangentY)
-    {
-    }
-};
 
 // The arrays of one procedural mesh section built from an original mesh object
 // (FQuorlMeshObject::BuildTriangleBuffers). Every per-vertex array has one entry per position.

@@ -1,0 +1,3 @@
+#include "Render/Assets/Package.h"
+
+IMPLEMENT_CLASS(UPackage);

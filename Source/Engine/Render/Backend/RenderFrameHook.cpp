@@ -1,0 +1,22 @@
+#include "Render/Backend/RenderFrameHook.h"
+
+#include "Render/Backend/RenderBackend.h"
+#include "Render/Backend/RenderScene.h"
+#include "World/GameFramework/PlayerCameraManager.h"
+#include "World/GameFramework/PlayerController.h"
+#include "World/World.h"
+
+void FRenderFrameHook::Tick(float DeltaSeconds, UWorld* World)
+{
+    (void)DeltaSeconds;
+    FMinimalViewInfo View;
+    if (World)
+    {
+        const APlayerController* const Player = World->GetFirstPlayerController();
+        if (Player && Player->PlayerCameraManager)
+        {
+            View = Player->PlayerCameraManager->GetCameraCacheView();
+        }
+    }
+    Backend.RenderFrame(GatherRenderScene(World), View);
+}

@@ -1,0 +1,73 @@
+#include "Render/Backend/RenderScene.h"
+
+#include "Render/Fog/ExponentialHeightFogComponent.h"
+#include "Render/Lights/DirectionalLightComponent.h"
+#include "Render/Mesh/InstancedStaticMeshComponent.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "World/World.h"
+
+namespace
+{
+bool ShouldDrawSceneComponent(const USceneComponent* Component, const AActor* Owner)
+{
+    return Component->IsRegistered() && Component->IsVisible() && !Component->IsBeingDestroyed() && !Owner->IsHidden();
+}
+} // namespace
+
+FRenderScene GatherRenderScene(const UWorld* World)
+{
+    FRenderScene Scene;
+    if (!World)
+    {
+        return Scene;
+    }
+    for (const AActor* const Actor : World->GetActors())
+    {
+        if (!IsValid(Actor))
+        {
+            continue;
+        }
+        for (UActorComponent* const Component : Actor->GetComponents())
+        {
+            const USceneComponent* const SceneComponent = Cast<USceneComponent>(Component);
+            if (!SceneComponent || !ShouldDrawSceneComponent(SceneComponent, Actor))
+            {
+                continue;
+            }
+            if (const auto* const Instanced = Cast<const UInstancedStaticMeshComponent>(SceneComponent))
+            {
+                Scene.InstancedStaticMeshes.push_back(Instanced);
+            }
+            else if (const auto* const Static = Cast<const UStaticMeshComponent>(SceneComponent))
+            {
+                Scene.StaticMeshes.push_back(Static);
+            }
+            else if (const auto* const Procedural = Cast<const UProceduralMeshComponent>(SceneComponent))
+            {
+                Scene.ProceduralMeshes.push_back(Procedural);
+            }
+            else if (const auto* const Directional = Cast<const UDirectionalLightComponent>(SceneComponent))
+            {
+                if (Directional->bAffectsWorld)
+                {
+                    Scene.DirectionalLights.push_back(Directional);
+                }
+            }
+            else if (const auto* const Local = Cast<const ULocalLightComponent>(SceneComponent))
+            {
+                if (Local->bAffectsWorld)
+                {
+                    Scene.LocalLights.push_back(Local);
+                }
+            }
+            else if (const auto* const Fog = Cast<const UExponentialHeightFogComponent>(SceneComponent))
+            {
+                if (!Scene.Fog)
+                {
+                    Scene.Fog = Fog;
+                }
+            }
+        }
+    }
+    return Scene;
+}

@@ -1,0 +1,3 @@
+#include "Render/Fog/ExponentialHeightFogComponent.h"
+
+IMPLEMENT_CLASS(UExponentialHeightFogComponent);

@@ -1,0 +1,3 @@
+#include "Render/Lights/PointLightComponent.h"
+
+IMPLEMENT_CLASS(UPointLightComponent);

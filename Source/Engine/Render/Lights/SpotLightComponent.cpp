@@ -1,0 +1,3 @@
+#include "Render/Lights/SpotLightComponent.h"
+
+IMPLEMENT_CLASS(USpotLightComponent);

@@ -1,0 +1,156 @@
+#include "Render/Mesh/InstancedStaticMeshComponent.h"
+
+#include "Render/Mesh/StaticMesh.h"
+
+#include <algorithm>
+#include <functional>
+
+IMPLEMENT_CLASS(UInstancedStaticMeshComponent);
+
+FTransform UInstancedStaticMeshComponent::ToRelative(const FTransform& Transform, bool bWorldSpace) const
+{
+    return bWorldSpace ? Transform.GetRelativeTransform(GetComponentTransform()) : Transform;
+}
+
+void UInstancedStaticMeshComponent::AppendInstance(const FTransform& RelativeTransform)
+{
+    PerInstanceSMData.push_back({RelativeTransform});
+    FBoxSphereBounds InstanceBounds;
+    if (GetInstanceBounds(GetInstanceCount() - 1, InstanceBounds))
+    {
+        Bounds = GetInstanceCount() == 1 ? InstanceBounds : Bounds + InstanceBounds;
+    }
+}
+
+int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTransform, bool bWorldSpace)
+{
+    AppendInstance(ToRelative(InstanceTransform, bWorldSpace));
+    BumpRenderStateRevision();
+    return GetInstanceCount() - 1;
+}
+
+std::vector<int32> UInstancedStaticMeshComponent::AddInstances(const std::vector<FTransform>& InstanceTransforms,
+                                                               bool bShouldReturnIndices, bool bWorldSpace)
+{
+    std::vector<int32> Indices;
+    for (const FTransform& Transform : InstanceTransforms)
+    {
+        AppendInstance(ToRelative(Transform, bWorldSpace));
+        if (bShouldReturnIndices)
+        {
+            Indices.push_back(GetInstanceCount() - 1);
+        }
+    }
+    BumpRenderStateRevision();
+    return Indices;
+}
+
+bool UInstancedStaticMeshComponent::RemoveInstance(int32 InstanceIndex)
+{
+    if (!IsValidInstance(InstanceIndex))
+    {
+        return false;
+    }
+    if (bSupportRemoveAtSwap)
+    {
+        PerInstanceSMData[InstanceIndex] = PerInstanceSMData.back();
+        PerInstanceSMData.pop_back();
+    }
+    else
+    {
+        PerInstanceSMData.erase(PerInstanceSMData.begin() + InstanceIndex);
+    }
+    MarkRenderStateDirty();
+    return true;
+}
+
+bool UInstancedStaticMeshComponent::RemoveInstances(const std::vector<int32>& InstancesToRemove)
+{
+    std::vector<int32> Sorted = InstancesToRemove;
+    std::sort(Sorted.begin(), Sorted.end(), std::greater<int32>());
+    Sorted.erase(std::unique(Sorted.begin(), Sorted.end()), Sorted.end());
+    bool bAllRemoved = Sorted.size() == InstancesToRemove.size();
+    for (const int32 Index : Sorted)
+    {
+        bAllRemoved = RemoveInstance(Index) && bAllRemoved;
+    }
+    return bAllRemoved;
+}
+
+bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 InstanceIndex, const FTransform& NewInstanceTransform,
+                                                            bool bWorldSpace, bool bMarkRenderStateDirty,
+                                                            bool bTeleport)
+{
+    (void)bTeleport;
+    if (!IsValidInstance(InstanceIndex))
+    {
+        return false;
+    }
+    PerInstanceSMData[InstanceIndex].Transform = ToRelative(NewInstanceTransform, bWorldSpace);
+    if (bMarkRenderStateDirty)
+    {
+        MarkRenderStateDirty();
+    }
+    return true;
+}
+
+bool UInstancedStaticMeshComponent::GetInstanceTransform(int32 InstanceIndex, FTransform& OutInstanceTransform,
+                                                         bool bWorldSpace) const
+{
+    if (!IsValidInstance(InstanceIndex))
+    {
+        return false;
+    }
+    const FTransform& Relative = PerInstanceSMData[InstanceIndex].Transform;
+    OutInstanceTransform = bWorldSpace ? Relative * GetComponentTransform() : Relative;
+    return true;
+}
+
+void UInstancedStaticMeshComponent::ClearInstances()
+{
+    PerInstanceSMData.clear();
+    MarkRenderStateDirty();
+}
+
+bool UInstancedStaticMeshComponent::GetInstanceBounds(int32 InstanceIndex, FBoxSphereBounds& OutBounds) const
+{
+    const UStaticMesh* const Mesh = GetStaticMesh();
+    if (!Mesh || !Mesh->GetRenderData() || !IsValidInstance(InstanceIndex))
+    {
+        return false;
+    }
+    OutBounds = Mesh->GetBounds().TransformBy(PerInstanceSMData[InstanceIndex].Transform * GetComponentTransform());
+    return true;
+}
+
+std::vector<int32> UInstancedStaticMeshComponent::GetInstancesOverlappingBox(const FBox& Box) const
+{
+    std::vector<int32> Overlapping;
+    FBoxSphereBounds InstanceBounds;
+    for (int32 Index = 0; Index < GetInstanceCount(); ++Index)
+    {
+        if (GetInstanceBounds(Index, InstanceBounds) && InstanceBounds.GetBox().Intersect(Box))
+        {
+            Overlapping.push_back(Index);
+        }
+    }
+    return Overlapping;
+}
+
+FBoxSphereBounds UInstancedStaticMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
+{
+    const UStaticMesh* const Mesh = GetStaticMesh();
+    FBox Box;
+    if (Mesh && Mesh->GetRenderData())
+    {
+        for (const FInstancedStaticMeshInstanceData& Instance : PerInstanceSMData)
+        {
+            Box += Mesh->GetBounds().TransformBy(Instance.Transform * LocalToWorld).GetBox();
+        }
+    }
+    if (!Box.bIsValid)
+    {
+        return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector::ZeroVector, 0.0);
+    }
+    return FBoxSphereBounds(Box);
+}

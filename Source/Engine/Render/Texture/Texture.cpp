@@ -1,0 +1,8 @@
+#include "Render/Texture/Texture.h"
+
+IMPLEMENT_CLASS(UTexture);
+
+void UTexture::UpdateResource()
+{
+    ++ResourceRevision;
+}

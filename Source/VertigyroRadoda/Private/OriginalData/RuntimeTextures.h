@@ -1,0 +1,28 @@
+#pragma once
+
+#include "OriginalData/QuorlImage.h"
+
+#include <string_view>
+
+class UObject;
+class UTexture2D;
+
+// Where decoded original art becomes engine textures. Unlike the readers beside it this file
+// makes engine objects; it is the one way an FQuorlImage reaches the renderer.
+
+// Base names the callers give their runtime textures.
+namespace RuntimeTextureNames
+{
+inline constexpr const char* People1 = "VertigyroPeople1";
+inline constexpr const char* FigureHead = "VertigyroFigureHead";
+inline constexpr const char* PlayerHead = "VertigyroPlayerHead";
+inline constexpr const char* HangarSkin = "VertigyroHangarSkin";
+inline constexpr const char* HangarArt = "VertigyroHangarArt";
+} // namespace RuntimeTextureNames
+
+// A B8G8R8A8 texture holding the image's pixels row by row as stored: sRGB, nearest filtering,
+// uncompressed (compression setting 5), never streamed. With an outer the texture lives inside it
+// under a unique name made from BaseName; without one it keeps the engine's default transient
+// name and belongs to nobody. Null for an empty image, one whose pixel count is not
+// Width * Height, or one the engine cannot hold.
+UTexture2D* CreateTransientTextureFromImage(UObject* Outer, const FQuorlImage& Image, std::string_view BaseName);

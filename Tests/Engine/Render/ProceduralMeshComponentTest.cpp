@@ -1,0 +1,172 @@
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Materials/Material.h"
+#include "Render/Materials/MaterialInstanceDynamic.h"
+
+#include "Engine/Render/RootObjectScope.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FQuadArrays
+{
+    std::vector<FVector> Positions = {{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 10}};
+    std::vector<int32> Triangles = {0, 1, 2, 0, 2, 3};
+    std::vector<FVector> Normals = {{0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    std::vector<FVector2D> UV0 = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<FVector2D> UV1 = {{0.5, 0.5}, {0.25, 0}, {0, 0.25}, {1, 1}};
+    std::vector<FLinearColor> Colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}};
+    std::vector<FProcMeshTangent> Tangents = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {FVector(1, 0, 0), true}};
+};
+
+void ExpectVector(const FVector& Actual, const FVector& Expected)
+{
+    EXPECT_TRUE(Actual.Equals(Expected, 1e-9)) << Actual.ToString() << " vs " << Expected.ToString();
+}
+} // namespace
+
+TEST(ProceduralMeshComponentTest, SectionKeepsEveryArrayItWasGiven)
+{
+    FRootObjectScope Scope;
+    UProceduralMeshComponent* const Mesh = Scope.Make<UProceduralMeshComponent>();
+    const FQuadArrays Quad;
+    Mesh->CreateMeshSection_LinearColor(2, Quad.Positions, Quad.Triangles, Quad.Normals, Quad.UV0, Quad.UV1, {}, {},
+                                        Quad.Colors, Quad.Tangents, true, false);
+
+    ASSERT_EQ(Mesh->GetNumSections(), 3);
+    EXPECT_EQ(Mesh->GetProcMeshSection(0)->ProcVertexBuffer.size(), 0u);
+    const FProcMeshSection& Section = *Mesh->GetProcMeshSection(2);
+    ASSERT_EQ(Section.ProcVertexBuffer.size(), 4u);
+    EXPECT_EQ(Section.ProcIndexBuffer, (std::vector<uint32>{0, 1, 2, 0, 2, 3}));
+    EXPECT_TRUE(Section.bEnableCollision);
+    EXPECT_TRUE(Section.bSectionVisible);
+    EXPECT_EQ(Section.NumUVChannels, 2);
+    for (std::size_t Index = 0; Index < 4; ++Index)
+    {
+        const FProcMeshVertex& Vertex = Section.ProcVertexBuffer[Index];
+        ExpectVector(Vertex.Position, Quad.Positions[Index]);
+        ExpectVector(Vertex.Normal, Quad.Normals[Index]);
+        EXPECT_EQ(Vertex.UV0, Quad.UV0[Index]);
+        EXPECT_EQ(Vertex.UV1, Quad.UV1[Index]);
+        EXPECT_EQ(Vertex.UV2, FVector2D::ZeroVector);
+        EXPECT_EQ(Vertex.Color, Quad.Colors[Index].ToFColor(false));
+        ExpectVector(Vertex.Tangent.TangentX, Quad.Tangents[Index].TangentX);
+        EXPECT_EQ(Vertex.Tangent.bFlipTangentY, Quad.Tangents[Index].bFlipTangentY);
+    }
+    EXPECT_EQ(Section.ProcVertexBuffer[3].Color, FColor(128, 128, 128, 128));
+    EXPECT_TRUE(Section.SectionLocalBox.Equals(FBox(FVector(0, 0, 0), FVector(100, 50, 10))));
+}
+
+TEST(ProceduralMeshComponentTest, ArraysOfTheWrongLengthTakeDefaultsAndBadTrianglesAreDropped)
+{
+    FRootObjectScope Scope;
+    UProceduralMeshComponent* const Mesh = Scope.Make<UProceduralMeshComponent>();
+    const FQuadArrays Quad;
+    // One index past the vertices, one negative, and a trailing partial triangle.
+    const std::vector<int32> Triangles = {0, 1, 2, 0, 2, 4, -1, 0, 1, 2, 3};
+    Mesh->CreateMeshSection_LinearColor(0, Quad.Positions, Triangles, {{0, 1, 0}}, {}, {FLinearColor::Red}, {}, false);
+
+    const FProcMeshSection& Section = *Mesh->GetProcMeshSection(0);
+    EXPECT_EQ(Section.ProcIndexBuffer, (std::vector<uint32>{0, 1, 2}));
+    EXPECT_FALSE(Section.bEnableCollision);
+    EXPECT_EQ(Section.NumUVChannels, 1);
+    const FProcMeshVertex& Vertex = Section.ProcVertexBuffer[1];
+    ExpectVector(Vertex.Normal, FVector(0, 0, 1));
+    ExpectVector(Vertex.Tangent.TangentX, FVector(1, 0, 0));
+    EXPECT_EQ(Vertex.Color, FColor::White);
+    EXPECT_EQ(Vertex.UV0, FVector2D::ZeroVector);
+}
+
+TEST(ProceduralMeshComponentTest, SRGBConversionEncodesColoursBeforeQuantising)
+{
+    FRootObjectScope Scope;
+    UProceduralMeshComponent* const Mesh = Scope.Make<UProceduralMeshComponent>();
+    const std::vector<FVector> Positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const std::vector<FLinearColor> Colors(3, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+    Mesh->CreateMeshSection_LinearColor(0, Positions, {0, 1, 2}, {}, {}, Colors, {}, false, false);
+    Mesh->CreateMeshSection_LinearColor(1, Positions, {0, 1, 2}, {}, {}, Colors, {}, false, true);
+    EXPECT_EQ(Mesh->GetProcMeshSection(0)->ProcVertexBuffer[0].Color, FColor(128, 128, 128));
+    EXPECT_EQ(Mesh->GetProcMeshSection(1)->ProcVertexBuffer[0].Color, FColor(188, 188, 188));
+}
+
+TEST(ProceduralMeshComponentTest, UpdateChangesOnlyArraysOfTheSectionsLength)
+{
+    FRootObjectScope Scope;
+    UProceduralMeshComponent* const Mesh = Scope.Make<UProceduralMeshComponent>();
+    const FQuadArrays Quad;
+    Mesh->CreateMeshSection_LinearColor(0, Quad.Positions, Quad.Triangles, Quad.Normals, Quad.UV0, Quad.Colors,
+                                        Quad.Tangents, false);
+
+    // Colours alone: no positions given.
+    Mesh->UpdateMeshSection_LinearColor(0, {}, {}, {}, std::vector<FLinearColor>(4, FLinearColor::Black), {});
+    const FProcMeshSection& Section = *Mesh->GetProcMeshSection(0);
+    EXPECT_EQ(Section.ProcVertexBuffer[0].Color, FColor::Black);
+    ExpectVector(Section.ProcVertexBuffer[1].Position, FVector(100, 0, 0));
+
+    std::vector<FVector> Moved = Quad.Positions;
+    for (FVector& Position : Moved)
+    {
+        Position.Z += 1000;
+    }
+    Mesh->UpdateMeshSection_LinearColor(0, Moved, {{0, 0, -1}}, {}, {}, {});
+    ExpectVector(Section.ProcVertexBuffer[3].Position, FVector(0, 50, 1010));
+    ExpectVector(Section.ProcVertexBuffer[3].Normal, FVector(1, 0, 0));
+    EXPECT_EQ(Section.ProcIndexBuffer.size(), 6u);
+    EXPECT_NEAR(Section.SectionLocalBox.Min.Z, 1000.0, 1e-9);
+    EXPECT_NEAR(Mesh->Bounds.Origin.Z, 1005.0, 1e-9);
+
+    // A section that does not exist is left alone.
+    Mesh->UpdateMeshSection_LinearColor(5, Moved, {}, {}, {}, {});
+    EXPECT_EQ(Mesh->GetNumSections(), 1);
+}
+
+TEST(ProceduralMeshComponentTest, ClearHideAndMaterialsWorkPerSection)
+{
+    FRootObjectScope Scope;
+    UProceduralMeshComponent* const Mesh = Scope.Make<UProceduralMeshComponent>();
+    UMaterial* const Material = Scope.Make<UMaterial>();
+    const FQuadArrays Quad;
+    for (int32 Section = 0; Section < 3; ++Section)
+    {
+        Mesh->CreateMeshSection_LinearColor(Section, Quad.Positions, Quad.Triangles, {}, {}, {}, {}, false);
+    }
+    Mesh->SetMaterial(1, Material);
+    Mesh->SetMeshSectionVisible(2, false);
+    EXPECT_EQ(Mesh->GetNumMaterials(), 3);
+    EXPECT_EQ(Mesh->GetMaterial(0), nullptr);
+    EXPECT_EQ(Mesh->GetMaterial(1), Material);
+    EXPECT_TRUE(Mesh->IsMeshSectionVisible(1));
+    EXPECT_FALSE(Mesh->IsMeshSectionVisible(2));
+    EXPECT_FALSE(Mesh->IsMeshSectionVisible(7));
+
+    Mesh->ClearMeshSection(1);
+    EXPECT_EQ(Mesh->GetNumSections(), 3);
+    EXPECT_TRUE(Mesh->GetProcMeshSection(1)->ProcVertexBuffer.empty());
+    EXPECT_EQ(Mesh->GetMaterial(1), Material) << "materials belong to the component, not the section";
+
+    UMaterialInstanceDynamic* const Instance = Mesh->CreateDynamicMaterialInstance(1);
+    ASSERT_NE(Instance, nullptr);
+    EXPECT_EQ(Instance->GetParent(), Material);
+    EXPECT_EQ(Mesh->GetMaterial(1), Instance);
+    EXPECT_EQ(Mesh->CreateDynamicMaterialInstance(1), Instance);
+    EXPECT_EQ(Mesh->CreateDynamicMaterialInstance(0), nullptr);
+
+    Instance->ConditionalBeginDestroy();
+    EXPECT_EQ(Mesh->GetMaterial(1), nullptr) << "a destroyed material reads as none";
+
+    Mesh->ClearAllMeshSections();
+    EXPECT_EQ(Mesh->GetNumSections(), 0);
+    EXPECT_EQ(Mesh->GetProcMeshSection(0), nullptr);
+}
+
+TEST(ProceduralMeshComponentTest, BoundsCoverEverySectionInWorldSpace)
+{
+    FRootObjectScope Scope;
+    UProceduralMeshComponent* const Mesh = Scope.Make<UProceduralMeshComponent>();
+    EXPECT_EQ(Mesh->Bounds.SphereRadius, 0.0);
+    Mesh->SetWorldLocation(FVector(1000, 0, 0));
+    Mesh->CreateMeshSection_LinearColor(0, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {0, 1, 2}, {}, {}, {}, {}, false);
+    Mesh->CreateMeshSection_LinearColor(3, {{-20, 0, 0}, {0, 0, 40}, {0, 5, 0}}, {0, 1, 2}, {}, {}, {}, {}, false);
+    EXPECT_TRUE(Mesh->Bounds.GetBox().Equals(FBox(FVector(980, 0, 0), FVector(1010, 10, 40)), 1e-9))
+        << Mesh->Bounds.GetBox().ToString();
+}
