@@ -6,6 +6,7 @@
 #include "World/GameFramework/CameraTypes.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
+#include "World/PrimitiveComponent.h"
 #include "World/SceneComponent.h"
 #include "World/World.h"
 
@@ -415,7 +416,19 @@ void AActor::SetActorHiddenInGame(bool bNewHidden)
 
 void AActor::SetActorEnableCollision(bool bNewActorEnableCollision)
 {
+    if (bActorEnableCollision == bNewActorEnableCollision)
+    {
+        return;
+    }
     bActorEnableCollision = bNewActorEnableCollision;
+    // Collision glue: the components enter or leave the query scene and update their overlaps.
+    for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
+    {
+        if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component))
+        {
+            Primitive->OnOwnerCollisionChanged();
+        }
+    }
 }
 
 bool AActor::ActorHasTag(FName Tag) const

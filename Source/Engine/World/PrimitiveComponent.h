@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Collision/PrimitiveComponentCollision.h"
 #include "World/SceneComponent.h"
 
 // A scene component with something to draw or collide with. Rendering state is kept here for the
-// back ends; collision state is added by the collision layer.
-class UPrimitiveComponent : public USceneComponent
+// back ends; collision state and queries come from the collision layer's FPrimitiveComponentCollision.
+class UPrimitiveComponent : public USceneComponent, public FPrimitiveComponentCollision
 {
     DECLARE_CLASS(UPrimitiveComponent, USceneComponent)
 
@@ -24,4 +25,27 @@ class UPrimitiveComponent : public USceneComponent
     // Shapes that also block navigation; kept as data.
     bool bCanEverAffectNavigation = true;
     void SetCanEverAffectNavigation(bool bRelevant) { bCanEverAffectNavigation = bRelevant; }
+
+protected:
+    // Collision glue: the world's query scene follows registration and every move.
+    void OnRegister() override
+    {
+        Super::OnRegister();
+        RegisterCollision();
+    }
+    void OnUnregister() override
+    {
+        UnregisterCollision();
+        Super::OnUnregister();
+    }
+    void OnUpdateTransform(ETeleportType Teleport) override
+    {
+        Super::OnUpdateTransform(Teleport);
+        UpdateCollisionTransform();
+    }
+    bool MoveComponentImpl(const FVector& NewWorldLocation, const FQuat& NewWorldRotation, bool bSweep,
+                           FHitResult* OutHit, ETeleportType Teleport) override
+    {
+        return MoveComponentWithCollision(NewWorldLocation, NewWorldRotation, bSweep, OutHit, Teleport);
+    }
 };

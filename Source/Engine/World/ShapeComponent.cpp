@@ -1,5 +1,7 @@
 #include "World/ShapeComponent.h"
 
+#include "Collision/CollisionProfile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,7 @@ IMPLEMENT_CLASS(UCapsuleComponent);
 
 UShapeComponent::UShapeComponent()
 {
+    SetCollisionProfileName(UCollisionProfile::OverlapAllDynamic_ProfileName);
     CastShadow = false;
     bHiddenInGame = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Collision/WorldCollisionQueries.h"
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
@@ -37,7 +38,8 @@ struct FActorSpawnParameters
 // A frame (Tick): tickable world subsystems, then every actor in spawn order followed by its
 // components, then the player cameras, then the timers, then late destruction (destroyed
 // actors leave the list and their memory is freed).
-class UWorld : public UObject
+// Collision queries (LineTraceSingleByChannel and the rest) come from FWorldCollisionQueries.
+class UWorld : public UObject, public FWorldCollisionQueries
 {
     DECLARE_CLASS(UWorld, UObject)
 

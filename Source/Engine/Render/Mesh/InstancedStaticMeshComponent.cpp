@@ -1,5 +1,6 @@
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 
+#include "Collision/MeshCollision.h"
 #include "Render/Mesh/StaticMesh.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ FTransform UInstancedStaticMeshComponent::ToRelative(const FTransform& Transform
 void UInstancedStaticMeshComponent::AppendInstance(const FTransform& RelativeTransform)
 {
     PerInstanceSMData.push_back({RelativeTransform});
+    // Collision glue: the new instance collides at once.
+    RefreshInstanceCollision(*this, GetInstanceCount() - 1);
     FBoxSphereBounds InstanceBounds;
     if (GetInstanceBounds(GetInstanceCount() - 1, InstanceBounds))
     {
@@ -87,6 +90,8 @@ bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 InstanceIndex,
         return false;
     }
     PerInstanceSMData[InstanceIndex].Transform = ToRelative(NewInstanceTransform, bWorldSpace);
+    // Collision glue: the instance's body moves now, whether or not the drawing waits.
+    RefreshInstanceCollision(*this, InstanceIndex);
     if (bMarkRenderStateDirty)
     {
         MarkRenderStateDirty();

@@ -82,6 +82,8 @@ void UMeshComponent::MarkRenderStateDirty()
 {
     BumpRenderStateRevision();
     UpdateBounds();
+    // Collision glue: the query scene follows the new sections, mesh or instances at once.
+    RefreshCollisionGeometry();
 }
 
 void UMeshComponent::UpdateBounds()

@@ -10,8 +10,10 @@
 #include "World/BoxSphereBounds.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
+class FCollisionTriangleMesh;
 class FMeshDescription;
 
 struct FStaticMaterial
@@ -116,6 +118,9 @@ class UStaticMesh : public UObject
     bool bUseComplexAsSimpleCollision = false;
     void CreatePhysicsMeshes() { bCollisionRequested = true; }
     bool IsCollisionRequested() const { return bCollisionRequested; }
+    // Collision glue: the collision layer's triangles of level 0, cooked on first use; a build
+    // drops them.
+    mutable std::shared_ptr<const FCollisionTriangleMesh> CookedCollisionMesh;
 
 private:
     std::vector<FStaticMaterial> StaticMaterials;

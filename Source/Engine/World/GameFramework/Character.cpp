@@ -1,5 +1,6 @@
 #include "World/GameFramework/Character.h"
 
+#include "Collision/CollisionProfile.h"
 #include "World/GameFramework/CharacterMovementComponent.h"
 #include "World/ShapeComponent.h"
 
@@ -12,6 +13,7 @@ ACharacter::ACharacter()
 {
     CapsuleComponent = CreateDefaultSubobject<UCapsuleComponent>(CapsuleComponentName.ToString());
     CapsuleComponent->InitCapsuleSize(34.0f, 88.0f);
+    CapsuleComponent->SetCollisionProfileName(UCollisionProfile::Pawn_ProfileName);
     RootComponent = CapsuleComponent;
     CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>(CharacterMovementComponentName.ToString());
     CharacterMovement->UpdatedComponent = CapsuleComponent;

@@ -3,7 +3,9 @@
 #include "Core/Math/MathUtility.h"
 #include "World/GameFramework/Controller.h"
 #include "World/GameFramework/Pawn.h"
+#include "World/PrimitiveComponent.h"
 #include "World/SceneComponent.h"
+#include "World/World.h"
 
 #include <cmath>
 
@@ -109,9 +111,27 @@ void UCharacterMovementComponent::Launch(const FVector& LaunchVelocity, bool bXY
 
 bool UCharacterMovementComponent::FindFloor(const FVector& Location, double& OutFloorZ) const
 {
-    (void)Location;
-    (void)OutFloorZ;
-    return false;
+    // Collision glue: a line from the centre down past the feet by a step, on the updated
+    // component's own channel and responses; the floor height is where the centre then stands.
+    const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(UpdatedComponent);
+    const UWorld* World = GetWorld();
+    if (!Primitive || !World)
+    {
+        return false;
+    }
+    float Radius = 0.0f;
+    float HalfHeight = 0.0f;
+    Primitive->CalcBoundingCylinder(Radius, HalfHeight);
+    FHitResult Hit;
+    if (!World->LineTraceSingleByChannel(Hit, Location, Location - FVector(0.0, 0.0, HalfHeight + MaxStepHeight),
+                                         Primitive->GetCollisionObjectType(),
+                                         FCollisionQueryParams(SCENE_QUERY_STAT(CharacterFloor), false, GetOwner()),
+                                         FCollisionResponseParams(Primitive->GetCollisionResponseToChannels())))
+    {
+        return false;
+    }
+    OutFloorZ = Hit.ImpactPoint.Z + HalfHeight;
+    return true;
 }
 
 void UCharacterMovementComponent::CalcVelocity(float DeltaTime, float Friction, float BrakingDeceleration,

@@ -18,8 +18,8 @@ enum EMovementMode : uint8
 
 // Walking and falling, kept simple: walking accelerates towards the input direction (times
 // MaxWalkSpeed) and brakes with friction when there is none; falling adds gravity and air control.
-// The floor comes from FindFloor, which a collision-aware subclass overrides; without one the
-// walking height stays where it is and a fall never lands.
+// The floor comes from FindFloor, a line trace under the updated component; without a floor the
+// walking height stays where it is and a fall goes on.
 class UCharacterMovementComponent : public UPawnMovementComponent
 {
     DECLARE_CLASS(UCharacterMovementComponent, UPawnMovementComponent)
@@ -50,6 +50,8 @@ class UCharacterMovementComponent : public UPawnMovementComponent
     float GroundFriction = 8.0f;
     float GravityScale = 1.0f;
     float JumpZVelocity = 420.0f;
+    // How far below the feet a walk still finds its floor (a step down, a slope).
+    float MaxStepHeight = 45.0f;
     float AirControl = 0.05f;
     bool bOrientRotationToMovement = false;
     FRotator RotationRate = FRotator(0.0, 360.0, 0.0);

@@ -1,5 +1,6 @@
 #include "World/GameFramework/GameModeBase.h"
 
+#include "Collision/CollisionProfile.h"
 #include "World/ActorIterator.h"
 #include "World/GameFramework/DefaultPawn.h"
 #include "World/GameFramework/PlayerController.h"
@@ -25,6 +26,7 @@ ADefaultPawn::ADefaultPawn()
 {
     CollisionComponent = CreateDefaultSubobject<USphereComponent>("CollisionComponent0");
     CollisionComponent->InitSphereRadius(35.0f);
+    CollisionComponent->SetCollisionProfileName(UCollisionProfile::Pawn_ProfileName);
     RootComponent = CollisionComponent;
     BaseEyeHeight = 0.0f;
     bUseControllerRotationPitch = true;

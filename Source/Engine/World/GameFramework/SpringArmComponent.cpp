@@ -2,6 +2,7 @@
 
 #include "Core/Math/MathUtility.h"
 #include "World/GameFramework/Pawn.h"
+#include "World/World.h"
 
 IMPLEMENT_CLASS(USpringArmComponent);
 
@@ -78,7 +79,6 @@ FRotator USpringArmComponent::GetTargetRotation() const
 void USpringArmComponent::UpdateDesiredArmLocation(bool bDoTrace, bool bDoLocationLag, bool bDoRotationLag,
                                                    float DeltaTime)
 {
-    (void)bDoTrace;
     FRotator DesiredRot = GetTargetRotation();
     if (bDoRotationLag)
     {
@@ -143,9 +143,19 @@ void USpringArmComponent::UpdateDesiredArmLocation(bool bDoTrace, bool bDoLocati
     DesiredLoc -= DesiredRot.Vector() * TargetArmLength;
     DesiredLoc += DesiredRot.RotateVector(SocketOffset);
 
-    const FVector ResultLoc = DesiredLoc;
+    // Collision glue: the camera comes forward to where the probe stops.
+    FVector ResultLoc = DesiredLoc;
     bIsCameraFixed = false;
-    UnfixedCameraPosition = ResultLoc;
+    UnfixedCameraPosition = DesiredLoc;
+    FHitResult Hit;
+    if (bDoTrace && TargetArmLength != 0.0f && GetWorld() &&
+        GetWorld()->SweepSingleByChannel(Hit, ArmOrigin, DesiredLoc, FQuat::Identity, ProbeChannel,
+                                         FCollisionShape::MakeSphere(ProbeSize),
+                                         FCollisionQueryParams(SCENE_QUERY_STAT(SpringArm), false, GetOwner())))
+    {
+        ResultLoc = Hit.Location;
+        bIsCameraFixed = true;
+    }
 
     const FTransform WorldCamTM(DesiredRot, ResultLoc);
     const FTransform RelCamTM = WorldCamTM.GetRelativeTransform(GetComponentTransform());

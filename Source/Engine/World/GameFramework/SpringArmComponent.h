@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Collision/CollisionChannels.h"
 #include "World/SceneComponent.h"
 
 // Holds its children (usually a camera) at TargetArmLength behind itself along its rotation,
@@ -7,8 +8,8 @@
 // by exponential interpolation at CameraLagSpeed and CameraRotationLagSpeed, sub-stepped in steps
 // of at most CameraLagMaxTimeStep. Children attach to the socket SocketName.
 //
-// The collision test (pulling the camera in front of obstacles) belongs to the collision layer;
-// without it the arm always stretches to its full length.
+// With bDoCollisionTest the arm sweeps a sphere of ProbeSize on ProbeChannel from its origin to
+// the camera and pulls the camera in front of the first blocking hit (its owner is ignored).
 class USpringArmComponent : public USceneComponent
 {
     DECLARE_CLASS(USpringArmComponent, USceneComponent)
@@ -21,6 +22,7 @@ class USpringArmComponent : public USceneComponent
     FVector SocketOffset = FVector::ZeroVector;
     FVector TargetOffset = FVector::ZeroVector;
     float ProbeSize = 12.0f;
+    ECollisionChannel ProbeChannel = ECC_Camera;
     bool bDoCollisionTest = true;
     bool bUsePawnControlRotation = false;
     bool bInheritPitch = true;

@@ -1,0 +1,254 @@
+#include "Collision/CollisionScene.h"
+
+#include "Collision/BodyInstance.h"
+#include "Collision/CollisionSceneInternal.h"
+#include "World/Actor.h"
+#include "World/PrimitiveComponent.h"
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+namespace
+{
+// The broadphase tree is rebuilt before a query once this many elements came or went since the
+// last rebuild (and at least a quarter of them all): incremental insertion alone lets it degrade.
+constexpr int32 MinChangesBeforeTreeRebuild = 256;
+
+bool ComputeQueryEnabled(const UPrimitiveComponent& Component)
+{
+    const AActor* Owner = Component.GetOwner();
+    return CollisionEnabledHasQuery(Component.BodyInstance.GetCollisionEnabled()) &&
+           (!Owner || Owner->GetActorEnableCollision());
+}
+} // namespace
+
+// Section: construction ---------------------------------------------------------------------------
+
+FCollisionScene::FCollisionScene()
+{
+    Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    Dispatcher = std::make_unique<btCollisionDispatcher>(Configuration.get());
+    // Queries only: no pairs are ever kept.
+    PairCache = std::make_unique<btNullPairCache>();
+    Broadphase = std::make_unique<btDbvtBroadphase>(PairCache.get());
+    Broadphase->m_deferedcollide = true;
+    World = std::make_unique<btCollisionWorld>(Dispatcher.get(), Broadphase.get(), Configuration.get());
+}
+
+FCollisionScene::~FCollisionScene()
+{
+    DetachAll();
+    World.reset();
+    Broadphase.reset();
+    PairCache.reset();
+    Dispatcher.reset();
+    Configuration.reset();
+}
+
+void FCollisionScene::DetachAll()
+{
+    for (auto& [Component, Body] : Bodies)
+    {
+        for (auto& [Key, Element] : Body->Elements)
+        {
+            LinkElement(*Element, false);
+        }
+        Body->Body->Scene = nullptr;
+        Body->Body->SceneBody = nullptr;
+        Body->Body->Overlaps.clear();
+    }
+    Bodies.clear();
+    PendingUpdates.clear();
+}
+
+// Section: bodies ---------------------------------------------------------------------------------
+
+FCollisionSceneBody* FCollisionScene::FindBody(const UPrimitiveComponent& Component) const
+{
+    const FBodyInstance& Instance = Component.BodyInstance;
+    return Instance.Scene == this ? Instance.SceneBody : nullptr;
+}
+
+void FCollisionScene::AddBody(UPrimitiveComponent& Component)
+{
+    FBodyInstance& Instance = Component.BodyInstance;
+    if (Instance.SceneBody)
+    {
+        return;
+    }
+    auto Body = std::make_unique<FCollisionSceneBody>();
+    Body->Component = &Component;
+    Body->Body = &Instance;
+    Body->bQueryEnabled = ComputeQueryEnabled(Component);
+    Instance.Scene = this;
+    Instance.SceneBody = Body.get();
+    FCollisionSceneBody& Added = *Body;
+    Bodies.emplace(&Component, std::move(Body));
+    for (const auto& [Key, Element] : Instance.Elements)
+    {
+        CreateElement(Added, Key);
+    }
+}
+
+void FCollisionScene::RemoveBody(UPrimitiveComponent& Component)
+{
+    FCollisionSceneBody* Body = FindBody(Component);
+    if (!Body)
+    {
+        return;
+    }
+    std::vector<FPendingEvent> Events;
+    ClearOverlaps(*Body, Events);
+    while (!Body->Elements.empty())
+    {
+        DestroyElement(*Body, Body->Elements.begin()->first);
+    }
+    Component.BodyInstance.Scene = nullptr;
+    Component.BodyInstance.SceneBody = nullptr;
+    Bodies.erase(&Component);
+    RaiseEvents(Events);
+}
+
+void FCollisionScene::UpdateBodyTransform(UPrimitiveComponent& Component)
+{
+    if (FCollisionSceneBody* Body = FindBody(Component))
+    {
+        for (auto& [Key, Element] : Body->Elements)
+        {
+            PlaceElement(*Element, false);
+        }
+    }
+}
+
+void FCollisionScene::UpdateBodyFilter(UPrimitiveComponent& Component)
+{
+    FCollisionSceneBody* Body = FindBody(Component);
+    if (!Body)
+    {
+        return;
+    }
+    const bool bQueryEnabled = ComputeQueryEnabled(Component);
+    if (bQueryEnabled == Body->bQueryEnabled)
+    {
+        return;
+    }
+    Body->bQueryEnabled = bQueryEnabled;
+    for (auto& [Key, Element] : Body->Elements)
+    {
+        LinkElement(*Element, bQueryEnabled);
+    }
+}
+
+// Section: elements -------------------------------------------------------------------------------
+
+void FCollisionScene::OnElementSet(FBodyInstance& Instance, int32 Key)
+{
+    if (Instance.Scene != this || !Instance.SceneBody)
+    {
+        return;
+    }
+    DestroyElement(*Instance.SceneBody, Key);
+    CreateElement(*Instance.SceneBody, Key);
+}
+
+void FCollisionScene::OnElementMoved(FBodyInstance& Instance, int32 Key)
+{
+    if (Instance.Scene != this || !Instance.SceneBody)
+    {
+        return;
+    }
+    const auto Found = Instance.SceneBody->Elements.find(Key);
+    if (Found != Instance.SceneBody->Elements.end())
+    {
+        PlaceElement(*Found->second, false);
+    }
+}
+
+void FCollisionScene::OnElementRemoving(FBodyInstance& Instance, int32 Key)
+{
+    if (Instance.Scene == this && Instance.SceneBody)
+    {
+        DestroyElement(*Instance.SceneBody, Key);
+    }
+}
+
+void FCollisionScene::CreateElement(FCollisionSceneBody& Body, int32 Key)
+{
+    const auto Found = Body.Body->Elements.find(Key);
+    if (Found == Body.Body->Elements.end())
+    {
+        return;
+    }
+    auto Element = std::make_unique<FSceneElement>();
+    Element->Body = &Body;
+    Element->Element = &Found->second;
+    Element->Object.setUserPointer(Element.get());
+    Element->Object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    FSceneElement& Created = *Element;
+    Body.Elements[Key] = std::move(Element);
+    PlaceElement(Created, true);
+}
+
+void FCollisionScene::DestroyElement(FCollisionSceneBody& Body, int32 Key)
+{
+    const auto Found = Body.Elements.find(Key);
+    if (Found == Body.Elements.end())
+    {
+        return;
+    }
+    LinkElement(*Found->second, false);
+    Body.Elements.erase(Found);
+}
+
+void FCollisionScene::PlaceElement(FSceneElement& Element, bool bRebuildShape)
+{
+    const FElementPose NewPose = ComputeElementPose(*Element.Element, Element.Body->Component->GetComponentTransform());
+    const FElementPose& OldPose = Element.Pose;
+    const bool bSizeChanged = NewPose.bValid != OldPose.bValid || NewPose.BoxExtent != OldPose.BoxExtent ||
+                              NewPose.Radius != OldPose.Radius || NewPose.HalfHeight != OldPose.HalfHeight ||
+                              NewPose.MeshScale != OldPose.MeshScale;
+    Element.Pose = NewPose;
+    if (bRebuildShape || bSizeChanged)
+    {
+        // Bullet wants a shape swapped only while the object is out of the world.
+        LinkElement(Element, false);
+        MakeElementShape(*Element.Element, Element.Pose, Element.Shape);
+        Element.Object.setCollisionShape(Element.Shape.Shape);
+        Element.Object.setWorldTransform(Element.Pose.ToBulletTransform());
+        LinkElement(Element, Element.Body->bQueryEnabled);
+        return;
+    }
+    Element.Object.setWorldTransform(Element.Pose.ToBulletTransform());
+    if (Element.bInWorld)
+    {
+        World->updateSingleAabb(&Element.Object);
+    }
+}
+
+void FCollisionScene::LinkElement(FSceneElement& Element, bool bShouldBeInWorld)
+{
+    bShouldBeInWorld = bShouldBeInWorld && Element.Shape.Shape != nullptr;
+    if (bShouldBeInWorld == Element.bInWorld)
+    {
+        return;
+    }
+    if (bShouldBeInWorld)
+    {
+        World->addCollisionObject(&Element.Object);
+    }
+    else
+    {
+        World->removeCollisionObject(&Element.Object);
+    }
+    Element.bInWorld = bShouldBeInWorld;
+    ++BroadphaseChanges;
+}
+
+void FCollisionScene::PrepareForQuery() const
+{
+    const int32 NumObjects = World->getNumCollisionObjects();
+    if (BroadphaseChanges >= MinChangesBeforeTreeRebuild && BroadphaseChanges * 4 >= NumObjects)
+    {
+        Broadphase->optimize();
+        BroadphaseChanges = 0;
+    }
+}
