@@ -1,6 +1,7 @@
 // The game's two maps. The engine opens /Game/MainMenu at start; the front end travels to
 // /Game/CityRender once a game is chosen.
 
+#include "City/UrbanexCityActor.h"
 #include "Game/VertigyroGameMode.h"
 #include "Game/VertigyroMainMenuGameMode.h"
 #include "World/MapRegistry.h"
@@ -22,6 +23,7 @@ const FAutoRegisterMap CityRenderMap(
         FMapDefinition Map;
         Map.Path = "/Game/CityRender";
         Map.GameMode = AVertigyroGameMode::StaticClass();
+        Map.PlacedActors.push_back({AUrbanexCityActor::StaticClass(), FTransform(), "UrbanexCityActor", {}});
         return Map;
     });
 } // namespace

@@ -1,0 +1,345 @@
+#include "City/UrbanexCityActor.h"
+
+#include "City/CityCornerHeights.h"
+#include "City/HangarSite.h"
+#include "City/TileClassMap.h"
+#include "City/VertigyroFlashingLightsComponent.h"
+#include "City/VertigyroSmokeStacksComponent.h"
+#include "City/VertigyroStreetLightsComponent.h"
+#include "Core/Files/Paths.h"
+#include "Game/VertigyroLoadingSubsystem.h"
+#include "Game/VertigyroSessionSubsystem.h"
+#include "OriginalData/CityFile.h"
+#include "OriginalData/OriginalDataRoots.h"
+#include "Render/Assets/AssetRegistry.h"
+#include "Render/Materials/MaterialInterface.h"
+#include "Render/Mesh/InstancedStaticMeshComponent.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMesh.h"
+#include "World/World.h"
+
+#include <string_view>
+
+IMPLEMENT_CLASS(AUrbanexCityActor);
+
+namespace
+{
+// Loading-screen steps the rebuild reports.
+constexpr int32 LoadingStepCityRebuildStarted = 1;
+constexpr int32 LoadingStepCityClassMap = 5;
+
+std::string_view TrimWhiteSpace(std::string_view Text)
+{
+    constexpr std::string_view WhiteSpace = " \t\r\n\v\f";
+    const std::size_t First = Text.find_first_not_of(WhiteSpace);
+    if (First == std::string_view::npos)
+    {
+        return {};
+    }
+    return Text.substr(First, Text.find_last_not_of(WhiteSpace) - First + 1);
+}
+
+UMaterialInterface* FindCityMaterial(std::string_view AssetPath)
+{
+    return LoadObject<UMaterialInterface>(nullptr, AssetPath);
+}
+
+// Terrain and merged original meshes: walls and ground for everything that moves.
+UProceduralMeshComponent* MakeSolidMeshComponent(AActor& Owner, std::string_view Name, USceneComponent* Parent)
+{
+    UProceduralMeshComponent* Component = Owner.CreateDefaultSubobject<UProceduralMeshComponent>(Name);
+    Component->SetupAttachment(Parent);
+    Component->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+    Component->SetCollisionObjectType(ECC_WorldStatic);
+    Component->SetCollisionResponseToAllChannels(ECR_Block);
+    Component->bUseComplexAsSimpleCollision = true;
+    Component->SetCanEverAffectNavigation(false);
+    Component->SetCastShadow(false);
+    return Component;
+}
+
+// Relative paths are taken from the project folder; either kind comes back absolute and normalised.
+std::string MakeAbsoluteFromProject(std::string_view Path)
+{
+    if (FPaths::IsRelative(Path))
+    {
+        return FPaths::ConvertRelativePathToFull(FPaths::Combine(FPaths::ProjectDir(), Path));
+    }
+    return FPaths::ConvertRelativePathToFull(Path);
+}
+} // namespace
+
+AUrbanexCityActor::AUrbanexCityActor()
+{
+    PrimaryActorTick.bCanEverTick = true;
+
+    SceneRoot = CreateDefaultSubobject<USceneComponent>("SceneRoot");
+    RootComponent = SceneRoot;
+
+    VertexColorMaterial = FindCityMaterial("/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
+    TexturedMaterial = FindCityMaterial("/Game/Materials/M_VertigyroLitTexture.M_VertigyroLitTexture");
+    BlurDiscMaterial = FindCityMaterial("/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc");
+    SpriteCardMaterial = FindCityMaterial("/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
+    WaterMaterial = FindCityMaterial("/Game/Materials/M_VertigyroWater.M_VertigyroWater");
+    TerrainMaterial = FindCityMaterial("/Game/Materials/M_VertigyroTerrain.M_VertigyroTerrain");
+
+    TerrainMeshComponent = MakeSolidMeshComponent(*this, "TerrainMeshComponent", SceneRoot);
+    OriginalMeshComponent = MakeSolidMeshComponent(*this, "OriginalMeshComponent", SceneRoot);
+    OriginalMeshComponent->SetMaterial(0, VertexColorMaterial);
+    RoadMarkingMeshComponent = CreateDefaultSubobject<UProceduralMeshComponent>("RoadMarkingMeshComponent");
+    RoadMarkingMeshComponent->SetupAttachment(SceneRoot);
+    RoadMarkingMeshComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    RoadMarkingMeshComponent->SetCanEverAffectNavigation(false);
+    RoadMarkingMeshComponent->SetCastShadow(false);
+    RoadMarkingMeshComponent->SetMaterial(0, VertexColorMaterial);
+
+    FlashingLightsComponent = CreateDefaultSubobject<UVertigyroFlashingLightsComponent>("FlashingLightsComponent");
+    FlashingLightsComponent->SetupAttachment(SceneRoot);
+    FlashingLightsComponent->PointLightAttenuationRadiusCm = 2000.0f;
+    FlashingLightsComponent->PointLightIntensity = 20.0f;
+
+    StreetLightsComponent = CreateDefaultSubobject<UVertigyroStreetLightsComponent>("StreetLightsComponent");
+    StreetLightsComponent->SetupAttachment(SceneRoot);
+
+    SmokeStacksComponent = CreateDefaultSubobject<UVertigyroSmokeStacksComponent>("SmokeStacksComponent");
+    SmokeStacksComponent->SetupAttachment(SceneRoot);
+}
+
+void AUrbanexCityActor::OnConstruction(const FTransform& Transform)
+{
+    Super::OnConstruction(Transform);
+    if (bLoadOnConstruction)
+    {
+        RebuildCity();
+    }
+}
+
+void AUrbanexCityActor::BeginPlay()
+{
+    Super::BeginPlay();
+    // In the game the session always names the city, so every city start rebuilds here.
+    if (!GetSessionCityFilePath().empty() || bLoadOnBeginPlay)
+    {
+        RebuildCity();
+        return;
+    }
+    // A city built in the construction step is kept while its building models are intact; one
+    // built without instanced buildings is kept as it is, and an actor that never loaded stays empty.
+    if (!bRenderOriginalMeshes || !bInstanceBuildingMeshes || LastLoadedCityName.empty())
+    {
+        return;
+    }
+    if (!HaveValidBuildingModels())
+    {
+        RebuildCity();
+    }
+}
+
+void AUrbanexCityActor::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    const UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    // World time stops while the game is paused, and the blinking and smoke with it.
+    const double WorldTimeSeconds = World->GetTimeSeconds();
+    if (FlashingLightsComponent && !FlashingLightsComponent->GetLights().empty())
+    {
+        FlashingLightsComponent->TickLights(WorldTimeSeconds);
+    }
+    if (SmokeStacksComponent && !SmokeStacksComponent->GetSmokeMarkers().empty())
+    {
+        SmokeStacksComponent->Update(WorldTimeSeconds);
+    }
+}
+
+void AUrbanexCityActor::RebuildCity()
+{
+    SetLoadingScreenStep(this, LoadingStepCityRebuildStarted);
+    ResetCityModel();
+
+    const std::string CityPath = GetResolvedCityPath();
+    if (CityPath.empty())
+    {
+        LastLoadError = "No city file is configured.";
+        return;
+    }
+    FCityFileData City;
+    if (!FCityFileData::Read(CityPath, City, LastLoadError))
+    {
+        return;
+    }
+    LastLoadedCityName = City.CityName;
+
+    std::vector<int16> CornerGrid = BuildCornerHeightGrid(City);
+    // Levels the site's ground and stamps its tiles, which every later step sees; the origin itself
+    // is found again by whoever needs it.
+    FindHangarSite(City, &CornerGrid);
+
+    BuildingTileMask.assign(CityTileCount, 0);
+    for (int32 Index = 0; Index < CityTileCount; ++Index)
+    {
+        BuildingTileMask[Index] = City.Tiles[Index].BuildingCode > 111 ? 1 : 0;
+    }
+    DeckPlanes.assign(CityTileCount, FCityDeckPlane());
+
+    // Not built yet: atlas materials and runtime textures, the mesh library and the bridge ramps.
+
+    SetLoadingScreenStep(this, LoadingStepCityClassMap);
+    TileClassMap = BuildTileClassMap(City.Tiles, CornerGrid);
+    const float HeightScale = GetEffectiveTerrainHeightScale();
+    CornerHeightsCm.resize(CornerGrid.size());
+    for (std::size_t Index = 0; Index < CornerGrid.size(); ++Index)
+    {
+        CornerHeightsCm[Index] = static_cast<float>(CornerGrid[Index]) * HeightScale / CityHeightUnitsPerLevel;
+    }
+    CornerHeightGrid = CornerGrid;
+
+    const int32 RingTiles = bRenderTerrain && bRenderProceduralMapExtension ? ProceduralMapExtensionTiles : 0;
+    MapExtensionRing = BuildMapExtensionRing(City.Tiles, CornerGrid, TileClassMap, RingTiles, HeightScale);
+    WaterLevelCm = MapExtensionRing.WaterLevel;
+    bHasWaterLevel = true;
+
+    // Not built yet: power lines, shore factors, the terrain, water, object and marking steps and
+    // the hand-over of lights, street lights and smoke markers to the components.
+}
+
+void AUrbanexCityActor::ResetCityModel()
+{
+    LastLoadError.clear();
+    LastLoadedCityName.clear();
+    LastOriginalMeshTileCount = 0;
+    LastMissingOriginalMeshTileCount = 0;
+    LastOriginalMeshTriangleCount = 0;
+    LastOriginalTextureCount = 0;
+    LastOriginalTexturedTriangleCount = 0;
+
+    BuildingTileMask.clear();
+    CornerHeightsCm.clear();
+    TileClassMap.clear();
+    DeckPlanes.clear();
+    OriginalTextureCache.clear();
+    OriginalTextureMaterials.clear();
+    WaterTextureMaterials.clear();
+
+    // Not built yet: clearing the placed city objects and building models.
+
+    for (UInstancedStaticMeshComponent* Component : NaturalObjectInstanceComponents)
+    {
+        if (IsValid(Component))
+        {
+            Component->DestroyComponent();
+        }
+    }
+    NaturalObjectInstanceComponents.clear();
+    NaturalObjectModelMeshes.clear();
+    LastNaturalObjectModelCount = 0;
+    LastNaturalObjectInstanceCount = 0;
+
+    for (UProceduralMeshComponent* Component : {TerrainMeshComponent, OriginalMeshComponent, RoadMarkingMeshComponent})
+    {
+        if (Component)
+        {
+            Component->ClearAllMeshSections();
+        }
+    }
+
+    LastFlashingLightCount = 0;
+    if (FlashingLightsComponent)
+    {
+        FlashingLightsComponent->ClearLights();
+    }
+
+    auto CollisionFor = [](bool bEnabled)
+    { return bEnabled ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision; };
+    TerrainMeshComponent->SetCollisionEnabled(CollisionFor(bEnableTerrainCollision));
+    OriginalMeshComponent->SetCollisionEnabled(CollisionFor(bEnableOriginalMeshCollision));
+    RoadMarkingMeshComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+
+    if (VertexColorMaterial)
+    {
+        OriginalMeshComponent->SetMaterial(0, VertexColorMaterial);
+        RoadMarkingMeshComponent->SetMaterial(0, VertexColorMaterial);
+    }
+}
+
+bool AUrbanexCityActor::HaveValidBuildingModels() const
+{
+    if (BuildingInstanceComponents.empty())
+    {
+        return false;
+    }
+    for (const UInstancedStaticMeshComponent* Component : BuildingInstanceComponents)
+    {
+        const UStaticMesh* Mesh = IsValid(Component) ? Component->GetStaticMesh() : nullptr;
+        if (!Mesh || !Component->IsRegistered() || !Mesh->GetRenderData())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string AUrbanexCityActor::GetResolvedCityPath() const
+{
+    std::string SessionPath = GetSessionCityFilePath();
+    if (!SessionPath.empty())
+    {
+        return SessionPath;
+    }
+    const std::string_view Trimmed = TrimWhiteSpace(CityFile.FilePath);
+    return Trimmed.empty() ? std::string() : MakeAbsoluteFromProject(Trimmed);
+}
+
+std::string AUrbanexCityActor::GetResolvedOriginalGameRoot() const
+{
+    const std::string_view Trimmed = TrimWhiteSpace(OriginalGameRoot.Path);
+    if (Trimmed.empty())
+    {
+        return FindOriginalGameRoot();
+    }
+    const std::string Root = FPaths::NormalizeDirectoryName(MakeAbsoluteFromProject(Trimmed));
+    return IsValidOriginalGameRoot(Root) ? Root : FindOriginalGameRoot();
+}
+
+float AUrbanexCityActor::GetEffectiveTerrainHeightScale() const
+{
+    return bUseOriginalTerrainHeightScale ? TileSize * 0.5f : TerrainHeightScale;
+}
+
+void AUrbanexCityActor::SetFlashingLightsIntensityScale(float Scale)
+{
+    if (FlashingLightsComponent)
+    {
+        FlashingLightsComponent->PointLightIntensityScale = Scale > 0.0f ? Scale : 0.0f;
+    }
+}
+
+std::string AUrbanexCityActor::GetSessionCityFilePath() const
+{
+    const UWorld* World = GetWorld();
+    const UVertigyroSessionSubsystem* Session =
+        World ? UVertigyroSessionSubsystem::Get(World->GetGameInstance()) : nullptr;
+    if (!Session || (Session->Kind != EVertigyroSessionKind::Career && Session->Kind != EVertigyroSessionKind::User))
+    {
+        return {};
+    }
+    return Session->CityFilePath;
+}
+
+int32 AUrbanexCityActor::GetTileSurfaceLevelUnits(const FCityTile& Tile)
+{
+    return GetCityTileSurfaceLevel(Tile) * CityHeightUnitsPerLevel;
+}
+
+float AUrbanexCityActor::GetTileSurfaceHeight(const FCityTile& Tile, float HeightScale)
+{
+    return static_cast<float>(GetCityTileSurfaceLevel(Tile)) * HeightScale;
+}
+
+std::vector<int16> AUrbanexCityActor::BuildCornerHeightGrid(const FCityFileData& City)
+{
+    return BuildCityCornerHeightGrid(City);
+}

@@ -1,0 +1,3 @@
+#include "City/VertigyroStreetLightsComponent.h"
+
+IMPLEMENT_CLASS(UVertigyroStreetLightsComponent);
