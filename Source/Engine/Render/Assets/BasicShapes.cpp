@@ -36,8 +36,10 @@ struct FShapeBuilder
     // Corners clockwise seen from outside.
     void AddQuad(const FVertexInstanceID (&Corners)[4])
     {
-        Description.CreateTriangle(Group, Corners[0], Corners[1], Corners[2]);
-        Description.CreateTriangle(Group, Corners[0], Corners[2], Corners[3]);
+        // Front faces wind so that the cross product of their first two edges points away from
+        // the normal, the rule the game's own meshes follow.
+        Description.CreateTriangle(Group, Corners[0], Corners[2], Corners[1]);
+        Description.CreateTriangle(Group, Corners[0], Corners[3], Corners[2]);
     }
 };
 
@@ -92,11 +94,11 @@ void BuildCylinder(FShapeBuilder& Builder)
             const FVertexInstanceID RimB = Builder.AddCorner(B * HalfSize + Up * Side, Normal, {1, 0, 0}, CapUV(B));
             if (Side > 0)
             {
-                Builder.Description.CreateTriangle(Builder.Group, Centre, RimA, RimB);
+                Builder.Description.CreateTriangle(Builder.Group, Centre, RimB, RimA);
             }
             else
             {
-                Builder.Description.CreateTriangle(Builder.Group, Centre, RimB, RimA);
+                Builder.Description.CreateTriangle(Builder.Group, Centre, RimA, RimB);
             }
         }
     }
