@@ -1,15 +1,23 @@
 #include "EngineLoop.h"
 
 #include "Core/Console/IConsoleManager.h"
+#include "Core/Files/Paths.h"
 #include "Core/Logging/LogMacros.h"
+#include "Core/Strings/Printf.h"
 #include "Core/Time/PlatformTime.h"
 #include "Object/ObjectGlobals.h"
+#include "Platform/OpenGL/OpenGLRenderBackend.h"
+#include "Platform/OpenGL/PlatformRenderer.h"
+#include "Platform/SDL/SdlEventPump.h"
+#include "Render/Backend/RenderBackend.h"
+#include "Render/Backend/RenderFrameHook.h"
 #include "World/Engine.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -27,6 +35,10 @@ constexpr double IdleFrameSeconds = 1.0 / 60.0;
 constexpr double MaxFrameSeconds = 0.25;
 } // namespace
 
+FEngineLoop::FEngineLoop() = default;
+
+FEngineLoop::~FEngineLoop() = default;
+
 bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
 {
     Options = InOptions;
@@ -35,12 +47,60 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
 
     GEngine = NewObject<UEngine>(nullptr, "GameEngine");
     GEngine->Init();
+    MakeRenderer();
     if (!GEngine->Start(OutError))
     {
         return false;
     }
     LastFrameSeconds = FPlatformTime::Seconds();
     return true;
+}
+
+void FEngineLoop::MakeRenderer()
+{
+    if (!Options.bNullRhi)
+    {
+        FPlatformRenderer::FSettings Settings;
+        Settings.Window.Width = Options.ResX;
+        Settings.Window.Height = Options.ResY;
+        Settings.Window.bWindowed = Options.bWindowed;
+        std::string Reason;
+        PlatformRenderer = FPlatformRenderer::Create(Settings, Reason);
+        if (!PlatformRenderer)
+        {
+            // Printed rather than logged: shipping builds compile logging out, and this must show.
+            std::fprintf(stderr, "No OpenGL renderer, running with the null renderer (nothing is drawn): %s\n",
+                         Reason.c_str());
+        }
+    }
+    IRenderBackend* Backend = nullptr;
+    if (PlatformRenderer)
+    {
+        Backend = &PlatformRenderer->GetBackend();
+        GEngine->SetFrameHook(EEngineFrameStage::Input, &PlatformRenderer->GetEventPump());
+    }
+    else
+    {
+        NullRenderBackend = CreateNullRenderBackend();
+        Backend = NullRenderBackend.get();
+    }
+    RenderHook = std::make_unique<FRenderFrameHook>(*Backend);
+    GEngine->SetFrameHook(EEngineFrameStage::Render, RenderHook.get());
+}
+
+bool FEngineLoop::WriteRequestedScreenshot(std::string& OutError) const
+{
+    if (Options.ScreenshotPath.empty())
+    {
+        return true;
+    }
+    const std::string Path = FPaths::ConvertRelativePathToFull(Options.ScreenshotPath);
+    if (!PlatformRenderer)
+    {
+        OutError = Printf("-Screenshot: nothing was drawn (null renderer), so '%s' was not written.", Path.c_str());
+        return false;
+    }
+    return PlatformRenderer->GetBackend().SaveScreenshot(Path, OutError);
 }
 
 float FEngineLoop::NextDeltaSeconds()
@@ -50,7 +110,7 @@ float FEngineLoop::NextDeltaSeconds()
         return static_cast<float>(*Options.FixedDeltaSeconds);
     }
     double Now = FPlatformTime::Seconds();
-    if (Options.bNullRhi && Now - LastFrameSeconds < IdleFrameSeconds)
+    if (!PlatformRenderer && Now - LastFrameSeconds < IdleFrameSeconds)
     {
         std::this_thread::sleep_for(std::chrono::duration<double>(IdleFrameSeconds - (Now - LastFrameSeconds)));
         Now = FPlatformTime::Seconds();
@@ -79,12 +139,17 @@ void FEngineLoop::Exit()
     if (GEngine)
     {
         UEngine* Engine = GEngine;
+        Engine->SetFrameHook(EEngineFrameStage::Input, nullptr);
+        Engine->SetFrameHook(EEngineFrameStage::Render, nullptr);
         Engine->PreExit();
         Engine->ConditionalBeginDestroy();
         GEngine = nullptr;
     }
     PurgeDestroyedObjects();
     UClass::PurgeClassDefaultObjects();
+    RenderHook.reset();
+    NullRenderBackend.reset();
+    PlatformRenderer.reset();
 }
 
 bool FEngineLoop::IsExitRequested() const

@@ -2,25 +2,41 @@
 
 #include "LaunchOptions.h"
 
+#include <memory>
 #include <string>
 
-// Owns start-up, the per-frame tick and shutdown of the running game: makes the engine, opens the
-// default map, advances one frame per Tick (by the measured time, or exactly -FixedDeltaSeconds),
-// runs -ExecCmds= through the console after the first frame, and stops after -Frames=N frames,
-// on the quit command or on SIGINT/SIGTERM.
+class FPlatformRenderer;
+class FRenderFrameHook;
+class IRenderBackend;
+
+// Owns start-up, the per-frame tick and shutdown of the running game: makes the engine and its
+// renderer (the OpenGL window unless -nullrhi, falling back to the null renderer with one message
+// when no context can be made), opens the default map, advances one frame per Tick (by the
+// measured time, or exactly -FixedDeltaSeconds), runs -ExecCmds= through the console after the
+// first frame, and stops after -Frames=N frames, on the quit command, on closing the window or on
+// SIGINT/SIGTERM.
 class FEngineLoop
 {
 public:
+    FEngineLoop();
+    ~FEngineLoop();
     bool Init(const FLaunchOptions& InOptions, std::string& OutError);
     void Tick();
     void Exit();
     bool IsExitRequested() const;
     long long GetFramesTicked() const { return FramesTicked; }
+    // Writes the last frame to -Screenshot=FILE.png when it was given; false with the reason when
+    // the file could not be written or nothing was drawn (the null renderer draws nothing).
+    bool WriteRequestedScreenshot(std::string& OutError) const;
 
 private:
     float NextDeltaSeconds();
+    void MakeRenderer();
 
     FLaunchOptions Options;
+    std::unique_ptr<FPlatformRenderer> PlatformRenderer;
+    std::unique_ptr<IRenderBackend> NullRenderBackend;
+    std::unique_ptr<FRenderFrameHook> RenderHook;
     long long FramesTicked = 0;
     double LastFrameSeconds = 0.0;
     bool bRanExecCmds = false;

@@ -37,6 +37,12 @@ int main(int ArgumentCount, char** Arguments)
     {
         EngineLoop.Tick();
     }
+    const bool bScreenshotWritten = EngineLoop.WriteRequestedScreenshot(Error);
     EngineLoop.Exit();
+    if (!bScreenshotWritten)
+    {
+        std::fprintf(stderr, "%s\n", Error.c_str());
+        return 1;
+    }
     return 0;
 }

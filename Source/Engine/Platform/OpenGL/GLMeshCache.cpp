@@ -1,0 +1,346 @@
+#include "Platform/OpenGL/GLMeshCache.h"
+
+#include "Core/Math/Matrix.h"
+#include "Render/Mesh/InstancedStaticMeshComponent.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMesh.h"
+#include "Render/Mesh/StaticMeshComponent.h"
+
+#include <cstddef>
+
+namespace
+{
+// Interleaved as the mesh programs read it; colours keep the engine's byte order (B, G, R, A),
+// which GL reads through the BGRA attribute size.
+struct FGLVertex
+{
+    float Position[3];
+    float Normal[3];
+    uint8 ColorBgra[4];
+    float UV0[2];
+    float UV1[2];
+};
+static_assert(sizeof(FGLVertex) == 44);
+
+FGLVertex MakeVertex(const FProcMeshVertex& Source)
+{
+    FGLVertex Vertex;
+    Vertex.Position[0] = static_cast<float>(Source.Position.X);
+    Vertex.Position[1] = static_cast<float>(Source.Position.Y);
+    Vertex.Position[2] = static_cast<float>(Source.Position.Z);
+    Vertex.Normal[0] = static_cast<float>(Source.Normal.X);
+    Vertex.Normal[1] = static_cast<float>(Source.Normal.Y);
+    Vertex.Normal[2] = static_cast<float>(Source.Normal.Z);
+    Vertex.ColorBgra[0] = Source.Color.B;
+    Vertex.ColorBgra[1] = Source.Color.G;
+    Vertex.ColorBgra[2] = Source.Color.R;
+    Vertex.ColorBgra[3] = Source.Color.A;
+    Vertex.UV0[0] = static_cast<float>(Source.UV0.X);
+    Vertex.UV0[1] = static_cast<float>(Source.UV0.Y);
+    Vertex.UV1[0] = static_cast<float>(Source.UV1.X);
+    Vertex.UV1[1] = static_cast<float>(Source.UV1.Y);
+    return Vertex;
+}
+
+FGLVertex MakeVertex(const FStaticMeshVertex& Source)
+{
+    FGLVertex Vertex;
+    Vertex.Position[0] = Source.Position.X;
+    Vertex.Position[1] = Source.Position.Y;
+    Vertex.Position[2] = Source.Position.Z;
+    Vertex.Normal[0] = Source.TangentZ.X;
+    Vertex.Normal[1] = Source.TangentZ.Y;
+    Vertex.Normal[2] = Source.TangentZ.Z;
+    Vertex.ColorBgra[0] = Source.Color.B;
+    Vertex.ColorBgra[1] = Source.Color.G;
+    Vertex.ColorBgra[2] = Source.Color.R;
+    Vertex.ColorBgra[3] = Source.Color.A;
+    Vertex.UV0[0] = static_cast<float>(Source.UVs[0].X);
+    Vertex.UV0[1] = static_cast<float>(Source.UVs[0].Y);
+    Vertex.UV1[0] = static_cast<float>(Source.UVs[1].X);
+    Vertex.UV1[1] = static_cast<float>(Source.UVs[1].Y);
+    return Vertex;
+}
+
+void BindVertexLayout(GLuint VertexBuffer, GLuint IndexBuffer)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
+    const GLsizei Stride = sizeof(FGLVertex);
+    glEnableVertexAttribArray(GLVertexAttribute::Position);
+    glVertexAttribPointer(GLVertexAttribute::Position, 3, GL_FLOAT, GL_FALSE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FGLVertex, Position)));
+    glEnableVertexAttribArray(GLVertexAttribute::Normal);
+    glVertexAttribPointer(GLVertexAttribute::Normal, 3, GL_FLOAT, GL_FALSE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FGLVertex, Normal)));
+    glEnableVertexAttribArray(GLVertexAttribute::Color);
+    glVertexAttribPointer(GLVertexAttribute::Color, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FGLVertex, ColorBgra)));
+    glEnableVertexAttribArray(GLVertexAttribute::UV0);
+    glVertexAttribPointer(GLVertexAttribute::UV0, 2, GL_FLOAT, GL_FALSE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FGLVertex, UV0)));
+    glEnableVertexAttribArray(GLVertexAttribute::UV1);
+    glVertexAttribPointer(GLVertexAttribute::UV1, 2, GL_FLOAT, GL_FALSE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FGLVertex, UV1)));
+}
+
+void BindInstanceLayout(GLuint InstanceBuffer)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+    for (GLuint Column = 0; Column < 4; ++Column)
+    {
+        const GLuint Slot = GLVertexAttribute::InstanceColumn0 + Column;
+        glEnableVertexAttribArray(Slot);
+        glVertexAttribPointer(Slot, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                              reinterpret_cast<const void*>(static_cast<std::size_t>(Column) * 4 * sizeof(float)));
+        glVertexAttribDivisor(Slot, 1);
+    }
+}
+
+template <typename VertexType> void UploadVertices(GLuint VertexBuffer, const std::vector<VertexType>& Source)
+{
+    std::vector<FGLVertex> Vertices;
+    Vertices.reserve(Source.size());
+    for (const VertexType& Vertex : Source)
+    {
+        Vertices.push_back(MakeVertex(Vertex));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Vertices.size() * sizeof(FGLVertex)), Vertices.data(),
+                 GL_STATIC_DRAW);
+}
+
+void UploadIndices(GLuint IndexBuffer, const std::vector<uint32>& Indices)
+{
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Indices.size() * sizeof(uint32)), Indices.data(),
+                 GL_STATIC_DRAW);
+}
+} // namespace
+
+FGLMeshCache::~FGLMeshCache()
+{
+    for (auto& [Key, Entry] : ProceduralEntries)
+    {
+        for (FGpuBuffers& Buffers : Entry.SectionBuffers)
+        {
+            DeleteBuffers(Buffers);
+        }
+    }
+    for (auto& [Key, Entry] : StaticComponentEntries)
+    {
+        glDeleteVertexArrays(1, &Entry.VertexArray);
+        glDeleteBuffers(1, &Entry.InstanceBuffer);
+    }
+    for (auto& [Key, Entry] : StaticMeshEntries)
+    {
+        glDeleteBuffers(1, &Entry.VertexBuffer);
+        glDeleteBuffers(1, &Entry.IndexBuffer);
+    }
+}
+
+void FGLMeshCache::DeleteBuffers(FGpuBuffers& Buffers)
+{
+    glDeleteVertexArrays(1, &Buffers.VertexArray);
+    glDeleteBuffers(1, &Buffers.VertexBuffer);
+    glDeleteBuffers(1, &Buffers.IndexBuffer);
+    Buffers = FGpuBuffers();
+}
+
+const std::vector<FGLSectionDraw>& FGLMeshCache::GetProceduralSections(const UProceduralMeshComponent& Component)
+{
+    FProceduralEntry& Entry = ProceduralEntries[FWeakObjectPtr(&Component)];
+    if (Entry.bUploaded && Entry.Revision == Component.GetRenderStateRevision())
+    {
+        return Entry.Sections;
+    }
+    Entry.Revision = Component.GetRenderStateRevision();
+    Entry.bUploaded = true;
+    const int32 NumSections = Component.GetNumSections();
+    while (static_cast<int32>(Entry.SectionBuffers.size()) > NumSections)
+    {
+        DeleteBuffers(Entry.SectionBuffers.back());
+        Entry.SectionBuffers.pop_back();
+    }
+    Entry.SectionBuffers.resize(static_cast<std::size_t>(NumSections));
+    Entry.Sections.assign(static_cast<std::size_t>(NumSections), FGLSectionDraw());
+    for (int32 SectionIndex = 0; SectionIndex < NumSections; ++SectionIndex)
+    {
+        const FProcMeshSection* const Section = Component.GetProcMeshSection(SectionIndex);
+        FGpuBuffers& Buffers = Entry.SectionBuffers[static_cast<std::size_t>(SectionIndex)];
+        FGLSectionDraw& Draw = Entry.Sections[static_cast<std::size_t>(SectionIndex)];
+        Draw.MaterialIndex = SectionIndex;
+        if (!Section || Section->ProcIndexBuffer.empty() || Section->ProcVertexBuffer.empty())
+        {
+            DeleteBuffers(Buffers);
+            continue;
+        }
+        if (!Buffers.VertexArray)
+        {
+            glGenVertexArrays(1, &Buffers.VertexArray);
+            glGenBuffers(1, &Buffers.VertexBuffer);
+            glGenBuffers(1, &Buffers.IndexBuffer);
+            glBindVertexArray(Buffers.VertexArray);
+            BindVertexLayout(Buffers.VertexBuffer, Buffers.IndexBuffer);
+        }
+        glBindVertexArray(Buffers.VertexArray);
+        UploadVertices(Buffers.VertexBuffer, Section->ProcVertexBuffer);
+        UploadIndices(Buffers.IndexBuffer, Section->ProcIndexBuffer);
+        ++NumUploads;
+        Draw.VertexArray = Buffers.VertexArray;
+        Draw.NumIndices = static_cast<uint32>(Section->ProcIndexBuffer.size());
+    }
+    glBindVertexArray(0);
+    return Entry.Sections;
+}
+
+FGLMeshCache::FStaticMeshEntry* FGLMeshCache::GetStaticMeshEntry(const UStaticMesh& Mesh)
+{
+    const FStaticMeshRenderData* const RenderData = Mesh.GetRenderData();
+    if (!RenderData || RenderData->LODResources.empty())
+    {
+        return nullptr;
+    }
+    const FStaticMeshLODResources& LOD = RenderData->LODResources[0];
+    if (LOD.Vertices.empty() || LOD.Indices.empty())
+    {
+        return nullptr;
+    }
+    FStaticMeshEntry& Entry = StaticMeshEntries[FWeakObjectPtr(&Mesh)];
+    const bool bSame = Entry.VertexBuffer && Entry.VertexStorage == LOD.Vertices.data() &&
+                       Entry.NumVertices == LOD.Vertices.size() && Entry.NumIndices == LOD.Indices.size() &&
+                       Entry.NumSections == LOD.Sections.size();
+    if (bSame)
+    {
+        return &Entry;
+    }
+    if (!Entry.VertexBuffer)
+    {
+        glGenBuffers(1, &Entry.VertexBuffer);
+        glGenBuffers(1, &Entry.IndexBuffer);
+    }
+    glBindVertexArray(0);
+    UploadVertices(Entry.VertexBuffer, LOD.Vertices);
+    UploadIndices(Entry.IndexBuffer, LOD.Indices);
+    ++NumUploads;
+    Entry.VertexStorage = LOD.Vertices.data();
+    Entry.NumVertices = LOD.Vertices.size();
+    Entry.NumIndices = LOD.Indices.size();
+    Entry.NumSections = LOD.Sections.size();
+    ++Entry.Generation;
+    return &Entry;
+}
+
+const FGLMeshCache::FStaticMeshDraw* FGLMeshCache::GetStaticMeshDraw(const UStaticMeshComponent& Component)
+{
+    const UStaticMesh* const Mesh = Component.GetStaticMesh();
+    FStaticMeshEntry* const MeshEntry = Mesh ? GetStaticMeshEntry(*Mesh) : nullptr;
+    if (!MeshEntry)
+    {
+        return nullptr;
+    }
+    const auto* const Instanced = Cast<const UInstancedStaticMeshComponent>(&Component);
+    FStaticComponentEntry& Entry = StaticComponentEntries[FWeakObjectPtr(&Component)];
+    const bool bMeshChanged = Entry.Mesh != FWeakObjectPtr(Mesh) || Entry.MeshGeneration != MeshEntry->Generation;
+    const bool bComponentChanged = Entry.Revision != Component.GetRenderStateRevision();
+    if (Entry.bBuilt && !bMeshChanged && !bComponentChanged)
+    {
+        return &Entry.Draw;
+    }
+    if (!Entry.VertexArray)
+    {
+        glGenVertexArrays(1, &Entry.VertexArray);
+    }
+    glBindVertexArray(Entry.VertexArray);
+    BindVertexLayout(MeshEntry->VertexBuffer, MeshEntry->IndexBuffer);
+    Entry.Draw.bInstanced = Instanced != nullptr;
+    Entry.Draw.NumInstances = 1;
+    if (Instanced)
+    {
+        std::vector<float> Matrices;
+        Matrices.reserve(Instanced->GetInstances().size() * 16);
+        for (const FInstancedStaticMeshInstanceData& Instance : Instanced->GetInstances())
+        {
+            const FMatrix Matrix = Instance.Transform.ToMatrixWithScale();
+            for (int Row = 0; Row < 4; ++Row)
+            {
+                for (int Column = 0; Column < 4; ++Column)
+                {
+                    Matrices.push_back(static_cast<float>(Matrix.M[Row][Column]));
+                }
+            }
+        }
+        if (!Entry.InstanceBuffer)
+        {
+            glGenBuffers(1, &Entry.InstanceBuffer);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, Entry.InstanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Matrices.size() * sizeof(float)), Matrices.data(),
+                     GL_STATIC_DRAW);
+        BindInstanceLayout(Entry.InstanceBuffer);
+        Entry.Draw.NumInstances = Instanced->GetInstanceCount();
+        ++NumUploads;
+    }
+    glBindVertexArray(0);
+
+    const FStaticMeshLODResources& LOD = Mesh->GetRenderData()->LODResources[0];
+    Entry.Draw.Sections.clear();
+    for (const FStaticMeshSection& Section : LOD.Sections)
+    {
+        FGLSectionDraw Draw;
+        Draw.VertexArray = Entry.VertexArray;
+        Draw.FirstIndex = Section.FirstIndex;
+        Draw.NumIndices = Section.NumTriangles * 3;
+        Draw.MaterialIndex = Section.MaterialIndex;
+        if (Draw.NumIndices > 0 && static_cast<std::size_t>(Draw.FirstIndex) + Draw.NumIndices <= LOD.Indices.size())
+        {
+            Entry.Draw.Sections.push_back(Draw);
+        }
+    }
+    Entry.Mesh = FWeakObjectPtr(Mesh);
+    Entry.MeshGeneration = MeshEntry->Generation;
+    Entry.Revision = Component.GetRenderStateRevision();
+    Entry.bBuilt = true;
+    return &Entry.Draw;
+}
+
+void FGLMeshCache::CollectGarbage()
+{
+    for (auto It = ProceduralEntries.begin(); It != ProceduralEntries.end();)
+    {
+        if (It->first.IsValid())
+        {
+            ++It;
+            continue;
+        }
+        for (FGpuBuffers& Buffers : It->second.SectionBuffers)
+        {
+            DeleteBuffers(Buffers);
+        }
+        It = ProceduralEntries.erase(It);
+    }
+    for (auto It = StaticComponentEntries.begin(); It != StaticComponentEntries.end();)
+    {
+        // A component whose mesh went is rebuilt against the new one; its arrays still name the
+        // old buffers, so it goes with them.
+        if (It->first.IsValid() && It->second.Mesh.IsValid())
+        {
+            ++It;
+            continue;
+        }
+        glDeleteVertexArrays(1, &It->second.VertexArray);
+        glDeleteBuffers(1, &It->second.InstanceBuffer);
+        It = StaticComponentEntries.erase(It);
+    }
+    for (auto It = StaticMeshEntries.begin(); It != StaticMeshEntries.end();)
+    {
+        if (It->first.IsValid())
+        {
+            ++It;
+            continue;
+        }
+        glDeleteBuffers(1, &It->second.VertexBuffer);
+        glDeleteBuffers(1, &It->second.IndexBuffer);
+        It = StaticMeshEntries.erase(It);
+    }
+}

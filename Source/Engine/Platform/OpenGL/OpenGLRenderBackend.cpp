@@ -1,0 +1,830 @@
+#include "Platform/OpenGL/OpenGLRenderBackend.h"
+
+// Sections: creation, frame set-up, draw collection, uniforms and materials, passes, read-back.
+
+#include "Core/Image/PngWriter.h"
+#include "Core/Logging/LogMacros.h"
+#include "Core/Strings/Printf.h"
+#include "Core/Time/PlatformTime.h"
+#include "Platform/OpenGL/GLCoordinateFrame.h"
+#include "Platform/OpenGL/GLLightSelection.h"
+#include "Platform/OpenGL/GLMeshCache.h"
+#include "Platform/OpenGL/GLProgram.h"
+#include "Platform/OpenGL/GLSceneTargets.h"
+#include "Platform/OpenGL/GLShaderLibrary.h"
+#include "Platform/OpenGL/GLSkyModel.h"
+#include "Platform/OpenGL/GLTextureCache.h"
+#include "Platform/SDL/SdlGLWindow.h"
+#include "Render/Assets/AssetRegistry.h"
+#include "Render/Backend/RenderScene.h"
+#include "Render/Fog/ExponentialHeightFogComponent.h"
+#include "Render/Lights/DirectionalLightComponent.h"
+#include "Render/Lights/LightComponent.h"
+#include "Render/Materials/Material.h"
+#include "Render/Materials/MaterialParameterCollection.h"
+#include "Render/Materials/MaterialParameterCollectionInstance.h"
+#include "Render/Mesh/InstancedStaticMeshComponent.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMeshComponent.h"
+#include "World/GameFramework/DebugCameraController.h"
+#include "World/World.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+DEFINE_LOG_CATEGORY_STATIC(LogOpenGLRenderer, Log, All);
+
+namespace
+{
+FOpenGLRenderBackend* GActiveBackend = nullptr;
+
+constexpr const char* DayNightCollectionPath = "/Game/Materials/MPC_VertigyroDayNight.MPC_VertigyroDayNight";
+constexpr const char* DayNightUniformPrefix = "DayNight_";
+// The engine stores fog densities and falloffs scaled up by 1000 so artists need not type tiny
+// numbers; the shaders take them per centimetre.
+constexpr float FogDensityScale = 1.0f / 1000.0f;
+// Pre-exposed values above this would leave half-float range.
+constexpr float MaxPreExposedValue = 30000.0f;
+// Culling spheres grow by this much for vertex animation (water waves) the bounds do not know.
+constexpr double CullMarginCm = 100.0;
+constexpr int MinimisedFrameMilliseconds = 16;
+
+bool IsTranslucent(EBlendMode BlendMode)
+{
+    return BlendMode == BLEND_Translucent || BlendMode == BLEND_Additive || BlendMode == BLEND_Modulate;
+}
+
+void SetBlendState(EBlendMode BlendMode)
+{
+    switch (BlendMode)
+    {
+    case BLEND_Translucent:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BLEND_Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    case BLEND_Modulate:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        break;
+    default:
+        glDisable(GL_BLEND);
+        break;
+    }
+}
+
+// The component's transform with the camera taken out in double precision.
+FGLMatrix MakeCameraRelativeMatrix(const FTransform& ComponentToWorld, const FVector& CameraLocation,
+                                   bool& bOutMirrored)
+{
+    FMatrix Matrix = ComponentToWorld.ToMatrixWithScale();
+    Matrix.M[3][0] -= CameraLocation.X;
+    Matrix.M[3][1] -= CameraLocation.Y;
+    Matrix.M[3][2] -= CameraLocation.Z;
+    bOutMirrored = Matrix.RotDeterminant() < 0.0;
+    return GLCoordinateFrame::FromEngineMatrix(Matrix);
+}
+
+void SetColor3(FGLProgram& Program, const std::string& Name, const FLinearColor& Color)
+{
+    Program.SetVector3(Name, Color.R, Color.G, Color.B);
+}
+
+void SetVector3(FGLProgram& Program, const std::string& Name, const FVector& Vector)
+{
+    Program.SetVector3(Name, static_cast<float>(Vector.X), static_cast<float>(Vector.Y), static_cast<float>(Vector.Z));
+}
+
+const UWorld* FindSceneWorld(const FRenderScene& Scene)
+{
+    const auto FirstWorld = [](const auto& Components) -> const UWorld*
+    {
+        for (const auto* const Component : Components)
+        {
+            if (Component && Component->GetWorld())
+            {
+                return Component->GetWorld();
+            }
+        }
+        return nullptr;
+    };
+    if (const UWorld* const World = FirstWorld(Scene.ProceduralMeshes))
+    {
+        return World;
+    }
+    if (const UWorld* const World = FirstWorld(Scene.StaticMeshes))
+    {
+        return World;
+    }
+    if (const UWorld* const World = FirstWorld(Scene.InstancedStaticMeshes))
+    {
+        return World;
+    }
+    if (const UWorld* const World = FirstWorld(Scene.DirectionalLights))
+    {
+        return World;
+    }
+    if (const UWorld* const World = FirstWorld(Scene.LocalLights))
+    {
+        return World;
+    }
+    return Scene.Fog ? Scene.Fog->GetWorld() : nullptr;
+}
+} // namespace
+
+struct FOpenGLRenderBackend::FFrameContext
+{
+    FIntPoint Size;
+    FMinimalViewInfo View;
+    float AspectRatio = 1.0f;
+    FGLMatrix ViewRotation;
+    FGLMatrix Projection;
+    GLCoordinateFrame::FViewFrustum Frustum;
+    const UWorld* World = nullptr;
+    float TimeSeconds = 0.0f;
+    float RealDeltaSeconds = 0.0f;
+    FGLFrameLights Lights;
+    FGLSkyState Sky;
+    std::vector<std::pair<std::string, float>> CollectionScalars;
+    float NightBlend = 0.0f;
+    float Exposure = 1.0f;
+    const UExponentialHeightFogComponent* Fog = nullptr;
+    FLinearColor FogInscattering;
+};
+
+struct FOpenGLRenderBackend::FDrawItem
+{
+    FGLProgram* Program = nullptr;
+    FMaterialBinding* Binding = nullptr;
+    const UMaterialInterface* Material = nullptr;
+    FGLSectionDraw Section;
+    int32 NumInstances = 1;
+    bool bInstanced = false;
+    FGLMatrix ComponentToWorld;
+    bool bMirrored = false;
+    bool bTwoSided = false;
+    EBlendMode BlendMode = BLEND_Opaque;
+    double DistanceSquared = 0.0;
+};
+
+// Where one base material's parameters live in its program, in the order the material lists them.
+struct FOpenGLRenderBackend::FMaterialBinding
+{
+    FGLProgram* Program = nullptr;
+    FWeakObjectPtr Material;
+    std::vector<GLint> ScalarLocations;
+    std::vector<GLint> VectorLocations;
+    std::vector<GLint> TextureLocations;
+    GLint ClipValueLocation = -1;
+};
+
+// Section: creation
+
+FOpenGLRenderBackend::FOpenGLRenderBackend(FSdlGLWindow& InWindow) : Window(InWindow) {}
+
+std::unique_ptr<FOpenGLRenderBackend>
+FOpenGLRenderBackend::Create(FSdlGLWindow& Window, const std::string& ShaderFolder, std::string& OutError)
+{
+    std::unique_ptr<FOpenGLRenderBackend> Backend(new FOpenGLRenderBackend(Window));
+    Backend->Shaders = std::make_unique<FGLShaderLibrary>();
+    if (!Backend->Shaders->Init(ShaderFolder, OutError))
+    {
+        return nullptr;
+    }
+    Backend->MeshCache = std::make_unique<FGLMeshCache>();
+    Backend->TextureCache = std::make_unique<FGLTextureCache>();
+    Backend->Targets = std::make_unique<FGLSceneTargets>();
+    glGenVertexArrays(1, &Backend->EmptyVertexArray);
+    for (FLuminanceReadback& Readback : Backend->LuminanceReadbacks)
+    {
+        glGenBuffers(1, &Readback.Buffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, Readback.Buffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, sizeof(float), nullptr, GL_STREAM_READ);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+
+    // Depth runs from 1 at the near plane to 0 at infinity where the driver lets the clip range be
+    // zero to one; a float depth buffer then keeps centimetres apart kilometres away.
+    Backend->bReverseZ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    if (Backend->bReverseZ)
+    {
+        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    }
+    // Plain meshes read the instance matrix from these constant attributes: the identity.
+    for (GLuint Column = 0; Column < 4; ++Column)
+    {
+        float Values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        Values[Column] = 1.0f;
+        glVertexAttrib4fv(GLVertexAttribute::InstanceColumn0 + Column, Values);
+    }
+    glFrontFace(GL_CCW);
+    GActiveBackend = Backend.get();
+    UE_LOG(LogOpenGLRenderer, Log, "OpenGL renderer ready (%s depth, %d local and %d directional lights a frame)",
+           Backend->bReverseZ ? "reversed float" : "classic", GLLightBudget::MaxLocalLights,
+           GLLightBudget::MaxDirectionalLights);
+    return Backend;
+}
+
+FOpenGLRenderBackend::~FOpenGLRenderBackend()
+{
+    if (GActiveBackend == this)
+    {
+        GActiveBackend = nullptr;
+    }
+    glDeleteVertexArrays(1, &EmptyVertexArray);
+    for (FLuminanceReadback& Readback : LuminanceReadbacks)
+    {
+        glDeleteBuffers(1, &Readback.Buffer);
+    }
+}
+
+FOpenGLRenderBackend* FOpenGLRenderBackend::GetActive()
+{
+    return GActiveBackend;
+}
+
+float FOpenGLRenderBackend::GetMeasuredSceneLuminanceNits() const
+{
+    return Exposure.HasMeasurement() ? Exposure.GetMeasuredLuminanceNits() : 0.0f;
+}
+
+// Section: frame set-up
+
+void FOpenGLRenderBackend::PrepareFrame(const FRenderScene& Scene, const FMinimalViewInfo& View, const FIntPoint& Size,
+                                        FFrameContext& Frame)
+{
+    Frame.Size = Size;
+    Frame.View = View;
+#if VERTIGYRO_WITH_DEBUG_CAMERA
+    FDebugCameraController::Get().OverrideView(Frame.View);
+#endif
+    // The drawable decides the shape; a constrained aspect ratio would need bars, which this
+    // renderer does not draw.
+    Frame.AspectRatio = static_cast<float>(Size.X) / static_cast<float>(Size.Y);
+    Frame.ViewRotation = GLCoordinateFrame::MakeViewRotation(Frame.View.Rotation);
+    Frame.Projection = GLCoordinateFrame::MakeProjection(Frame.View.FOV, Frame.AspectRatio, NearClipPlaneCm,
+                                                         FarClipPlaneCm, bReverseZ);
+    Frame.Frustum = GLCoordinateFrame::FViewFrustum::Make(Frame.View.Rotation, Frame.View.FOV, Frame.AspectRatio);
+
+    Frame.World = FindSceneWorld(Scene);
+    if (Frame.World)
+    {
+        Frame.TimeSeconds = static_cast<float>(Frame.World->GetTimeSeconds());
+        Frame.RealDeltaSeconds = Frame.World->GetDeltaRealTimeSeconds();
+    }
+    else
+    {
+        const double Now = FPlatformTime::Seconds();
+        Frame.RealDeltaSeconds = LastFrameRealSeconds < 0.0 ? 0.0f : static_cast<float>(Now - LastFrameRealSeconds);
+        LastFrameRealSeconds = Now;
+    }
+
+    if (const UMaterialParameterCollection* const Collection =
+            LoadObject<UMaterialParameterCollection>(nullptr, DayNightCollectionPath))
+    {
+        UMaterialParameterCollectionInstance* const Instance =
+            Frame.World ? GetParameterCollectionInstance(Frame.World, Collection) : nullptr;
+        for (const FCollectionScalarParameter& Parameter : Collection->ScalarParameters)
+        {
+            float Value = Parameter.DefaultValue;
+            if (Instance)
+            {
+                Instance->GetScalarParameterValue(Parameter.ParameterName, Value);
+            }
+            const std::string Name = Parameter.ParameterName.ToString();
+            Frame.CollectionScalars.emplace_back(DayNightUniformPrefix + Name, Value);
+            if (Name == "NightBlend")
+            {
+                Frame.NightBlend = Value;
+            }
+        }
+    }
+
+    Frame.Lights = SelectFrameLights(Scene, Frame.View.Location);
+    Exposure.GuessFromKeyLight(Frame.Lights.bHasKeyLight ? Frame.Lights.KeyIlluminanceLux
+                                                         : GLSkyModel::ReferenceDaylightLux);
+    Frame.Exposure = Exposure.GetExposure();
+    Frame.Sky = GLSkyModel::Compute(Frame.Lights, Frame.NightBlend, MaxPreExposedValue / Frame.Exposure);
+
+    Frame.Fog = Scene.Fog;
+    if (Frame.Fog)
+    {
+        // The sky lights the fog as well as the fog's own inscattering, so distant haze takes the
+        // colour of the horizon by day and darkens with it at night.
+        Frame.FogInscattering = Frame.Fog->FogInscatteringLuminance + Frame.Sky.Horizon;
+    }
+}
+
+// Section: draw collection
+
+void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const FGLSectionDraw& Section,
+                                          int32 NumInstances, bool bInstanced, const FFrameContext& Frame,
+                                          std::vector<FDrawItem>& OutItems)
+{
+    if (Section.NumIndices == 0 || NumInstances <= 0 || !Section.VertexArray)
+    {
+        return;
+    }
+    const UMaterialInterface* Material = Component.GetMaterial(Section.MaterialIndex);
+    const UMaterial* Base = Material ? Material->GetMaterial() : nullptr;
+    if (!Base)
+    {
+        Base = UMaterial::GetDefaultMaterial();
+        Material = Base;
+    }
+    FGLShaderLibrary::FMeshProgramKey Key;
+    Key.ShaderName = Base && !Base->ShaderName.empty() ? Base->ShaderName : FGLShaderLibrary::DefaultShaderName;
+    Key.BlendMode = Base ? Base->BlendMode : BLEND_Opaque;
+    Key.bTwoSided = Base && Base->TwoSided;
+
+    FDrawItem Item;
+    Item.Program = Shaders->GetMeshProgram(Key);
+    Item.Binding = Base ? &GetMaterialBinding(*Base, *Item.Program) : nullptr;
+    Item.Material = Base ? Material : nullptr;
+    Item.Section = Section;
+    Item.NumInstances = NumInstances;
+    Item.bInstanced = bInstanced;
+    Item.ComponentToWorld =
+        MakeCameraRelativeMatrix(Component.GetComponentTransform(), Frame.View.Location, Item.bMirrored);
+    Item.bTwoSided = Key.bTwoSided;
+    Item.BlendMode = Key.BlendMode;
+    Item.DistanceSquared = FVector::DistSquared(Component.Bounds.Origin, Frame.View.Location);
+    OutItems.push_back(Item);
+}
+
+void FOpenGLRenderBackend::CollectDrawItems(const FRenderScene& Scene, const FFrameContext& Frame,
+                                            std::vector<FDrawItem>& OutItems)
+{
+    const auto IsInView = [&](const UPrimitiveComponent& Component)
+    {
+        const FBoxSphereBounds& Bounds = Component.Bounds;
+        return Frame.Frustum.IntersectsSphere(Bounds.Origin - Frame.View.Location, Bounds.SphereRadius + CullMarginCm);
+    };
+    for (const UProceduralMeshComponent* const Component : Scene.ProceduralMeshes)
+    {
+        ++LastFrameStats.Primitives;
+        if (!IsInView(*Component))
+        {
+            ++LastFrameStats.CulledPrimitives;
+            continue;
+        }
+        const std::vector<FGLSectionDraw>& Sections = MeshCache->GetProceduralSections(*Component);
+        for (std::size_t Index = 0; Index < Sections.size(); ++Index)
+        {
+            if (Component->IsMeshSectionVisible(static_cast<int32>(Index)))
+            {
+                AddMeshElement(*Component, Sections[Index], 1, false, Frame, OutItems);
+            }
+        }
+    }
+    const auto AddStaticMesh = [&](const UStaticMeshComponent& Component)
+    {
+        ++LastFrameStats.Primitives;
+        if (!IsInView(Component))
+        {
+            ++LastFrameStats.CulledPrimitives;
+            return;
+        }
+        if (const FGLMeshCache::FStaticMeshDraw* const Draw = MeshCache->GetStaticMeshDraw(Component))
+        {
+            for (const FGLSectionDraw& Section : Draw->Sections)
+            {
+                AddMeshElement(Component, Section, Draw->NumInstances, Draw->bInstanced, Frame, OutItems);
+            }
+        }
+    };
+    for (const UStaticMeshComponent* const Component : Scene.StaticMeshes)
+    {
+        AddStaticMesh(*Component);
+    }
+    for (const UInstancedStaticMeshComponent* const Component : Scene.InstancedStaticMeshes)
+    {
+        AddStaticMesh(*Component);
+    }
+}
+
+// Section: uniforms and materials
+
+void FOpenGLRenderBackend::BindFrameUniforms(FGLProgram& Program, const FFrameContext& Frame)
+{
+    uint64& BoundFrame = ProgramFrameBound[&Program];
+    if (BoundFrame == FramesRendered + 1)
+    {
+        return;
+    }
+    BoundFrame = FramesRendered + 1;
+
+    Program.SetMatrix("u_ViewRotation", Frame.ViewRotation);
+    Program.SetMatrix("u_Projection", Frame.Projection);
+    SetVector3(Program, "u_CameraLocation", Frame.View.Location);
+    SetVector3(Program, "u_CameraForward", Frame.Frustum.Forward);
+    SetVector3(Program, "u_CameraRight", Frame.Frustum.Right);
+    SetVector3(Program, "u_CameraUp", Frame.Frustum.Up);
+    Program.SetVector2("u_TanHalfFov", static_cast<float>(Frame.Frustum.TanHalfX),
+                       static_cast<float>(Frame.Frustum.TanHalfY));
+    Program.SetFloat("u_TimeSeconds", Frame.TimeSeconds);
+    Program.SetFloat("u_Exposure", Frame.Exposure);
+    Program.SetFloat("u_InverseExposure", 1.0f / Frame.Exposure);
+    for (const auto& [Name, Value] : Frame.CollectionScalars)
+    {
+        Program.SetFloat(Name, Value);
+    }
+
+    const FGLFrameLights& Lights = Frame.Lights;
+    Program.SetInt("u_NumDirectionalLights", Lights.NumDirectional);
+    Program.SetVector4Array("u_DirectionalDirection", Lights.DirectionalDirection.data(), Lights.NumDirectional);
+    Program.SetVector4Array("u_DirectionalColor", Lights.DirectionalColor.data(), Lights.NumDirectional);
+    Program.SetInt("u_NumLocalLights", Lights.NumLocal);
+    Program.SetVector4Array("u_LocalPositionRadius", Lights.LocalPositionRadius.data(), Lights.NumLocal);
+    Program.SetVector4Array("u_LocalColor", Lights.LocalColor.data(), Lights.NumLocal);
+    Program.SetVector4Array("u_LocalDirection", Lights.LocalDirection.data(), Lights.NumLocal);
+    Program.SetVector4Array("u_LocalSpot", Lights.LocalSpot.data(), Lights.NumLocal);
+
+    const FGLSkyState& Sky = Frame.Sky;
+    SetColor3(Program, "u_AmbientUpper", Sky.AmbientUpper);
+    SetColor3(Program, "u_AmbientLower", Sky.AmbientLower);
+    SetColor3(Program, "u_SkyZenith", Sky.Zenith);
+    SetColor3(Program, "u_SkyHorizon", Sky.Horizon);
+    SetColor3(Program, "u_SkyGround", Sky.Ground);
+    SetColor3(Program, "u_SunDiscRadiance", Sky.SunDisc);
+    SetVector3(Program, "u_SunDirection", Sky.SunDirection);
+    Program.SetFloat("u_SunDiscCos", Sky.SunDiscCos);
+    Program.SetFloat("u_SkyFogDistance", SkyFogDistanceCm);
+
+    if (const UExponentialHeightFogComponent* const Fog = Frame.Fog)
+    {
+        Program.SetVector4("u_FogDensity", std::max(Fog->FogDensity, 0.0f) * FogDensityScale,
+                           Fog->FogHeightFalloff * FogDensityScale, static_cast<float>(Fog->GetComponentLocation().Z),
+                           std::clamp(Fog->FogMaxOpacity, 0.0f, 1.0f));
+        Program.SetVector4("u_FogDistances", std::max(Fog->StartDistance, 0.0f), std::max(Fog->FogCutoffDistance, 0.0f),
+                           1.0f, 0.0f);
+        SetColor3(Program, "u_FogInscattering", Frame.FogInscattering);
+        const FLinearColor& Directional = Fog->DirectionalInscatteringLuminance;
+        const bool bDirectional = Frame.Lights.bHasKeyLight && Fog->DirectionalInscatteringExponent > 0.0f;
+        Program.SetVector4("u_FogDirectional", Directional.R, Directional.G, Directional.B,
+                           bDirectional ? Fog->DirectionalInscatteringExponent : 0.0f);
+    }
+    else
+    {
+        Program.SetVector4("u_FogDistances", 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+FOpenGLRenderBackend::FMaterialBinding& FOpenGLRenderBackend::GetMaterialBinding(const UMaterial& Material,
+                                                                                 FGLProgram& Program)
+{
+    std::unique_ptr<FMaterialBinding>& Slot = MaterialBindings[&Material];
+    const bool bCurrent = Slot && Slot->Program == &Program && Slot->Material == FWeakObjectPtr(&Material) &&
+                          Slot->ScalarLocations.size() == Material.ScalarParameters.size() &&
+                          Slot->VectorLocations.size() == Material.VectorParameters.size() &&
+                          Slot->TextureLocations.size() == Material.TextureParameters.size();
+    if (bCurrent)
+    {
+        return *Slot;
+    }
+    Slot = std::make_unique<FMaterialBinding>();
+    Slot->Program = &Program;
+    Slot->Material = FWeakObjectPtr(&Material);
+    for (const FMaterialScalarParameter& Parameter : Material.ScalarParameters)
+    {
+        Slot->ScalarLocations.push_back(Program.GetUniformLocation("Material_" + Parameter.Name.ToString()));
+    }
+    for (const FMaterialVectorParameter& Parameter : Material.VectorParameters)
+    {
+        Slot->VectorLocations.push_back(Program.GetUniformLocation("Material_" + Parameter.Name.ToString()));
+    }
+    for (const FMaterialTextureParameter& Parameter : Material.TextureParameters)
+    {
+        Slot->TextureLocations.push_back(Program.GetUniformLocation("Material_" + Parameter.Name.ToString()));
+    }
+    Slot->ClipValueLocation = Program.GetUniformLocation("u_OpacityMaskClipValue");
+    return *Slot;
+}
+
+// Section: passes
+
+void FOpenGLRenderBackend::DrawItems(const std::vector<FDrawItem>& Items, const FFrameContext& Frame)
+{
+    const FGLProgram* CurrentProgram = nullptr;
+    const UMaterialInterface* CurrentMaterial = nullptr;
+    bool bCurrentProgramHasMaterial = false;
+    for (const FDrawItem& Item : Items)
+    {
+        if (Item.Program != CurrentProgram)
+        {
+            Item.Program->Use();
+            BindFrameUniforms(*Item.Program, Frame);
+            CurrentProgram = Item.Program;
+            bCurrentProgramHasMaterial = false;
+        }
+        if (Item.Binding && (!bCurrentProgramHasMaterial || Item.Material != CurrentMaterial))
+        {
+            const UMaterial& Base = *Item.Material->GetMaterial();
+            const FMaterialBinding& Binding = *Item.Binding;
+            for (std::size_t Index = 0; Index < Binding.ScalarLocations.size(); ++Index)
+            {
+                float Value = 0.0f;
+                if (Binding.ScalarLocations[Index] >= 0 &&
+                    Item.Material->GetScalarParameterValue(Base.ScalarParameters[Index].Name, Value))
+                {
+                    glUniform1f(Binding.ScalarLocations[Index], Value);
+                }
+            }
+            for (std::size_t Index = 0; Index < Binding.VectorLocations.size(); ++Index)
+            {
+                FLinearColor Value;
+                if (Binding.VectorLocations[Index] >= 0 &&
+                    Item.Material->GetVectorParameterValue(Base.VectorParameters[Index].Name, Value))
+                {
+                    glUniform4f(Binding.VectorLocations[Index], Value.R, Value.G, Value.B, Value.A);
+                }
+            }
+            for (std::size_t Index = 0; Index < Binding.TextureLocations.size(); ++Index)
+            {
+                if (Binding.TextureLocations[Index] < 0)
+                {
+                    continue;
+                }
+                UTexture* Texture = nullptr;
+                Item.Material->GetTextureParameterValue(Base.TextureParameters[Index].Name, Texture);
+                TextureCache->Bind(Texture, static_cast<int32>(Index));
+                glUniform1i(Binding.TextureLocations[Index], static_cast<GLint>(Index));
+            }
+            if (Binding.ClipValueLocation >= 0)
+            {
+                glUniform1f(Binding.ClipValueLocation, Base.OpacityMaskClipValue);
+            }
+            CurrentMaterial = Item.Material;
+            bCurrentProgramHasMaterial = true;
+        }
+        Item.Program->SetMatrix("u_ComponentToWorld", Item.ComponentToWorld);
+        if (Item.bTwoSided)
+        {
+            glDisable(GL_CULL_FACE);
+        }
+        else
+        {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(Item.bMirrored ? GL_CW : GL_CCW);
+        }
+        SetBlendState(Item.BlendMode);
+        glBindVertexArray(Item.Section.VertexArray);
+        const void* const FirstIndex =
+            reinterpret_cast<const void*>(static_cast<std::size_t>(Item.Section.FirstIndex) * sizeof(uint32));
+        if (Item.bInstanced)
+        {
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(Item.Section.NumIndices), GL_UNSIGNED_INT,
+                                    FirstIndex, Item.NumInstances);
+        }
+        else
+        {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Item.Section.NumIndices), GL_UNSIGNED_INT, FirstIndex);
+        }
+        ++LastFrameStats.DrawCalls;
+        LastFrameStats.Triangles += static_cast<int64>(Item.Section.NumIndices / 3) * Item.NumInstances;
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+}
+
+void FOpenGLRenderBackend::DrawSky(const FFrameContext& Frame)
+{
+    FGLProgram& Program = *Shaders->GetSkyProgram();
+    Program.Use();
+    BindFrameUniforms(Program, Frame);
+    Program.SetFloat("u_Depth", bReverseZ ? 0.0f : 1.0f);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(EmptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++LastFrameStats.DrawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void FOpenGLRenderBackend::MeasureExposure(const FFrameContext& Frame)
+{
+    FGLProgram& Program = *Shaders->GetLuminanceProgram();
+    glBindFramebuffer(GL_FRAMEBUFFER, Targets->GetLuminanceFramebuffer());
+    glViewport(0, 0, FGLSceneTargets::LuminanceSize, FGLSceneTargets::LuminanceSize);
+    glDisable(GL_DEPTH_TEST);
+    Program.Use();
+    Program.SetFloat("u_Depth", 0.0f);
+    Program.SetInt("u_SceneColor", 0);
+    Program.SetFloat("u_LuminanceFloor", FGLAutoExposure::MeasurementFloor);
+    Program.SetVector2("u_SceneTexelSize", 1.0f / static_cast<float>(Frame.Size.X),
+                       1.0f / static_cast<float>(Frame.Size.Y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Targets->GetSceneColor());
+    glBindVertexArray(EmptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glBindTexture(GL_TEXTURE_2D, Targets->GetLuminance());
+    glGenerateMipmap(GL_TEXTURE_2D);
+
+    // The mean goes into one buffer while the other, filled a frame earlier, is read: the GPU is
+    // never waited for, and the exposure follows the scene one frame late.
+    FLuminanceReadback& Write = LuminanceReadbacks[NextLuminanceReadback];
+    FLuminanceReadback& Read = LuminanceReadbacks[NextLuminanceReadback ^ 1];
+    NextLuminanceReadback ^= 1;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, Write.Buffer);
+    glGetTexImage(GL_TEXTURE_2D, FGLSceneTargets::LuminanceMipLevels - 1, GL_RED, GL_FLOAT, nullptr);
+    Write.Exposure = Frame.Exposure;
+    Write.bPending = true;
+    if (Read.bPending)
+    {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, Read.Buffer);
+        const void* const Mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, sizeof(float), GL_MAP_READ_BIT);
+        if (Mapped)
+        {
+            const float MeanPreExposed = std::exp(*static_cast<const float*>(Mapped));
+            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+            Exposure.AddMeasurement(MeanPreExposed / Read.Exposure, Frame.RealDeltaSeconds);
+        }
+        Read.bPending = false;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    LastFrameStats.MeasuredLuminanceNits = Exposure.GetMeasuredLuminanceNits();
+}
+
+void FOpenGLRenderBackend::ResetExposure()
+{
+    Exposure = FGLAutoExposure();
+    for (FLuminanceReadback& Readback : LuminanceReadbacks)
+    {
+        Readback.bPending = false;
+    }
+}
+
+void FOpenGLRenderBackend::Tonemap()
+{
+    FGLProgram& Program = *Shaders->GetTonemapProgram();
+    const FIntPoint& Size = Targets->GetSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, Targets->GetOutputFramebuffer());
+    glViewport(0, 0, Size.X, Size.Y);
+    glDisable(GL_DEPTH_TEST);
+    Program.Use();
+    Program.SetFloat("u_Depth", 0.0f);
+    Program.SetInt("u_SceneColor", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Targets->GetSceneColor());
+    glBindVertexArray(EmptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void FOpenGLRenderBackend::Present()
+{
+    const FIntPoint& Size = Targets->GetSize();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Targets->GetOutputFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, Size.X, Size.Y, 0, 0, Size.X, Size.Y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Window.SwapBuffers();
+}
+
+void FOpenGLRenderBackend::RenderFrame(const FRenderScene& Scene, const FMinimalViewInfo& View)
+{
+    const FIntPoint Size = Window.GetDrawableSize();
+    if (!Targets->EnsureSize(Size))
+    {
+        // A minimised window has no pixels: nothing is drawn, and a frame's time passes so the
+        // loop does not spin.
+        std::this_thread::sleep_for(std::chrono::milliseconds(MinimisedFrameMilliseconds));
+        return;
+    }
+    LastFrameStats = FGLFrameStats();
+    FFrameContext Frame;
+    PrepareFrame(Scene, View, Size, Frame);
+    std::vector<FDrawItem> Items;
+    CollectDrawItems(Scene, Frame, Items);
+    std::vector<FDrawItem> Translucent;
+    std::vector<FDrawItem> Opaque;
+    for (FDrawItem& Item : Items)
+    {
+        (IsTranslucent(Item.BlendMode) ? Translucent : Opaque).push_back(Item);
+    }
+    std::stable_sort(Opaque.begin(), Opaque.end(),
+                     [](const FDrawItem& A, const FDrawItem& B)
+                     {
+                         if (A.Program != B.Program)
+                         {
+                             return A.Program < B.Program;
+                         }
+                         if (A.Material != B.Material)
+                         {
+                             return A.Material < B.Material;
+                         }
+                         return A.DistanceSquared < B.DistanceSquared;
+                     });
+    std::stable_sort(Translucent.begin(), Translucent.end(),
+                     [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSquared > B.DistanceSquared; });
+
+    glBindFramebuffer(GL_FRAMEBUFFER, Targets->GetSceneFramebuffer());
+    glViewport(0, 0, Size.X, Size.Y);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(bReverseZ ? 0.0 : 1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(bReverseZ ? GL_GEQUAL : GL_LEQUAL);
+    glCullFace(GL_BACK);
+
+    DrawItems(Opaque, Frame);
+    DrawSky(Frame);
+    glDepthMask(GL_FALSE);
+    DrawItems(Translucent, Frame);
+    glDepthMask(GL_TRUE);
+
+    MeasureExposure(Frame);
+    Tonemap();
+    if (bPresentEnabled)
+    {
+        Present();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    LastFrameStats.LocalLights = Frame.Lights.NumLocal;
+    LastFrameStats.DroppedLocalLights = Frame.Lights.NumDroppedLocal;
+    LastFrameStats.DirectionalLights = Frame.Lights.NumDirectional;
+    LastFrameStats.Exposure = Frame.Exposure;
+    ++FramesRendered;
+
+    if ((FramesRendered & 63) == 0)
+    {
+        MeshCache->CollectGarbage();
+        TextureCache->CollectGarbage();
+        for (auto It = MaterialBindings.begin(); It != MaterialBindings.end();)
+        {
+            It = It->second->Material.IsValid() ? std::next(It) : MaterialBindings.erase(It);
+        }
+    }
+    if (!PendingScreenshotPath.empty())
+    {
+        const std::string Path = std::move(PendingScreenshotPath);
+        PendingScreenshotPath.clear();
+        std::string Error;
+        if (SaveScreenshot(Path, Error))
+        {
+            UE_LOG(LogOpenGLRenderer, Log, "Screenshot written to %s", Path.c_str());
+        }
+        else
+        {
+            UE_LOG(LogOpenGLRenderer, Error, "%s", Error.c_str());
+        }
+    }
+}
+
+// Section: read-back
+
+bool FOpenGLRenderBackend::ReadFramePixels(std::vector<FColor>& OutPixels, FIntPoint& OutSize) const
+{
+    OutPixels.clear();
+    OutSize = Targets->GetSize();
+    if (FramesRendered == 0 || OutSize.X < 1 || OutSize.Y < 1)
+    {
+        return false;
+    }
+    const std::size_t Width = static_cast<std::size_t>(OutSize.X);
+    const std::size_t Height = static_cast<std::size_t>(OutSize.Y);
+    std::vector<FColor> BottomUp(Width * Height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Targets->GetOutputFramebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // FColor keeps blue, green, red, alpha in memory, which is GL's BGRA byte order.
+    glReadPixels(0, 0, OutSize.X, OutSize.Y, GL_BGRA, GL_UNSIGNED_BYTE, BottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    OutPixels.resize(Width * Height);
+    for (std::size_t Row = 0; Row < Height; ++Row)
+    {
+        std::copy_n(BottomUp.begin() + static_cast<std::ptrdiff_t>((Height - 1 - Row) * Width), Width,
+                    OutPixels.begin() + static_cast<std::ptrdiff_t>(Row * Width));
+    }
+    for (FColor& Pixel : OutPixels)
+    {
+        Pixel.A = 255;
+    }
+    return true;
+}
+
+bool FOpenGLRenderBackend::SaveScreenshot(const std::string& Path, std::string& OutError) const
+{
+    std::vector<FColor> Pixels;
+    FIntPoint FrameSize;
+    if (!ReadFramePixels(Pixels, FrameSize))
+    {
+        OutError = Printf("No frame has been drawn yet, so '%s' was not written.", Path.c_str());
+        return false;
+    }
+    return FPngWriter::WriteBgra8(Path, FrameSize.X, FrameSize.Y, Pixels, &OutError);
+}
