@@ -207,10 +207,7 @@ FGLMeshCache::FStaticMeshEntry* FGLMeshCache::GetStaticMeshEntry(const UStaticMe
         return nullptr;
     }
     FStaticMeshEntry& Entry = StaticMeshEntries[FWeakObjectPtr(&Mesh)];
-    const bool bSame = Entry.VertexBuffer && Entry.VertexStorage == LOD.Vertices.data() &&
-                       Entry.NumVertices == LOD.Vertices.size() && Entry.NumIndices == LOD.Indices.size() &&
-                       Entry.NumSections == LOD.Sections.size();
-    if (bSame)
+    if (Entry.VertexBuffer && Entry.MeshRevision == Mesh.GetRenderRevision())
     {
         return &Entry;
     }
@@ -223,10 +220,7 @@ FGLMeshCache::FStaticMeshEntry* FGLMeshCache::GetStaticMeshEntry(const UStaticMe
     UploadVertices(Entry.VertexBuffer, LOD.Vertices);
     UploadIndices(Entry.IndexBuffer, LOD.Indices);
     ++NumUploads;
-    Entry.VertexStorage = LOD.Vertices.data();
-    Entry.NumVertices = LOD.Vertices.size();
-    Entry.NumIndices = LOD.Indices.size();
-    Entry.NumSections = LOD.Sections.size();
+    Entry.MeshRevision = Mesh.GetRenderRevision();
     ++Entry.Generation;
     return &Entry;
 }

@@ -82,10 +82,7 @@ private:
 
     struct FStaticMeshEntry
     {
-        const void* VertexStorage = nullptr;
-        std::size_t NumVertices = 0;
-        std::size_t NumIndices = 0;
-        std::size_t NumSections = 0;
+        uint32 MeshRevision = 0;
         // Moves on every upload, so component vertex arrays know to rebuild.
         uint32 Generation = 0;
         GLuint VertexBuffer = 0;

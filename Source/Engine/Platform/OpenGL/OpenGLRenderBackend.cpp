@@ -102,41 +102,6 @@ void SetVector3(FGLProgram& Program, const std::string& Name, const FVector& Vec
     Program.SetVector3(Name, static_cast<float>(Vector.X), static_cast<float>(Vector.Y), static_cast<float>(Vector.Z));
 }
 
-const UWorld* FindSceneWorld(const FRenderScene& Scene)
-{
-    const auto FirstWorld = [](const auto& Components) -> const UWorld*
-    {
-        for (const auto* const Component : Components)
-        {
-            if (Component && Component->GetWorld())
-            {
-                return Component->GetWorld();
-            }
-        }
-        return nullptr;
-    };
-    if (const UWorld* const World = FirstWorld(Scene.ProceduralMeshes))
-    {
-        return World;
-    }
-    if (const UWorld* const World = FirstWorld(Scene.StaticMeshes))
-    {
-        return World;
-    }
-    if (const UWorld* const World = FirstWorld(Scene.InstancedStaticMeshes))
-    {
-        return World;
-    }
-    if (const UWorld* const World = FirstWorld(Scene.DirectionalLights))
-    {
-        return World;
-    }
-    if (const UWorld* const World = FirstWorld(Scene.LocalLights))
-    {
-        return World;
-    }
-    return Scene.Fog ? Scene.Fog->GetWorld() : nullptr;
-}
 } // namespace
 
 struct FOpenGLRenderBackend::FFrameContext
@@ -273,7 +238,7 @@ void FOpenGLRenderBackend::PrepareFrame(const FRenderScene& Scene, const FMinima
                                                          FarClipPlaneCm, bReverseZ);
     Frame.Frustum = GLCoordinateFrame::FViewFrustum::Make(Frame.View.Rotation, Frame.View.FOV, Frame.AspectRatio);
 
-    Frame.World = FindSceneWorld(Scene);
+    Frame.World = Scene.World;
     if (Frame.World)
     {
         Frame.TimeSeconds = static_cast<float>(Frame.World->GetTimeSeconds());

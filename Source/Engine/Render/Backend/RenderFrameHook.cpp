@@ -16,6 +16,8 @@ void FRenderFrameHook::Tick(float DeltaSeconds, UWorld* World)
         if (Player && Player->PlayerCameraManager)
         {
             View = Player->PlayerCameraManager->GetCameraCacheView();
+            // A locked field of view wins over the view target's.
+            View.FOV = Player->PlayerCameraManager->GetFOVAngle();
         }
     }
     Backend.RenderFrame(GatherRenderScene(World), View);

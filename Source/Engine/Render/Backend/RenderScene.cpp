@@ -17,6 +17,7 @@ bool ShouldDrawSceneComponent(const USceneComponent* Component, const AActor* Ow
 FRenderScene GatherRenderScene(const UWorld* World)
 {
     FRenderScene Scene;
+    Scene.World = World;
     if (!World)
     {
         return Scene;

@@ -18,6 +18,9 @@ class UExponentialHeightFogComponent;
 // own data; the lists are valid until the world changes.
 struct FRenderScene
 {
+    // The world gathered from, for what a frame reads beyond components (world time, the
+    // material parameter collections); null for an empty scene.
+    const UWorld* World = nullptr;
     std::vector<const UProceduralMeshComponent*> ProceduralMeshes;
     // Without the instanced ones, which have their own list.
     std::vector<const UStaticMeshComponent*> StaticMeshes;

@@ -120,6 +120,7 @@ bool UStaticMesh::BuildFromMeshDescriptions(const std::vector<const FMeshDescrip
                                             const FBuildMeshDescriptionsParams& Params)
 {
     RenderData = FStaticMeshRenderData();
+    ++RenderRevision;
     CookedCollisionMesh.reset();
     for (const FMeshDescription* const Description : MeshDescriptions)
     {

@@ -105,6 +105,8 @@ class UStaticMesh : public UObject
     {
         return RenderData.LODResources.empty() ? nullptr : &RenderData;
     }
+    // Moves on every build, so a back end knows to upload the mesh again.
+    uint32 GetRenderRevision() const { return RenderRevision; }
     int32 GetNumLODs() const { return static_cast<int32>(RenderData.LODResources.size()); }
     int32 GetNumVertices(int32 LODIndex) const;
     int32 GetNumTriangles(int32 LODIndex) const;
@@ -125,5 +127,6 @@ class UStaticMesh : public UObject
 private:
     std::vector<FStaticMaterial> StaticMaterials;
     FStaticMeshRenderData RenderData;
+    uint32 RenderRevision = 0;
     bool bCollisionRequested = false;
 };
