@@ -64,34 +64,77 @@ TEST(CityValueNoise, StaysWithinZeroAndOne)
     }
 }
 
-TEST(CityValueNoise, TablesSumExactlyAsTheTermsDo)
+std::vector<FCityNoiseTerm> MakeTestNoiseTerms(int32 Count)
 {
     std::vector<FCityNoiseTerm> Terms;
-    for (int32 Term = 0; Term < FCityNoiseTable::MaxTerms; ++Term)
+    for (int32 Term = 0; Term < Count; ++Term)
     {
         Terms.push_back({0.004f + 0.031f * Term, -40.0f + 13.7f * Term, 25.0f - 9.1f * Term, 0x9E3779B9u * (Term + 1),
                          0.05f + 0.4f * Term});
     }
+    return Terms;
+}
+
+TEST(CityValueNoise, RowsSumExactlyAsTheTermsDo)
+{
+    const std::vector<FCityNoiseTerm> Terms = MakeTestNoiseTerms(8);
     for (std::size_t Count = 1; Count <= Terms.size(); ++Count)
     {
         const std::span<const FCityNoiseTerm> Used(Terms.data(), Count);
-        FCityNoiseTable Table(Used);
-        // Rows of neighbouring cells, as the ring visits them, then jumps.
-        for (int32 Y = -300; Y < 420; Y += 37)
+        // An odd width leaves padding lanes; rows go up through neighbouring cells, jump and go back.
+        FCityNoiseRows Rows(Used, -301, 723);
+        std::vector<float> Values(Rows.GetPaddedCount());
+        ASSERT_GE(Values.size(), 723u);
+        for (const int32 Y : {-300, -299, -298, -250, 17, 18, 419, 3, 2})
         {
-            for (int32 X = -300; X < 420; X += (X % 5 == 0) ? 1 : 23)
+            for (int32 I = 0; I < 723; ++I)
             {
-                const float Expected = SumCityNoiseTerms(Used, float(X), float(Y), 0.35f);
-                ASSERT_EQ(Table.Sum(float(X), float(Y), 0.35f), Expected) << Count << " terms at " << X << ", " << Y;
+                Values[I] = 0.01f * I;
+            }
+            Rows.Sum(Y, Values);
+            for (int32 I = 0; I < 723; ++I)
+            {
+                const float Expected = SumCityNoiseTerms(Used, float(I - 301), float(Y), 0.01f * I);
+                ASSERT_EQ(Values[I], Expected) << Count << " terms at " << I - 301 << ", " << Y;
             }
         }
     }
-    FCityNoiseTable Layered(MakeCityLayeredNoiseTerms(0x64A0DCA5u));
+}
+
+TEST(CityValueNoise, WindowSumsExactlyAsTheTermsDoInsideAndOutside)
+{
+    const std::vector<FCityNoiseTerm> Terms = MakeTestNoiseTerms(FCityNoiseWindow::MaxTerms);
+    for (std::size_t Count = 1; Count <= Terms.size(); ++Count)
+    {
+        const std::span<const FCityNoiseTerm> Used(Terms.data(), Count);
+        const FCityNoiseWindow Window(Used, -50.0f, 80.0f, -30.0f, 40.0f);
+        // The points start outside the window, cross it and leave it on the other side.
+        for (int32 Step = 0; Step < 3000; ++Step)
+        {
+            FCityFloat4 X;
+            FCityFloat4 Y;
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                X[Lane] = -70.0f + (4 * Step + Lane) * 0.0131f;
+                Y[Lane] = 50.0f - (4 * Step + Lane) * 0.0071f * (Lane + 1);
+            }
+            const FCityFloat4 Sum = Window.Sum4(X, Y);
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                ASSERT_EQ(Sum[Lane], SumCityNoiseTerms(Used, X[Lane], Y[Lane])) << Count << " terms, step " << Step;
+            }
+        }
+    }
+    const FCityNoiseWindow Layered(MakeCityLayeredNoiseTerms(0x64A0DCA5u), -20.0f, 130.0f, -50.0f, 10.0f);
     for (int32 Step = 0; Step < 500; ++Step)
     {
-        const float X = -20.0f + Step * 0.29f;
-        const float Y = 7.0f - Step * 0.11f;
-        ASSERT_EQ(Layered.Sum(X, Y), CityLayeredNoise(X, Y, 0x64A0DCA5u)) << Step;
+        const FCityFloat4 X = {-20.0f + Step * 0.29f, 3.0f, 129.0f, 60.5f};
+        const FCityFloat4 Y = {7.0f - Step * 0.11f, -49.5f, 9.0f, -0.25f};
+        const FCityFloat4 Sum = Layered.Sum4(X, Y);
+        for (int32 Lane = 0; Lane < 4; ++Lane)
+        {
+            ASSERT_EQ(Sum[Lane], CityLayeredNoise(X[Lane], Y[Lane], 0x64A0DCA5u)) << Step;
+        }
     }
 }
 
@@ -295,4 +338,45 @@ TEST(CityMapExtensionRing, MarksCoastalWaterAndSetsNoMaskBitBeyondItsOuterEdge)
     }
     EXPECT_GT(WaterTiles, 0);
     EXPECT_GT(LandTiles, 0);
+}
+
+// The arithmetic of the ring is fixed to the last bit, so a faster build must give the same bytes:
+// a hash of everything the ring holds for a city with coasts, a lake, hills and building tiles,
+// pinned to the value of the first, straightforward implementation.
+TEST(CityMapExtensionRing, KeepsItsResultsBitForBit)
+{
+    FCityFileData City = MakeFlatCity(3);
+    for (int32 Y = 0; Y < 128; ++Y)
+    {
+        for (int32 X = 0; X < 128; ++X)
+        {
+            FCityTile& Tile = TileAt(City, X, Y);
+            Tile.LandAltitude = static_cast<uint8>(3 + (X * 7 + Y * 3) % 11 / 2 + (X > 96 && Y < 40 ? 6 : 0));
+            const bool bLake = (X - 80) * (X - 80) + (Y - 90) * (Y - 90) < 150;
+            if (X + Y / 3 < 30 || Y > 118 || bLake)
+            {
+                Tile.LandAltitude = 1;
+                MakeWaterTile(Tile, 2);
+            }
+            else if ((X * 13 + Y * 5) % 17 == 0)
+            {
+                Tile.BuildingCode = 3;
+            }
+        }
+    }
+    const FBuiltCity Built = BuildRing(std::move(City), 24);
+    const FCityMapExtensionRing& Ring = Built.Ring;
+    uint64 Hash = 0xCBF29CE484222325ull;
+    auto Add = [&Hash](const void* Data, std::size_t Bytes)
+    {
+        for (std::size_t Index = 0; Index < Bytes; ++Index)
+        {
+            Hash = (Hash ^ static_cast<const uint8*>(Data)[Index]) * 0x100000001B3ull;
+        }
+    };
+    Add(&Ring.WaterLevel, sizeof(Ring.WaterLevel));
+    Add(Ring.Classes.data(), Ring.Classes.size());
+    Add(Ring.WaterFlags.data(), Ring.WaterFlags.size());
+    Add(Ring.CornerHeights.data(), Ring.CornerHeights.size() * sizeof(float));
+    EXPECT_EQ(Hash, 0x64DE8028952D0256ull);
 }

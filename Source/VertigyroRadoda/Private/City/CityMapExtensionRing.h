@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-class FCityNoiseTable;
 struct FCityTile;
 
 // The procedural margin around the city: ExtensionTiles (W) tiles on every side, coded like the
@@ -88,11 +87,9 @@ FCityMapExtensionRing BuildMapExtensionRing(std::span<const FCityTile> Tiles, st
                                             std::span<const uint8> ClassMap, int32 ExtensionTiles, float HeightScale);
 
 // Adds one weighted sample of the city's edge near Along (13 tiles, jittered by noise that grows
-// with Distance) to the accumulator. JitterNoise, when given, is the table of the layered noise of
-// this Seed (MakeCityLayeredNoiseTerms), which keeps its lattice cells between samples.
+// with Distance) to the accumulator. The ring build takes the same samples in batches.
 void SampleMapEdgeForRing(const FCityRingEdges& Edges, ECityRingEdgeSide Side, int32 Along, int32 Distance,
-                          int32 RingWidth, float HeightScale, uint32 Seed, FCityRingEdgeAccumulator& Accumulator,
-                          FCityNoiseTable* JitterNoise = nullptr);
+                          int32 RingWidth, float HeightScale, uint32 Seed, FCityRingEdgeAccumulator& Accumulator);
 
 // One mask pass over the ring tiles outside the city: every tile whose work code is Base gets
 // Classes = Base + mask from its neighbours' work codes, neighbours clamped into the ring square.

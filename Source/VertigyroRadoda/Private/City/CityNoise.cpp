@@ -1,7 +1,7 @@
 #include "City/CityNoise.h"
 
+#include <algorithm>
 #include <bit>
-#include <climits>
 
 namespace
 {
@@ -37,19 +37,12 @@ int32 FloorToInt32(float Value)
 }
 
 // Four lanes of the scalar steps above; every lane does the same single-precision operations.
-using FFloat4 = float __attribute__((vector_size(16)));
+using FFloat4 = FCityFloat4;
 using FInt4 = int32 __attribute__((vector_size(16)));
 
 FFloat4 Load4(const float* Values)
 {
     FFloat4 Result;
-    __builtin_memcpy(&Result, Values, sizeof(Result));
-    return Result;
-}
-
-FInt4 Load4(const int32* Values)
-{
-    FInt4 Result;
     __builtin_memcpy(&Result, Values, sizeof(Result));
     return Result;
 }
@@ -107,67 +100,161 @@ float SumCityNoiseTerms(std::span<const FCityNoiseTerm> Terms, float X, float Y,
     return Sum;
 }
 
-FCityNoiseTable::FCityNoiseTable(std::span<const FCityNoiseTerm> Terms)
+FCityNoiseRows::FCityNoiseRows(std::span<const FCityNoiseTerm> InTerms, int32 FirstX, int32 Count)
 {
-    TermCount = static_cast<int32>(std::min<std::size_t>(Terms.size(), MaxTerms));
-    // Unused lanes evaluate at (0, 0) and are given that cell, so they never ask for a refill.
-    for (int32 Term = 0; Term < MaxTerms; ++Term)
+    PaddedCount = (std::max(Count, 0) + 3) / 4 * 4;
+    Terms.resize(InTerms.size());
+    for (std::size_t Index = 0; Index < InTerms.size(); ++Index)
     {
-        CachedX[Term] = Term < TermCount ? INT_MIN : 0;
-        CachedY[Term] = Term < TermCount ? INT_MIN : 0;
-    }
-    for (int32 Term = 0; Term < TermCount; ++Term)
-    {
-        Frequency[Term] = Terms[Term].Frequency;
-        OffsetX[Term] = Terms[Term].OffsetX;
-        OffsetY[Term] = Terms[Term].OffsetY;
-        Weight[Term] = Terms[Term].Weight;
-        Seed[Term] = Terms[Term].Seed;
+        FTermRows& Rows = Terms[Index];
+        Rows.Term = InTerms[Index];
+        Rows.CellOfX.resize(PaddedCount);
+        Rows.SmoothX.resize(PaddedCount);
+        Rows.Blend0.resize(PaddedCount);
+        Rows.Blend1.resize(PaddedCount);
+        // The padding lanes repeat the last position, so they stay inside the hashed cells.
+        for (int32 I = 0; I < PaddedCount; ++I)
+        {
+            const float PX =
+                Rows.Term.Frequency * static_cast<float>(FirstX + std::min(I, Count - 1)) + Rows.Term.OffsetX;
+            Rows.CellOfX[I] = FloorToInt32(PX);
+            Rows.SmoothX[I] = SmoothCurve(PX - static_cast<float>(Rows.CellOfX[I]));
+        }
+        if (PaddedCount > 0)
+        {
+            const auto [Lowest, Highest] = std::minmax_element(Rows.CellOfX.begin(), Rows.CellOfX.end());
+            Rows.FirstCell = *Lowest;
+            Rows.Lattice0.resize(*Highest - *Lowest + 2);
+            Rows.Lattice1.resize(*Highest - *Lowest + 2);
+        }
     }
 }
 
-void FCityNoiseTable::FillCell(int32 Term, int32 CellX, int32 CellY)
+void FCityNoiseRows::FillRows(FTermRows& Rows, int32 CellY)
 {
-    const uint32 MixedSeed = MixSeed(Seed[Term]);
-    CachedX[Term] = CellX;
-    CachedY[Term] = CellY;
-    V00[Term] = LatticeValue(CellX, CellY, MixedSeed);
-    V10[Term] = LatticeValue(CellX + 1, CellY, MixedSeed);
-    V01[Term] = LatticeValue(CellX, CellY + 1, MixedSeed);
-    V11[Term] = LatticeValue(CellX + 1, CellY + 1, MixedSeed);
+    const uint32 MixedSeed = MixSeed(Rows.Term.Seed);
+    for (std::size_t Cell = 0; Cell < Rows.Lattice0.size(); ++Cell)
+    {
+        const int32 CellX = Rows.FirstCell + static_cast<int32>(Cell);
+        Rows.Lattice0[Cell] = LatticeValue(CellX, CellY, MixedSeed);
+        Rows.Lattice1[Cell] = LatticeValue(CellX, CellY + 1, MixedSeed);
+    }
+    for (int32 I = 0; I < PaddedCount; ++I)
+    {
+        const int32 Cell = Rows.CellOfX[I] - Rows.FirstCell;
+        Rows.Blend0[I] = Blend(Rows.Lattice0[Cell], Rows.Lattice0[Cell + 1], Rows.SmoothX[I]);
+        Rows.Blend1[I] = Blend(Rows.Lattice1[Cell], Rows.Lattice1[Cell + 1], Rows.SmoothX[I]);
+    }
+    Rows.CachedRow = CellY;
+    Rows.bCached = true;
 }
 
-float FCityNoiseTable::Sum(float X, float Y, float Start)
+void FCityNoiseRows::Sum(int32 Y, std::span<float> Values)
 {
-    alignas(16) float Values[MaxTerms];
-    for (int32 First = 0; First < TermCount; First += 4)
+    if (static_cast<int32>(Values.size()) < PaddedCount)
     {
-        const FFloat4 PX = Load4(Frequency + First) * X + Load4(OffsetX + First);
-        const FFloat4 PY = Load4(Frequency + First) * Y + Load4(OffsetY + First);
+        return;
+    }
+    for (FTermRows& Rows : Terms)
+    {
+        const float PY = Rows.Term.Frequency * static_cast<float>(Y) + Rows.Term.OffsetY;
+        const int32 CellY = FloorToInt32(PY);
+        if (!Rows.bCached || Rows.CachedRow != CellY)
+        {
+            FillRows(Rows, CellY);
+        }
+        const float SmoothY = SmoothCurve(PY - static_cast<float>(CellY));
+        const FFloat4 FY = {SmoothY, SmoothY, SmoothY, SmoothY};
+        const float Weight = Rows.Term.Weight;
+        for (int32 I = 0; I < PaddedCount; I += 4)
+        {
+            const FFloat4 Row0 = Load4(Rows.Blend0.data() + I);
+            const FFloat4 Row1 = Load4(Rows.Blend1.data() + I);
+            const FFloat4 Sum = Load4(Values.data() + I) + Weight * Blend4(Row0, Row1, FY);
+            __builtin_memcpy(Values.data() + I, &Sum, sizeof(Sum));
+        }
+    }
+}
+
+FCityNoiseWindow::FCityNoiseWindow(std::span<const FCityNoiseTerm> InTerms, float MinX, float MaxX, float MinY,
+                                   float MaxY)
+{
+    TermCount = static_cast<int32>(std::min<std::size_t>(InTerms.size(), MaxTerms));
+    for (int32 Index = 0; Index < TermCount; ++Index)
+    {
+        FTermLattice& Lattice = Terms[Index];
+        const FCityNoiseTerm& Term = InTerms[Index];
+        Lattice.Term = Term;
+        // The cell grows with the coordinate, so the window's corners bound it.
+        Lattice.FirstCellX = FloorToInt32(Term.Frequency * MinX + Term.OffsetX);
+        Lattice.LastCellX = FloorToInt32(Term.Frequency * MaxX + Term.OffsetX);
+        Lattice.FirstCellY = FloorToInt32(Term.Frequency * MinY + Term.OffsetY);
+        Lattice.LastCellY = FloorToInt32(Term.Frequency * MaxY + Term.OffsetY);
+        if (Lattice.LastCellX < Lattice.FirstCellX || Lattice.LastCellY < Lattice.FirstCellY)
+        {
+            // An empty window: every point takes the hashing path.
+            Lattice.LastCellX = Lattice.FirstCellX - 1;
+            Lattice.LastCellY = Lattice.FirstCellY - 1;
+            continue;
+        }
+        Lattice.Stride = Lattice.LastCellX - Lattice.FirstCellX + 2;
+        const int32 Rows = Lattice.LastCellY - Lattice.FirstCellY + 2;
+        Lattice.Lattice.resize(static_cast<std::size_t>(Lattice.Stride) * static_cast<std::size_t>(Rows));
+        const uint32 MixedSeed = MixSeed(Term.Seed);
+        for (int32 J = 0; J < Rows; ++J)
+        {
+            for (int32 I = 0; I < Lattice.Stride; ++I)
+            {
+                Lattice.Lattice[I + Lattice.Stride * J] =
+                    LatticeValue(Lattice.FirstCellX + I, Lattice.FirstCellY + J, MixedSeed);
+            }
+        }
+    }
+}
+
+FCityFloat4 FCityNoiseWindow::Sum4(FCityFloat4 X, FCityFloat4 Y) const
+{
+    FFloat4 Result = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int32 Index = 0; Index < TermCount; ++Index)
+    {
+        const FTermLattice& Lattice = Terms[Index];
+        const FCityNoiseTerm& Term = Lattice.Term;
+        const FFloat4 PX = Term.Frequency * X + Term.OffsetX;
+        const FFloat4 PY = Term.Frequency * Y + Term.OffsetY;
         const FInt4 IX = FloorToInt4(PX);
         const FInt4 IY = FloorToInt4(PY);
-        const FInt4 Moved = (IX != Load4(CachedX + First)) | (IY != Load4(CachedY + First));
-        if ((Moved[0] | Moved[1] | Moved[2] | Moved[3]) != 0)
+        const FInt4 Outside =
+            (IX < Lattice.FirstCellX) | (IX > Lattice.LastCellX) | (IY < Lattice.FirstCellY) | (IY > Lattice.LastCellY);
+        FFloat4 V00;
+        FFloat4 V10;
+        FFloat4 V01;
+        FFloat4 V11;
+        if ((Outside[0] | Outside[1] | Outside[2] | Outside[3]) == 0)
         {
+            const FInt4 Offset = (IX - Lattice.FirstCellX) + Lattice.Stride * (IY - Lattice.FirstCellY);
             for (int32 Lane = 0; Lane < 4; ++Lane)
             {
-                if (Moved[Lane])
-                {
-                    FillCell(First + Lane, IX[Lane], IY[Lane]);
-                }
+                const float* Cell = Lattice.Lattice.data() + Offset[Lane];
+                V00[Lane] = Cell[0];
+                V10[Lane] = Cell[1];
+                V01[Lane] = Cell[Lattice.Stride];
+                V11[Lane] = Cell[Lattice.Stride + 1];
+            }
+        }
+        else
+        {
+            const uint32 MixedSeed = MixSeed(Term.Seed);
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                V00[Lane] = LatticeValue(IX[Lane], IY[Lane], MixedSeed);
+                V10[Lane] = LatticeValue(IX[Lane] + 1, IY[Lane], MixedSeed);
+                V01[Lane] = LatticeValue(IX[Lane], IY[Lane] + 1, MixedSeed);
+                V11[Lane] = LatticeValue(IX[Lane] + 1, IY[Lane] + 1, MixedSeed);
             }
         }
         const FFloat4 FX = SmoothCurve4(PX - __builtin_convertvector(IX, FFloat4));
         const FFloat4 FY = SmoothCurve4(PY - __builtin_convertvector(IY, FFloat4));
-        const FFloat4 Row0 = Blend4(Load4(V00 + First), Load4(V10 + First), FX);
-        const FFloat4 Row1 = Blend4(Load4(V01 + First), Load4(V11 + First), FX);
-        const FFloat4 Value = Blend4(Row0, Row1, FY);
-        __builtin_memcpy(Values + First, &Value, sizeof(Value));
-    }
-    float Result = Start;
-    for (int32 Term = 0; Term < TermCount; ++Term)
-    {
-        Result += Weight[Term] * Values[Term];
+        Result += Term.Weight * Blend4(Blend4(V00, V10, FX), Blend4(V01, V11, FX), FY);
     }
     return Result;
 }
