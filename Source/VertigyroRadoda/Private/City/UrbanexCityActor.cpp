@@ -1,18 +1,16 @@
 #include "City/UrbanexCityActor.h"
 
 #include "City/CityCornerHeights.h"
-#include "City/HangarSite.h"
-#include "City/TileClassMap.h"
+#include "City/CityWaterMesh.h"
 #include "City/VertigyroFlashingLightsComponent.h"
 #include "City/VertigyroSmokeStacksComponent.h"
 #include "City/VertigyroStreetLightsComponent.h"
 #include "Core/Files/Paths.h"
-#include "Game/VertigyroLoadingSubsystem.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "OriginalData/CityFile.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"
-#include "Render/Materials/MaterialInterface.h"
+#include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"
@@ -24,10 +22,6 @@ IMPLEMENT_CLASS(AUrbanexCityActor);
 
 namespace
 {
-// Loading-screen steps the rebuild reports.
-constexpr int32 LoadingStepCityRebuildStarted = 1;
-constexpr int32 LoadingStepCityClassMap = 5;
-
 std::string_view TrimWhiteSpace(std::string_view Text)
 {
     constexpr std::string_view WhiteSpace = " \t\r\n\v\f";
@@ -155,116 +149,6 @@ void AUrbanexCityActor::Tick(float DeltaSeconds)
     }
 }
 
-void AUrbanexCityActor::RebuildCity()
-{
-    SetLoadingScreenStep(this, LoadingStepCityRebuildStarted);
-    ResetCityModel();
-
-    const std::string CityPath = GetResolvedCityPath();
-    if (CityPath.empty())
-    {
-        LastLoadError = "No city file is configured.";
-        return;
-    }
-    FCityFileData City;
-    if (!FCityFileData::Read(CityPath, City, LastLoadError))
-    {
-        return;
-    }
-    LastLoadedCityName = City.CityName;
-
-    std::vector<int16> CornerGrid = BuildCornerHeightGrid(City);
-    // Levels the site's ground and stamps its tiles, which every later step sees; the origin itself
-    // is found again by whoever needs it.
-    FindHangarSite(City, &CornerGrid);
-
-    BuildingTileMask.assign(CityTileCount, 0);
-    for (int32 Index = 0; Index < CityTileCount; ++Index)
-    {
-        BuildingTileMask[Index] = City.Tiles[Index].BuildingCode > 111 ? 1 : 0;
-    }
-    DeckPlanes.assign(CityTileCount, FCityDeckPlane());
-
-    // Not built yet: atlas materials and runtime textures, the mesh library and the bridge ramps.
-
-    SetLoadingScreenStep(this, LoadingStepCityClassMap);
-    TileClassMap = BuildTileClassMap(City.Tiles, CornerGrid);
-    const float HeightScale = GetEffectiveTerrainHeightScale();
-    CornerHeightsCm.resize(CornerGrid.size());
-    for (std::size_t Index = 0; Index < CornerGrid.size(); ++Index)
-    {
-        CornerHeightsCm[Index] = static_cast<float>(CornerGrid[Index]) * HeightScale / CityHeightUnitsPerLevel;
-    }
-    CornerHeightGrid = CornerGrid;
-
-    const int32 RingTiles = bRenderTerrain && bRenderProceduralMapExtension ? ProceduralMapExtensionTiles : 0;
-    MapExtensionRing = BuildMapExtensionRing(City.Tiles, CornerGrid, TileClassMap, RingTiles, HeightScale);
-    WaterLevelCm = MapExtensionRing.WaterLevel;
-    bHasWaterLevel = true;
-
-    // Not built yet: power lines, shore factors, the terrain, water, object and marking steps and
-    // the hand-over of lights, street lights and smoke markers to the components.
-}
-
-void AUrbanexCityActor::ResetCityModel()
-{
-    LastLoadError.clear();
-    LastLoadedCityName.clear();
-    LastOriginalMeshTileCount = 0;
-    LastMissingOriginalMeshTileCount = 0;
-    LastOriginalMeshTriangleCount = 0;
-    LastOriginalTextureCount = 0;
-    LastOriginalTexturedTriangleCount = 0;
-
-    BuildingTileMask.clear();
-    CornerHeightsCm.clear();
-    TileClassMap.clear();
-    DeckPlanes.clear();
-    OriginalTextureCache.clear();
-    OriginalTextureMaterials.clear();
-    WaterTextureMaterials.clear();
-
-    // Not built yet: clearing the placed city objects and building models.
-
-    for (UInstancedStaticMeshComponent* Component : NaturalObjectInstanceComponents)
-    {
-        if (IsValid(Component))
-        {
-            Component->DestroyComponent();
-        }
-    }
-    NaturalObjectInstanceComponents.clear();
-    NaturalObjectModelMeshes.clear();
-    LastNaturalObjectModelCount = 0;
-    LastNaturalObjectInstanceCount = 0;
-
-    for (UProceduralMeshComponent* Component : {TerrainMeshComponent, OriginalMeshComponent, RoadMarkingMeshComponent})
-    {
-        if (Component)
-        {
-            Component->ClearAllMeshSections();
-        }
-    }
-
-    LastFlashingLightCount = 0;
-    if (FlashingLightsComponent)
-    {
-        FlashingLightsComponent->ClearLights();
-    }
-
-    auto CollisionFor = [](bool bEnabled)
-    { return bEnabled ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision; };
-    TerrainMeshComponent->SetCollisionEnabled(CollisionFor(bEnableTerrainCollision));
-    OriginalMeshComponent->SetCollisionEnabled(CollisionFor(bEnableOriginalMeshCollision));
-    RoadMarkingMeshComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-
-    if (VertexColorMaterial)
-    {
-        OriginalMeshComponent->SetMaterial(0, VertexColorMaterial);
-        RoadMarkingMeshComponent->SetMaterial(0, VertexColorMaterial);
-    }
-}
-
 bool AUrbanexCityActor::HaveValidBuildingModels() const
 {
     if (BuildingInstanceComponents.empty())
@@ -315,6 +199,42 @@ void AUrbanexCityActor::SetFlashingLightsIntensityScale(float Scale)
     {
         FlashingLightsComponent->PointLightIntensityScale = Scale > 0.0f ? Scale : 0.0f;
     }
+}
+
+void AUrbanexCityActor::SetWaterTextureFramesPerSecond(float FramesPerSecond)
+{
+    WaterTextureFramesPerSecond = ClampWaterTextureFramesPerSecond(FramesPerSecond);
+    for (UMaterialInstanceDynamic* Instance : WaterTextureMaterials)
+    {
+        if (IsValid(Instance))
+        {
+            Instance->SetScalarParameterValue("WaterTextureFramesPerSecond", WaterTextureFramesPerSecond);
+        }
+    }
+}
+
+void AUrbanexCityActor::ClearCityObjects()
+{
+    for (UInstancedStaticMeshComponent* Component : BuildingInstanceComponents)
+    {
+        if (IsValid(Component))
+        {
+            Component->DestroyComponent();
+        }
+    }
+    BuildingInstanceComponents.clear();
+    // Nothing collects objects here: the models go with the city that made them.
+    for (UStaticMesh* Mesh : BuildingModelMeshes)
+    {
+        if (IsValid(Mesh))
+        {
+            Mesh->ConditionalBeginDestroy();
+        }
+    }
+    BuildingModelMeshes.clear();
+    BuildingTileMap.clear();
+    LastBuildingModelCount = 0;
+    LastBuildingInstanceCount = 0;
 }
 
 std::string AUrbanexCityActor::GetSessionCityFilePath() const

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct FCityFileData;
+struct FCityRebuildContext;
 struct FCityTile;
 class UInstancedStaticMeshComponent;
 class UMaterialInstanceDynamic;
@@ -21,6 +22,13 @@ class UTexture2D;
 class UVertigyroFlashingLightsComponent;
 class UVertigyroSmokeStacksComponent;
 class UVertigyroStreetLightsComponent;
+
+// How long one step of the last rebuild took.
+struct FCityRebuildStepTime
+{
+    const char* Name = "";
+    double Milliseconds = 0.0;
+};
 
 // The city: rebuilt from a city file of the city-building game, it owns the terrain, water,
 // original meshes, road markings, buildings and trees, and the model every other system queries.
@@ -139,6 +147,8 @@ class AUrbanexCityActor : public AActor
     int32 LastBuildingInstanceCount = 0;
     int32 LastNaturalObjectModelCount = 0;
     int32 LastNaturalObjectInstanceCount = 0;
+    // The steps of the last rebuild in the order they ran, with their times (not reflected).
+    std::vector<FCityRebuildStepTime> LastRebuildStepTimes;
 
     // Section: objects the rebuild made, kept alive with the actor
     std::vector<UTexture2D*> OriginalTextureCache;
@@ -163,6 +173,8 @@ class AUrbanexCityActor : public AActor
     // The corner-height grid in height units.
     std::vector<int16> CornerHeightGrid;
     std::vector<FCityDeckPlane> DeckPlanes;
+    // Per tile, the building record whose footprint covers it, -1 for none.
+    std::vector<int32> BuildingTileMap;
     // The extension ring of the last rebuild that reached it.
     FCityMapExtensionRing MapExtensionRing;
 
@@ -181,6 +193,10 @@ class AUrbanexCityActor : public AActor
     bool UsesOriginalTerrainHeightScale() const { return bUseOriginalTerrainHeightScale; }
     // Positive values are kept; negative and not-a-number values give 0.
     void SetFlashingLightsIntensityScale(float Scale);
+    // Clamped to 0..120 (4 for a value that is not finite) and handed to the water at once.
+    void SetWaterTextureFramesPerSecond(float FramesPerSecond);
+    // Destroys the building models and empties the building records, before anything is placed.
+    void ClearCityObjects();
     // The session's city file when the session has a career or user city, else "".
     std::string GetSessionCityFilePath() const;
 
@@ -190,6 +206,13 @@ class AUrbanexCityActor : public AActor
     static std::vector<int16> BuildCornerHeightGrid(const FCityFileData& City);
 
 private:
+    // Section: rebuild steps (CityRebuild.cpp)
     void ResetCityModel();
+    void DestroyRebuildObjects();
+    void HidePreviousCityEffects();
+    void SetUpAtlasMaterials(FCityRebuildContext& Context);
+    void MakeRuntimeTextures(FCityRebuildContext& Context);
+    void HandOverToComponents(FCityRebuildContext& Context);
+
     bool HaveValidBuildingModels() const;
 };

@@ -1,0 +1,513 @@
+// The city rebuild: one synchronous call that empties the previous build and makes the city again
+// from its file. Sections:
+//   the sequence (RebuildCity)
+//   the reset and the failure path
+//   texture setup: prebuilt atlas materials, then runtime textures from the original bitmaps
+//   the hand-over to the lights, street lights and smoke stacks
+#include "City/CityBridgeRamps.h"
+#include "City/CityCornerHeights.h"
+#include "City/CityRebuildContext.h"
+#include "City/CityRuntimeTextures.h"
+#include "City/CityShoreFactors.h"
+#include "City/CityTerrainMesh.h"
+#include "City/CityWaterMesh.h"
+#include "City/HangarSite.h"
+#include "City/TileClassMap.h"
+#include "City/UrbanexCityActor.h"
+#include "City/VertigyroFlashingLightsComponent.h"
+#include "City/VertigyroSmokeStacksComponent.h"
+#include "City/VertigyroStreetLightsComponent.h"
+#include "Core/Files/Paths.h"
+#include "Core/Time/PlatformTime.h"
+#include "Game/VertigyroLoadingSubsystem.h"
+#include "OriginalData/CityFile.h"
+#include "Render/Materials/MaterialInstanceDynamic.h"
+#include "Render/Mesh/InstancedStaticMeshComponent.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMesh.h"
+#include "Render/Texture/Texture2D.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+// Loading-screen steps the rebuild reports.
+constexpr int32 LoadingStepCityRebuildStarted = 1;
+constexpr int32 LoadingStepCityClassMap = 5;
+
+// Radii of the shore ramp and of the noise fades are used within these bounds.
+constexpr int32 MinFadeTiles = 1;
+constexpr int32 MaxFadeTiles = 8;
+
+constexpr const char* CityBitmapPath = "BMP/VYR3D.BMP";
+constexpr const char* SkyBitmapPath = "BMP/SKY.BMP";
+constexpr const char* LowTerrainBitmapPath = "BMP/TILED1.BMP";
+// SKY.BMP's image 4 is cut into the cells of page 20.
+constexpr int32 SkyPageImageIndex = 4;
+constexpr int32 SkyPage = 20;
+
+// Building codes above this stand on the building tile mask.
+constexpr uint8 LastNonBuildingCode = 111;
+
+// Times the steps of one rebuild into the city's diagnostics.
+class FCityRebuildStepClock
+{
+public:
+    explicit FCityRebuildStepClock(std::vector<FCityRebuildStepTime>& InTimes)
+        : Times(InTimes), StepStartSeconds(FPlatformTime::Seconds())
+    {
+        Times.clear();
+    }
+
+    void EndStep(const char* Name)
+    {
+        const double Now = FPlatformTime::Seconds();
+        Times.push_back({Name, (Now - StepStartSeconds) * 1000.0});
+        StepStartSeconds = Now;
+    }
+
+private:
+    std::vector<FCityRebuildStepTime>& Times;
+    double StepStartSeconds = 0.0;
+};
+
+// Reads one composite bitmap of the data root with the original palette, index 0 transparent; a
+// bitmap that cannot be read is simply not there.
+bool ReadOriginalBitmap(const std::string& Root, const char* RelativePath, const std::vector<FColor>& Palette,
+                        FQuorlCompositeBitmap& OutBitmap)
+{
+    std::string Error;
+    return FQuorlCompositeBitmap::Read(FPaths::Combine(Root, RelativePath), Palette, OutBitmap, Error, true);
+}
+
+template <typename ObjectType> void DestroyAll(std::vector<ObjectType*>& Objects)
+{
+    for (ObjectType* Object : Objects)
+    {
+        if (IsValid(Object))
+        {
+            Object->ConditionalBeginDestroy();
+        }
+    }
+    Objects.clear();
+}
+} // namespace
+
+// Section: the sequence
+
+void AUrbanexCityActor::RebuildCity()
+{
+    FCityRebuildStepClock Clock(LastRebuildStepTimes);
+    SetLoadingScreenStep(this, LoadingStepCityRebuildStarted);
+    ResetCityModel();
+    Clock.EndStep("Reset");
+
+    const std::string CityPath = GetResolvedCityPath();
+    if (CityPath.empty())
+    {
+        LastLoadError = "No city file is configured.";
+        HidePreviousCityEffects();
+        return;
+    }
+    // Holds the mesh library and the decoded art, which are too big for the stack.
+    const auto ContextOwner = std::make_unique<FCityRebuildContext>();
+    FCityRebuildContext& Context = *ContextOwner;
+    if (!FCityFileData::Read(CityPath, Context.City, LastLoadError))
+    {
+        HidePreviousCityEffects();
+        return;
+    }
+    LastLoadedCityName = Context.City.CityName;
+    Clock.EndStep("ReadCityFile");
+
+    Context.TileSize = TileSize;
+    Context.HeightScale = GetEffectiveTerrainHeightScale();
+    Context.CornerGrid = BuildCornerHeightGrid(Context.City);
+    Clock.EndStep("CornerHeights");
+
+    // Levels the site's ground and stamps its tiles, which every later step sees; the origin itself
+    // is found again by whoever needs it.
+    FindHangarSite(Context.City, &Context.CornerGrid);
+    Clock.EndStep("HangarSite");
+
+    BuildingTileMask.assign(CityTileCount, 0);
+    for (int32 Index = 0; Index < CityTileCount; ++Index)
+    {
+        BuildingTileMask[Index] = Context.City.Tiles[Index].BuildingCode > LastNonBuildingCode ? 1 : 0;
+    }
+    DeckPlanes.assign(CityTileCount, FCityDeckPlane());
+    Clock.EndStep("BuildingMask");
+
+    SetUpAtlasMaterials(Context);
+    Clock.EndStep("AtlasMaterials");
+
+    const bool bRuntimeTexturesNeeded = Context.bRuntimeMeshTextures || Context.bRuntimeTerrainTextures;
+    if (bRenderOriginalMeshes || bRuntimeTexturesNeeded)
+    {
+        Context.OriginalGameRoot = GetResolvedOriginalGameRoot();
+        std::string IgnoredError;
+        Context.bMeshLibraryLoaded =
+            Context.MeshLibrary.LoadFromOriginalGameRoot(Context.OriginalGameRoot, IgnoredError);
+    }
+    Clock.EndStep("MeshLibrary");
+
+    MakeRuntimeTextures(Context);
+    Clock.EndStep("RuntimeTextures");
+
+    Context.ObjectScale = OriginalMeshSourceTileSize > 0.0f ? TileSize / OriginalMeshSourceTileSize : 1.0f;
+    const FCityAtlasMaterials& Atlas = Context.Textures.AtlasMaterials;
+    const bool bRuntimeTerrainAtlas = (Context.LowTerrainTexture || Context.HighTerrainTexture) && TexturedMaterial;
+    Context.bSeparateWater =
+        bAnimateWaterSurface && bRenderWater && (Atlas.TerrainLow || Atlas.TerrainHigh || bRuntimeTerrainAtlas);
+    Context.bUseHighTerrain = Atlas.TerrainHigh || (Context.HighTerrainTexture && TexturedMaterial);
+
+    Context.DeckCornerHeights.assign(CityCornerCount, NoDeckCornerHeight);
+    if (bRenderOriginalMeshes && Context.bMeshLibraryLoaded)
+    {
+        const FCityRampSettings RampSettings{Context.HeightScale, OriginalMeshZOffset, OriginalMeshUnitsPerCentimeter,
+                                             Context.ObjectScale};
+        Context.RampRecords = BuildBridgeRamps(Context.City, Context.MeshLibrary, RampSettings, Context.CornerGrid,
+                                               Context.DeckCornerHeights);
+    }
+    Clock.EndStep("BridgeRamps");
+
+    SetLoadingScreenStep(this, LoadingStepCityClassMap);
+    TileClassMap = BuildTileClassMap(Context.City.Tiles, Context.CornerGrid);
+    CornerHeightsCm.resize(Context.CornerGrid.size());
+    for (std::size_t Index = 0; Index < Context.CornerGrid.size(); ++Index)
+    {
+        CornerHeightsCm[Index] =
+            static_cast<float>(Context.CornerGrid[Index]) * Context.HeightScale / CityHeightUnitsPerLevel;
+    }
+    CornerHeightGrid = Context.CornerGrid;
+    Clock.EndStep("TileClassMap");
+
+    const int32 RingTiles = bRenderTerrain && bRenderProceduralMapExtension ? ProceduralMapExtensionTiles : 0;
+    MapExtensionRing =
+        BuildMapExtensionRing(Context.City.Tiles, Context.CornerGrid, TileClassMap, RingTiles, Context.HeightScale);
+    WaterLevelCm = MapExtensionRing.WaterLevel;
+    bHasWaterLevel = true;
+    Clock.EndStep("ExtensionRing");
+
+    ComputePowerLineCodes(*this, Context);
+    Clock.EndStep("PowerLineCodes");
+
+    const FCityTerrainView View{Context.City.Tiles, TileClassMap, &MapExtensionRing};
+    const int32 ShoreRampTiles = std::clamp(WaterShoreRampTiles, MinFadeTiles, MaxFadeTiles);
+    ShoreFactors = BuildShoreFactors(View, ShoreRampTiles);
+    Clock.EndStep("ShoreFactors");
+
+    Context.FootprintMask.assign(CityTileCount, 0);
+    BuildingTileMap.assign(CityTileCount, INDEX_NONE);
+    Context.NoiseWaterFadeTiles = std::clamp(TerrainNoiseWaterFadeTiles, MinFadeTiles, MaxFadeTiles);
+    Context.NoisePadFadeTiles = std::clamp(TerrainNoisePadFadeTiles, MinFadeTiles, MaxFadeTiles);
+    if (Context.bMeshLibraryLoaded && !Context.bCityBitmapRead)
+    {
+        // The tree sprites come from these images even when nothing else is textured.
+        if (const std::vector<FColor>* Palette = Context.MeshLibrary.GetFirstFilePalette())
+        {
+            Context.bCityBitmapRead =
+                ReadOriginalBitmap(Context.OriginalGameRoot, CityBitmapPath, *Palette, Context.CityBitmap);
+        }
+    }
+    PrepareCityObjects(*this, Context);
+    Clock.EndStep("ObjectPreparation");
+
+    FCityTerrainInputs TerrainInputs;
+    TerrainInputs.View = View;
+    TerrainInputs.CornerGrid = Context.CornerGrid;
+    TerrainInputs.DeckCornerHeights = Context.DeckCornerHeights;
+    TerrainInputs.TileSize = TileSize;
+    TerrainInputs.HeightScale = Context.HeightScale;
+    TerrainInputs.bSeparateWater = Context.bSeparateWater;
+    TerrainInputs.bUseHighTerrain = Context.bUseHighTerrain;
+    TerrainInputs.ShoreRampTiles = ShoreRampTiles;
+    TerrainInputs.NoiseWaterFadeTiles = Context.NoiseWaterFadeTiles;
+    TerrainInputs.NoisePadFadeTiles = Context.NoisePadFadeTiles;
+    FCityTerrainMeshBuilder Terrain(TerrainInputs);
+    const bool bDrawRoadMarkings = bRenderRoads && bRenderRoadMarkings;
+    for (int32 Y = 0; Y < CityTilesPerSide; ++Y)
+    {
+        for (int32 X = 0; X < CityTilesPerSide; ++X)
+        {
+            if (bRenderTerrain && !Context.RampRecords.contains(X + CityTilesPerSide * Y))
+            {
+                Terrain.AppendCityTile(X, Y);
+            }
+            PlaceCityObjectsOnTile(*this, Context, X, Y);
+            if (bDrawRoadMarkings)
+            {
+                AppendRoadMarkingsOnTile(*this, Context, X, Y);
+            }
+        }
+    }
+    Clock.EndStep("TilePass");
+
+    if (bRenderOriginalMeshes && Context.bMeshLibraryLoaded)
+    {
+        AppendPowerLineWires(*this, Context);
+    }
+    Clock.EndStep("PowerLineWires");
+
+    if (bRenderTerrain && MapExtensionRing.ExtensionTiles > 0 && MapExtensionRing.Size > CityTilesPerSide)
+    {
+        Terrain.AppendRingTiles();
+    }
+    Clock.EndStep("RingTerrain");
+
+    // The tree grounding traces and the first frame's ground queries need the terrain's collision
+    // as soon as its sections exist.
+    const bool bTerrainAsyncCooking = TerrainMeshComponent->bUseAsyncCooking;
+    TerrainMeshComponent->bUseAsyncCooking = false;
+
+    if (bSmoothTerrainShading)
+    {
+        Terrain.SmoothNormals();
+    }
+    Clock.EndStep("SmoothNormals");
+    if (bEnableTerrainDetailNoise)
+    {
+        ApplyTerrainDetailNoiseColors(Terrain.Buffers);
+    }
+    Clock.EndStep("DetailNoise");
+
+    int32 TerrainSectionCounter = 0;
+    CreateTerrainSection(TerrainSectionCounter, *this, Terrain.Buffers.Low.Mesh, Atlas.TerrainLow,
+                         Context.LowTerrainTexture);
+    CreateTerrainSection(TerrainSectionCounter, *this, Terrain.Buffers.High.Mesh, Atlas.TerrainHigh,
+                         Context.HighTerrainTexture);
+    Clock.EndStep("TerrainSections");
+    if (!Terrain.Buffers.Water.Mesh.Positions.empty())
+    {
+        CreateWaterSection(TerrainSectionCounter, *this, Terrain.Buffers.Water, Atlas.TerrainLow,
+                           Context.LowTerrainTexture);
+    }
+    Clock.EndStep("WaterSection");
+
+    GroundTrees(*this, Context);
+    for (UInstancedStaticMeshComponent* Component : NaturalObjectInstanceComponents)
+    {
+        if (IsValid(Component))
+        {
+            Component->MarkRenderStateDirty();
+        }
+    }
+    Clock.EndStep("TreeGrounding");
+    TerrainMeshComponent->bUseAsyncCooking = bTerrainAsyncCooking;
+
+    if (!Context.MarkingBuffer.Positions.empty())
+    {
+        CreateSectionFromBuffer(RoadMarkingMeshComponent, 0, Context.MarkingBuffer, false);
+        if (VertexColorMaterial)
+        {
+            RoadMarkingMeshComponent->SetMaterial(0, VertexColorMaterial);
+        }
+    }
+    Clock.EndStep("MarkingSection");
+
+    CreateOriginalMeshSections(*this, Context);
+    Clock.EndStep("OriginalMeshSections");
+
+    HandOverToComponents(Context);
+    Clock.EndStep("HandOver");
+}
+
+// Section: the reset and the failure path
+
+void AUrbanexCityActor::ResetCityModel()
+{
+    WaterTextureFramesPerSecond = ClampWaterTextureFramesPerSecond(WaterTextureFramesPerSecond);
+
+    LastLoadError.clear();
+    LastLoadedCityName.clear();
+    LastOriginalMeshTileCount = 0;
+    LastMissingOriginalMeshTileCount = 0;
+    LastOriginalMeshTriangleCount = 0;
+    LastOriginalTextureCount = 0;
+    LastOriginalTexturedTriangleCount = 0;
+
+    BuildingTileMask.clear();
+    CornerHeightsCm.clear();
+    TileClassMap.clear();
+    DeckPlanes.clear();
+    DestroyRebuildObjects();
+
+    ClearCityObjects();
+
+    for (UInstancedStaticMeshComponent* Component : NaturalObjectInstanceComponents)
+    {
+        if (IsValid(Component))
+        {
+            Component->DestroyComponent();
+        }
+    }
+    NaturalObjectInstanceComponents.clear();
+    DestroyAll(NaturalObjectModelMeshes);
+    LastNaturalObjectModelCount = 0;
+    LastNaturalObjectInstanceCount = 0;
+
+    for (UProceduralMeshComponent* Component : {TerrainMeshComponent, OriginalMeshComponent, RoadMarkingMeshComponent})
+    {
+        if (Component)
+        {
+            Component->ClearAllMeshSections();
+        }
+    }
+
+    LastFlashingLightCount = 0;
+    if (FlashingLightsComponent)
+    {
+        FlashingLightsComponent->ClearLights();
+    }
+
+    auto CollisionFor = [](bool bEnabled)
+    { return bEnabled ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision; };
+    TerrainMeshComponent->SetCollisionEnabled(CollisionFor(bEnableTerrainCollision));
+    OriginalMeshComponent->SetCollisionEnabled(CollisionFor(bEnableOriginalMeshCollision));
+    RoadMarkingMeshComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+
+    if (VertexColorMaterial)
+    {
+        OriginalMeshComponent->SetMaterial(0, VertexColorMaterial);
+        RoadMarkingMeshComponent->SetMaterial(0, VertexColorMaterial);
+    }
+}
+
+void AUrbanexCityActor::DestroyRebuildObjects()
+{
+    // There is no collector to take the previous build's textures and material instances once
+    // nothing refers to them, so emptying the caches destroys them.
+    DestroyAll(OriginalTextureCache);
+    DestroyAll(OriginalTextureMaterials);
+    WaterTextureMaterials.clear();
+}
+
+void AUrbanexCityActor::HidePreviousCityEffects()
+{
+    // The components keep the previous city's street-light spots and smoke markers, but with the
+    // city gone none of them may show.
+    if (StreetLightsComponent)
+    {
+        StreetLightsComponent->bEnabled = false;
+    }
+    if (SmokeStacksComponent)
+    {
+        SmokeStacksComponent->bEnabled = false;
+    }
+}
+
+// Section: texture setup
+
+void AUrbanexCityActor::SetUpAtlasMaterials(FCityRebuildContext& Context)
+{
+    FCityTextureState& Textures = Context.Textures;
+    Textures.TextureOuter = this;
+    Textures.TextureCache = &OriginalTextureCache;
+    if (bRenderOriginalTextures)
+    {
+        Textures.AtlasMaterials = LoadGeneratedCityAtlasMaterials();
+    }
+    const FCityAtlasMaterials& Atlas = Textures.AtlasMaterials;
+    LastOriginalTextureCount += (Atlas.TerrainLow ? 1 : 0) + (Atlas.TerrainHigh ? 1 : 0) +
+                                static_cast<int32>(Atlas.PageMaterials.size() + Atlas.ImageMaterials.size());
+    const bool bPrebuiltMeshAtlas = !Atlas.PageMaterials.empty() && !Atlas.ImageMaterials.empty();
+    Context.bRuntimeMeshTextures =
+        bRenderOriginalTextures && bRenderOriginalMeshes && TexturedMaterial && !bPrebuiltMeshAtlas;
+    Context.bRuntimeTerrainTextures =
+        bRenderOriginalTextures && bRenderTerrain && TexturedMaterial && !Atlas.TerrainLow && !Atlas.TerrainHigh;
+    Textures.bTexturesUsable =
+        bRenderOriginalTextures && (!Atlas.PageMaterials.empty() || !Atlas.ImageMaterials.empty());
+}
+
+void AUrbanexCityActor::MakeRuntimeTextures(FCityRebuildContext& Context)
+{
+    const std::vector<FColor>* Palette = Context.MeshLibrary.GetFirstFilePalette();
+    if (!(Context.bRuntimeMeshTextures || Context.bRuntimeTerrainTextures) || !Context.bMeshLibraryLoaded || !Palette)
+    {
+        return;
+    }
+    FCityTextureState& Textures = Context.Textures;
+    const FCityAtlasMaterials& Atlas = Textures.AtlasMaterials;
+    Context.bCityBitmapRead =
+        ReadOriginalBitmap(Context.OriginalGameRoot, CityBitmapPath, *Palette, Context.CityBitmap);
+    if (!Context.bCityBitmapRead)
+    {
+        return;
+    }
+    Textures.bTexturesUsable = true;
+    const std::vector<FQuorlImage>& Images = Context.CityBitmap.Images;
+    for (int32 ImageIndex = 0; ImageIndex < static_cast<int32>(Images.size()); ++ImageIndex)
+    {
+        const FQuorlImage& Image = Images[ImageIndex];
+        if ((Context.bRuntimeMeshTextures && !Atlas.ImageMaterials.contains(ImageIndex)) ||
+            (Context.bRuntimeTerrainTextures && ImageIndex == HighTerrainImageIndex))
+        {
+            LastOriginalTextureCount += MakeImageTexture(ImageIndex & 0xFF, Image, Textures) ? 1 : 0;
+        }
+        if (Context.bRuntimeMeshTextures && !Atlas.PageMaterials.contains(ImageIndex) && Image.Width == CityPageSide &&
+            Image.Height == CityPageSide)
+        {
+            LastOriginalTextureCount += MakePageCellTextures(ImageIndex, Image, Textures);
+        }
+    }
+    Context.HighTerrainTexture = Textures.FindRuntimeTexture(HighTerrainImageIndex);
+
+    if (Context.bRuntimeMeshTextures && !Atlas.PageMaterials.contains(SkyPage))
+    {
+        FQuorlCompositeBitmap Sky;
+        if (ReadOriginalBitmap(Context.OriginalGameRoot, SkyBitmapPath, *Palette, Sky))
+        {
+            if (const FQuorlImage* SkyPageImage = Sky.GetImage(SkyPageImageIndex))
+            {
+                LastOriginalTextureCount += MakePageCellTextures(SkyPage, *SkyPageImage, Textures);
+            }
+        }
+    }
+
+    if (Context.bRuntimeTerrainTextures && !Atlas.TerrainLow)
+    {
+        FQuorlCompositeBitmap LowTerrain;
+        if (ReadOriginalBitmap(Context.OriginalGameRoot, LowTerrainBitmapPath, *Palette, LowTerrain))
+        {
+            if (const FQuorlImage* LowAtlas = LowTerrain.GetImage(0))
+            {
+                if (UTexture2D* const Texture = CreateRuntimeTexture(*LowAtlas, this, LowTerrainTextureNumber))
+                {
+                    Context.LowTerrainTexture = Texture;
+                    OriginalTextureCache.push_back(Texture);
+                    ++LastOriginalTextureCount;
+                }
+            }
+        }
+    }
+}
+
+// Section: the hand-over
+
+void AUrbanexCityActor::HandOverToComponents(FCityRebuildContext& Context)
+{
+    LastOriginalMeshTriangleCount = Context.ObjectTriangleCount;
+    LastBuildingModelCount = static_cast<int32>(BuildingInstanceComponents.size());
+    LastNaturalObjectModelCount = static_cast<int32>(NaturalObjectInstanceComponents.size());
+    LastFlashingLightCount = static_cast<int32>(Context.FlashingLights.size());
+    if (FlashingLightsComponent)
+    {
+        FlashingLightsComponent->SetLights(std::move(Context.FlashingLights));
+    }
+    LastRoadDecorationCount = Context.RoadDecorationCount;
+    LastStreetLightCount = static_cast<int32>(Context.StreetLightSpots.size());
+    if (StreetLightsComponent)
+    {
+        StreetLightsComponent->bEnabled = bRenderStreetLightSpotLights;
+        StreetLightsComponent->SetStreetLights(std::move(Context.StreetLightSpots));
+    }
+    LastSmokeStackMarkerCount = static_cast<int32>(Context.SmokeMarkers.size());
+    if (SmokeStacksComponent)
+    {
+        SmokeStacksComponent->bEnabled = bRenderSmokeStacks;
+        // Not built yet: with markers and a full original palette, the smoke component is
+        // initialised from the palette and the sprite-card material before it takes them.
+        SmokeStacksComponent->SetSmokeMarkers(std::move(Context.SmokeMarkers));
+    }
+}
