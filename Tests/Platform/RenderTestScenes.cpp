@@ -231,6 +231,14 @@ const std::vector<FRenderTestScene>& GetRenderTestScenes()
              {"terrain on the left", 0.04f, 0.62f, 0.36f, 0.96f, 0.9f, &IsTerrainColor},
              {"water on the right", 0.64f, 0.62f, 0.96f, 0.96f, 0.9f, &IsWaterColor},
          }},
+        {"FixtureCity",
+         FIntPoint(320, 180),
+         &BuildFixtureCityScene,
+         {
+             {"sky above the horizon", 0.05f, 0.02f, 0.95f, 0.14f, 0.98f, &IsSkyColor},
+             {"the sea beyond the coast", 0.05f, 0.32f, 0.45f, 0.44f, 0.9f, &IsWaterColor},
+             {"the town's land in front", 0.45f, 0.70f, 0.95f, 0.95f, 0.9f, &IsTerrainColor},
+         }},
     };
     return Scenes;
 }

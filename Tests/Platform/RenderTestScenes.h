@@ -62,3 +62,7 @@ bool IsWaterColor(const FColor& Color);
 // right, a sun behind the camera, light height fog; the camera 25 m up, looking along +X and 15
 // degrees down. Exposed for the benchmark.
 FMinimalViewInfo BuildTerrainAndWaterScene(UWorld& World);
+
+// The fixture city of Tests/Fixtures, rebuilt by the city actor with a sun overhead; the camera
+// high over the town looking south towards the coast.
+FMinimalViewInfo BuildFixtureCityScene(UWorld& World);
