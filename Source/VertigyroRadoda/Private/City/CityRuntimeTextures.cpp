@@ -3,11 +3,11 @@
 #include "Core/Strings/Printf.h"
 #include "OriginalData/AtlasTile.h"
 #include "OriginalData/QuorlImage.h"
+#include "OriginalData/RuntimeTextures.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Render/Texture/Texture2D.h"
 
-#include <cstring>
 #include <string>
 
 UTexture2D* FCityTextureState::FindRuntimeTexture(int32 Number) const
@@ -47,32 +47,15 @@ UMaterialInterface* LoadGeneratedCityAtlasMaterial(std::string_view Name)
 
 UTexture2D* CreateRuntimeTexture(const FQuorlImage& Image, UObject* Outer, int32 Number)
 {
-    if (Image.Width <= 0 || Image.Height <= 0 ||
-        static_cast<int64>(Image.Pixels.size()) != static_cast<int64>(Image.Width) * Image.Height)
+    // The one way an image becomes a texture; city textures also tile across their quads.
+    UTexture2D* const Texture =
+        CreateTransientTextureFromImage(Outer, Image, Outer ? Printf("VertigyroTexture_%d", Number) : std::string());
+    if (!Texture)
     {
         return nullptr;
     }
-    const std::string Name = Outer ? Printf("VertigyroTexture_%d", Number) : std::string();
-    UTexture2D* const Texture = UTexture2D::CreateTransient(Image.Width, Image.Height, PF_B8G8R8A8, Name, Outer);
-    FTexturePlatformData* const Data = Texture ? Texture->GetPlatformData() : nullptr;
-    if (!Data)
-    {
-        return nullptr;
-    }
-    Texture->SRGB = true;
-    Texture->Filter = TF_Nearest;
     Texture->AddressX = TA_Wrap;
     Texture->AddressY = TA_Wrap;
-    FByteBulkData& Mip = Data->Mips[0].BulkData;
-    void* const Destination = Mip.Lock(LOCK_READ_WRITE);
-    if (!Destination)
-    {
-        Texture->ConditionalBeginDestroy();
-        return nullptr;
-    }
-    // FColor lies in memory as B, G, R, A: the texture's byte order exactly.
-    std::memcpy(Destination, Image.Pixels.data(), Image.Pixels.size() * sizeof(FColor));
-    Mip.Unlock();
     Texture->UpdateResource();
     return Texture;
 }
