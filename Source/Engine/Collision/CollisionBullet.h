@@ -45,6 +45,8 @@ struct FCollisionTriangleMeshBullet
     std::vector<btScalar> Vertices;
     std::vector<int> Indices;
     std::unique_ptr<btTriangleIndexVertexArray> MeshInterface;
+    // Owned here rather than by the shape, and declared first so the shape goes before it.
+    std::unique_ptr<btOptimizedBvh> Tree;
     std::unique_ptr<btBvhTriangleMeshShape> Shape;
 };
 

@@ -189,14 +189,30 @@ public:
             return;
         }
         const double Time = (Edge2 | Q) * InverseDeterminant;
-        if (Time < 0.0 || Time > BestTime || (bHit && Time == BestTime))
+        if (Time < 0.0 || Time > BestTime || (bHit && Time == BestTime && !WinsTie(TriangleIndex, V0 + V1 + V2)))
         {
             return;
         }
         bHit = true;
         BestTime = Time;
         BestTriangle = TriangleIndex;
+        BestCentroidSum = V0 + V1 + V2;
         BestLocalNormal = Edge1 ^ Edge2;
+    }
+
+    // A hit exactly on a shared edge or corner must not depend on the order the tree visits the
+    // triangles in: the one lying furthest along +X, then +Y, takes it, as a cell owns its lower edges.
+    bool WinsTie(int32 TriangleIndex, const FVector& CentroidSum) const
+    {
+        if (CentroidSum.X != BestCentroidSum.X)
+        {
+            return CentroidSum.X > BestCentroidSum.X;
+        }
+        if (CentroidSum.Y != BestCentroidSum.Y)
+        {
+            return CentroidSum.Y > BestCentroidSum.Y;
+        }
+        return TriangleIndex < BestTriangle;
     }
 
     const FCollisionTriangleMesh& Mesh;
@@ -204,6 +220,7 @@ public:
     const FVector Delta;
     double BestTime;
     int32 BestTriangle = INDEX_NONE;
+    FVector BestCentroidSum = FVector::ZeroVector;
     FVector BestLocalNormal = FVector::ZeroVector;
     bool bHit = false;
 };

@@ -170,3 +170,35 @@ TEST(ProceduralMeshComponentTest, BoundsCoverEverySectionInWorldSpace)
     EXPECT_TRUE(Mesh->Bounds.GetBox().Equals(FBox(FVector(980, 0, 0), FVector(1010, 10, 40)), 1e-9))
         << Mesh->Bounds.GetBox().ToString();
 }
+
+// Cleared sections lend their storage to the next ones; nothing of the old data may show through.
+TEST(ProceduralMeshComponentTest, ASmallerSectionAfterAClearHoldsOnlyItsOwnData)
+{
+    FRootObjectScope Scope;
+    UProceduralMeshComponent* const Mesh = Scope.Make<UProceduralMeshComponent>();
+    const FQuadArrays Quad;
+    Mesh->CreateMeshSection_LinearColor(0, Quad.Positions, Quad.Triangles, Quad.Normals, Quad.UV0, Quad.UV1, {}, {},
+                                        Quad.Colors, Quad.Tangents, true, false);
+    Mesh->ClearAllMeshSections();
+    ASSERT_EQ(Mesh->GetNumSections(), 0);
+
+    const std::vector<FVector> Positions = {{-10, -20, 5}, {-5, -20, 5}, {-5, -15, 7}};
+    Mesh->CreateMeshSection_LinearColor(0, Positions, {0, 1, 2}, {}, {}, {}, {}, {}, {}, {}, false, false);
+    const FProcMeshSection& Section = *Mesh->GetProcMeshSection(0);
+    ASSERT_EQ(Section.ProcVertexBuffer.size(), 3u);
+    EXPECT_EQ(Section.ProcIndexBuffer, (std::vector<uint32>{0, 1, 2}));
+    EXPECT_FALSE(Section.bEnableCollision);
+    EXPECT_EQ(Section.NumUVChannels, 1);
+    for (std::size_t Index = 0; Index < 3; ++Index)
+    {
+        const FProcMeshVertex& Vertex = Section.ProcVertexBuffer[Index];
+        ExpectVector(Vertex.Position, Positions[Index]);
+        ExpectVector(Vertex.Normal, FVector(0, 0, 1));
+        EXPECT_EQ(Vertex.UV0, FVector2D::ZeroVector);
+        EXPECT_EQ(Vertex.UV1, FVector2D::ZeroVector);
+        EXPECT_EQ(Vertex.Color, FColor::White);
+        ExpectVector(Vertex.Tangent.TangentX, FVector(1, 0, 0));
+        EXPECT_FALSE(Vertex.Tangent.bFlipTangentY);
+    }
+    EXPECT_TRUE(Section.SectionLocalBox.Equals(FBox(FVector(-10, -20, 5), FVector(-5, -15, 7))));
+}

@@ -31,8 +31,6 @@ void FillVertices(FProcMeshSection& Section, const std::vector<FVector>& Vertice
                   const std::vector<FProcMeshTangent>& Tangents)
 {
     const std::size_t NumVerts = Vertices.size();
-    Section.ProcVertexBuffer.resize(NumVerts);
-    Section.SectionLocalBox = FBox();
     Section.NumUVChannels = 1;
     for (int32 Channel = 1; Channel < 4; ++Channel)
     {
@@ -41,32 +39,47 @@ void FillVertices(FProcMeshSection& Section, const std::vector<FVector>& Vertice
             Section.NumUVChannels = Channel + 1;
         }
     }
+    // Which inputs apply is decided once, not per vertex; each vertex is written once.
+    const bool bNormals = Normals.size() == NumVerts;
+    const bool bTangents = Tangents.size() == NumVerts;
+    const bool bColors = NumColors == NumVerts;
+    const FVector2D* ChannelData[4] = {};
+    for (int32 Channel = 0; Channel < 4; ++Channel)
+    {
+        ChannelData[Channel] = UVs[Channel]->size() == NumVerts ? UVs[Channel]->data() : nullptr;
+    }
+    std::vector<FProcMeshVertex>& Buffer = Section.ProcVertexBuffer;
+    Buffer.clear();
+    Buffer.reserve(NumVerts);
+    FVector BoxMin = NumVerts > 0 ? Vertices[0] : FVector::ZeroVector;
+    FVector BoxMax = BoxMin;
     for (std::size_t Index = 0; Index < NumVerts; ++Index)
     {
-        FProcMeshVertex& Vertex = Section.ProcVertexBuffer[Index];
-        Vertex = FProcMeshVertex();
+        FProcMeshVertex& Vertex = Buffer.emplace_back();
         Vertex.Position = Vertices[Index];
-        if (Normals.size() == NumVerts)
+        if (bNormals)
         {
             Vertex.Normal = Normals[Index];
         }
-        if (Tangents.size() == NumVerts)
+        if (bTangents)
         {
             Vertex.Tangent = Tangents[Index];
         }
-        if (NumColors == NumVerts)
+        if (bColors)
         {
             Vertex.Color = ColorAt(Index);
         }
         for (int32 Channel = 0; Channel < 4; ++Channel)
         {
-            if (UVs[Channel]->size() == NumVerts)
+            if (ChannelData[Channel])
             {
-                UVOf(Vertex, Channel) = (*UVs[Channel])[Index];
+                UVOf(Vertex, Channel) = ChannelData[Channel][Index];
             }
         }
-        Section.SectionLocalBox += Vertex.Position;
+        BoxMin = FVector::Min(BoxMin, Vertex.Position);
+        BoxMax = FVector::Max(BoxMax, Vertex.Position);
     }
+    Section.SectionLocalBox = NumVerts > 0 ? FBox(BoxMin, BoxMax) : FBox();
 }
 
 void FillIndices(FProcMeshSection& Section, const std::vector<int32>& Triangles)
@@ -103,6 +116,31 @@ FProcMeshSection* UProceduralMeshComponent::FindOrAddSection(int32 SectionIndex)
     return &ProcMeshSections[SectionIndex];
 }
 
+void UProceduralMeshComponent::ResetSectionForReuse(int32 SectionIndex)
+{
+    FProcMeshSection& Section = ProcMeshSections[SectionIndex];
+    std::vector<FProcMeshVertex> Vertices = std::move(Section.ProcVertexBuffer);
+    std::vector<uint32> Indices = std::move(Section.ProcIndexBuffer);
+    if (SectionIndex < static_cast<int32>(SpareSections.size()))
+    {
+        FProcMeshSection& Spare = SpareSections[SectionIndex];
+        if (Spare.ProcVertexBuffer.capacity() > Vertices.capacity())
+        {
+            std::swap(Spare.ProcVertexBuffer, Vertices);
+        }
+        if (Spare.ProcIndexBuffer.capacity() > Indices.capacity())
+        {
+            std::swap(Spare.ProcIndexBuffer, Indices);
+        }
+        Spare = FProcMeshSection();
+    }
+    Section.Reset();
+    Vertices.clear();
+    Indices.clear();
+    Section.ProcVertexBuffer = std::move(Vertices);
+    Section.ProcIndexBuffer = std::move(Indices);
+}
+
 void UProceduralMeshComponent::CreateMeshSection_LinearColor(
     int32 SectionIndex, const std::vector<FVector>& Vertices, const std::vector<int32>& Triangles,
     const std::vector<FVector>& Normals, const std::vector<FVector2D>& UV0, const std::vector<FVector2D>& UV1,
@@ -114,10 +152,20 @@ void UProceduralMeshComponent::CreateMeshSection_LinearColor(
     {
         return;
     }
-    Section->Reset();
+    ResetSectionForReuse(SectionIndex);
     FillVertices(
         *Section, Vertices, Normals, {&UV0, &UV1, &UV2, &UV3}, VertexColors.size(),
-        [&](std::size_t Index) { return VertexColors[Index].ToFColor(bSRGBConversion); }, Tangents);
+        [&, Last = std::size_t(0), LastColor = FColor()](std::size_t Index) mutable
+        {
+            // Neighbouring vertices often share a colour; the conversion rounds through nearbyint.
+            if (Index == 0 || !(VertexColors[Index] == VertexColors[Last]))
+            {
+                LastColor = VertexColors[Index].ToFColor(bSRGBConversion);
+            }
+            Last = Index;
+            return LastColor;
+        },
+        Tangents);
     FillIndices(*Section, Triangles);
     Section->bEnableCollision = bCreateCollision;
     MarkRenderStateDirty();
@@ -146,7 +194,7 @@ void UProceduralMeshComponent::CreateMeshSection(int32 SectionIndex, const std::
     {
         return;
     }
-    Section->Reset();
+    ResetSectionForReuse(SectionIndex);
     FillVertices(
         *Section, Vertices, Normals, {&UV0, &NoUVs, &NoUVs, &NoUVs}, VertexColors.size(),
         [&](std::size_t Index) { return VertexColors[Index]; }, Tangents);
@@ -236,6 +284,17 @@ void UProceduralMeshComponent::ClearMeshSection(int32 SectionIndex)
 
 void UProceduralMeshComponent::ClearAllMeshSections()
 {
+    if (SpareSections.size() < ProcMeshSections.size())
+    {
+        SpareSections.resize(ProcMeshSections.size());
+    }
+    for (std::size_t Index = 0; Index < ProcMeshSections.size(); ++Index)
+    {
+        FProcMeshSection& Spare = SpareSections[Index];
+        Spare = std::move(ProcMeshSections[Index]);
+        Spare.ProcVertexBuffer.clear();
+        Spare.ProcIndexBuffer.clear();
+    }
     ProcMeshSections.clear();
     MarkRenderStateDirty();
 }

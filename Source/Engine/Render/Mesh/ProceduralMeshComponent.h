@@ -104,6 +104,11 @@ class UProceduralMeshComponent : public UMeshComponent
 
 private:
     FProcMeshSection* FindOrAddSection(int32 SectionIndex);
+    // Resets the section for new contents, keeping its buffers' memory (or a spare's).
+    void ResetSectionForReuse(int32 SectionIndex);
 
     std::vector<FProcMeshSection> ProcMeshSections;
+    // Emptied buffers of cleared or replaced sections, by index, whose memory the next section of
+    // that index reuses: a rebuild then does not fault in fresh pages for every vertex.
+    std::vector<FProcMeshSection> SpareSections;
 };
