@@ -6,6 +6,7 @@
 #include "City/VertigyroSmokeStacksComponent.h"
 #include "City/VertigyroStreetLightsComponent.h"
 #include "Core/Files/Paths.h"
+#include "Core/Strings/AsciiWhitespace.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "OriginalData/CityFile.h"
 #include "OriginalData/OriginalDataRoots.h"
@@ -22,17 +23,6 @@ IMPLEMENT_CLASS(AUrbanexCityActor);
 
 namespace
 {
-std::string_view TrimWhiteSpace(std::string_view Text)
-{
-    constexpr std::string_view WhiteSpace = " \t\r\n\v\f";
-    const std::size_t First = Text.find_first_not_of(WhiteSpace);
-    if (First == std::string_view::npos)
-    {
-        return {};
-    }
-    return Text.substr(First, Text.find_last_not_of(WhiteSpace) - First + 1);
-}
-
 UMaterialInterface* FindCityMaterial(std::string_view AssetPath)
 {
     return LoadObject<UMaterialInterface>(nullptr, AssetPath);
@@ -173,13 +163,13 @@ std::string AUrbanexCityActor::GetResolvedCityPath() const
     {
         return SessionPath;
     }
-    const std::string_view Trimmed = TrimWhiteSpace(CityFile.FilePath);
+    const std::string_view Trimmed = TrimAsciiWhitespace(CityFile.FilePath);
     return Trimmed.empty() ? std::string() : MakeAbsoluteFromProject(Trimmed);
 }
 
 std::string AUrbanexCityActor::GetResolvedOriginalGameRoot() const
 {
-    const std::string_view Trimmed = TrimWhiteSpace(OriginalGameRoot.Path);
+    const std::string_view Trimmed = TrimAsciiWhitespace(OriginalGameRoot.Path);
     if (Trimmed.empty())
     {
         return FindOriginalGameRoot();

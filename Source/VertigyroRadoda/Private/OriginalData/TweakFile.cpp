@@ -1,6 +1,7 @@
 #include "OriginalData/TweakFile.h"
 
 #include "Core/Files/FileHelper.h"
+#include "Core/Strings/AsciiWhitespace.h"
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
 
@@ -10,25 +11,6 @@
 namespace
 {
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsTweakWhiteSpace(char Character)
-{
-    return Character == ' ' || Character == '\t' || Character == '\r' || Character == '\n' || Character == '\v' ||
-           Character == '\f';
-}
-
-std::string_view Trim(std::string_view Text)
-{
-    while (!Text.empty() && IsTweakWhiteSpace(Text.front()))
-    {
-        Text.remove_prefix(1);
-    }
-    while (!Text.empty() && IsTweakWhiteSpace(Text.back()))
-    {
-        Text.remove_suffix(1);
-    }
-    return Text;
-}
 
 bool IsDecimalDigit(char Character)
 {
@@ -51,7 +33,7 @@ int32 DigitValue(char Character)
 
 bool TryParseStrictInt(std::string_view Text, int32& OutValue)
 {
-    Text = Trim(Text);
+    Text = TrimAsciiWhitespace(Text);
     bool bNegative = false;
     if (!Text.empty() && (Text.front() == '+' || Text.front() == '-'))
     {
@@ -99,7 +81,7 @@ bool TryParseStrictInt(std::string_view Text, int32& OutValue)
 // Optional sign, digits with an optional point, an optional exponent and an optional "f" suffix.
 bool TryParseStrictFloat(std::string_view Text, float& OutValue)
 {
-    Text = Trim(Text);
+    Text = TrimAsciiWhitespace(Text);
     if (!Text.empty() && (Text.back() == 'f' || Text.back() == 'F'))
     {
         Text.remove_suffix(1);
@@ -170,7 +152,7 @@ bool TryParseStrictFloat(std::string_view Text, float& OutValue)
 
 bool FTweakSection::FindValue(std::string_view Key, std::string& OutValue) const
 {
-    const auto Found = Values.find(ToLowerAscii(Trim(Key)));
+    const auto Found = Values.find(ToLowerAscii(TrimAsciiWhitespace(Key)));
     if (Found == Values.end())
     {
         return false;
@@ -247,12 +229,12 @@ bool FTweakFile::Parse(std::string_view Text, FTweakFile& OutFile, std::string& 
                 LineEnd + ((Text[LineEnd] == '\r' && LineEnd + 1 < Text.size() && Text[LineEnd + 1] == '\n') ? 2 : 1);
         }
 
-        std::string_view Trimmed = Trim(Line);
+        std::string_view Trimmed = TrimAsciiWhitespace(Line);
         if (Trimmed.starts_with(ByteOrderMark))
         {
             Trimmed.remove_prefix(ByteOrderMark.size());
         }
-        Trimmed = Trim(Trimmed);
+        Trimmed = TrimAsciiWhitespace(Trimmed);
         if (Trimmed.empty() || Trimmed.front() == '#' || Trimmed.front() == ';' || Trimmed.front() == '%')
         {
             continue;
@@ -260,7 +242,7 @@ bool FTweakFile::Parse(std::string_view Text, FTweakFile& OutFile, std::string& 
 
         if (Trimmed.size() >= 2 && Trimmed.front() == '[' && Trimmed.back() == ']')
         {
-            OutFile.Sections.emplace_back().Name = std::string(Trim(Trimmed.substr(1, Trimmed.size() - 2)));
+            OutFile.Sections.emplace_back().Name = std::string(TrimAsciiWhitespace(Trimmed.substr(1, Trimmed.size() - 2)));
             CurrentSection = OutFile.Sections.size() - 1;
             continue;
         }
@@ -277,15 +259,15 @@ bool FTweakFile::Parse(std::string_view Text, FTweakFile& OutFile, std::string& 
             OutFile.Sections.emplace_back();
             CurrentSection = OutFile.Sections.size() - 1;
         }
-        OutFile.Sections[CurrentSection].Values.insert_or_assign(ToLowerAscii(Trim(Trimmed.substr(0, Equals))),
-                                                                 std::string(Trim(Trimmed.substr(Equals + 1))));
+        OutFile.Sections[CurrentSection].Values.insert_or_assign(ToLowerAscii(TrimAsciiWhitespace(Trimmed.substr(0, Equals))),
+                                                                 std::string(TrimAsciiWhitespace(Trimmed.substr(Equals + 1))));
     }
     return true;
 }
 
 const FTweakSection* FTweakFile::FindSection(std::string_view Name) const
 {
-    const std::string_view Wanted = Trim(Name);
+    const std::string_view Wanted = TrimAsciiWhitespace(Name);
     for (const FTweakSection& Section : Sections)
     {
         if (EqualsIgnoreCase(Section.Name, Wanted))
