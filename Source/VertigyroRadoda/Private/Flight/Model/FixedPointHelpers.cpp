@@ -31,8 +31,7 @@ int32 SubtractClamped(int32 Value, int32 Amount)
 
 int32 AddCapped(int32 Value, int32 Cap, int32 Add)
 {
-    const int64 Sum = int64{Value} + FMath::Max(Add, 0);
-    const int32 Capped = WrapToInt32(FMath::Min(Sum, int64{FMath::Max(Cap, 0)}));
+    const int32 Capped = FMath::Min(WrapAdd(Value, FMath::Max(Add, 0)), FMath::Max(Cap, 0));
     return Capped < 1 ? 0 : Capped;
 }
 
