@@ -630,3 +630,62 @@ TEST(VertigyroFlightState, ResetAtClearsTheFlightAndKeepsTheCraft)
     EXPECT_EQ(State.MainRotorAngle, Before.MainRotorAngle);
     EXPECT_EQ(State.RandomState, Before.RandomState);
 }
+
+TEST(VertigyroFlightState, HostileNumbersNeitherHangNorLeaveTheValueType)
+{
+    // Every field of a bad record or an extreme tuning drawn from the edges of its range; the
+    // sanitizer build turns any undefined operation into a failure.
+    const int32 Edges[] = {MIN_int32, MIN_int32 + 1, -FixedOne, -1, 0, 1, FixedOne, MAX_int32 - 1, MAX_int32};
+    const float Steps[] = {Sixtieth, 0.0f, -1.0f, 1.0e9f, std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity()};
+    const EVertigyroFlightMode Modes[] = {EVertigyroFlightMode::Landed, EVertigyroFlightMode::Flying,
+                                          EVertigyroFlightMode::Crashing, EVertigyroFlightMode::Crashed};
+    FReferenceRand Pick{7};
+    const auto Edge = [&Pick, &Edges] { return Edges[Pick.Next() % 9]; };
+    for (int32 Trial = 0; Trial < 400; ++Trial)
+    {
+        FVertigyroFlightState State = MakeFlying(FixedFromWhole(50));
+        FVertigyroFlightParams& P = State.Params;
+        for (int32* Field :
+             {&P.MaxBank, &P.MaxSlide, &P.MaxPitch, &P.PitchRate, &P.YawAccel, &P.RollRate, &P.SlideResponse,
+              &P.ClimbRate, &P.MaxLoad, &P.MaxYawRate, &P.FuelRate, &P.MaxDamage, &P.FuelCapacity, &P.Seats,
+              &P.LandMaxPitch, &P.LandMaxRoll, &P.LandMaxSpeed, &P.LandMaxClimb, &P.MaxDescent, &P.MinFireAltitude,
+              &P.MaxFireAltitude, &P.CollisionDamage, &State.X, &State.Altitude, &State.Y, &State.Heading,
+              &State.PitchCommand, &State.Pitch, &State.BankCommand, &State.Roll, &State.SlideCommand, &State.Slide,
+              &State.YawRateCommand, &State.YawRate, &State.Speed, &State.VerticalSpeed, &State.SpeedDelta,
+              &State.VelocityX, &State.VelocityY, &State.RotorSpeed, &State.MainRotorAngle, &State.TailRotorAngle,
+              &State.Health, &State.Fuel, &State.FlightTime, &State.LoadPounds, &State.Passengers,
+              &State.ControlLockout, &State.PrevPitchAvg, &State.PitchAvg, &State.TurbTimer, &State.TurbPeriod,
+              &State.ReferencePeriod, &State.ChasePeriod, &State.RotorVisualMultiplier, &State.HeatAccumulator})
+        {
+            *Field = Edge();
+        }
+        State.PitchRing.fill(Edge());
+        State.Mode = Modes[Pick.Next() % 4];
+        State.EasyModel = Pick.Next() & 1;
+        State.RandomState = static_cast<uint32>(Edge());
+
+        FVertigyroFlightControls Controls;
+        Controls.Collective = Edge();
+        Controls.TurnStick = Edge();
+        Controls.PitchStick = Edge();
+        Controls.SlideStick = Edge();
+        Controls.TurnLeft = Pick.Next() & 1;
+        Controls.SlideRight = Pick.Next() & 1;
+        FVertigyroGroundSample Ground;
+        Ground.Terrain = Edge();
+        Ground.Surface = Edge();
+        Ground.HeightAboveFire = Edge();
+        Ground.bLandable = Pick.Next() & 1;
+        Ground.bWater = Pick.Next() & 1;
+
+        FVertigyroFlightEvents Events;
+        for (int32 Repeat = 0; Repeat < 3; ++Repeat)
+        {
+            State.Step(Steps[Pick.Next() % 6], Controls, Ground, Events);
+        }
+        State.ApplyCollisionDamage(Events);
+        State.PushOutWhileCrashing(Edge(), Edge(), Events);
+        EXPECT_NE(std::find(std::begin(Modes), std::end(Modes), State.Mode), std::end(Modes));
+    }
+}
