@@ -1,17 +1,16 @@
 // The flight model's Step: the scripted minute of flight (start-up, flight, landing, crash), and a
 // step of turning forward flight in turbulence alone. The pawn runs up to six steps a frame; the
-// target is under 300 ns a step. Reported as "ns_per_step".
+// target is under 300 ns a step. Reported as "time_per_step".
 #include "Fixtures/ScriptedFlight.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-void SetNanosecondsPerStep(benchmark::State& State, int64 StepsPerIteration)
+void SetTimePerStep(benchmark::State& State, int64 StepsPerIteration)
 {
-    State.counters["ns_per_step"] =
-        benchmark::Counter(static_cast<double>(StepsPerIteration) * 1.0e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    State.counters["time_per_step"] = benchmark::Counter(
+        static_cast<double>(StepsPerIteration), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void StepScriptedMinute(benchmark::State& State)
@@ -26,7 +25,7 @@ void StepScriptedMinute(benchmark::State& State)
         }
         benchmark::DoNotOptimize(Flight);
     }
-    SetNanosecondsPerStep(State, ScriptedFlightStepCount);
+    SetTimePerStep(State, ScriptedFlightStepCount);
 }
 BENCHMARK(StepScriptedMinute)->Unit(benchmark::kMicrosecond);
 
@@ -52,7 +51,7 @@ void StepTurningFlight(benchmark::State& State)
         Flight.Step(ScriptedFlightStepSeconds, Controls, Ground, Events);
         benchmark::DoNotOptimize(Flight);
     }
-    SetNanosecondsPerStep(State, 1);
+    SetTimePerStep(State, 1);
 }
 BENCHMARK(StepTurningFlight);
 } // namespace
