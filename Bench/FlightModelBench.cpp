@@ -9,8 +9,9 @@ namespace
 {
 void SetTimePerStep(benchmark::State& State, int64 StepsPerIteration)
 {
-    State.counters["time_per_step"] = benchmark::Counter(
-        static_cast<double>(StepsPerIteration), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    State.counters["time_per_step"] =
+        benchmark::Counter(static_cast<double>(StepsPerIteration),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void StepScriptedMinute(benchmark::State& State)

@@ -41,15 +41,14 @@ uint64 HashFlightState(const FVertigyroFlightState& State)
                   P.MaxFireAltitude, P.CollisionDamage);
     Hasher.AddAll(State.EasyModel, State.Mode, State.X, State.Altitude, State.Y, State.Heading, State.PitchCommand,
                   State.Pitch, State.BankCommand, State.Roll, State.SlideCommand, State.Slide, State.YawRateCommand,
-                  State.YawRate, State.Speed, State.VerticalSpeed, State.SpeedDelta, State.GroundSpeed,
-                  State.VelocityX, State.VelocityY, State.StepDX, State.StepDY, State.HeightAboveTerrain,
-                  State.RotorSpeed, State.MainRotorAngle, State.TailRotorAngle, State.RotorAtSpeed, State.Health,
-                  State.Fuel, State.FlightTime, State.LoadPounds, State.Passengers, State.LiftFraction,
-                  State.ControlLockout, State.Reserved, State.PitchRing, State.SlideRing, State.YawRing,
-                  State.TurbPitch, State.TurbSlide, State.TurbYaw, State.PrevPitchAvg, State.PrevSlideAvg,
-                  State.PrevYawAvg, State.PitchAvg, State.SlideAvg, State.YawAvg, State.TurbTimer, State.TurbPeriod,
-                  State.ReferencePeriod, State.ChasePeriod, State.RotorVisualMultiplier, State.HeatAccumulator,
-                  State.RandomState);
+                  State.YawRate, State.Speed, State.VerticalSpeed, State.SpeedDelta, State.GroundSpeed, State.VelocityX,
+                  State.VelocityY, State.StepDX, State.StepDY, State.HeightAboveTerrain, State.RotorSpeed,
+                  State.MainRotorAngle, State.TailRotorAngle, State.RotorAtSpeed, State.Health, State.Fuel,
+                  State.FlightTime, State.LoadPounds, State.Passengers, State.LiftFraction, State.ControlLockout,
+                  State.Reserved, State.PitchRing, State.SlideRing, State.YawRing, State.TurbPitch, State.TurbSlide,
+                  State.TurbYaw, State.PrevPitchAvg, State.PrevSlideAvg, State.PrevYawAvg, State.PitchAvg,
+                  State.SlideAvg, State.YawAvg, State.TurbTimer, State.TurbPeriod, State.ReferencePeriod,
+                  State.ChasePeriod, State.RotorVisualMultiplier, State.HeatAccumulator, State.RandomState);
     const FVertigyroFlightEvents& E = State.Events;
     Hasher.AddAll(E.bLanded, E.bTookOff, E.bGroundHit, E.bWaterHit, E.bCollision, E.bCrashStarted, E.bCrashed,
                   E.DamageTaken, State.bSeeded);

@@ -11,7 +11,7 @@ constexpr int32 DrainedFuel = 3276; // 0.05 gallons
 constexpr int32 BucketPounds = 400;
 constexpr int32 PushOut = 32768; // 0.5
 
-// Whole seconds and tenths of the script as step indices.
+// A time of the script as a step index.
 constexpr int32 At(double Seconds)
 {
     return static_cast<int32>(Seconds * ScriptedFlightStepsPerSecond + 0.5);

@@ -81,8 +81,8 @@ TEST(FlightFixedPoint, NormalizeAngleKeepsAFullTurn)
         {-1, Tenths(3600) - 1},
         {Tenths(-3600), 0},
         {Tenths(-5000), Tenths(2200)},
-        {MIN_int32, 211812352},  // ten turns up
-        {MAX_int32, 24117247},   // nine turns down
+        {MIN_int32, 211812352}, // ten turns up
+        {MAX_int32, 24117247},  // nine turns down
     };
     for (const FCase& Case : Cases)
     {
@@ -93,8 +93,8 @@ TEST(FlightFixedPoint, NormalizeAngleKeepsAFullTurn)
 TEST(FlightFixedPoint, SineTableHoldsTheQuarterTurn)
 {
     const std::array<int32, FixedSineTableSize>& Table = GetFixedSineTable();
-    const std::pair<int32, int32> Entries[] = {{0, 0},        {1, 114},       {100, 11380}, {300, 32768},
-                                               {450, 46341},  {600, 56756},   {899, 65536}, {900, 65536}};
+    const std::pair<int32, int32> Entries[] = {{0, 0},       {1, 114},     {100, 11380}, {300, 32768},
+                                               {450, 46341}, {600, 56756}, {899, 65536}, {900, 65536}};
     for (const auto& [Index, Value] : Entries)
     {
         EXPECT_EQ(Table[Index], Value) << Index;
@@ -154,12 +154,10 @@ TEST(FlightFixedPoint, DampingFactorClosesTheShareOverThePeriod)
         int32 Expected;
     };
     const FCase Cases[] = {
-        {3276, 1092, 1092, 3276},   // one period closes the share itself
-        {2048, 1092, 1092, 2048},
-        {2048, 546, 1092, 1032},    // half a period: 1 - sqrt(31/32)
-        {2048, 65536, 1092, 55787}, // a second of sixtieths
-        {1008, 1092, 1092, 1008},
-        {0, 1092, 1092, 0},
+        {3276, 1092, 1092, 3276},                            // one period closes the share itself
+        {2048, 1092, 1092, 2048},   {2048, 546, 1092, 1032}, // half a period: 1 - sqrt(31/32)
+        {2048, 65536, 1092, 55787},                          // a second of sixtieths
+        {1008, 1092, 1092, 1008},   {0, 1092, 1092, 0},
         {2048, 1092, 0, FixedOne},  // a period below 1 raw counts as 1
         {FixedOne, 1, 1, FixedOne}, // nothing remains
         {70000, 1, 1, FixedOne},

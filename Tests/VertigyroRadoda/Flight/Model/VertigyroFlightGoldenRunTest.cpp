@@ -110,8 +110,9 @@ TEST(VertigyroFlightGoldenRun, ScriptedMinuteMatchesTheHashList)
     const std::vector<std::string> Lines = FormatGoldenLines(Run);
     if (IsUpdateRequested())
     {
-        std::string Text = "# Flight model golden run (Tests/Fixtures/ScriptedFlight): second, digest of that second's\n"
-                           "# sixty state hashes, then mode, altitude, health and fuel (raw) at its end.\n";
+        std::string Text =
+            "# Flight model golden run (Tests/Fixtures/ScriptedFlight): second, digest of that second's\n"
+            "# sixty state hashes, then mode, altitude, health and fuel (raw) at its end.\n";
         for (const std::string& Line : Lines)
         {
             Text += Line + "\n";
@@ -122,8 +123,8 @@ TEST(VertigyroFlightGoldenRun, ScriptedMinuteMatchesTheHashList)
     }
     std::string Error;
     const std::vector<std::string> Golden = LoadGoldenLines(Error);
-    ASSERT_EQ(Golden.size(), Lines.size()) << Error << " (" << GoldenPath()
-                                           << "; run with VERTIGYRO_UPDATE_GOLDEN=1 to write it)";
+    ASSERT_EQ(Golden.size(), Lines.size())
+        << Error << " (" << GoldenPath() << "; run with VERTIGYRO_UPDATE_GOLDEN=1 to write it)";
     for (std::size_t Index = 0; Index < Lines.size(); ++Index)
     {
         ASSERT_EQ(Lines[Index], Golden[Index]) << "the flight first differs in second " << Index + 1;

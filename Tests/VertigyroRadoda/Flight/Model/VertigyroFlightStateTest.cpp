@@ -95,10 +95,25 @@ TEST(VertigyroFlightState, ConstructedStateAndDefaults)
     EXPECT_EQ(State.RandomState, 1u);
     EXPECT_EQ(State.Altitude, 0);
     EXPECT_EQ(State.RotorSpeed, 0);
-    EXPECT_EQ(State.Params.MaxLoad, 1548);
-    EXPECT_EQ(State.Params.Seats, 4);
-    EXPECT_EQ(State.Params.ClimbRate, 465306);
-    EXPECT_EQ(State.Params.CollisionDamage, 27);
+
+    // The default constants are the 16.16 values of the default type's decimals.
+    const FVertigyroFlightParams& P = State.Params;
+    const std::pair<int32, double> Decimals[] = {
+        {P.MaxBank, 426.7},         {P.MaxSlide, 140.2},       {P.MaxPitch, 192.3},    {P.PitchRate, 452.7},
+        {P.YawAccel, 105.5},        {P.RollRate, 209.7},       {P.SlideResponse, 8.0}, {P.ClimbRate, 7.1},
+        {P.MaxYawRate, 58.9},       {P.FuelRate, 230.8},       {P.FuelCapacity, 91.2}, {P.LandMaxPitch, 51.6},
+        {P.LandMaxRoll, 43.3},      {P.LandMaxSpeed, 42.1},    {P.LandMaxClimb, 20.1}, {P.MaxDescent, 19.4},
+        {P.MinFireAltitude, -48.0}, {P.MaxFireAltitude, 61.1},
+    };
+    for (const auto& [Raw, Decimal] : Decimals)
+    {
+        EXPECT_EQ(Raw, static_cast<int32>(std::floor(Decimal * 65536.0 + 0.5))) << Decimal;
+    }
+    EXPECT_EQ(P.MaxLoad, 1548);
+    EXPECT_EQ(P.MaxDamage, 604);
+    EXPECT_EQ(P.Seats, 4);
+    EXPECT_FALSE(P.NoTailRotor);
+    EXPECT_EQ(P.CollisionDamage, 27);
 }
 
 TEST(VertigyroFlightState, TuningMakesTheFlightConstants)
@@ -610,14 +625,14 @@ TEST(VertigyroFlightState, ResetAtClearsTheFlightAndKeepsTheCraft)
     Cleared.Health = State.Health;
     Cleared.Fuel = State.Fuel;
     Cleared.Mode = State.Mode;
-    for (int32* Field : {&Cleared.PitchCommand, &Cleared.Pitch, &Cleared.BankCommand, &Cleared.Roll,
-                         &Cleared.SlideCommand, &Cleared.Slide, &Cleared.YawRateCommand, &Cleared.YawRate,
-                         &Cleared.Speed, &Cleared.VerticalSpeed, &Cleared.SpeedDelta, &Cleared.GroundSpeed,
-                         &Cleared.VelocityX, &Cleared.VelocityY, &Cleared.StepDX, &Cleared.StepDY, &Cleared.RotorSpeed,
-                         &Cleared.FlightTime, &Cleared.ControlLockout, &Cleared.Reserved, &Cleared.TurbPitch,
-                         &Cleared.TurbSlide, &Cleared.TurbYaw, &Cleared.PrevPitchAvg, &Cleared.PrevSlideAvg,
-                         &Cleared.PrevYawAvg, &Cleared.PitchAvg, &Cleared.SlideAvg, &Cleared.YawAvg,
-                         &Cleared.TurbTimer, &Cleared.HeatAccumulator})
+    for (int32* Field : {&Cleared.PitchCommand, &Cleared.Pitch,         &Cleared.BankCommand,    &Cleared.Roll,
+                         &Cleared.SlideCommand, &Cleared.Slide,         &Cleared.YawRateCommand, &Cleared.YawRate,
+                         &Cleared.Speed,        &Cleared.VerticalSpeed, &Cleared.SpeedDelta,     &Cleared.GroundSpeed,
+                         &Cleared.VelocityX,    &Cleared.VelocityY,     &Cleared.StepDX,         &Cleared.StepDY,
+                         &Cleared.RotorSpeed,   &Cleared.FlightTime,    &Cleared.ControlLockout, &Cleared.Reserved,
+                         &Cleared.TurbPitch,    &Cleared.TurbSlide,     &Cleared.TurbYaw,        &Cleared.PrevPitchAvg,
+                         &Cleared.PrevSlideAvg, &Cleared.PrevYawAvg,    &Cleared.PitchAvg,       &Cleared.SlideAvg,
+                         &Cleared.YawAvg,       &Cleared.TurbTimer,     &Cleared.HeatAccumulator})
     {
         *Field = 0;
     }
@@ -636,8 +651,8 @@ TEST(VertigyroFlightState, HostileNumbersNeitherHangNorLeaveTheValueType)
     // Every field of a bad record or an extreme tuning drawn from the edges of its range; the
     // sanitizer build turns any undefined operation into a failure.
     const int32 Edges[] = {MIN_int32, MIN_int32 + 1, -FixedOne, -1, 0, 1, FixedOne, MAX_int32 - 1, MAX_int32};
-    const float Steps[] = {Sixtieth, 0.0f, -1.0f, 1.0e9f, std::numeric_limits<float>::quiet_NaN(),
-                           std::numeric_limits<float>::infinity()};
+    const float Steps[] = {
+        Sixtieth, 0.0f, -1.0f, 1.0e9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
     const EVertigyroFlightMode Modes[] = {EVertigyroFlightMode::Landed, EVertigyroFlightMode::Flying,
                                           EVertigyroFlightMode::Crashing, EVertigyroFlightMode::Crashed};
     FReferenceRand Pick{7};
@@ -646,17 +661,62 @@ TEST(VertigyroFlightState, HostileNumbersNeitherHangNorLeaveTheValueType)
     {
         FVertigyroFlightState State = MakeFlying(FixedFromWhole(50));
         FVertigyroFlightParams& P = State.Params;
-        for (int32* Field :
-             {&P.MaxBank, &P.MaxSlide, &P.MaxPitch, &P.PitchRate, &P.YawAccel, &P.RollRate, &P.SlideResponse,
-              &P.ClimbRate, &P.MaxLoad, &P.MaxYawRate, &P.FuelRate, &P.MaxDamage, &P.FuelCapacity, &P.Seats,
-              &P.LandMaxPitch, &P.LandMaxRoll, &P.LandMaxSpeed, &P.LandMaxClimb, &P.MaxDescent, &P.MinFireAltitude,
-              &P.MaxFireAltitude, &P.CollisionDamage, &State.X, &State.Altitude, &State.Y, &State.Heading,
-              &State.PitchCommand, &State.Pitch, &State.BankCommand, &State.Roll, &State.SlideCommand, &State.Slide,
-              &State.YawRateCommand, &State.YawRate, &State.Speed, &State.VerticalSpeed, &State.SpeedDelta,
-              &State.VelocityX, &State.VelocityY, &State.RotorSpeed, &State.MainRotorAngle, &State.TailRotorAngle,
-              &State.Health, &State.Fuel, &State.FlightTime, &State.LoadPounds, &State.Passengers,
-              &State.ControlLockout, &State.PrevPitchAvg, &State.PitchAvg, &State.TurbTimer, &State.TurbPeriod,
-              &State.ReferencePeriod, &State.ChasePeriod, &State.RotorVisualMultiplier, &State.HeatAccumulator})
+        for (int32* Field : {&P.MaxBank,
+                             &P.MaxSlide,
+                             &P.MaxPitch,
+                             &P.PitchRate,
+                             &P.YawAccel,
+                             &P.RollRate,
+                             &P.SlideResponse,
+                             &P.ClimbRate,
+                             &P.MaxLoad,
+                             &P.MaxYawRate,
+                             &P.FuelRate,
+                             &P.MaxDamage,
+                             &P.FuelCapacity,
+                             &P.Seats,
+                             &P.LandMaxPitch,
+                             &P.LandMaxRoll,
+                             &P.LandMaxSpeed,
+                             &P.LandMaxClimb,
+                             &P.MaxDescent,
+                             &P.MinFireAltitude,
+                             &P.MaxFireAltitude,
+                             &P.CollisionDamage,
+                             &State.X,
+                             &State.Altitude,
+                             &State.Y,
+                             &State.Heading,
+                             &State.PitchCommand,
+                             &State.Pitch,
+                             &State.BankCommand,
+                             &State.Roll,
+                             &State.SlideCommand,
+                             &State.Slide,
+                             &State.YawRateCommand,
+                             &State.YawRate,
+                             &State.Speed,
+                             &State.VerticalSpeed,
+                             &State.SpeedDelta,
+                             &State.VelocityX,
+                             &State.VelocityY,
+                             &State.RotorSpeed,
+                             &State.MainRotorAngle,
+                             &State.TailRotorAngle,
+                             &State.Health,
+                             &State.Fuel,
+                             &State.FlightTime,
+                             &State.LoadPounds,
+                             &State.Passengers,
+                             &State.ControlLockout,
+                             &State.PrevPitchAvg,
+                             &State.PitchAvg,
+                             &State.TurbTimer,
+                             &State.TurbPeriod,
+                             &State.ReferencePeriod,
+                             &State.ChasePeriod,
+                             &State.RotorVisualMultiplier,
+                             &State.HeatAccumulator})
         {
             *Field = Edge();
         }

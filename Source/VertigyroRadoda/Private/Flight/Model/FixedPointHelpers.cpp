@@ -9,9 +9,9 @@ namespace
 constexpr double UnitTolerance = 1.e-8;
 constexpr int32 OscillationStep = 6553; // 0.1
 constexpr int32 BucketFillReach = FixedFromWhole(2);
-constexpr int32 LightDragShare = 655; // 1 %
+constexpr int32 LightDragShare = 655;  // 1 %
 constexpr int32 HeavyDragShare = 1310; // 2 %
-constexpr int32 WaterGravity = 40; // whole units per second squared
+constexpr int32 WaterGravity = 40;     // whole units per second squared
 constexpr int32 StrongHitStrength = FixedFromWhole(2);
 constexpr uint8 SmallBurstKind = 8;
 constexpr uint8 LargeBurstKind = 9;

@@ -6,8 +6,8 @@
 
 int32 ToFixed(float Value)
 {
-    // The doubled value is exact in single precision, so this is the original's conversion with
-    // the engine's saturating halving in place of an undefined float-to-int cast.
+    // Rounded in single precision as the original did; the engine's halving saturates where a plain
+    // float-to-int cast would be undefined.
     return FMath::HalveToInt32(static_cast<double>(std::nearbyint(Value * 131072.0f + 0.5f)));
 }
 

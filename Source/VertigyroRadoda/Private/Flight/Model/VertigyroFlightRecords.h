@@ -17,29 +17,29 @@ enum class EVertigyroFlightMode : uint8
 // decimals; the default tuning itself lands within a raw unit of them (see MakeFlightParams).
 struct FVertigyroFlightParams
 {
-    int32 MaxBank = 27964211;       // 426.7 tenths
-    int32 MaxSlide = 9188147;       // 140.2 tenths
-    int32 MaxPitch = 12602573;      // 192.3 tenths
-    int32 PitchRate = 29668147;     // 452.7, the pitch smoothing constant
-    int32 YawAccel = 6914048;       // 105.5 per second under keys
-    int32 RollRate = 13742899;      // 209.7 tenths per second under keys
-    int32 SlideResponse = 524288;   // 8.0 per second under keys
-    int32 ClimbRate = 465306;       // 7.1 units per second
-    int32 MaxLoad = 1548;           // whole pounds
-    int32 MaxYawRate = 3860070;     // 58.9
-    int32 FuelRate = 15125709;      // 230.8
-    int32 MaxDamage = 604;          // whole health points at full repair
-    int32 FuelCapacity = 5976883;   // 91.2 gallons
-    int32 Seats = 4;                // whole passenger seats
+    int32 MaxBank = 27964211;     // 426.7 tenths
+    int32 MaxSlide = 9188147;     // 140.2 tenths
+    int32 MaxPitch = 12602573;    // 192.3 tenths
+    int32 PitchRate = 29668147;   // 452.7, the pitch smoothing constant
+    int32 YawAccel = 6914048;     // 105.5 per second under keys
+    int32 RollRate = 13742899;    // 209.7 tenths per second under keys
+    int32 SlideResponse = 524288; // 8.0 per second under keys
+    int32 ClimbRate = 465306;     // 7.1 units per second
+    int32 MaxLoad = 1548;         // whole pounds
+    int32 MaxYawRate = 3860070;   // 58.9
+    int32 FuelRate = 15125709;    // 230.8
+    int32 MaxDamage = 604;        // whole health points at full repair
+    int32 FuelCapacity = 5976883; // 91.2 gallons
+    int32 Seats = 4;              // whole passenger seats
     bool NoTailRotor = false;
-    int32 LandMaxPitch = 3381658;   // 51.6 tenths, landing limit on the pitch command
-    int32 LandMaxRoll = 2837709;    // 43.3 tenths, landing limit on the slide command
-    int32 LandMaxSpeed = 2759066;   // 42.1, landing limit on forward speed
-    int32 LandMaxClimb = 1317274;   // 20.1, landing limit on vertical speed
-    int32 MaxDescent = 1271398;     // 19.4 units per second
+    int32 LandMaxPitch = 3381658;     // 51.6 tenths, landing limit on the pitch command
+    int32 LandMaxRoll = 2837709;      // 43.3 tenths, landing limit on the slide command
+    int32 LandMaxSpeed = 2759066;     // 42.1, landing limit on forward speed
+    int32 LandMaxClimb = 1317274;     // 20.1, landing limit on vertical speed
+    int32 MaxDescent = 1271398;       // 19.4 units per second
     int32 MinFireAltitude = -3145728; // -48.0, lower bound of heat damage
     int32 MaxFireAltitude = 4004250;  // 61.1, upper bound of heat damage
-    int32 CollisionDamage = 27;     // whole health points per hit
+    int32 CollisionDamage = 27;       // whole health points per hit
 
     bool operator==(const FVertigyroFlightParams&) const = default;
 };

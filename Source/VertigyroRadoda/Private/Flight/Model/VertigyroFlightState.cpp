@@ -11,9 +11,9 @@ namespace
 {
 // [CONSTANTS] The original model's constants: 16.16 unless marked whole or raw.
 constexpr int32 MaxStepLength = FixedOne; // 1.0 s
-constexpr int32 PassengerPounds = 120;     // whole
-constexpr int32 LiftReservePounds = 30;    // whole
-constexpr int32 TwentiethSecond = 3276;    // raw
+constexpr int32 PassengerPounds = 120;    // whole
+constexpr int32 LiftReservePounds = 30;   // whole
+constexpr int32 TwentiethSecond = 3276;   // raw
 constexpr uint32 RandMultiplier = 214013;
 constexpr uint32 RandIncrement = 2531011;
 constexpr int32 RandDrawsPerRefresh = 6; // a magnitude and a sign for each of three channels
@@ -29,10 +29,10 @@ constexpr int32 PitchStickTenthsPerPercent = FixedFromWhole(-3);
 constexpr int32 TurnStickTenthsPerPercent = FixedFromWhole(-6);
 constexpr int32 SlideStickTenthsPerPercent = FixedFromWhole(-2);
 
-constexpr int32 UndamagedAmplitude = 3;            // whole
+constexpr int32 UndamagedAmplitude = 3; // whole
 constexpr int32 FireShakeCeiling = FixedFromWhole(250);
 constexpr int32 FireShakeFloor = FixedFromWhole(-48);
-constexpr int32 DamagePerAmplitudeStep = 20;       // whole
+constexpr int32 DamagePerAmplitudeStep = 20; // whole
 
 constexpr int32 ClimbLimitFloorShare = FixedOne / 2; // 0.5
 constexpr int32 GroundAllowanceHeight = FixedFromWhole(150);
@@ -49,8 +49,8 @@ constexpr int32 ForwardSpeedGain = 40000; // raw: 40000 / 65536 units per second
 constexpr int32 ClimbDecayShare = 3276;   // 0.05
 constexpr int32 DescentDecayShare = 6553; // 0.1
 constexpr int32 CeilingHeight = FixedFromWhole(800);
-constexpr int32 LandingBand = FixedOne;  // 1.0
-constexpr int32 SettleHeight = 78643;    // 1.2
+constexpr int32 LandingBand = FixedOne; // 1.0
+constexpr int32 SettleHeight = 78643;   // 1.2
 
 constexpr int32 RotorTopSpeed = FixedFromWhole(360);
 constexpr int32 RotorTakeOffSpeed = FixedFromWhole(300);
@@ -327,8 +327,7 @@ void FVertigyroFlightState::StepTurbulence(int32 StepLength, const FVertigyroGro
                 FireTerm = 250 - FixedWhole(FireHeight);
             }
         }
-        Amplitude =
-            FMath::Max(WrapAdd(WrapSub(Params.MaxDamage, Health) / DamagePerAmplitudeStep, FireTerm), 1);
+        Amplitude = FMath::Max(WrapAdd(WrapSub(Params.MaxDamage, Health) / DamagePerAmplitudeStep, FireTerm), 1);
     }
 
     // A period below 1 raw counts as 1, so no stored value can stall the refresh loop.
@@ -423,23 +422,22 @@ void FVertigyroFlightState::IntegrateAttitude(int32 StepLength, const FVertigyro
     const int32 ReferenceLength = FMath::Max(ReferencePeriod, StepLength);
     const int32 StepsPerSecond = WrapToInt32(FixedOneSquared / ReferenceLength);
     const int32 SmoothingSteps = FMath::Max(
-        1, WrapToInt32((int64{WrapSub(PitchRateBase, Params.PitchRate) / PitchRateDivisor} *
-                        FixedWhole(StepsPerSecond)) >> 16));
-    const int32 Smoothing =
-        DampingFactor(WrapToInt32(FixedOneSquared / (int64{SmoothingSteps} * FixedOne)),
-                      FMath::Min(StepLength, ReferencePeriod), ReferencePeriod);
+        1,
+        WrapToInt32((int64{WrapSub(PitchRateBase, Params.PitchRate) / PitchRateDivisor} * FixedWhole(StepsPerSecond)) >>
+                    16));
+    const int32 Smoothing = DampingFactor(WrapToInt32(FixedOneSquared / (int64{SmoothingSteps} * FixedOne)),
+                                          FMath::Min(StepLength, ReferencePeriod), ReferencePeriod);
 
     Pitch = WrapAdd(Pitch, FixedMul(Smoothing, WrapSub(PitchCommand, Pitch)));
 
-    BankCommand = ClampSymmetric(ClampSymmetric(BankCommand, Params.MaxBank),
-                                 WrapAdd(WrapAbs(Pitch), BankAbovePitchAllowance));
+    BankCommand =
+        ClampSymmetric(ClampSymmetric(BankCommand, Params.MaxBank), WrapAdd(WrapAbs(Pitch), BankAbovePitchAllowance));
     Roll = WrapAdd(Roll, FixedMul(Smoothing, WrapSub(BankCommand, Roll)));
 
     SlideCommand = ClampSymmetric(WrapAdd(SlideCommand, FixedMul(TurbSlide, TurbulenceGain)), Params.MaxSlide);
     Slide = WrapAdd(Slide, FixedMul(Smoothing, WrapSub(SlideCommand, Slide)));
 
-    YawRateCommand =
-        ClampSymmetric(WrapAdd(YawRateCommand, FixedMul(TurbYaw, TurbulenceGain)), Params.MaxYawRate);
+    YawRateCommand = ClampSymmetric(WrapAdd(YawRateCommand, FixedMul(TurbYaw, TurbulenceGain)), Params.MaxYawRate);
     YawRate = WrapAdd(YawRate, FixedMul(Smoothing, WrapSub(YawRateCommand, YawRate)));
 
     Heading = NormalizeAngleTenths(WrapAdd(Heading, FixedMul(FixedMul(HeadingPerYawRate, StepLength), YawRate)));
@@ -469,7 +467,8 @@ void FVertigyroFlightState::StepMotion(int32 StepLength)
         }
         else if (Speed > Target)
         {
-            const int32 Share = DampingFactor(EasyModel ? EasySpeedDropShare : SpeedChaseShare, StepLength, ChasePeriod);
+            const int32 Share =
+                DampingFactor(EasyModel ? EasySpeedDropShare : SpeedChaseShare, StepLength, ChasePeriod);
             Speed = WrapSub(Speed, FixedMul(Share, WrapSub(Speed, Target)));
         }
     }

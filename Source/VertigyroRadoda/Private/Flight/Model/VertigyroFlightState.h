@@ -28,7 +28,7 @@ struct FVertigyroFlightState
     EVertigyroFlightMode Mode = EVertigyroFlightMode::Landed;
     int32 X = 0; // the world Y axis
     int32 Altitude = 0;
-    int32 Y = 0; // the world X axis
+    int32 Y = 0;       // the world X axis
     int32 Heading = 0; // tenths, 0..3600
     int32 PitchCommand = 0;
     int32 Pitch = 0;
@@ -38,7 +38,7 @@ struct FVertigyroFlightState
     int32 Slide = 0;
     int32 YawRateCommand = 0;
     int32 YawRate = 0;
-    int32 Speed = 0; // forward, along the heading
+    int32 Speed = 0;         // forward, along the heading
     int32 VerticalSpeed = 0; // positive up
     int32 SpeedDelta = 0;
     int32 GroundSpeed = 0;
@@ -51,13 +51,13 @@ struct FVertigyroFlightState
     int32 MainRotorAngle = 0;
     int32 TailRotorAngle = 0;
     bool RotorAtSpeed = false;
-    int32 Health = FVertigyroFlightParams{}.MaxDamage; // whole points; below 0 starts the crash
+    int32 Health = FVertigyroFlightParams{}.MaxDamage;  // whole points; below 0 starts the crash
     int32 Fuel = FVertigyroFlightParams{}.FuelCapacity; // gallons
-    int32 FlightTime = 0; // seconds
-    int32 LoadPounds = 0; // water in the bucket
+    int32 FlightTime = 0;                               // seconds
+    int32 LoadPounds = 0;                               // water in the bucket
     int32 Passengers = 0;
     int32 LiftFraction = FixedOne; // share of lift left after the load
-    int32 ControlLockout = 0; // seconds of lost control after a bounce
+    int32 ControlLockout = 0;      // seconds of lost control after a bounce
     int32 Reserved = 0;
     FVertigyroTurbulenceRing PitchRing{};
     FVertigyroTurbulenceRing SlideRing{};
@@ -72,9 +72,9 @@ struct FVertigyroFlightState
     int32 SlideAvg = 0;
     int32 YawAvg = 0;
     int32 TurbTimer = 0;
-    int32 TurbPeriod = 3276; // seconds between ring refreshes
+    int32 TurbPeriod = 3276;      // seconds between ring refreshes
     int32 ReferencePeriod = 3276; // the step length the smoothing constants are stated for
-    int32 ChasePeriod = 3276; // the same for the forward-speed chase
+    int32 ChasePeriod = 3276;     // the same for the forward-speed chase
     int32 RotorVisualMultiplier = FixedOne;
     int32 HeatAccumulator = 0; // fractional heat damage carried between steps
     uint32 RandomState = 1;
