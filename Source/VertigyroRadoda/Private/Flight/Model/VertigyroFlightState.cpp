@@ -73,7 +73,7 @@ int32 ClampSymmetric(int32 Value, int32 Limit)
     return FMath::Clamp(Value, WrapNeg(Limit), Limit);
 }
 
-// The horizontal speed in single precision, as the original's float helpers measured it.
+// The horizontal speed in single precision, as the ground speed and the bounce measure it.
 float HorizontalLength(int32 VelocityX, int32 VelocityY)
 {
     const uint64 SquareX = static_cast<uint64>(static_cast<int64>(VelocityX) * VelocityX);
