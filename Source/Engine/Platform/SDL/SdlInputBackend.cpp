@@ -211,8 +211,8 @@ const FKey* FindPadAxis(Uint8 Axis)
 float NormalizePadAxis(Uint8 Axis, Sint16 Value)
 {
     const float Normalized = std::clamp(static_cast<float>(Value) / 32767.0f, -1.0f, 1.0f);
-    // SDL's stick Y grows downwards; the game's grows upwards.
-    return Axis == SDL_CONTROLLER_AXIS_LEFTY || Axis == SDL_CONTROLLER_AXIS_RIGHTY ? -Normalized : Normalized;
+    // SDL's stick Y grows downwards; the game's grows upwards (0 - v keeps a centred stick +0).
+    return Axis == SDL_CONTROLLER_AXIS_LEFTY || Axis == SDL_CONTROLLER_AXIS_RIGHTY ? 0.0f - Normalized : Normalized;
 }
 
 const char* GetPadFamilyWord(SDL_GameControllerType Type)
