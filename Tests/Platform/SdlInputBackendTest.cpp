@@ -1,6 +1,6 @@
+#include "Platform/SDL/SdlInputBackend.h"
 #include "Input/GenericApplicationMessageHandler.h"
 #include "Platform/SDL/SdlEventPump.h"
-#include "Platform/SDL/SdlInputBackend.h"
 #include "World/GameFramework/DebugCameraController.h"
 
 #include <SDL.h>

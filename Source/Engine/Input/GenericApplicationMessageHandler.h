@@ -54,7 +54,8 @@ public:
         return false;
     }
     // Steps of the wheel, positive away from the player.
-    virtual bool OnMouseWheel(float Delta, FVector2D CursorPosition, FInputDeviceId DeviceId = KeyboardMouseInputDeviceId)
+    virtual bool OnMouseWheel(float Delta, FVector2D CursorPosition,
+                              FInputDeviceId DeviceId = KeyboardMouseInputDeviceId)
     {
         (void)Delta, (void)CursorPosition, (void)DeviceId;
         return false;

@@ -12,8 +12,7 @@ struct FInputChord
     bool bCmd = false;
 
     FInputChord() = default;
-    FInputChord(const FKey InKey, bool bInShift = false, bool bInCtrl = false, bool bInAlt = false,
-                bool bInCmd = false)
+    FInputChord(const FKey InKey, bool bInShift = false, bool bInCtrl = false, bool bInAlt = false, bool bInCmd = false)
         : Key(InKey), bShift(bInShift), bCtrl(bInCtrl), bAlt(bInAlt), bCmd(bInCmd)
     {
     }
@@ -34,10 +33,10 @@ struct FInputChord
         {
             return ERelationshipType::None;
         }
-        const bool bCoversOther = (bShift || !Other.bShift) && (bCtrl || !Other.bCtrl) && (bAlt || !Other.bAlt) &&
-                                  (bCmd || !Other.bCmd);
-        const bool bCoveredByOther = (Other.bShift || !bShift) && (Other.bCtrl || !bCtrl) &&
-                                     (Other.bAlt || !bAlt) && (Other.bCmd || !bCmd);
+        const bool bCoversOther =
+            (bShift || !Other.bShift) && (bCtrl || !Other.bCtrl) && (bAlt || !Other.bAlt) && (bCmd || !Other.bCmd);
+        const bool bCoveredByOther =
+            (Other.bShift || !bShift) && (Other.bCtrl || !bCtrl) && (Other.bAlt || !bAlt) && (Other.bCmd || !bCmd);
         if (bCoversOther && bCoveredByOther)
         {
             return ERelationshipType::Same;

@@ -86,7 +86,8 @@ bool ImportActionMapping(std::string_view Text, FInputActionKeyMapping& OutMappi
     FConfigStructText Fields;
     FInputActionKeyMapping Mapping;
     if (!ParseFields(Text, Fields, OutError) || !ReadName(Fields, "ActionName", Mapping.ActionName, OutError) ||
-        !ReadKey(Fields, "Key", Mapping.Key, OutError) || !ReadOptionalBool(Fields, "bShift", Mapping.bShift, OutError) ||
+        !ReadKey(Fields, "Key", Mapping.Key, OutError) ||
+        !ReadOptionalBool(Fields, "bShift", Mapping.bShift, OutError) ||
         !ReadOptionalBool(Fields, "bCtrl", Mapping.bCtrl, OutError) ||
         !ReadOptionalBool(Fields, "bAlt", Mapping.bAlt, OutError) ||
         !ReadOptionalBool(Fields, "bCmd", Mapping.bCmd, OutError))

@@ -115,7 +115,8 @@ void UInputSettings::LoadFromConfig()
     ActionMappings = ReadRecords<FInputActionKeyMapping>("ActionMappings", ImportActionMapping, Origin);
     AxisMappings = ReadRecords<FInputAxisKeyMapping>("AxisMappings", ImportAxisMapping, Origin);
     AxisConfig = MakeDefaultAxisConfig();
-    for (const FInputAxisConfigEntry& Entry : ReadRecords<FInputAxisConfigEntry>("AxisConfig", ImportAxisConfigEntry, Origin))
+    for (const FInputAxisConfigEntry& Entry :
+         ReadRecords<FInputAxisConfigEntry>("AxisConfig", ImportAxisConfigEntry, Origin))
     {
         const auto Existing = std::find_if(AxisConfig.begin(), AxisConfig.end(),
                                            [&Entry](const FInputAxisConfigEntry& Other)

@@ -88,13 +88,12 @@ struct EKeys
     static const FKey Left, Up, Right, Down, Insert, Delete;
     static const FKey Zero, One, Two, Three, Four, Five, Six, Seven, Eight, Nine;
     static const FKey A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z;
-    static const FKey NumPadZero, NumPadOne, NumPadTwo, NumPadThree, NumPadFour, NumPadFive, NumPadSix,
-        NumPadSeven, NumPadEight, NumPadNine;
+    static const FKey NumPadZero, NumPadOne, NumPadTwo, NumPadThree, NumPadFour, NumPadFive, NumPadSix, NumPadSeven,
+        NumPadEight, NumPadNine;
     static const FKey Multiply, Add, Subtract, Decimal, Divide;
     static const FKey F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12;
     static const FKey NumLock, ScrollLock;
-    static const FKey LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, LeftCommand,
-        RightCommand;
+    static const FKey LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, LeftCommand, RightCommand;
     static const FKey Semicolon, Equals, Comma, Underscore, Hyphen, Period, Slash, Tilde, LeftBracket, Backslash,
         RightBracket, Apostrophe;
 
@@ -113,8 +112,7 @@ struct EKeys
     static const FKey Gamepad_LeftShoulder, Gamepad_RightShoulder, Gamepad_LeftTrigger, Gamepad_RightTrigger;
     static const FKey Gamepad_DPad_Up, Gamepad_DPad_Down, Gamepad_DPad_Right, Gamepad_DPad_Left;
     static const FKey Gamepad_LeftStick_Up, Gamepad_LeftStick_Down, Gamepad_LeftStick_Right, Gamepad_LeftStick_Left;
-    static const FKey Gamepad_RightStick_Up, Gamepad_RightStick_Down, Gamepad_RightStick_Right,
-        Gamepad_RightStick_Left;
+    static const FKey Gamepad_RightStick_Up, Gamepad_RightStick_Down, Gamepad_RightStick_Right, Gamepad_RightStick_Left;
 
     static const FKey Virtual_Gamepad_Accept, Virtual_Gamepad_Back;
 

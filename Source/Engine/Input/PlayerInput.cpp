@@ -148,8 +148,9 @@ float UPlayerInput::MassageAxisInput(const FKey& Key, float RawValue) const
     if (Props.DeadZone > 0.0f)
     {
         const float Magnitude = std::fabs(Value);
-        Value = Magnitude <= Props.DeadZone ? 0.0f
-                                            : std::copysign((Magnitude - Props.DeadZone) / (1.0f - Props.DeadZone), Value);
+        Value = Magnitude <= Props.DeadZone
+                    ? 0.0f
+                    : std::copysign((Magnitude - Props.DeadZone) / (1.0f - Props.DeadZone), Value);
     }
     Value *= Props.Sensitivity;
     if (Props.Exponent != 1.0f)

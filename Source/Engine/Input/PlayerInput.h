@@ -50,8 +50,7 @@ class UPlayerInput : public UObject
     bool InputAxis(const FKey& Key, float Delta, float DeltaTime = 0.0f, int32 NumSamples = 1, bool bGamepad = false);
 
     // Stack: the components in the order they get input, first one first.
-    void ProcessInputStack(const std::vector<UInputComponent*>& InputComponentStack, float DeltaTime,
-                           bool bGamePaused);
+    void ProcessInputStack(const std::vector<UInputComponent*>& InputComponentStack, float DeltaTime, bool bGamePaused);
 
     // Releases every held key (the next run of the stack fires their released bindings) and zeroes
     // every analog value. A key still physically held stays up until it is pressed again.

@@ -762,7 +762,8 @@ void AActor::EnableInput(APlayerController* PlayerController)
     }
     if (!InputComponent)
     {
-        InputComponent = NewObject<UInputComponent>(this, MakeUniqueObjectName(this, UInputComponent::StaticClass(), "InputComponent"));
+        InputComponent = NewObject<UInputComponent>(
+            this, MakeUniqueObjectName(this, UInputComponent::StaticClass(), "InputComponent"));
         InputComponent->RegisterComponent();
     }
     PlayerController->PushInputComponent(InputComponent);

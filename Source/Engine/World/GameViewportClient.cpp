@@ -43,8 +43,8 @@ bool UGameViewportClient::InputKey(const FInputKeyEventArgs& EventArgs)
         return false;
     }
     APlayerController* Controller = GetFirstPlayerController();
-    return Controller && Controller->InputKey(EventArgs.Key, EventArgs.Event, EventArgs.AmountDepressed,
-                                              EventArgs.bIsGamepad);
+    return Controller &&
+           Controller->InputKey(EventArgs.Key, EventArgs.Event, EventArgs.AmountDepressed, EventArgs.bIsGamepad);
 }
 
 bool UGameViewportClient::InputAxis(FInputDeviceId InputDevice, const FKey& Key, float Delta, float DeltaTime,
@@ -177,9 +177,9 @@ bool UGameViewportClient::OnMouseDown(const FKey& Button, FVector2D Position, FI
     CursorPosition = Position;
     bHasCursorPosition = true;
     ++HeldMouseButtons;
-    if (!bIgnoreInput && (MouseCaptureMode == EMouseCaptureMode::CaptureDuringMouseDown ||
-                          (MouseCaptureMode == EMouseCaptureMode::CaptureDuringRightMouseDown &&
-                           Button == EKeys::RightMouseButton)))
+    if (!bIgnoreInput &&
+        (MouseCaptureMode == EMouseCaptureMode::CaptureDuringMouseDown ||
+         (MouseCaptureMode == EMouseCaptureMode::CaptureDuringRightMouseDown && Button == EKeys::RightMouseButton)))
     {
         bCapturedByButton = true;
     }
@@ -261,8 +261,8 @@ bool UGameViewportClient::OnControllerButtonPressed(const FKey& Key, FPlatformUs
     return InputKey(FInputKeyEventArgs{DeviceId, Key, bIsRepeat ? IE_Repeat : IE_Pressed, 1.0f, true});
 }
 
-bool UGameViewportClient::OnControllerButtonReleased(const FKey& Key, FPlatformUserId UserId,
-                                                     FInputDeviceId DeviceId, bool bIsRepeat)
+bool UGameViewportClient::OnControllerButtonReleased(const FKey& Key, FPlatformUserId UserId, FInputDeviceId DeviceId,
+                                                     bool bIsRepeat)
 {
     (void)UserId;
     (void)bIsRepeat;

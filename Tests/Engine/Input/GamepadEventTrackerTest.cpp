@@ -38,8 +38,7 @@ public:
 private:
     void Record(std::string Text, FPlatformUserId UserId, FInputDeviceId DeviceId)
     {
-        Events.push_back(std::to_string(UserId.GetInternalId()) + ":" + std::to_string(DeviceId.GetId()) + " " +
-                         Text);
+        Events.push_back(std::to_string(UserId.GetInternalId()) + ":" + std::to_string(DeviceId.GetId()) + " " + Text);
     }
     std::vector<std::string> Events;
 };

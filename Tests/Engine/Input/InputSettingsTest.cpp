@@ -1,10 +1,10 @@
+#include "Input/InputSettings.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/LogCapture.h"
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Fixtures/ScopedEnvironmentVariable.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Input/InputMappingText.h"
-#include "Input/InputSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +63,9 @@ std::vector<std::string> ActionNames(const UInputSettings& Settings)
 
 const FInputAxisProperties* FindAxisProperties(const UInputSettings& Settings, const FKey& Key)
 {
-    const auto Found = std::find_if(Settings.AxisConfig.begin(), Settings.AxisConfig.end(),
-                                    [&Key](const FInputAxisConfigEntry& Entry) { return Entry.AxisKeyName == Key.GetFName(); });
+    const auto Found =
+        std::find_if(Settings.AxisConfig.begin(), Settings.AxisConfig.end(),
+                     [&Key](const FInputAxisConfigEntry& Entry) { return Entry.AxisKeyName == Key.GetFName(); });
     return Found != Settings.AxisConfig.end() ? &Found->AxisProperties : nullptr;
 }
 } // namespace
@@ -85,9 +86,10 @@ TEST_F(InputSettingsTest, MappingsComeInFileOrderAndTheUserFileOverridesTheDefau
     EXPECT_EQ(FindAxisProperties(Settings, EKeys::Gamepad_RightY)->DeadZone, 0.25f);
     EXPECT_EQ(FindAxisProperties(Settings, EKeys::MouseX)->Sensitivity, 0.07f);
 
-    Folder.WriteFile(UserInputIni, "[/Script/Engine.InputSettings]\n"
-                                   "ActionMappings=(ActionName=\"Fire\",Key=LeftMouseButton)\n"
-                                   "AxisConfig=(AxisKeyName=\"MouseX\",AxisProperties=(DeadZone=0.0,Sensitivity=0.5))\n");
+    Folder.WriteFile(UserInputIni,
+                     "[/Script/Engine.InputSettings]\n"
+                     "ActionMappings=(ActionName=\"Fire\",Key=LeftMouseButton)\n"
+                     "AxisConfig=(AxisKeyName=\"MouseX\",AxisProperties=(DeadZone=0.0,Sensitivity=0.5))\n");
     Load();
     EXPECT_EQ(ActionNames(Settings), (std::vector<std::string>{"Fire:LeftMouseButton"}));
     EXPECT_EQ(FindAxisProperties(Settings, EKeys::MouseX)->Sensitivity, 0.5f);
@@ -119,16 +121,15 @@ TEST_F(InputSettingsTest, SaveSortsTheMappingsAndTheUsersArraysThenReplaceTheDef
 
 TEST_F(InputSettingsTest, BadEntriesAreSkippedWithOneWarningNamingEntryAndFile)
 {
-    Folder.WriteFile(DefaultInputIni,
-                     "[/Script/Engine.InputSettings]\n"
-                     "+ActionMappings=(ActionName=\"Jump\",Key=Spacebarr)\n"
-                     "+ActionMappings=(ActionName=\"Fire\",Key=F\n"
-                     "+ActionMappings=(ActionName=\"Land\",Key=L)\n"
-                     "+AxisMappings=(AxisName=\"Pitch\",Scale=nan,Key=W)\n"
-                     "+AxisMappings=(AxisName=\"Roll\",Scale=inf,Key=A)\n"
-                     "+AxisConfig=(AxisKeyName=\"Gamepad_LeftX\",AxisProperties=(DeadZone=1.0))\n"
-                     "+AxisConfig=(AxisKeyName=\"Gamepad_LeftY\",AxisProperties=(DeadZone=-0.1))\n"
-                     "+AxisConfig=(AxisKeyName=\"MouseX\",AxisProperties=(Sensitivity=inf))\n");
+    Folder.WriteFile(DefaultInputIni, "[/Script/Engine.InputSettings]\n"
+                                      "+ActionMappings=(ActionName=\"Jump\",Key=Spacebarr)\n"
+                                      "+ActionMappings=(ActionName=\"Fire\",Key=F\n"
+                                      "+ActionMappings=(ActionName=\"Land\",Key=L)\n"
+                                      "+AxisMappings=(AxisName=\"Pitch\",Scale=nan,Key=W)\n"
+                                      "+AxisMappings=(AxisName=\"Roll\",Scale=inf,Key=A)\n"
+                                      "+AxisConfig=(AxisKeyName=\"Gamepad_LeftX\",AxisProperties=(DeadZone=1.0))\n"
+                                      "+AxisConfig=(AxisKeyName=\"Gamepad_LeftY\",AxisProperties=(DeadZone=-0.1))\n"
+                                      "+AxisConfig=(AxisKeyName=\"MouseX\",AxisProperties=(Sensitivity=inf))\n");
     FLogCapture Log(/*bMuteStderr=*/true);
     UInputSettings& Settings = Load();
     EXPECT_EQ(ActionNames(Settings), (std::vector<std::string>{"Land:L"}));

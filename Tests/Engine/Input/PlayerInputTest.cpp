@@ -1,6 +1,6 @@
+#include "Input/PlayerInput.h"
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Input/InputComponent.h"
-#include "Input/PlayerInput.h"
 #include "Object/ObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -216,8 +216,8 @@ TEST_F(PlayerInputTest, AnalogValuesPassTheDeadZoneAndSensitivity)
         float Expected;
     };
     // Stick dead zone 0.25: (|v| - 0.25) / 0.75 with the sign kept.
-    for (const FCase Case : {FCase{0.2f, 0.0f}, FCase{0.25f, 0.0f}, FCase{0.625f, 0.5f}, FCase{-0.625f, -0.5f},
-                             FCase{1.0f, 1.0f}})
+    for (const FCase Case :
+         {FCase{0.2f, 0.0f}, FCase{0.25f, 0.0f}, FCase{0.625f, 0.5f}, FCase{-0.625f, -0.5f}, FCase{1.0f, 1.0f}})
     {
         Input->InputAxis(EKeys::Gamepad_LeftX, Case.Stick, 0.0f, 1, true);
         Frame();

@@ -114,10 +114,13 @@ TEST_F(GameViewportClientTest, InputModesDecideGameInputAndMouseCapture)
     };
     // A mouse move of (0, +10) pixels is 0.7 down, so MouseY reads -0.7 while captured.
     const FModeCase Cases[] = {
-        {"game only", [](APlayerController& PC) { PC.SetInputMode(FInputModeGameOnly()); },
+        {"game only",
+         [](APlayerController& PC) { PC.SetInputMode(FInputModeGameOnly()); },
          {{"idle", false, true, true, false, -0.7f}}},
-        {"UI only", [](APlayerController& PC) { PC.SetInputMode(FInputModeUIOnly()); },
-         {{"idle", false, false, false, true, 0.0f}, {"button held", true, false, false, true, 0.0f},
+        {"UI only",
+         [](APlayerController& PC) { PC.SetInputMode(FInputModeUIOnly()); },
+         {{"idle", false, false, false, true, 0.0f},
+          {"button held", true, false, false, true, 0.0f},
           {"released", false, false, false, true, 0.0f}}},
         {"game and UI, cursor hidden during capture",
          [](APlayerController& PC) { PC.SetInputMode(FInputModeGameAndUI().SetHideCursorDuringCapture(true)); },
@@ -167,9 +170,8 @@ TEST_F(GameViewportClientTest, PushedComponentsComeFirstAndADisabledPawnGetsNoth
     ASSERT_NE(Listener, nullptr);
     Listener->EnableInput(Controller);
     ASSERT_NE(Listener->InputComponent, nullptr);
-    Listener->InputComponent->BindAction("Fire", IE_Pressed,
-                                         FInputActionHandlerSignature::CreateLambda(
-                                             [] { GInputLog.push_back("Listener.Fire"); }));
+    Listener->InputComponent->BindAction(
+        "Fire", IE_Pressed, FInputActionHandlerSignature::CreateLambda([] { GInputLog.push_back("Listener.Fire"); }));
     Backend.QueueKey(EKeys::F, true);
     Frame();
     EXPECT_EQ(GInputLog, (std::vector<std::string>{"Listener.Fire"}));

@@ -86,14 +86,14 @@ struct FScancodeKey
 
 // The keypad by position, whatever Num Lock says.
 const FScancodeKey KeypadKeys[] = {
-    {SDL_SCANCODE_KP_0, &EKeys::NumPadZero},   {SDL_SCANCODE_KP_1, &EKeys::NumPadOne},
-    {SDL_SCANCODE_KP_2, &EKeys::NumPadTwo},    {SDL_SCANCODE_KP_3, &EKeys::NumPadThree},
-    {SDL_SCANCODE_KP_4, &EKeys::NumPadFour},   {SDL_SCANCODE_KP_5, &EKeys::NumPadFive},
-    {SDL_SCANCODE_KP_6, &EKeys::NumPadSix},    {SDL_SCANCODE_KP_7, &EKeys::NumPadSeven},
-    {SDL_SCANCODE_KP_8, &EKeys::NumPadEight},  {SDL_SCANCODE_KP_9, &EKeys::NumPadNine},
+    {SDL_SCANCODE_KP_0, &EKeys::NumPadZero},      {SDL_SCANCODE_KP_1, &EKeys::NumPadOne},
+    {SDL_SCANCODE_KP_2, &EKeys::NumPadTwo},       {SDL_SCANCODE_KP_3, &EKeys::NumPadThree},
+    {SDL_SCANCODE_KP_4, &EKeys::NumPadFour},      {SDL_SCANCODE_KP_5, &EKeys::NumPadFive},
+    {SDL_SCANCODE_KP_6, &EKeys::NumPadSix},       {SDL_SCANCODE_KP_7, &EKeys::NumPadSeven},
+    {SDL_SCANCODE_KP_8, &EKeys::NumPadEight},     {SDL_SCANCODE_KP_9, &EKeys::NumPadNine},
     {SDL_SCANCODE_KP_MULTIPLY, &EKeys::Multiply}, {SDL_SCANCODE_KP_PLUS, &EKeys::Add},
-    {SDL_SCANCODE_KP_MINUS, &EKeys::Subtract}, {SDL_SCANCODE_KP_PERIOD, &EKeys::Decimal},
-    {SDL_SCANCODE_KP_DIVIDE, &EKeys::Divide},  {SDL_SCANCODE_KP_ENTER, &EKeys::Enter},
+    {SDL_SCANCODE_KP_MINUS, &EKeys::Subtract},    {SDL_SCANCODE_KP_PERIOD, &EKeys::Decimal},
+    {SDL_SCANCODE_KP_DIVIDE, &EKeys::Divide},     {SDL_SCANCODE_KP_ENTER, &EKeys::Enter},
 };
 
 const FKey* const DigitKeys[] = {&EKeys::Zero, &EKeys::One, &EKeys::Two,   &EKeys::Three, &EKeys::Four,
@@ -238,7 +238,8 @@ const char* GetPadFamilyWord(SDL_GameControllerType Type)
 
 bool IsInputEvent(Uint32 Type)
 {
-    return (Type >= SDL_KEYDOWN && Type < SDL_JOYAXISMOTION) || (Type >= SDL_CONTROLLERAXISMOTION && Type <= SDL_CONTROLLERBUTTONUP);
+    return (Type >= SDL_KEYDOWN && Type < SDL_JOYAXISMOTION) ||
+           (Type >= SDL_CONTROLLERAXISMOTION && Type <= SDL_CONTROLLERBUTTONUP);
 }
 
 bool IsDebugCameraFlying()
@@ -292,8 +293,8 @@ bool FSdlInputBackend::HandleEvent(const SDL_Event& Event)
         ClosePad(Event.cdevice.which);
         return false;
     case SDL_WINDOWEVENT:
-        if (MessageHandler && (Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                               Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+        if (MessageHandler &&
+            (Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
         {
             MessageHandler->OnWindowActivationChanged(Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         }
@@ -339,8 +340,8 @@ bool FSdlInputBackend::HandleEvent(const SDL_Event& Event)
         break;
     case SDL_MOUSEWHEEL:
     {
-        const float Steps = static_cast<float>(Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -Event.wheel.y
-                                                                                               : Event.wheel.y);
+        const float Steps =
+            static_cast<float>(Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -Event.wheel.y : Event.wheel.y);
         int MouseX = 0;
         int MouseY = 0;
         SDL_GetMouseState(&MouseX, &MouseY);
@@ -443,8 +444,8 @@ void FSdlInputBackend::OpenPad(int32 JoystickIndex)
         Identifier += " ";
         Identifier += Family;
     }
-    Identifier += Printf(" VID_%04X&PID_%04X", SDL_GameControllerGetVendor(Controller),
-                         SDL_GameControllerGetProduct(Controller));
+    Identifier +=
+        Printf(" VID_%04X&PID_%04X", SDL_GameControllerGetVendor(Controller), SDL_GameControllerGetProduct(Controller));
     UE_LOG(LogSdlInput, Log, "Gamepad connected: %s", Identifier.c_str());
     Pads.push_back(Pad);
     PadEvents.Connect(Pad.DeviceId);
@@ -452,8 +453,8 @@ void FSdlInputBackend::OpenPad(int32 JoystickIndex)
 
 void FSdlInputBackend::ClosePad(int32 InstanceId)
 {
-    const auto Found =
-        std::find_if(Pads.begin(), Pads.end(), [InstanceId](const FOpenPad& Pad) { return Pad.InstanceId == InstanceId; });
+    const auto Found = std::find_if(Pads.begin(), Pads.end(),
+                                    [InstanceId](const FOpenPad& Pad) { return Pad.InstanceId == InstanceId; });
     if (Found == Pads.end())
     {
         return;

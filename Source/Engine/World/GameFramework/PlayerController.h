@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Input/InputCoreTypes.h"
+#include "Input/Keys.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "World/GameFramework/CameraTypes.h"
 #include "World/GameFramework/Controller.h"
-#include "Input/InputCoreTypes.h"
-#include "Input/Keys.h"
 #include "World/GameFramework/InputModes.h"
 
 #include <vector>
