@@ -31,6 +31,9 @@ void SetInputBackend(IInputBackend* Backend)
 {
     IInputBackend& Previous = GetInputBackend();
     IInputBackend& Next = Backend ? *Backend : GetDefaultNullBackend();
-    Next.SetMessageHandler(Previous.GetMessageHandler());
+    FGenericApplicationMessageHandler* Handler = Previous.GetMessageHandler();
+    // The one left behind must not keep a handler that may die before it is installed again.
+    Previous.SetMessageHandler(nullptr);
+    Next.SetMessageHandler(Handler);
     GInstalledInputBackend = Backend;
 }

@@ -93,6 +93,24 @@ std::vector<TRecord> ReadRecords(const char* Key, FImport Import, const FInputIn
 }
 } // namespace
 
+template <typename TMapping>
+void UInputSettings::ChangeMappings(std::vector<TMapping>& Mappings, const TMapping& Mapping, bool bAdd,
+                                    bool bForceRebuildKeymaps)
+{
+    if (!bAdd)
+    {
+        std::erase(Mappings, Mapping);
+    }
+    else if (std::find(Mappings.begin(), Mappings.end(), Mapping) == Mappings.end())
+    {
+        Mappings.push_back(Mapping);
+    }
+    if (bForceRebuildKeymaps)
+    {
+        ForceRebuildKeymaps();
+    }
+}
+
 UInputSettings* UInputSettings::GetInputSettings()
 {
     UInputSettings* Settings = const_cast<UInputSettings*>(GetDefault<UInputSettings>());
@@ -159,44 +177,22 @@ void UInputSettings::GetAxisMappingByName(FName AxisName, std::vector<FInputAxis
 
 void UInputSettings::AddActionMapping(const FInputActionKeyMapping& Mapping, bool bForceRebuildKeymaps)
 {
-    if (std::find(ActionMappings.begin(), ActionMappings.end(), Mapping) == ActionMappings.end())
-    {
-        ActionMappings.push_back(Mapping);
-    }
-    if (bForceRebuildKeymaps)
-    {
-        ForceRebuildKeymaps();
-    }
+    ChangeMappings(ActionMappings, Mapping, true, bForceRebuildKeymaps);
 }
 
 void UInputSettings::RemoveActionMapping(const FInputActionKeyMapping& Mapping, bool bForceRebuildKeymaps)
 {
-    std::erase(ActionMappings, Mapping);
-    if (bForceRebuildKeymaps)
-    {
-        ForceRebuildKeymaps();
-    }
+    ChangeMappings(ActionMappings, Mapping, false, bForceRebuildKeymaps);
 }
 
 void UInputSettings::AddAxisMapping(const FInputAxisKeyMapping& Mapping, bool bForceRebuildKeymaps)
 {
-    if (std::find(AxisMappings.begin(), AxisMappings.end(), Mapping) == AxisMappings.end())
-    {
-        AxisMappings.push_back(Mapping);
-    }
-    if (bForceRebuildKeymaps)
-    {
-        ForceRebuildKeymaps();
-    }
+    ChangeMappings(AxisMappings, Mapping, true, bForceRebuildKeymaps);
 }
 
 void UInputSettings::RemoveAxisMapping(const FInputAxisKeyMapping& Mapping, bool bForceRebuildKeymaps)
 {
-    std::erase(AxisMappings, Mapping);
-    if (bForceRebuildKeymaps)
-    {
-        ForceRebuildKeymaps();
-    }
+    ChangeMappings(AxisMappings, Mapping, false, bForceRebuildKeymaps);
 }
 
 bool UInputSettings::SaveKeyMappings(std::string* OutError)

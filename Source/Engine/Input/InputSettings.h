@@ -49,6 +49,8 @@ class UInputSettings : public UObject
 
 private:
     void LoadIfNeeded();
+    template <typename TMapping>
+    void ChangeMappings(std::vector<TMapping>& Mappings, const TMapping& Mapping, bool bAdd, bool bForceRebuildKeymaps);
 
     std::vector<FInputActionKeyMapping> ActionMappings;
     std::vector<FInputAxisKeyMapping> AxisMappings;

@@ -219,28 +219,10 @@ bool FKey::IsValid() const
     return GetDetails() != nullptr;
 }
 
-bool FKey::IsGamepadKey() const
+bool FKey::HasFlag(EKeyFlags Flag) const
 {
     const FKeyDetails* Details = GetDetails();
-    return Details && Details->HasFlag(EKeyFlags::GamepadKey);
-}
-
-bool FKey::IsMouseButton() const
-{
-    const FKeyDetails* Details = GetDetails();
-    return Details && Details->HasFlag(EKeyFlags::MouseButton);
-}
-
-bool FKey::IsModifierKey() const
-{
-    const FKeyDetails* Details = GetDetails();
-    return Details && Details->HasFlag(EKeyFlags::ModifierKey);
-}
-
-bool FKey::IsAnalog() const
-{
-    const FKeyDetails* Details = GetDetails();
-    return Details && Details->HasFlag(EKeyFlags::Analog);
+    return Details && Details->HasFlag(Flag);
 }
 
 FText FKey::GetDisplayName(bool bLongDisplayName) const

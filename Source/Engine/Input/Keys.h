@@ -18,6 +18,15 @@
 
 struct FKeyDetails;
 
+enum class EKeyFlags : uint8
+{
+    None = 0,
+    GamepadKey = 1 << 0,
+    MouseButton = 1 << 1,
+    ModifierKey = 1 << 2,
+    Analog = 1 << 3,
+};
+
 class FKey
 {
 public:
@@ -27,11 +36,11 @@ public:
 
     // A key the engine knows (never None).
     bool IsValid() const;
-    bool IsGamepadKey() const;
-    bool IsMouseButton() const;
-    bool IsModifierKey() const;
+    bool IsGamepadKey() const { return HasFlag(EKeyFlags::GamepadKey); }
+    bool IsMouseButton() const { return HasFlag(EKeyFlags::MouseButton); }
+    bool IsModifierKey() const { return HasFlag(EKeyFlags::ModifierKey); }
     // An axis (sticks, triggers, mouse movement and wheel) rather than a button.
-    bool IsAnalog() const;
+    bool IsAnalog() const { return HasFlag(EKeyFlags::Analog); }
     // The long name ("Space Bar", "Left Mouse Button") or, where the engine has one, the short one.
     FText GetDisplayName(bool bLongDisplayName = true) const;
     FName GetFName() const { return KeyName; }
@@ -46,6 +55,8 @@ public:
     const FKeyDetails* GetDetails() const;
 
 private:
+    bool HasFlag(EKeyFlags Flag) const;
+
     FName KeyName;
 };
 
@@ -57,15 +68,6 @@ inline std::size_t GetTypeHash(const FKey& Key)
 template <> struct std::hash<FKey>
 {
     std::size_t operator()(const FKey& Key) const noexcept { return GetTypeHash(Key); }
-};
-
-enum class EKeyFlags : uint8
-{
-    None = 0,
-    GamepadKey = 1 << 0,
-    MouseButton = 1 << 1,
-    ModifierKey = 1 << 2,
-    Analog = 1 << 3,
 };
 
 struct FKeyDetails

@@ -4,95 +4,82 @@
 
 #include <algorithm>
 
+FNullInputBackend::FQueuedEvent& FNullInputBackend::Enqueue(EEventKind Kind)
+{
+    FQueuedEvent& Event = Queue.emplace_back();
+    Event.Kind = Kind;
+    return Event;
+}
+
 void FNullInputBackend::QueueKey(const FKey& Key, bool bDown, bool bRepeat, uint32 CharacterCode)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::Key;
+    FQueuedEvent& Event = Enqueue(EEventKind::Key);
     Event.Key = Key;
     Event.bDown = bDown;
     Event.bRepeat = bRepeat;
     Event.Code = CharacterCode;
-    Queue.push_back(std::move(Event));
 }
 
 void FNullInputBackend::QueueText(char32_t Character)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::Text;
+    FQueuedEvent& Event = Enqueue(EEventKind::Text);
     Event.Code = static_cast<uint32>(Character);
-    Queue.push_back(std::move(Event));
 }
 
 void FNullInputBackend::QueueMouseButton(const FKey& Button, bool bDown, FVector2D Position)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::MouseButton;
+    FQueuedEvent& Event = Enqueue(EEventKind::MouseButton);
     Event.Key = Button;
     Event.bDown = bDown;
     Event.Position = Position;
-    Queue.push_back(std::move(Event));
 }
 
 void FNullInputBackend::QueueMouseMove(FVector2D Position, FVector2D Delta)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::MouseMove;
+    FQueuedEvent& Event = Enqueue(EEventKind::MouseMove);
     Event.Position = Position;
     Event.Delta = Delta;
-    Queue.push_back(std::move(Event));
 }
 
 void FNullInputBackend::QueueMouseWheel(float Steps)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::MouseWheel;
+    FQueuedEvent& Event = Enqueue(EEventKind::MouseWheel);
     Event.Value = Steps;
-    Queue.push_back(std::move(Event));
 }
 
 void FNullInputBackend::QueueGamepadConnect(FInputDeviceId DeviceId, std::string HardwareIdentifier)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::GamepadConnect;
+    FQueuedEvent& Event = Enqueue(EEventKind::GamepadConnect);
     Event.DeviceId = DeviceId;
     Event.HardwareIdentifier = std::move(HardwareIdentifier);
-    Queue.push_back(std::move(Event));
 }
 
 void FNullInputBackend::QueueGamepadDisconnect(FInputDeviceId DeviceId)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::GamepadDisconnect;
+    FQueuedEvent& Event = Enqueue(EEventKind::GamepadDisconnect);
     Event.DeviceId = DeviceId;
-    Queue.push_back(std::move(Event));
 }
 
 void FNullInputBackend::QueueGamepadButton(FInputDeviceId DeviceId, const FKey& Key, bool bDown)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::GamepadButton;
-    Event.DeviceId = DeviceId;
+    FQueuedEvent& Event = Enqueue(EEventKind::GamepadButton);
     Event.Key = Key;
     Event.bDown = bDown;
-    Queue.push_back(std::move(Event));
+    Event.DeviceId = DeviceId;
 }
 
 void FNullInputBackend::QueueGamepadAnalog(FInputDeviceId DeviceId, const FKey& Key, float Value)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::GamepadAnalog;
-    Event.DeviceId = DeviceId;
+    FQueuedEvent& Event = Enqueue(EEventKind::GamepadAnalog);
     Event.Key = Key;
     Event.Value = Value;
-    Queue.push_back(std::move(Event));
+    Event.DeviceId = DeviceId;
 }
 
 void FNullInputBackend::QueueActivation(bool bActive)
 {
-    FQueuedEvent Event;
-    Event.Kind = EEventKind::Activation;
+    FQueuedEvent& Event = Enqueue(EEventKind::Activation);
     Event.bDown = bActive;
-    Queue.push_back(std::move(Event));
 }
 
 void FNullInputBackend::Tick(float DeltaSeconds)

@@ -80,6 +80,7 @@ private:
         FHardwareDeviceIdentifier Identifier;
     };
 
+    FQueuedEvent& Enqueue(EEventKind Kind);
     void Deliver(const FQueuedEvent& Event);
 
     std::vector<FQueuedEvent> Queue;
