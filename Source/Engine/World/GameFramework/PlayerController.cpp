@@ -3,11 +3,10 @@
 #include "Input/InputComponent.h"
 #include "Input/PlayerInput.h"
 #include "World/Engine.h"
-#include "World/GameViewportClient.h"
-
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerCameraManager.h"
+#include "World/GameViewportClient.h"
 #include "World/World.h"
 
 IMPLEMENT_CLASS(APlayerController);
@@ -102,9 +101,10 @@ void APlayerController::ProcessPlayerInput(float DeltaTime, bool bGamePaused)
     {
         return;
     }
-    std::vector<UInputComponent*> Stack;
-    BuildInputStack(Stack);
-    PlayerInput->ProcessInputStack(Stack, DeltaTime, bGamePaused);
+    // Handlers run after the stack's walk, so one that flushes (and comes back here) cannot pull
+    // the list from under it.
+    BuildInputStack(InputStackScratch);
+    PlayerInput->ProcessInputStack(InputStackScratch, DeltaTime, bGamePaused);
 }
 
 void APlayerController::FlushPressedKeys()

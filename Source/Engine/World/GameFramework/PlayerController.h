@@ -108,4 +108,6 @@ protected:
 private:
     FInputModeState InputMode;
     std::vector<TWeakObjectPtr<UInputComponent>> CurrentInputStack;
+    // Reused every frame so building the stack does not allocate.
+    std::vector<UInputComponent*> InputStackScratch;
 };
