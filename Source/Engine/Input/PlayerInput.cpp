@@ -57,6 +57,10 @@ bool UPlayerInput::InputKey(const FKey& Key, EInputEvent Event, float AmountDepr
     FKeyState& State = FindOrAddState(Key);
     switch (Event)
     {
+    case IE_DoubleClick:
+        // The second click of a double click is a press too.
+        ++State.EventAccumulator[IE_Pressed];
+        [[fallthrough]];
     case IE_Pressed:
         State.bUpUntilPressed = false;
         State.bDown = true;

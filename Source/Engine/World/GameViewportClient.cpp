@@ -174,6 +174,12 @@ bool UGameViewportClient::OnKeyUp(const FKey& Key, uint32 CharacterCode, bool bI
 
 bool UGameViewportClient::OnMouseDown(const FKey& Button, FVector2D Position, FInputDeviceId DeviceId)
 {
+    return MouseButtonDown(Button, Position, DeviceId, IE_Pressed);
+}
+
+bool UGameViewportClient::MouseButtonDown(const FKey& Button, FVector2D Position, FInputDeviceId DeviceId,
+                                          EInputEvent Event)
+{
     CursorPosition = Position;
     bHasCursorPosition = true;
     ++HeldMouseButtons;
@@ -183,7 +189,7 @@ bool UGameViewportClient::OnMouseDown(const FKey& Button, FVector2D Position, FI
     {
         bCapturedByButton = true;
     }
-    return InputKey(FInputKeyEventArgs{DeviceId, Button, IE_Pressed, 1.0f, false});
+    return InputKey(FInputKeyEventArgs{DeviceId, Button, Event, 1.0f, false});
 }
 
 bool UGameViewportClient::OnMouseUp(const FKey& Button, FVector2D Position, FInputDeviceId DeviceId)
@@ -201,9 +207,8 @@ bool UGameViewportClient::OnMouseUp(const FKey& Button, FVector2D Position, FInp
 
 bool UGameViewportClient::OnMouseDoubleClick(const FKey& Button, FVector2D Position, FInputDeviceId DeviceId)
 {
-    CursorPosition = Position;
-    bHasCursorPosition = true;
-    return InputKey(FInputKeyEventArgs{DeviceId, Button, IE_DoubleClick, 1.0f, false});
+    // Sent in place of the second click's button-down.
+    return MouseButtonDown(Button, Position, DeviceId, IE_DoubleClick);
 }
 
 bool UGameViewportClient::OnMouseWheel(float Delta, FVector2D Position, FInputDeviceId DeviceId)

@@ -79,6 +79,7 @@ protected:
 private:
     APlayerController* GetFirstPlayerController() const;
     void ReleaseMouseCapture();
+    bool MouseButtonDown(const FKey& Button, FVector2D Position, FInputDeviceId DeviceId, EInputEvent Event);
 
     // Until the game sets an input mode, the mouse is only taken while a button is held.
     EMouseCaptureMode MouseCaptureMode = EMouseCaptureMode::CaptureDuringMouseDown;

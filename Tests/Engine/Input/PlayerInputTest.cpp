@@ -172,6 +172,19 @@ TEST(PlayerInputBindingRules, FollowTheEnginesStack)
              T.Frame();
              return std::vector<std::string>{"Pressed", "Released"};
          }},
+        {"the second click of a double click presses again",
+         [](FRules& T)
+         {
+             UInputComponent* C = T.AddComponent();
+             C->BindKey(EKeys::LeftMouseButton, IE_Pressed, T.Log("Pressed"));
+             C->BindKey(EKeys::LeftMouseButton, IE_DoubleClick, T.Log("DoubleClick"));
+             T.Press(EKeys::LeftMouseButton);
+             T.Release(EKeys::LeftMouseButton);
+             T.Frame();
+             T.Input->InputKey(EKeys::LeftMouseButton, IE_DoubleClick);
+             T.Frame();
+             return std::vector<std::string>{"Pressed", "Pressed", "DoubleClick"};
+         }},
         {"repeats fire repeat bindings only",
          [](FRules& T)
          {
