@@ -33,24 +33,24 @@ std::vector<FInputAxisConfigEntry> MakeDefaultAxisConfig()
     };
 }
 
-// Which of the two layered files holds a value, for warnings that send the player to the right one.
+// Which of the two layered files holds a value, for warnings that send the player to the right
+// one. The defaults file is read again only when there is something to warn about.
 class FInputIniOrigin
 {
 public:
-    FInputIniOrigin()
+    const std::string& FileOf(const char* Key, const std::string& Value)
     {
-        std::string Text;
-        DefaultsPath = FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultInput.ini");
-        if (FFileHelper::LoadFileToString(Text, DefaultsPath))
+        if (!bLoaded)
         {
-            Defaults.ProcessInputFileContents(Text);
+            bLoaded = true;
+            DefaultsPath = FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultInput.ini");
+            std::string Text;
+            if (FFileHelper::LoadFileToString(Text, DefaultsPath))
+            {
+                Defaults.ProcessInputFileContents(Text);
+            }
         }
-    }
-
-    const std::string& FileOf(const char* Key, const std::string& Value) const
-    {
-        const FConfigSection* Section = Defaults.FindSection(UInputSettings::SectionName);
-        if (Section)
+        if (const FConfigSection* Section = Defaults.FindSection(UInputSettings::SectionName))
         {
             for (const std::string& DefaultValue : Section->FindValues(Key))
             {
@@ -66,10 +66,11 @@ public:
 private:
     FConfigFile Defaults;
     std::string DefaultsPath;
+    bool bLoaded = false;
 };
 
 template <typename TRecord, typename FImport>
-std::vector<TRecord> ReadRecords(const char* Key, FImport Import, const FInputIniOrigin& Origin)
+std::vector<TRecord> ReadRecords(const char* Key, FImport Import, FInputIniOrigin& Origin)
 {
     std::vector<std::string> Values;
     GConfig->GetArray(UInputSettings::SectionName, Key, Values, GInputIni);
@@ -129,7 +130,7 @@ void UInputSettings::LoadIfNeeded()
 void UInputSettings::LoadFromConfig()
 {
     bLoaded = true;
-    const FInputIniOrigin Origin;
+    FInputIniOrigin Origin;
     ActionMappings = ReadRecords<FInputActionKeyMapping>("ActionMappings", ImportActionMapping, Origin);
     AxisMappings = ReadRecords<FInputAxisKeyMapping>("AxisMappings", ImportAxisMapping, Origin);
     AxisConfig = MakeDefaultAxisConfig();
