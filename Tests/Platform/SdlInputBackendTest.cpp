@@ -243,15 +243,28 @@ TEST_F(SdlInputBackendTest, PushedEventsReachTheHandlerAsEngineKeys)
 #if VERTIGYRO_WITH_DEBUG_CAMERA
 TEST_F(SdlInputBackendTest, TheGameGetsNoInputWhileTheDebugCameraFlies)
 {
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
+    FVirtualPad Pad(0x045E, 0x02EA, "Test Xbox Pad");
+    ASSERT_TRUE(Pad.IsValid()) << SDL_GetError();
     Pump.PumpEvents();
-    EXPECT_TRUE(FDebugCameraController::Get().IsActive());
+    Recorder.TakeEvents();
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11);
+    Pump.PumpEvents();
+    Backend->Tick(0.0f);
+    EXPECT_TRUE(FDebugCameraController::Get().IsActive());
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
+    Pad.SetButton(SDL_CONTROLLER_BUTTON_B, true);
+    Pump.PumpEvents();
+    Backend->Tick(0.5f);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11);
+    Pump.PumpEvents();
+    Backend->Tick(0.0f);
+    EXPECT_FALSE(FDebugCameraController::Get().IsActive());
+    // The pad button held through the flight is known, so its release is not lost.
+    Pad.SetButton(SDL_CONTROLLER_BUTTON_B, false);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_E, SDLK_e);
     Pump.PumpEvents();
-    EXPECT_FALSE(FDebugCameraController::Get().IsActive());
-    EXPECT_EQ(Recorder.TakeEvents(), (std::vector<std::string>{"E down 101"}));
+    EXPECT_EQ(Recorder.TakeEvents(), (std::vector<std::string>{"inactive", "active", "E down 101",
+                                                               "user 0 pad 1: Gamepad_FaceButton_Right up"}));
 }
 #endif
 

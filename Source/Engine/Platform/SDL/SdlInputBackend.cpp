@@ -253,7 +253,7 @@ bool IsDebugCameraFlying()
 } // namespace
 
 FSdlInputBackend::FSdlInputBackend(FSdlEventPump& InPump, SDL_Window* InWindow)
-    : Pump(InPump), Window(InWindow), PadEvents(&MessageHandler)
+    : Pump(InPump), Window(InWindow), PadEvents(&PadEventTarget)
 {
     bGameControllerSubsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!bGameControllerSubsystem)
@@ -279,11 +279,28 @@ FSdlInputBackend::~FSdlInputBackend()
 
 void FSdlInputBackend::Tick(float DeltaSeconds)
 {
+    UpdateGameInputTarget();
     PadEvents.Tick(DeltaSeconds);
+}
+
+bool FSdlInputBackend::UpdateGameInputTarget()
+{
+    const bool bFlying = IsDebugCameraFlying();
+    if (bFlying != bDebugCameraFlying)
+    {
+        bDebugCameraFlying = bFlying;
+        if (MessageHandler)
+        {
+            MessageHandler->OnWindowActivationChanged(!bFlying);
+        }
+    }
+    PadEventTarget = bFlying ? nullptr : MessageHandler;
+    return !bFlying;
 }
 
 bool FSdlInputBackend::HandleEvent(const SDL_Event& Event)
 {
+    const bool bGameGetsInput = UpdateGameInputTarget();
     switch (Event.type)
     {
     case SDL_CONTROLLERDEVICEADDED:
@@ -302,7 +319,11 @@ bool FSdlInputBackend::HandleEvent(const SDL_Event& Event)
     default:
         break;
     }
-    if (!MessageHandler || !IsInputEvent(Event.type) || IsDebugCameraFlying())
+    if (!MessageHandler || !IsInputEvent(Event.type))
+    {
+        return false;
+    }
+    if (!bGameGetsInput && Event.type < SDL_CONTROLLERAXISMOTION)
     {
         return false;
     }

@@ -15,7 +15,8 @@ class FSdlEventPump;
 // keypad always gives its NumPad keys. Text arrives one code point at a time. Pads are opened as
 // they are plugged in, each connection with its own device id, all driving player 0; stick Y is
 // up-positive and triggers run 0..1. Print Screen and F11 are left to the pump, and while the
-// debug camera flies the game gets no input.
+// debug camera flies the game gets no input: to the game the window is then inactive, so what it
+// held is released.
 class FSdlInputBackend : public IInputBackend
 {
 public:
@@ -49,6 +50,8 @@ private:
     void OpenPad(int32 JoystickIndex);
     void ClosePad(int32 InstanceId);
     const FOpenPad* FindPad(int32 InstanceId) const;
+    // Follows the debug camera; true while the game may have input.
+    bool UpdateGameInputTarget();
 
     FSdlEventPump& Pump;
     SDL_Window* Window = nullptr;
@@ -56,5 +59,9 @@ private:
     bool bGameControllerSubsystem = false;
     std::vector<FOpenPad> Pads;
     int32 NextPadDeviceId = 1;
+    // Where pad events go: the message handler, or nowhere while the debug camera flies (the
+    // tracker still follows the pads, so nothing sticks when it lands).
+    FGenericApplicationMessageHandler* PadEventTarget = nullptr;
+    bool bDebugCameraFlying = false;
     FGamepadEventTracker PadEvents;
 };
