@@ -5,10 +5,14 @@
 #include "Core/Logging/LogMacros.h"
 #include "Core/Strings/Printf.h"
 #include "Core/Time/PlatformTime.h"
+#include "Input/InputBackend.h"
+#include "Input/InputFrameStage.h"
 #include "Object/ObjectGlobals.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Platform/SDL/SdlEventPump.h"
+#include "Platform/SDL/SdlGLWindow.h"
+#include "Platform/SDL/SdlInputBackend.h"
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"
 #include "World/Engine.h"
@@ -48,6 +52,7 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     GEngine = NewObject<UEngine>(nullptr, "GameEngine");
     GEngine->Init();
     MakeRenderer();
+    MakeInput();
     if (!GEngine->Start(OutError))
     {
         return false;
@@ -77,7 +82,6 @@ void FEngineLoop::MakeRenderer()
     if (PlatformRenderer)
     {
         Backend = &PlatformRenderer->GetBackend();
-        GEngine->SetFrameHook(EEngineFrameStage::Input, &PlatformRenderer->GetEventPump());
     }
     else
     {
@@ -86,6 +90,20 @@ void FEngineLoop::MakeRenderer()
     }
     RenderHook = std::make_unique<FRenderFrameHook>(*Backend);
     GEngine->SetFrameHook(EEngineFrameStage::Render, RenderHook.get());
+}
+
+void FEngineLoop::MakeInput()
+{
+    IEngineFrameHook* Pump = nullptr;
+    if (PlatformRenderer)
+    {
+        SdlInputBackend = std::make_unique<FSdlInputBackend>(PlatformRenderer->GetEventPump(),
+                                                             PlatformRenderer->GetWindow().GetSdlWindow());
+        SetInputBackend(SdlInputBackend.get());
+        Pump = &PlatformRenderer->GetEventPump();
+    }
+    InputStage = std::make_unique<FInputFrameStage>(Pump);
+    GEngine->SetFrameHook(EEngineFrameStage::Input, InputStage.get());
 }
 
 bool FEngineLoop::WriteRequestedScreenshot(std::string& OutError) const
@@ -147,6 +165,9 @@ void FEngineLoop::Exit()
     }
     PurgeDestroyedObjects();
     UClass::PurgeClassDefaultObjects();
+    SetInputBackend(nullptr);
+    InputStage.reset();
+    SdlInputBackend.reset();
     RenderHook.reset();
     NullRenderBackend.reset();
     PlatformRenderer.reset();

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+class FInputFrameStage;
 class FPlatformRenderer;
 class FRenderFrameHook;
+class FSdlInputBackend;
 class IRenderBackend;
 
 // Owns start-up, the per-frame tick and shutdown of the running game: makes the engine and its
@@ -32,11 +34,14 @@ public:
 private:
     float NextDeltaSeconds();
     void MakeRenderer();
+    void MakeInput();
 
     FLaunchOptions Options;
     std::unique_ptr<FPlatformRenderer> PlatformRenderer;
     std::unique_ptr<IRenderBackend> NullRenderBackend;
     std::unique_ptr<FRenderFrameHook> RenderHook;
+    std::unique_ptr<FSdlInputBackend> SdlInputBackend;
+    std::unique_ptr<FInputFrameStage> InputStage;
     long long FramesTicked = 0;
     double LastFrameSeconds = 0.0;
     bool bRanExecCmds = false;
