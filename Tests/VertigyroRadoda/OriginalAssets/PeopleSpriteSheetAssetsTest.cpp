@@ -1,5 +1,6 @@
-#include "OriginalData/PeopleSpriteSheetAssets.h"
+#include "OriginalAssets/PeopleSpriteSheetAssets.h"
 
+#include "Core/Strings/Printf.h"
 #include "OriginalData/WindowsBitmap8.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
@@ -9,6 +10,8 @@
 #include "Fixtures/WindowsBitmapWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -29,6 +32,32 @@ FWindowsBitmapWriter MakeSheet(int32 Width, int32 Height)
     return Writer;
 }
 } // namespace
+
+TEST(PeopleSpriteSheetAssetsTest, AgentsGetColumnsOneToElevenFromTheirObjectName)
+{
+    FRootObjectScope Scope;
+    EXPECT_EQ(GetPeople1SpriteVariant("PEOPLE1", nullptr), 1);
+    EXPECT_EQ(GetPeople1SpriteVariant("PEOPLE1:-1", nullptr), 1);
+
+    UObject* const Agent = Scope.Make<UObject>("GroundAgent_7");
+    const FName Name = Agent->GetFName();
+    const uint32 Sum = Name.GetComparisonIndex() + static_cast<uint32>(Name.GetNumber());
+    const uint32 Hash = Sum ^ ((Sum * 64u) + 0x9E3779B9u + Name.GetComparisonIndex() + (Sum / 4u));
+    const int32 Expected = 1 + static_cast<int32>(Hash % 11u);
+    EXPECT_EQ(GetPeople1SpriteVariant("PEOPLE1", Agent), Expected);
+    EXPECT_EQ(GetPeople1SpriteVariant("PEOPLE1:-1", Agent), Expected) << "-1 asks for the agent's own column";
+    EXPECT_EQ(GetPeople1SpriteVariant("PEOPLE1:5", Agent), 5);
+
+    std::vector<bool> Seen(12, false);
+    for (int32 Index = 0; Index < 200; ++Index)
+    {
+        const int32 Column = GetPeople1SpriteVariant("PEOPLE1", Scope.Make<UObject>(Printf("Walker_%d", Index)));
+        ASSERT_GE(Column, 1);
+        ASSERT_LE(Column, 11);
+        Seen[Column] = true;
+    }
+    EXPECT_EQ(std::count(Seen.begin(), Seen.end(), true), 11) << "every person of the sheet but the first turns up";
+}
 
 TEST(PeopleSpriteCardTest, CardShowsOneCellWithTheCellsProportion)
 {

@@ -1,4 +1,4 @@
-#include "OriginalData/RuntimeTextures.h"
+#include "OriginalAssets/RuntimeTextures.h"
 
 #include "Render/Texture/Texture2D.h"
 

@@ -3,7 +3,7 @@
 #include "Core/Strings/Printf.h"
 #include "OriginalData/AtlasTile.h"
 #include "OriginalData/QuorlImage.h"
-#include "OriginalData/RuntimeTextures.h"
+#include "OriginalAssets/RuntimeTextures.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Render/Texture/Texture2D.h"

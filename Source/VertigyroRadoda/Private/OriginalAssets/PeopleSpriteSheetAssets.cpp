@@ -1,8 +1,9 @@
-#include "OriginalData/PeopleSpriteSheetAssets.h"
+#include "OriginalAssets/PeopleSpriteSheetAssets.h"
 
 #include "Core/Strings/Printf.h"
+#include "Object/Object.h"
+#include "OriginalAssets/RuntimeTextures.h"
 #include "OriginalData/PeopleSpriteSheet.h"
-#include "OriginalData/RuntimeTextures.h"
 #include "OriginalData/WindowsBitmap8.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
@@ -15,7 +16,25 @@ namespace
 constexpr float CardHalfWidthPerHeight = 0.4090909f;
 constexpr float InverseSheetWidth = 1.0f / 324.0f;
 constexpr float InverseSheetHeight = 1.0f / 99.0f;
+
+int32 GetAgentColumn(const UObject* Agent)
+{
+    if (!Agent)
+    {
+        return People1Sheet::DefaultColumn;
+    }
+    const FName Name = Agent->GetFName();
+    const uint32 ComparisonIndex = Name.GetComparisonIndex();
+    const uint32 Sum = ComparisonIndex + static_cast<uint32>(Name.GetNumber());
+    const uint32 Hash = Sum ^ ((Sum * 64u) + 0x9E3779B9u + ComparisonIndex + (Sum / 4u));
+    return 1 + static_cast<int32>(Hash % 11u);
+}
 } // namespace
+
+int32 GetPeople1SpriteVariant(std::string_view MeshName, const UObject* Agent)
+{
+    return GetPeople1NamedColumn(MeshName).value_or(GetAgentColumn(Agent));
+}
 
 bool LoadPeople1Texture(UObject* Outer, const std::string& OriginalGameRoot, UTexture2D*& OutTexture,
                         std::string& OutError)

@@ -3,13 +3,19 @@
 #include "Core/CoreTypes.h"
 
 #include <string>
+#include <string_view>
 
 class UObject;
 class UProceduralMeshComponent;
 class UTexture2D;
 
-// The engine objects of the people sheet: its texture and the card that shows one cell. Like
-// RuntimeTextures this makes engine objects, unlike the readers beside it.
+// The people sheet among engine objects: the column an agent shows, the sheet's texture and the
+// card that shows one cell.
+
+// The sheet column for a sprite name: the column the name asks for (GetPeople1NamedColumn);
+// otherwise (or for the number -1) a column 1..11 hashed from the agent's object name, or
+// People1Sheet::DefaultColumn without an agent.
+int32 GetPeople1SpriteVariant(std::string_view MeshName, const UObject* Agent);
 
 // True with a transient texture of BMP/PEOPLE1.BMP under the root (named from "VertigyroPeople1"
 // inside Outer when one is given). False with a message and a null texture when the root is
