@@ -1,3 +1,4 @@
+#include "Fixtures/PngSize.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Platform/OffscreenRendering.h"
 
@@ -44,20 +45,6 @@ FGameRun RunGame(const FTemporaryFolder& Folder, const std::string& VideoDriver,
     return Run;
 }
 
-// Width and height from a PNG header, or (0, 0).
-FIntPoint ReadPngSize(const std::string& Path)
-{
-    std::ifstream Stream(Path, std::ios::binary);
-    unsigned char Header[24] = {};
-    if (!Stream.read(reinterpret_cast<char*>(Header), sizeof(Header)))
-    {
-        return FIntPoint(0, 0);
-    }
-    const auto BigEndian = [&Header](int Offset)
-    { return (Header[Offset] << 24) | (Header[Offset + 1] << 16) | (Header[Offset + 2] << 8) | Header[Offset + 3]; };
-    return FIntPoint(BigEndian(16), BigEndian(20));
-}
-
 int CountLinesContaining(const std::string& Text, const std::string& Needle)
 {
     int Count = 0;
@@ -82,8 +69,8 @@ TEST(LaunchRenderingTest, ScreenshotSwitchAndCommandWriteFramesOfAHeadlessRun)
         GTEST_SKIP() << Run.StandardError;
     }
     ASSERT_EQ(Run.ExitCode, 0) << Run.StandardError;
-    EXPECT_EQ(ReadPngSize(Folder.File("Last.png")), FIntPoint(200, 120)) << Run.StandardError;
-    EXPECT_EQ(ReadPngSize(Folder.File("Shots/FromCommand.png")), FIntPoint(200, 120)) << Run.StandardError;
+    EXPECT_EQ(ReadPngFileSize(Folder.File("Last.png")), FIntPoint(200, 120)) << Run.StandardError;
+    EXPECT_EQ(ReadPngFileSize(Folder.File("Shots/FromCommand.png")), FIntPoint(200, 120)) << Run.StandardError;
 }
 
 TEST(LaunchRenderingTest, WithoutAContextTheGameRunsOnTheNullRendererAfterOneMessage)

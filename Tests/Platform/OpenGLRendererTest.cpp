@@ -1,3 +1,4 @@
+#include "Fixtures/PngSize.h"
 #include "Platform/OffscreenRendering.h"
 
 #include "Engine/World/WorldTestFixture.h"
@@ -24,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 
 // Small scenes drawn offscreen at 160 x 90 from a camera at the origin looking along +X with a
 // 90 degree field of view: at 1000 cm a point (1000, Y, Z) shows at x = 0.5 + Y / 2000 and
@@ -363,15 +363,7 @@ TEST_F(OpenGLRendererTest, ScreenshotsHoldTheLastFrameAtTheWindowsSizeAndTheDebu
     const std::string Path = GetArtifactFolder() + "/Screenshot.png";
     std::string Error;
     ASSERT_TRUE(Renderer->GetBackend().SaveScreenshot(Path, Error)) << Error;
-    FILE* const File = std::fopen(Path.c_str(), "rb");
-    ASSERT_NE(File, nullptr);
-    uint8 Header[24] = {};
-    ASSERT_EQ(std::fread(Header, 1, sizeof(Header), File), sizeof(Header));
-    std::fclose(File);
-    const auto ReadBigEndian = [&Header](int Offset)
-    { return (Header[Offset] << 24) | (Header[Offset + 1] << 16) | (Header[Offset + 2] << 8) | Header[Offset + 3]; };
-    EXPECT_EQ(ReadBigEndian(16), ImageWidth);
-    EXPECT_EQ(ReadBigEndian(20), ImageHeight);
+    EXPECT_EQ(ReadPngFileSize(Path), FIntPoint(ImageWidth, ImageHeight));
 
     // A resized window is drawn at its new size from the next frame on.
     SDL_SetWindowSize(Renderer->GetWindow().GetSdlWindow(), ImageWidth / 2, ImageHeight / 2);

@@ -4,34 +4,10 @@
 #include "City/TileClassMap.h"
 
 #include "CityTestCities.h"
+#include "Fixtures/PngSize.h"
 #include "Fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-struct FPngSize
-{
-    uint32 Width = 0;
-    uint32 Height = 0;
-    bool operator==(const FPngSize&) const = default;
-};
-
-// Width and height from the IHDR chunk that follows the eight-byte signature.
-FPngSize ReadPngSize(const std::string& Bytes)
-{
-    auto BigEndian = [&Bytes](std::size_t At)
-    {
-        return (uint32(uint8(Bytes[At])) << 24) | (uint32(uint8(Bytes[At + 1])) << 16) |
-               (uint32(uint8(Bytes[At + 2])) << 8) | uint32(uint8(Bytes[At + 3]));
-    };
-    if (Bytes.size() < 24 || Bytes.compare(1, 3, "PNG") != 0 || Bytes.compare(12, 4, "IHDR") != 0)
-    {
-        return {};
-    }
-    return {BigEndian(16), BigEndian(20)};
-}
-} // namespace
 
 TEST(CityDebugImages, DrawTheCityWithItsRingAtAboutSixHundredPixels)
 {
@@ -49,10 +25,10 @@ TEST(CityDebugImages, DrawTheCityWithItsRingAtAboutSixHundredPixels)
     ASSERT_TRUE(WriteCornerHeightImage(Folder.File("ring/heights.png"), HeightsCm, Ring, Error)) << Error;
     ASSERT_TRUE(WriteTileClassImage(Folder.File("city/classes.png"), Classes, NoRing, Error)) << Error;
     ASSERT_TRUE(WriteCornerHeightImage(Folder.File("city/heights.png"), HeightsCm, NoRing, Error)) << Error;
-    EXPECT_EQ(ReadPngSize(Folder.ReadFile("ring/classes.png")), (FPngSize{160 * 4, 160 * 4}));
-    EXPECT_EQ(ReadPngSize(Folder.ReadFile("ring/heights.png")), (FPngSize{161 * 3, 161 * 3}));
-    EXPECT_EQ(ReadPngSize(Folder.ReadFile("city/classes.png")), (FPngSize{128 * 5, 128 * 5}));
-    EXPECT_EQ(ReadPngSize(Folder.ReadFile("city/heights.png")), (FPngSize{129 * 4, 129 * 4}));
+    EXPECT_EQ(ReadPngSize(Folder.ReadFile("ring/classes.png")), FIntPoint(160 * 4, 160 * 4));
+    EXPECT_EQ(ReadPngSize(Folder.ReadFile("ring/heights.png")), FIntPoint(161 * 3, 161 * 3));
+    EXPECT_EQ(ReadPngSize(Folder.ReadFile("city/classes.png")), FIntPoint(128 * 5, 128 * 5));
+    EXPECT_EQ(ReadPngSize(Folder.ReadFile("city/heights.png")), FIntPoint(129 * 4, 129 * 4));
 }
 
 TEST(CityDebugImages, RefuseACityThatIsNotBuilt)
