@@ -1,11 +1,11 @@
 // The city actor's model steps on a full fixture city: reading the city file, the corner-height
 // grid, the hangar site, the tile class map and the 96-tile extension ring, one by one and as the
 // actor's whole rebuild. Reported in milliseconds per step.
-#include "City/CityCornerHeights.h"
-#include "City/CityMapExtensionRing.h"
-#include "City/HangarSite.h"
-#include "City/TileClassMap.h"
-#include "City/UrbanexCityActor.h"
+#include "City/Actor/UrbanexCityActor.h"
+#include "City/Model/CityCornerHeights.h"
+#include "City/Model/CityMapExtensionRing.h"
+#include "City/Model/HangarSite.h"
+#include "City/Model/TileClassMap.h"
 #include "OriginalData/CityFile.h"
 
 #include "Fixtures/CityFileWriter.h"

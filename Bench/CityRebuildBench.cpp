@@ -2,7 +2,7 @@
 // the fixture city, and a 128 x 128 city of mixed terrain, both with the default 96-tile ring and
 // the fixture's meshes and art. Reported per rebuild in milliseconds, with each step's mean time
 // and the triangle counts of the terrain sections as counters.
-#include "City/UrbanexCityActor.h"
+#include "City/Actor/UrbanexCityActor.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"

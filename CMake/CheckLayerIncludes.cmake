@@ -1,5 +1,5 @@
 # Fails when a file of a layer includes a project header outside the prefixes it is allowed.
-#     cmake -DLAYER=Name -DALLOWED="Core/;OriginalData/" -DFILES="a.cpp;b.h" -P CheckLayerIncludes.cmake
+#     cmake -DLAYER=Folder -DALLOWED="Core/;OriginalData/" -DFILES="a.cpp;b.h" -P CheckLayerIncludes.cmake
 # Only quoted includes are project headers; angle-bracket includes are the system's.
 set(Violations)
 foreach(File IN LISTS FILES)

@@ -1,6 +1,6 @@
 #include "Platform/RenderTestScenes.h"
 
-#include "City/UrbanexCityActor.h"
+#include "City/Actor/UrbanexCityActor.h"
 #include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Render/Fog/ExponentialHeightFogComponent.h"

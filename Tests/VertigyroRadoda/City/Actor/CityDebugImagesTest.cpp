@@ -1,11 +1,11 @@
-#include "City/CityDebugImages.h"
-#include "City/CityCornerHeights.h"
-#include "City/CityMapExtensionRing.h"
-#include "City/TileClassMap.h"
+#include "City/Actor/CityDebugImages.h"
+#include "City/Model/CityCornerHeights.h"
+#include "City/Model/CityMapExtensionRing.h"
+#include "City/Model/TileClassMap.h"
 
-#include "CityTestCities.h"
 #include "Fixtures/PngSize.h"
 #include "Fixtures/TemporaryFolder.h"
+#include "VertigyroRadoda/City/CityTestCities.h"
 
 #include <gtest/gtest.h>
 

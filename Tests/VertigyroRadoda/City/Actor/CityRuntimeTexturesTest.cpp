@@ -1,4 +1,4 @@
-#include "City/CityRuntimeTextures.h"
+#include "City/Actor/CityRuntimeTextures.h"
 
 #include "OriginalData/QuorlImage.h"
 #include "Render/Assets/AssetRegistry.h"

@@ -1,9 +1,9 @@
-#include "City/CityBridgeRamps.h"
-#include "City/CityCornerHeights.h"
-#include "City/CityMeshBuffer.h"
+#include "City/Mesh/CityBridgeRamps.h"
+#include "City/Mesh/CityMeshBuffer.h"
+#include "City/Model/CityCornerHeights.h"
 #include "OriginalData/QuorlMeshLibrary.h"
 
-#include "CityTestCities.h"
+#include "VertigyroRadoda/City/CityTestCities.h"
 
 #include <gtest/gtest.h>
 

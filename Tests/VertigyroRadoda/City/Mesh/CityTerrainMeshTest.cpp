@@ -1,13 +1,13 @@
-#include "City/CityTerrainMesh.h"
-#include "City/CityBridgeRamps.h"
-#include "City/CityCornerDistances.h"
-#include "City/CityCornerHeights.h"
-#include "City/CityMapExtensionRing.h"
-#include "City/CityShoreFactors.h"
-#include "City/CityWaterMesh.h"
-#include "City/TileClassMap.h"
+#include "City/Mesh/CityTerrainMesh.h"
+#include "City/Actor/CityWaterSection.h"
+#include "City/Mesh/CityBridgeRamps.h"
+#include "City/Model/CityCornerDistances.h"
+#include "City/Model/CityCornerHeights.h"
+#include "City/Model/CityMapExtensionRing.h"
+#include "City/Model/CityShoreFactors.h"
+#include "City/Model/TileClassMap.h"
 
-#include "CityTestCities.h"
+#include "VertigyroRadoda/City/CityTestCities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "City/CityCornerHeights.h"
-#include "City/UrbanexCityActor.h"
+#include "City/Model/CityCornerHeights.h"
+#include "City/Actor/UrbanexCityActor.h"
 
-#include "CityTestCities.h"
+#include "VertigyroRadoda/City/CityTestCities.h"
 
 #include <gtest/gtest.h>
 

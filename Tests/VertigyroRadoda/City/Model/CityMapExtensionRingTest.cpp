@@ -1,9 +1,9 @@
-#include "City/CityMapExtensionRing.h"
-#include "City/CityCornerHeights.h"
-#include "City/CityNoise.h"
-#include "City/TileClassMap.h"
+#include "City/Model/CityMapExtensionRing.h"
+#include "City/Model/CityCornerHeights.h"
+#include "City/Model/CityNoise.h"
+#include "City/Model/TileClassMap.h"
 
-#include "CityTestCities.h"
+#include "VertigyroRadoda/City/CityTestCities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "City/CityTerrainDistance.h"
-#include "City/CityMapExtensionRing.h"
-#include "City/TileClassMap.h"
+#include "City/Model/CityTerrainDistance.h"
+#include "City/Model/CityMapExtensionRing.h"
+#include "City/Model/TileClassMap.h"
 
-#include "CityTestCities.h"
+#include "VertigyroRadoda/City/CityTestCities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "City/HangarSite.h"
-#include "City/CityCornerHeights.h"
+#include "City/Model/HangarSite.h"
+#include "City/Model/CityCornerHeights.h"
 
-#include "CityTestCities.h"
+#include "VertigyroRadoda/City/CityTestCities.h"
 
 #include <gtest/gtest.h>
 

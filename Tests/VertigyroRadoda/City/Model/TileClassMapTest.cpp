@@ -1,7 +1,7 @@
-#include "City/TileClassMap.h"
-#include "City/CityCornerHeights.h"
+#include "City/Model/TileClassMap.h"
+#include "City/Model/CityCornerHeights.h"
 
-#include "CityTestCities.h"
+#include "VertigyroRadoda/City/CityTestCities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,22 +1,24 @@
 // The city rebuild: one synchronous call that empties the previous build and makes the city again
 // from its file. Sections:
+//   the steps of the sequence, each a function of the city and the rebuild's context
 //   the sequence (RebuildCity)
 //   the reset and the failure path
 //   texture setup: prebuilt atlas materials, then runtime textures from the original bitmaps
 //   the hand-over to the lights, street lights and smoke stacks
-#include "City/CityBridgeRamps.h"
-#include "City/CityCornerHeights.h"
-#include "City/CityRebuildContext.h"
-#include "City/CityRuntimeTextures.h"
-#include "City/CityShoreFactors.h"
-#include "City/CityTerrainMesh.h"
-#include "City/CityWaterMesh.h"
-#include "City/HangarSite.h"
-#include "City/TileClassMap.h"
-#include "City/UrbanexCityActor.h"
-#include "City/VertigyroFlashingLightsComponent.h"
-#include "City/VertigyroSmokeStacksComponent.h"
-#include "City/VertigyroStreetLightsComponent.h"
+#include "City/Actor/CityRebuildContext.h"
+#include "City/Actor/CityRuntimeTextures.h"
+#include "City/Actor/CityTerrainSection.h"
+#include "City/Actor/CityWaterSection.h"
+#include "City/Actor/UrbanexCityActor.h"
+#include "City/Actor/VertigyroFlashingLightsComponent.h"
+#include "City/Actor/VertigyroSmokeStacksComponent.h"
+#include "City/Actor/VertigyroStreetLightsComponent.h"
+#include "City/Mesh/CityBridgeRamps.h"
+#include "City/Mesh/CityTerrainMesh.h"
+#include "City/Model/CityCornerHeights.h"
+#include "City/Model/CityShoreFactors.h"
+#include "City/Model/HangarSite.h"
+#include "City/Model/TileClassMap.h"
 #include "Core/Files/Paths.h"
 #include "Core/Time/PlatformTime.h"
 #include "Game/VertigyroLoadingSubsystem.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -92,6 +95,246 @@ template <typename ObjectType> void DestroyAll(std::vector<ObjectType*>& Objects
     }
     Objects.clear();
 }
+
+// Section: the steps of the sequence
+
+// False with LastLoadError set when there is no city file or it cannot be read.
+bool ReadCityFile(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    const std::string CityPath = City.GetResolvedCityPath();
+    if (CityPath.empty())
+    {
+        City.LastLoadError = "No city file is configured.";
+        return false;
+    }
+    if (!FCityFileData::Read(CityPath, Context.City, City.LastLoadError))
+    {
+        return false;
+    }
+    City.LastLoadedCityName = Context.City.CityName;
+    return true;
+}
+
+void BuildCornerHeights(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    Context.TileSize = City.GetTileSize();
+    Context.HeightScale = City.GetEffectiveTerrainHeightScale();
+    Context.CornerGrid = AUrbanexCityActor::BuildCornerHeightGrid(Context.City);
+}
+
+// Levels the site's ground and stamps its tiles, which every later step sees; the origin itself is
+// found again by whoever needs it.
+void LevelHangarSite(FCityRebuildContext& Context)
+{
+    FindHangarSite(Context.City, &Context.CornerGrid);
+}
+
+void MarkBuildingTiles(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    City.BuildingTileMask.assign(CityTileCount, 0);
+    for (int32 Index = 0; Index < CityTileCount; ++Index)
+    {
+        City.BuildingTileMask[Index] = Context.City.Tiles[Index].BuildingCode > LastNonBuildingCode ? 1 : 0;
+    }
+    City.DeckPlanes.assign(CityTileCount, FCityDeckPlane());
+}
+
+void LoadMeshLibrary(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    const bool bRuntimeTexturesNeeded = Context.bRuntimeMeshTextures || Context.bRuntimeTerrainTextures;
+    if (City.bRenderOriginalMeshes || bRuntimeTexturesNeeded)
+    {
+        Context.OriginalGameRoot = City.GetResolvedOriginalGameRoot();
+        std::string IgnoredError;
+        Context.bMeshLibraryLoaded =
+            Context.MeshLibrary.LoadFromOriginalGameRoot(Context.OriginalGameRoot, IgnoredError);
+    }
+}
+
+// Whether water is a surface of its own and whether there is a high terrain, now that the textures
+// are known.
+void ChooseTerrainSurfaces(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    Context.ObjectScale =
+        City.OriginalMeshSourceTileSize > 0.0f ? City.GetTileSize() / City.OriginalMeshSourceTileSize : 1.0f;
+    const FCityAtlasMaterials& Atlas = Context.Textures.AtlasMaterials;
+    const bool bRuntimeTerrainAtlas =
+        (Context.LowTerrainTexture || Context.HighTerrainTexture) && City.TexturedMaterial;
+    Context.bSeparateWater = City.bAnimateWaterSurface && City.bRenderWater &&
+                             (Atlas.TerrainLow || Atlas.TerrainHigh || bRuntimeTerrainAtlas);
+    Context.bUseHighTerrain = Atlas.TerrainHigh || (Context.HighTerrainTexture && City.TexturedMaterial);
+}
+
+void PlaceBridgeRamps(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    Context.DeckCornerHeights.assign(CityCornerCount, NoDeckCornerHeight);
+    if (City.bRenderOriginalMeshes && Context.bMeshLibraryLoaded)
+    {
+        const FCityRampSettings RampSettings{Context.HeightScale, City.OriginalMeshZOffset,
+                                             City.OriginalMeshUnitsPerCentimeter, Context.ObjectScale};
+        Context.RampRecords = BuildBridgeRamps(Context.City, Context.MeshLibrary, RampSettings, Context.CornerGrid,
+                                               Context.DeckCornerHeights);
+    }
+}
+
+// The tile class map and the corner heights the city keeps.
+void ClassifyTiles(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    SetLoadingScreenStep(&City, LoadingStepCityClassMap);
+    City.TileClassMap = BuildTileClassMap(Context.City.Tiles, Context.CornerGrid);
+    City.CornerHeightsCm.resize(Context.CornerGrid.size());
+    for (std::size_t Index = 0; Index < Context.CornerGrid.size(); ++Index)
+    {
+        City.CornerHeightsCm[Index] =
+            static_cast<float>(Context.CornerGrid[Index]) * Context.HeightScale / CityHeightUnitsPerLevel;
+    }
+    City.CornerHeightGrid = Context.CornerGrid;
+}
+
+void BuildExtensionRing(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    const int32 RingTiles =
+        City.bRenderTerrain && City.bRenderProceduralMapExtension ? City.ProceduralMapExtensionTiles : 0;
+    City.MapExtensionRing = BuildMapExtensionRing(Context.City.Tiles, Context.CornerGrid, City.TileClassMap, RingTiles,
+                                                  Context.HeightScale);
+    City.WaterLevelCm = City.MapExtensionRing.WaterLevel;
+    City.bHasWaterLevel = true;
+}
+
+void ComputeShoreFactors(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    Context.TerrainView = FCityTerrainView{Context.City.Tiles, City.TileClassMap, &City.MapExtensionRing};
+    Context.ShoreRampTiles = std::clamp(City.WaterShoreRampTiles, MinFadeTiles, MaxFadeTiles);
+    City.ShoreFactors = BuildShoreFactors(Context.TerrainView, Context.ShoreRampTiles);
+}
+
+void PrepareObjects(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    Context.FootprintMask.assign(CityTileCount, 0);
+    City.BuildingTileMap.assign(CityTileCount, INDEX_NONE);
+    Context.NoiseWaterFadeTiles = std::clamp(City.TerrainNoiseWaterFadeTiles, MinFadeTiles, MaxFadeTiles);
+    Context.NoisePadFadeTiles = std::clamp(City.TerrainNoisePadFadeTiles, MinFadeTiles, MaxFadeTiles);
+    if (Context.bMeshLibraryLoaded && !Context.bCityBitmapRead)
+    {
+        // The tree sprites come from these images even when nothing else is textured.
+        if (const std::vector<FColor>* Palette = Context.MeshLibrary.GetFirstFilePalette())
+        {
+            Context.bCityBitmapRead =
+                ReadOriginalBitmap(Context.OriginalGameRoot, CityBitmapPath, *Palette, Context.CityBitmap);
+        }
+    }
+    PrepareCityObjects(City, Context);
+}
+
+// Every city tile in turn: its terrain quad, its objects, its road markings.
+void RunTilePass(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    FCityTerrainInputs TerrainInputs;
+    TerrainInputs.View = Context.TerrainView;
+    TerrainInputs.CornerGrid = Context.CornerGrid;
+    TerrainInputs.DeckCornerHeights = Context.DeckCornerHeights;
+    TerrainInputs.TileSize = City.GetTileSize();
+    TerrainInputs.HeightScale = Context.HeightScale;
+    TerrainInputs.bSeparateWater = Context.bSeparateWater;
+    TerrainInputs.bUseHighTerrain = Context.bUseHighTerrain;
+    TerrainInputs.ShoreRampTiles = Context.ShoreRampTiles;
+    TerrainInputs.NoiseWaterFadeTiles = Context.NoiseWaterFadeTiles;
+    TerrainInputs.NoisePadFadeTiles = Context.NoisePadFadeTiles;
+    FCityTerrainMeshBuilder& Terrain = Context.Terrain.emplace(TerrainInputs);
+    const bool bDrawRoadMarkings = City.bRenderRoads && City.bRenderRoadMarkings;
+    for (int32 Y = 0; Y < CityTilesPerSide; ++Y)
+    {
+        for (int32 X = 0; X < CityTilesPerSide; ++X)
+        {
+            if (City.bRenderTerrain && !Context.RampRecords.contains(X + CityTilesPerSide * Y))
+            {
+                Terrain.AppendCityTile(X, Y);
+            }
+            PlaceCityObjectsOnTile(City, Context, X, Y);
+            if (bDrawRoadMarkings)
+            {
+                AppendRoadMarkingsOnTile(City, Context, X, Y);
+            }
+        }
+    }
+}
+
+void AppendWires(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    if (City.bRenderOriginalMeshes && Context.bMeshLibraryLoaded)
+    {
+        AppendPowerLineWires(City, Context);
+    }
+}
+
+void AppendRingTerrain(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    const FCityMapExtensionRing& Ring = City.MapExtensionRing;
+    if (City.bRenderTerrain && Ring.ExtensionTiles > 0 && Ring.Size > CityTilesPerSide)
+    {
+        Context.Terrain->AppendRingTiles();
+    }
+}
+
+void SmoothNormals(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    if (City.bSmoothTerrainShading)
+    {
+        Context.Terrain->SmoothNormals();
+    }
+}
+
+void ApplyDetailNoise(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    if (City.bEnableTerrainDetailNoise)
+    {
+        ApplyTerrainDetailNoiseColors(Context.Terrain->Buffers);
+    }
+}
+
+void CreateTerrainSections(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    const FCityAtlasMaterials& Atlas = Context.Textures.AtlasMaterials;
+    FCityTerrainBuffers& Buffers = Context.Terrain->Buffers;
+    CreateTerrainSection(Context.TerrainSectionCounter, City, Buffers.Low.Mesh, Atlas.TerrainLow,
+                         Context.LowTerrainTexture);
+    CreateTerrainSection(Context.TerrainSectionCounter, City, Buffers.High.Mesh, Atlas.TerrainHigh,
+                         Context.HighTerrainTexture);
+}
+
+void CreateWaterSurface(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    FCityWaterSectionBuffer& Water = Context.Terrain->Buffers.Water;
+    if (!Water.Mesh.Positions.empty())
+    {
+        CreateWaterSection(Context.TerrainSectionCounter, City, Water, Context.Textures.AtlasMaterials.TerrainLow,
+                           Context.LowTerrainTexture);
+    }
+}
+
+void GroundTreesOnTerrain(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    GroundTrees(City, Context);
+    for (UInstancedStaticMeshComponent* Component : City.NaturalObjectInstanceComponents)
+    {
+        if (IsValid(Component))
+        {
+            Component->MarkRenderStateDirty();
+        }
+    }
+}
+
+void CreateMarkingSection(AUrbanexCityActor& City, FCityRebuildContext& Context)
+{
+    if (!Context.MarkingBuffer.Positions.empty())
+    {
+        CreateSectionFromBuffer(City.RoadMarkingMeshComponent, 0, Context.MarkingBuffer, false);
+        if (City.VertexColorMaterial)
+        {
+            City.RoadMarkingMeshComponent->SetMaterial(0, City.VertexColorMaterial);
+        }
+    }
+}
 } // namespace
 
 // Section: the sequence
@@ -103,212 +346,67 @@ void AUrbanexCityActor::RebuildCity()
     ResetCityModel();
     Clock.EndStep("Reset");
 
-    const std::string CityPath = GetResolvedCityPath();
-    if (CityPath.empty())
-    {
-        LastLoadError = "No city file is configured.";
-        HidePreviousCityEffects();
-        return;
-    }
     // Holds the mesh library and the decoded art, which are too big for the stack.
     const auto ContextOwner = std::make_unique<FCityRebuildContext>();
     FCityRebuildContext& Context = *ContextOwner;
-    if (!FCityFileData::Read(CityPath, Context.City, LastLoadError))
+    if (!ReadCityFile(*this, Context))
     {
         HidePreviousCityEffects();
         return;
     }
-    LastLoadedCityName = Context.City.CityName;
     Clock.EndStep("ReadCityFile");
 
-    Context.TileSize = TileSize;
-    Context.HeightScale = GetEffectiveTerrainHeightScale();
-    Context.CornerGrid = BuildCornerHeightGrid(Context.City);
+    BuildCornerHeights(*this, Context);
     Clock.EndStep("CornerHeights");
-
-    // Levels the site's ground and stamps its tiles, which every later step sees; the origin itself
-    // is found again by whoever needs it.
-    FindHangarSite(Context.City, &Context.CornerGrid);
+    LevelHangarSite(Context);
     Clock.EndStep("HangarSite");
-
-    BuildingTileMask.assign(CityTileCount, 0);
-    for (int32 Index = 0; Index < CityTileCount; ++Index)
-    {
-        BuildingTileMask[Index] = Context.City.Tiles[Index].BuildingCode > LastNonBuildingCode ? 1 : 0;
-    }
-    DeckPlanes.assign(CityTileCount, FCityDeckPlane());
+    MarkBuildingTiles(*this, Context);
     Clock.EndStep("BuildingMask");
-
     SetUpAtlasMaterials(Context);
     Clock.EndStep("AtlasMaterials");
-
-    const bool bRuntimeTexturesNeeded = Context.bRuntimeMeshTextures || Context.bRuntimeTerrainTextures;
-    if (bRenderOriginalMeshes || bRuntimeTexturesNeeded)
-    {
-        Context.OriginalGameRoot = GetResolvedOriginalGameRoot();
-        std::string IgnoredError;
-        Context.bMeshLibraryLoaded =
-            Context.MeshLibrary.LoadFromOriginalGameRoot(Context.OriginalGameRoot, IgnoredError);
-    }
+    LoadMeshLibrary(*this, Context);
     Clock.EndStep("MeshLibrary");
-
     MakeRuntimeTextures(Context);
     Clock.EndStep("RuntimeTextures");
-
-    Context.ObjectScale = OriginalMeshSourceTileSize > 0.0f ? TileSize / OriginalMeshSourceTileSize : 1.0f;
-    const FCityAtlasMaterials& Atlas = Context.Textures.AtlasMaterials;
-    const bool bRuntimeTerrainAtlas = (Context.LowTerrainTexture || Context.HighTerrainTexture) && TexturedMaterial;
-    Context.bSeparateWater =
-        bAnimateWaterSurface && bRenderWater && (Atlas.TerrainLow || Atlas.TerrainHigh || bRuntimeTerrainAtlas);
-    Context.bUseHighTerrain = Atlas.TerrainHigh || (Context.HighTerrainTexture && TexturedMaterial);
-
-    Context.DeckCornerHeights.assign(CityCornerCount, NoDeckCornerHeight);
-    if (bRenderOriginalMeshes && Context.bMeshLibraryLoaded)
-    {
-        const FCityRampSettings RampSettings{Context.HeightScale, OriginalMeshZOffset, OriginalMeshUnitsPerCentimeter,
-                                             Context.ObjectScale};
-        Context.RampRecords = BuildBridgeRamps(Context.City, Context.MeshLibrary, RampSettings, Context.CornerGrid,
-                                               Context.DeckCornerHeights);
-    }
+    ChooseTerrainSurfaces(*this, Context);
+    PlaceBridgeRamps(*this, Context);
     Clock.EndStep("BridgeRamps");
-
-    SetLoadingScreenStep(this, LoadingStepCityClassMap);
-    TileClassMap = BuildTileClassMap(Context.City.Tiles, Context.CornerGrid);
-    CornerHeightsCm.resize(Context.CornerGrid.size());
-    for (std::size_t Index = 0; Index < Context.CornerGrid.size(); ++Index)
-    {
-        CornerHeightsCm[Index] =
-            static_cast<float>(Context.CornerGrid[Index]) * Context.HeightScale / CityHeightUnitsPerLevel;
-    }
-    CornerHeightGrid = Context.CornerGrid;
+    ClassifyTiles(*this, Context);
     Clock.EndStep("TileClassMap");
-
-    const int32 RingTiles = bRenderTerrain && bRenderProceduralMapExtension ? ProceduralMapExtensionTiles : 0;
-    MapExtensionRing =
-        BuildMapExtensionRing(Context.City.Tiles, Context.CornerGrid, TileClassMap, RingTiles, Context.HeightScale);
-    WaterLevelCm = MapExtensionRing.WaterLevel;
-    bHasWaterLevel = true;
+    BuildExtensionRing(*this, Context);
     Clock.EndStep("ExtensionRing");
-
     ComputePowerLineCodes(*this, Context);
     Clock.EndStep("PowerLineCodes");
-
-    const FCityTerrainView View{Context.City.Tiles, TileClassMap, &MapExtensionRing};
-    const int32 ShoreRampTiles = std::clamp(WaterShoreRampTiles, MinFadeTiles, MaxFadeTiles);
-    ShoreFactors = BuildShoreFactors(View, ShoreRampTiles);
+    ComputeShoreFactors(*this, Context);
     Clock.EndStep("ShoreFactors");
-
-    Context.FootprintMask.assign(CityTileCount, 0);
-    BuildingTileMap.assign(CityTileCount, INDEX_NONE);
-    Context.NoiseWaterFadeTiles = std::clamp(TerrainNoiseWaterFadeTiles, MinFadeTiles, MaxFadeTiles);
-    Context.NoisePadFadeTiles = std::clamp(TerrainNoisePadFadeTiles, MinFadeTiles, MaxFadeTiles);
-    if (Context.bMeshLibraryLoaded && !Context.bCityBitmapRead)
-    {
-        // The tree sprites come from these images even when nothing else is textured.
-        if (const std::vector<FColor>* Palette = Context.MeshLibrary.GetFirstFilePalette())
-        {
-            Context.bCityBitmapRead =
-                ReadOriginalBitmap(Context.OriginalGameRoot, CityBitmapPath, *Palette, Context.CityBitmap);
-        }
-    }
-    PrepareCityObjects(*this, Context);
+    PrepareObjects(*this, Context);
     Clock.EndStep("ObjectPreparation");
-
-    FCityTerrainInputs TerrainInputs;
-    TerrainInputs.View = View;
-    TerrainInputs.CornerGrid = Context.CornerGrid;
-    TerrainInputs.DeckCornerHeights = Context.DeckCornerHeights;
-    TerrainInputs.TileSize = TileSize;
-    TerrainInputs.HeightScale = Context.HeightScale;
-    TerrainInputs.bSeparateWater = Context.bSeparateWater;
-    TerrainInputs.bUseHighTerrain = Context.bUseHighTerrain;
-    TerrainInputs.ShoreRampTiles = ShoreRampTiles;
-    TerrainInputs.NoiseWaterFadeTiles = Context.NoiseWaterFadeTiles;
-    TerrainInputs.NoisePadFadeTiles = Context.NoisePadFadeTiles;
-    FCityTerrainMeshBuilder Terrain(TerrainInputs);
-    const bool bDrawRoadMarkings = bRenderRoads && bRenderRoadMarkings;
-    for (int32 Y = 0; Y < CityTilesPerSide; ++Y)
-    {
-        for (int32 X = 0; X < CityTilesPerSide; ++X)
-        {
-            if (bRenderTerrain && !Context.RampRecords.contains(X + CityTilesPerSide * Y))
-            {
-                Terrain.AppendCityTile(X, Y);
-            }
-            PlaceCityObjectsOnTile(*this, Context, X, Y);
-            if (bDrawRoadMarkings)
-            {
-                AppendRoadMarkingsOnTile(*this, Context, X, Y);
-            }
-        }
-    }
+    RunTilePass(*this, Context);
     Clock.EndStep("TilePass");
-
-    if (bRenderOriginalMeshes && Context.bMeshLibraryLoaded)
-    {
-        AppendPowerLineWires(*this, Context);
-    }
+    AppendWires(*this, Context);
     Clock.EndStep("PowerLineWires");
-
-    if (bRenderTerrain && MapExtensionRing.ExtensionTiles > 0 && MapExtensionRing.Size > CityTilesPerSide)
-    {
-        Terrain.AppendRingTiles();
-    }
+    AppendRingTerrain(*this, Context);
     Clock.EndStep("RingTerrain");
 
     // The tree grounding traces and the first frame's ground queries need the terrain's collision
     // as soon as its sections exist.
-    const bool bTerrainAsyncCooking = TerrainMeshComponent->bUseAsyncCooking;
-    TerrainMeshComponent->bUseAsyncCooking = false;
-
-    if (bSmoothTerrainShading)
-    {
-        Terrain.SmoothNormals();
-    }
+    const bool bTerrainAsyncCooking = std::exchange(TerrainMeshComponent->bUseAsyncCooking, false);
+    SmoothNormals(*this, Context);
     Clock.EndStep("SmoothNormals");
-    if (bEnableTerrainDetailNoise)
-    {
-        ApplyTerrainDetailNoiseColors(Terrain.Buffers);
-    }
+    ApplyDetailNoise(*this, Context);
     Clock.EndStep("DetailNoise");
-
-    int32 TerrainSectionCounter = 0;
-    CreateTerrainSection(TerrainSectionCounter, *this, Terrain.Buffers.Low.Mesh, Atlas.TerrainLow,
-                         Context.LowTerrainTexture);
-    CreateTerrainSection(TerrainSectionCounter, *this, Terrain.Buffers.High.Mesh, Atlas.TerrainHigh,
-                         Context.HighTerrainTexture);
+    CreateTerrainSections(*this, Context);
     Clock.EndStep("TerrainSections");
-    if (!Terrain.Buffers.Water.Mesh.Positions.empty())
-    {
-        CreateWaterSection(TerrainSectionCounter, *this, Terrain.Buffers.Water, Atlas.TerrainLow,
-                           Context.LowTerrainTexture);
-    }
+    CreateWaterSurface(*this, Context);
     Clock.EndStep("WaterSection");
-
-    GroundTrees(*this, Context);
-    for (UInstancedStaticMeshComponent* Component : NaturalObjectInstanceComponents)
-    {
-        if (IsValid(Component))
-        {
-            Component->MarkRenderStateDirty();
-        }
-    }
+    GroundTreesOnTerrain(*this, Context);
     Clock.EndStep("TreeGrounding");
     TerrainMeshComponent->bUseAsyncCooking = bTerrainAsyncCooking;
 
-    if (!Context.MarkingBuffer.Positions.empty())
-    {
-        CreateSectionFromBuffer(RoadMarkingMeshComponent, 0, Context.MarkingBuffer, false);
-        if (VertexColorMaterial)
-        {
-            RoadMarkingMeshComponent->SetMaterial(0, VertexColorMaterial);
-        }
-    }
+    CreateMarkingSection(*this, Context);
     Clock.EndStep("MarkingSection");
-
     CreateOriginalMeshSections(*this, Context);
     Clock.EndStep("OriginalMeshSections");
-
     HandOverToComponents(Context);
     Clock.EndStep("HandOver");
 }

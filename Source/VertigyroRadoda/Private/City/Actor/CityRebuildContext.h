@@ -1,16 +1,19 @@
 #pragma once
 
-#include "City/CityBridgeRamps.h"
-#include "City/CityMeshBuffer.h"
-#include "City/CityRuntimeTextures.h"
-#include "City/CityStreetLightSpot.h"
-#include "City/VertigyroFlashingLightsComponent.h"
-#include "City/VertigyroSmokeStacksComponent.h"
+#include "City/Actor/CityRuntimeTextures.h"
+#include "City/Actor/VertigyroFlashingLightsComponent.h"
+#include "City/Actor/VertigyroSmokeStacksComponent.h"
+#include "City/Mesh/CityBridgeRamps.h"
+#include "City/Mesh/CityMeshBuffer.h"
+#include "City/Mesh/CityTerrainMesh.h"
+#include "City/Model/CityStreetLightSpot.h"
+#include "City/Model/CityTerrainDistance.h"
 #include "Core/CoreTypes.h"
 #include "OriginalData/CityFile.h"
 #include "OriginalData/QuorlCompositeBitmap.h"
 #include "OriginalData/QuorlMeshLibrary.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,16 @@ struct FCityRebuildContext
     std::vector<FVertigyroFlashingLight> FlashingLights;
     std::vector<FCityStreetLightSpot> StreetLightSpots;
     std::vector<FVertigyroSmokeMarker> SmokeMarkers;
+
+    // Section: terrain and water
+    // The city's tiles, class map and ring as the terrain sees them, from the shore factors on.
+    FCityTerrainView TerrainView;
+    // The shore ramp's radius, clamped to 1..8.
+    int32 ShoreRampTiles = 3;
+    // Made by the tile pass; its buffers become the terrain and water sections.
+    std::optional<FCityTerrainMeshBuilder> Terrain;
+    // The next section of the terrain component.
+    int32 TerrainSectionCounter = 0;
 
     // Section: section buffers besides the terrain's
     FCityMeshBuffer MarkingBuffer;

@@ -1,6 +1,6 @@
 // The object, tree, power-line and road-marking steps of the rebuild do nothing yet: the city is
 // built as terrain and water alone until their own files take these over.
-#include "City/CityRebuildContext.h"
+#include "City/Actor/CityRebuildContext.h"
 
 void ComputePowerLineCodes(AUrbanexCityActor& City, FCityRebuildContext& Context)
 {

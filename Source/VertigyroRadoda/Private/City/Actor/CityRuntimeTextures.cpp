@@ -1,9 +1,9 @@
-#include "City/CityRuntimeTextures.h"
+#include "City/Actor/CityRuntimeTextures.h"
 
 #include "Core/Strings/Printf.h"
+#include "OriginalAssets/RuntimeTextures.h"
 #include "OriginalData/AtlasTile.h"
 #include "OriginalData/QuorlImage.h"
-#include "OriginalAssets/RuntimeTextures.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Render/Texture/Texture2D.h"

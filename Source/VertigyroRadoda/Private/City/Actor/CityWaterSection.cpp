@@ -1,7 +1,7 @@
-#include "City/CityWaterMesh.h"
+#include "City/Actor/CityWaterSection.h"
 
-#include "City/CityTerrainMesh.h"
-#include "City/UrbanexCityActor.h"
+#include "City/Actor/UrbanexCityActor.h"
+#include "City/Mesh/CityTerrainMesh.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "City/CityDeckPlane.h"
-#include "City/CityMapExtensionRing.h"
 #include "City/FilePathProperties.h"
+#include "City/Mesh/CityDeckPlane.h"
+#include "City/Model/CityMapExtensionRing.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 #include "World/Actor.h"

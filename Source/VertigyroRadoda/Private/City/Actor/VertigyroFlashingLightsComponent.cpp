@@ -1,4 +1,4 @@
-#include "City/VertigyroFlashingLightsComponent.h"
+#include "City/Actor/VertigyroFlashingLightsComponent.h"
 
 IMPLEMENT_CLASS(UVertigyroFlashingLightsComponent);
 

@@ -1,4 +1,4 @@
-#include "City/VertigyroSmokeStacksComponent.h"
+#include "City/Actor/VertigyroSmokeStacksComponent.h"
 
 IMPLEMENT_CLASS(UVertigyroSmokeStacksComponent);
 

@@ -1,4 +1,4 @@
-#include "City/VertigyroStreetLightsComponent.h"
+#include "City/Actor/VertigyroStreetLightsComponent.h"
 
 IMPLEMENT_CLASS(UVertigyroStreetLightsComponent);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "City/CityStreetLightSpot.h"
+#include "City/Model/CityStreetLightSpot.h"
 #include "World/SceneComponent.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
-#include "City/CityBridgeRamps.h"
+#include "City/Mesh/CityBridgeRamps.h"
 
-#include "City/CityCornerHeights.h"
-#include "City/CityMeshBuffer.h"
+#include "City/Mesh/CityMeshBuffer.h"
+#include "City/Model/CityCornerHeights.h"
 #include "OriginalData/CityFile.h"
 #include "OriginalData/QuorlMeshLibrary.h"
 

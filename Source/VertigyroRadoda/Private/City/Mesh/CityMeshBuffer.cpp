@@ -1,4 +1,4 @@
-#include "City/CityMeshBuffer.h"
+#include "City/Mesh/CityMeshBuffer.h"
 
 #include "OriginalData/QuorlMeshLibrary.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"

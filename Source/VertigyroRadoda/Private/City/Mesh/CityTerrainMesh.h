@@ -1,18 +1,14 @@
 #pragma once
 
-#include "City/CityCornerDistances.h"
-#include "City/CityMeshBuffer.h"
-#include "City/CityTerrainDistance.h"
+#include "City/Mesh/CityMeshBuffer.h"
+#include "City/Model/CityCornerDistances.h"
+#include "City/Model/CityTerrainDistance.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntVector.h"
 #include "Core/Math/Vector.h"
 
 #include <span>
 #include <vector>
-
-class AUrbanexCityActor;
-class UMaterialInterface;
-class UTexture;
 
 // The ground of the city and its extension ring: one quad per tile, textured from the 8 x 8 cell
 // terrain atlases by the tile's class code. Codes of 64 and more come from the high atlas when
@@ -157,15 +153,7 @@ void ApplySmoothNormals(FCityMeshBuffer& Buffer, const std::vector<uint8>* Flags
 // vertices meet, while built tiles stay flat-shaded but still bend their neighbours' shading.
 void SmoothTerrainNormals(FCityTerrainBuffers& Buffers);
 
-// Section: detail noise and sections
+// Section: detail noise
 
 // Each terrain buffer's colours become (f, f, f, 1) with f its noise fade.
 void ApplyTerrainDetailNoiseColors(FCityTerrainBuffers& Buffers);
-
-// The buffer as the next section of the city's terrain component (SectionCounter moves on by
-// one), with collision when the city's terrain has it. Its material: with detail noise, a terrain
-// instance carrying the noise settings and the texture (RuntimeTexture, else the prebuilt
-// material's own); otherwise the prebuilt material, else a lit-texture instance of
-// RuntimeTexture, else the city's vertex-colour material. Nothing for a buffer without vertices.
-void CreateTerrainSection(int32& SectionCounter, AUrbanexCityActor& City, const FCityMeshBuffer& Buffer,
-                          UMaterialInterface* PrebuiltMaterial, UTexture* RuntimeTexture);

@@ -1,6 +1,6 @@
-#include "City/CityCornerDistances.h"
+#include "City/Model/CityCornerDistances.h"
 
-#include "City/CityTerrainDistance.h"
+#include "City/Model/CityTerrainDistance.h"
 #include "OriginalData/CityFile.h"
 
 #include <algorithm>

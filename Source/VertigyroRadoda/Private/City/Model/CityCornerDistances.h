@@ -1,6 +1,6 @@
 #pragma once
 
-#include "City/CityTerrainDistance.h"
+#include "City/Model/CityTerrainDistance.h"
 #include "Core/CoreTypes.h"
 
 #include <vector>

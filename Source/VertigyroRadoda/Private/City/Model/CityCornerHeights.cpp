@@ -1,4 +1,4 @@
-#include "City/CityCornerHeights.h"
+#include "City/Model/CityCornerHeights.h"
 
 #include "OriginalData/CityFile.h"
 

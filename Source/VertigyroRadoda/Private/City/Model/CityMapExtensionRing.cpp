@@ -1,8 +1,8 @@
-#include "City/CityMapExtensionRing.h"
+#include "City/Model/CityMapExtensionRing.h"
 
-#include "City/CityCornerHeights.h"
-#include "City/CityNoise.h"
-#include "City/TileClassMap.h"
+#include "City/Model/CityCornerHeights.h"
+#include "City/Model/CityNoise.h"
+#include "City/Model/TileClassMap.h"
 #include "Core/Math/MathUtility.h"
 #include "OriginalData/CityFile.h"
 

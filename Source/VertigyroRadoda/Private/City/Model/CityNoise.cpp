@@ -1,4 +1,4 @@
-#include "City/CityNoise.h"
+#include "City/Model/CityNoise.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
-#include "City/CityShoreFactors.h"
+#include "City/Model/CityShoreFactors.h"
 
-#include "City/CityCornerDistances.h"
-#include "City/CityCornerHeights.h"
+#include "City/Model/CityCornerDistances.h"
+#include "City/Model/CityCornerHeights.h"
 
 #include <algorithm>
 

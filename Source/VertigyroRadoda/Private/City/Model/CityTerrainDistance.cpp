@@ -1,7 +1,7 @@
-#include "City/CityTerrainDistance.h"
+#include "City/Model/CityTerrainDistance.h"
 
-#include "City/CityMapExtensionRing.h"
-#include "City/TileClassMap.h"
+#include "City/Model/CityMapExtensionRing.h"
+#include "City/Model/TileClassMap.h"
 #include "OriginalData/CityFile.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "City/HangarSite.h"
+#include "City/Model/HangarSite.h"
 
-#include "City/CityCornerHeights.h"
+#include "City/Model/CityCornerHeights.h"
 #include "Ground/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 

@@ -1,7 +1,7 @@
-#include "City/TileClassMap.h"
+#include "City/Model/TileClassMap.h"
 
-#include "City/CityCornerHeights.h"
-#include "City/CityNoise.h"
+#include "City/Model/CityCornerHeights.h"
+#include "City/Model/CityNoise.h"
 #include "OriginalData/CityFile.h"
 
 #include <algorithm>
