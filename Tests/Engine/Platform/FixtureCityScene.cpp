@@ -1,4 +1,4 @@
-#include "Platform/RenderTestScenes.h"
+#include "Engine/Platform/RenderTestScenes.h"
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Fixtures/FixtureCityGenerator.h"

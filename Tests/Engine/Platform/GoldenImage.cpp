@@ -1,4 +1,4 @@
-#include "Platform/GoldenImage.h"
+#include "Engine/Platform/GoldenImage.h"
 
 #include "Core/Files/Paths.h"
 #include "Core/Image/PngWriter.h"
@@ -68,7 +68,7 @@ bool IsUpdateRequested()
 
 std::string GetGoldenImagePath(const std::string& Name)
 {
-    return FPaths::Combine(FPaths::ProjectDir(), "Tests/Platform/Golden", Name + ".png");
+    return FPaths::Combine(FPaths::ProjectDir(), "Tests/Engine/Platform/Golden", Name + ".png");
 }
 
 bool MatchesGoldenImage(const FRenderedImage& Image, const std::string& Name, std::string& OutMessage,

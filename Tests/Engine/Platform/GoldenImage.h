@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Platform/OffscreenRendering.h"
+#include "Engine/Platform/OffscreenRendering.h"
 
 #include <string>
 
-// Checked-in reference images under Tests/Platform/Golden, kept at half the drawn size (a 2 x 2
+// Checked-in reference images under Tests/Engine/Platform/Golden, kept at half the drawn size (a 2 x 2
 // box average) so they stay small and forgive single-pixel rasteriser differences. With
 // VERTIGYRO_UPDATE_GOLDEN=1 in the environment a comparison rewrites the reference instead and
 // passes; commit the new image with the change that needed it.

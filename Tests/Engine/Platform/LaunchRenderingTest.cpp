@@ -1,6 +1,6 @@
 #include "Fixtures/PngSize.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "Platform/OffscreenRendering.h"
+#include "Engine/Platform/OffscreenRendering.h"
 
 #include <gtest/gtest.h>
 

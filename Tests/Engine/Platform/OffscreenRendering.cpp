@@ -1,4 +1,4 @@
-#include "Platform/OffscreenRendering.h"
+#include "Engine/Platform/OffscreenRendering.h"
 
 #include "Core/Files/Paths.h"
 #include "Core/Image/PngWriter.h"

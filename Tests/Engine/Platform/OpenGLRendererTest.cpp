@@ -1,5 +1,5 @@
 #include "Fixtures/PngSize.h"
-#include "Platform/OffscreenRendering.h"
+#include "Engine/Platform/OffscreenRendering.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Platform/OpenGL/GLMeshCache.h"

@@ -1,4 +1,4 @@
-#include "Platform/RenderTestScenes.h"
+#include "Engine/Platform/RenderTestScenes.h"
 
 #include "Core/Math/MathUtility.h"
 #include "Render/Assets/AssetRegistry.h"

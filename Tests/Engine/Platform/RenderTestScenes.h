@@ -28,7 +28,7 @@ struct FExpectedRegion
 
 // A world the scene test builds, renders offscreen from a fixed camera and checks: every region's
 // content, more than a handful of colours, the reference image <Name>.png under
-// Tests/Platform/Golden (rewritten with VERTIGYRO_UPDATE_GOLDEN=1). The drawn image is kept in
+// Tests/Engine/Platform/Golden (rewritten with VERTIGYRO_UPDATE_GOLDEN=1). The drawn image is kept in
 // the artefact folder.
 //
 // Another scene is one more entry of GetRenderTestScenes: a name, a size, a Build that fills the

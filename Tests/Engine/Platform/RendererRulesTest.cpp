@@ -2,7 +2,7 @@
 #include "Platform/OpenGL/GLCoordinateFrame.h"
 #include "Platform/OpenGL/GLLightSelection.h"
 
-#include "Engine/Render/RootObjectScope.h"
+#include "Fixtures/RootObjectScope.h"
 #include "Render/Backend/RenderScene.h"
 #include "Render/Lights/DirectionalLightComponent.h"
 #include "Render/Lights/PointLightComponent.h"

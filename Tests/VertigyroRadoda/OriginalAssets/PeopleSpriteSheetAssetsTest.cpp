@@ -5,7 +5,7 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
 
-#include "Engine/Render/RootObjectScope.h"
+#include "Fixtures/RootObjectScope.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Fixtures/WindowsBitmapWriter.h"
 

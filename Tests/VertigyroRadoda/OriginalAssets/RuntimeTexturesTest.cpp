@@ -2,7 +2,7 @@
 
 #include "Render/Texture/Texture2D.h"
 
-#include "Engine/Render/RootObjectScope.h"
+#include "Fixtures/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 
