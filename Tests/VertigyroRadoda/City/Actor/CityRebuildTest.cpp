@@ -357,6 +357,9 @@ TEST_F(CityRebuildTest, TerrainFacesUpAndItsNormalsMeetAcrossSections)
 TEST_F(CityRebuildTest, TheGroundCanBeHitAsSoonAsTheRebuildReturns)
 {
     AUrbanexCityActor* City = SpawnCity(Root(), CityPath);
+    // The terrain alone, so no building or road stands over the traced points.
+    City->bRenderOriginalMeshes = false;
+    City->RebuildCity();
     const FIntPoint Site = FIntPoint(FixtureCity::AirportMinX, FixtureCity::AirportMinY);
     struct FCase
     {
