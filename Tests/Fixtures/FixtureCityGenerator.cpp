@@ -573,6 +573,9 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
     // Flat road pieces of codes 29 and 30, and the bridge deck of code 81.
     Main.push_back(MakeBox("ROAD59", 59, 0.5, 0.02, Shade(AsphaltColors, 4)));
     Main.push_back(MakeBox("ROAD60", 60, 0.5, 0.02, Shade(AsphaltColors, 4)));
+    // The same roads where the ground under them is not level (beside the bridge's ramps).
+    Main.push_back(MakeBox("ROAD29", 29, 0.5, 0.05, Shade(AsphaltColors, 4)));
+    Main.push_back(MakeBox("ROAD30", 30, 0.5, 0.05, Shade(AsphaltColors, 4)));
     Main.push_back(MakeBox("BRIDGE102", 102, 0.5, 0.1, Shade(ConcreteColors, 6), 0.9));
     Main.push_back(MakeBox("BRIDGE103", 103, 0.5, 0.1, Shade(ConcreteColors, 6), 0.9));
     // Buildings: house 113 (object 176), shop 150 (object 5), works 180 (object 171), hangar 246
