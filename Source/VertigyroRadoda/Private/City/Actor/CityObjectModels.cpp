@@ -31,6 +31,9 @@ UInstancedStaticMeshComponent* MakeModelComponent(AUrbanexCityActor& City, UStat
         Component->SetMaterial(Slot, Mesh.GetMaterial(Slot));
     }
     Component->AttachToComponent(City.SceneRoot, FAttachmentTransformRules::KeepRelativeTransform);
+    // Scenery raises no overlap events, as static meshes do not by default; blocking is unchanged.
+    // Thousands of instances would otherwise be tested against their neighbours at every model.
+    Component->SetGenerateOverlapEvents(false);
     return Component;
 }
 

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -250,7 +251,9 @@ void RunTilePass(AUrbanexCityActor& City, FCityRebuildContext& Context)
             {
                 Terrain.AppendCityTile(X, Y);
             }
+            const double ObjectsStart = FPlatformTime::Seconds();
             PlaceCityObjectsOnTile(City, Context, X, Y);
+            Context.ObjectPlacementSeconds += FPlatformTime::Seconds() - ObjectsStart;
             if (bDrawRoadMarkings)
             {
                 AppendRoadMarkingsOnTile(City, Context, X, Y);
@@ -409,6 +412,15 @@ void AUrbanexCityActor::RebuildCity()
     Clock.EndStep("OriginalMeshSections");
     HandOverToComponents(Context);
     Clock.EndStep("HandOver");
+
+    LastObjectWorkMilliseconds = Context.ObjectPlacementSeconds * 1000.0;
+    for (const FCityRebuildStepTime& Step : LastRebuildStepTimes)
+    {
+        if (std::string_view(Step.Name) == "ObjectPreparation" || std::string_view(Step.Name) == "OriginalMeshSections")
+        {
+            LastObjectWorkMilliseconds += Step.Milliseconds;
+        }
+    }
 }
 
 // Section: the reset and the failure path

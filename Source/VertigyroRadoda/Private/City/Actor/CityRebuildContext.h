@@ -82,6 +82,8 @@ struct FCityRebuildContext
     // component's sections.
     FCitySectionMap OriginalMeshSections;
     int32 ObjectTriangleCount = 0;
+    // Time spent placing objects within the tile pass, apart from the terrain beside them.
+    double ObjectPlacementSeconds = 0.0;
     int32 RoadDecorationCount = 0;
     std::vector<FVertigyroFlashingLight> FlashingLights;
     std::vector<FCityStreetLightSpot> StreetLightSpots;

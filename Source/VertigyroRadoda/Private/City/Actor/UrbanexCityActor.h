@@ -152,6 +152,9 @@ class AUrbanexCityActor : public AActor
     int32 LastNaturalObjectInstanceCount = 0;
     // The steps of the last rebuild in the order they ran, with their times (not reflected).
     std::vector<FCityRebuildStepTime> LastRebuildStepTimes;
+    // The object work of the last rebuild: its preparation, the placement within the tile pass and
+    // the merged sections (not reflected).
+    double LastObjectWorkMilliseconds = 0.0;
 
     // Section: objects the rebuild made, kept alive with the actor
     std::vector<UTexture2D*> OriginalTextureCache;
