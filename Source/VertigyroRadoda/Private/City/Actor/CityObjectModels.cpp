@@ -37,6 +37,18 @@ UInstancedStaticMeshComponent* MakeModelComponent(AUrbanexCityActor& City, UStat
     return Component;
 }
 
+// Models are made at the origin with their lines drawn and nothing skipped.
+FCityObjectAppendSettings MakeModelAppendSettings(const FCityModelInputs& Inputs, bool bTwoSided)
+{
+    FCityObjectAppendSettings Settings;
+    Settings.UnitsPerCentimeter = Inputs.UnitsPerCentimeter;
+    Settings.ObjectScale = Inputs.ObjectScale;
+    Settings.bTwoSided = bTwoSided;
+    Settings.FallbackColor = Inputs.City.OriginalTexturedFaceFallbackColor;
+    Settings.bDrawLines = true;
+    return Settings;
+}
+
 ECollisionEnabled::Type CollisionFor(bool bEnabled)
 {
     return bEnabled ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision;
@@ -106,12 +118,7 @@ int32 FCityBuildingModelCache::FindOrCreateBuildingModel(const FCityBuildingMode
         return Found->second;
     }
     AUrbanexCityActor& City = Inputs.City;
-    FCityObjectAppendSettings Settings;
-    Settings.UnitsPerCentimeter = Inputs.UnitsPerCentimeter;
-    Settings.ObjectScale = Inputs.ObjectScale;
-    Settings.bTwoSided = City.bRenderOriginalMeshBackfaces;
-    Settings.FallbackColor = City.OriginalTexturedFaceFallbackColor;
-    Settings.bDrawLines = true;
+    const FCityObjectAppendSettings Settings = MakeModelAppendSettings(Inputs, City.bRenderOriginalMeshBackfaces);
     FCitySectionMap Sections;
     int32 Textured = 0;
     const FVector Origin(0.0, 0.0, 0.0);
@@ -163,12 +170,7 @@ int32 FCityNaturalModelCache::FindOrCreateNaturalModel(int32 Key, const FQuorlMe
         return Found->second;
     }
     AUrbanexCityActor& City = Inputs.City;
-    FCityObjectAppendSettings Settings;
-    Settings.UnitsPerCentimeter = Inputs.UnitsPerCentimeter;
-    Settings.ObjectScale = Inputs.ObjectScale;
-    Settings.bTwoSided = bTwoSided;
-    Settings.FallbackColor = City.OriginalTexturedFaceFallbackColor;
-    Settings.bDrawLines = true;
+    const FCityObjectAppendSettings Settings = MakeModelAppendSettings(Inputs, bTwoSided);
     FCitySectionMap Sections;
     int32 Textured = 0;
     AppendObjectToSections(Object, Palette, FVector(0.0, 0.0, 0.0), Settings, Inputs.TextureKeys, Sections, Textured);
