@@ -1,6 +1,7 @@
 #include "World/World.h"
 
 #include "Core/Logging/LogMacros.h"
+#include "Core/Memory/Memory.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
@@ -352,6 +353,8 @@ void UWorld::DestroyWorld(EEndPlayReason::Type EndPlayReason)
     Subsystems.Deinitialize();
     ConditionalBeginDestroy();
     PurgeDestroyedObjects();
+    // A session opens world after world; what this one freed goes back to the system.
+    FMemory::Trim();
 }
 
 void UWorld::BeginDestroy()

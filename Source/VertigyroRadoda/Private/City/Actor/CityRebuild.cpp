@@ -20,6 +20,7 @@
 #include "City/Model/HangarSite.h"
 #include "City/Model/TileClassMap.h"
 #include "Core/Files/Paths.h"
+#include "Core/Memory/Memory.h"
 #include "Core/Time/PlatformTime.h"
 #include "Game/VertigyroLoadingSubsystem.h"
 #include "OriginalData/CityFile.h"
@@ -350,7 +351,7 @@ void AUrbanexCityActor::RebuildCity()
     Clock.EndStep("Reset");
 
     // Holds the mesh library and the decoded art, which are too big for the stack.
-    const auto ContextOwner = std::make_unique<FCityRebuildContext>();
+    auto ContextOwner = std::make_unique<FCityRebuildContext>();
     FCityRebuildContext& Context = *ContextOwner;
     if (!ReadCityFile(*this, Context))
     {
@@ -421,6 +422,11 @@ void AUrbanexCityActor::RebuildCity()
             LastObjectWorkMilliseconds += Step.Milliseconds;
         }
     }
+
+    // The rebuild's working buffers (the mesh library, decoded art, terrain buffers) are big and
+    // short-lived; handed back, they do not pile up in the allocator over a session.
+    ContextOwner.reset();
+    FMemory::Trim();
 }
 
 // Section: the reset and the failure path
