@@ -357,6 +357,9 @@ TEST_F(CityRebuildTest, TerrainFacesUpAndItsNormalsMeetAcrossSections)
 TEST_F(CityRebuildTest, TheGroundCanBeHitAsSoonAsTheRebuildReturns)
 {
     AUrbanexCityActor* City = SpawnCity(Root(), CityPath);
+    // The terrain alone, so no building or road stands over the traced points.
+    City->bRenderOriginalMeshes = false;
+    City->RebuildCity();
     const FIntPoint Site = FIntPoint(FixtureCity::AirportMinX, FixtureCity::AirportMinY);
     struct FCase
     {
@@ -460,4 +463,18 @@ TEST_F(CityRebuildTest, RebuildingAgainMakesTheSameCity)
         }
     }
     EXPECT_EQ(City->ShoreFactors, Shore);
+}
+
+TEST_F(CityRebuildTest, TheFixtureCityStandsWithEveryObjectItNames)
+{
+    AUrbanexCityActor* City = SpawnCity(Root(), CityPath);
+    EXPECT_EQ(City->LastMissingOriginalMeshTileCount, 0);
+    EXPECT_GT(City->LastBuildingInstanceCount, 100);
+    EXPECT_EQ(City->LastBuildingInstanceCount, static_cast<int32>(City->BuildingRecords.size()));
+    EXPECT_GT(City->LastNaturalObjectInstanceCount, 100);
+    // The crossings' signal posts and the hangar blink; the works smoke.
+    EXPECT_EQ(City->LastRoadDecorationCount, 12);
+    EXPECT_GT(City->LastFlashingLightCount, City->LastRoadDecorationCount);
+    EXPECT_GT(City->LastSmokeStackMarkerCount, 0);
+    EXPECT_GT(City->OriginalMeshComponent->GetNumSections(), 0);
 }

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -251,7 +252,9 @@ void RunTilePass(AUrbanexCityActor& City, FCityRebuildContext& Context)
             {
                 Terrain.AppendCityTile(X, Y);
             }
+            const double ObjectsStart = FPlatformTime::Seconds();
             PlaceCityObjectsOnTile(City, Context, X, Y);
+            Context.ObjectPlacementSeconds += FPlatformTime::Seconds() - ObjectsStart;
             if (bDrawRoadMarkings)
             {
                 AppendRoadMarkingsOnTile(City, Context, X, Y);
@@ -410,6 +413,15 @@ void AUrbanexCityActor::RebuildCity()
     Clock.EndStep("OriginalMeshSections");
     HandOverToComponents(Context);
     Clock.EndStep("HandOver");
+
+    LastObjectWorkMilliseconds = Context.ObjectPlacementSeconds * 1000.0;
+    for (const FCityRebuildStepTime& Step : LastRebuildStepTimes)
+    {
+        if (std::string_view(Step.Name) == "ObjectPreparation" || std::string_view(Step.Name) == "OriginalMeshSections")
+        {
+            LastObjectWorkMilliseconds += Step.Milliseconds;
+        }
+    }
 
     // The rebuild's working buffers (the mesh library, decoded art, terrain buffers) are big and
     // short-lived; handed back, they do not pile up in the allocator over a session.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "City/Actor/CityObjectModels.h"
 #include "City/Actor/CityRuntimeTextures.h"
 #include "City/Actor/VertigyroFlashingLightsComponent.h"
 #include "City/Actor/VertigyroSmokeStacksComponent.h"
 #include "City/Mesh/CityBridgeRamps.h"
 #include "City/Mesh/CityMeshBuffer.h"
+#include "City/Mesh/CityObjectSections.h"
 #include "City/Mesh/CityTerrainMesh.h"
 #include "City/Model/CityStreetLightSpot.h"
 #include "City/Model/CityTerrainDistance.h"
@@ -66,7 +68,22 @@ struct FCityRebuildContext
     // Noise fade radii near water and near built tiles, clamped to 1..8.
     int32 NoiseWaterFadeTiles = 3;
     int32 NoisePadFadeTiles = 2;
+    // The hash of the city's name; it seeds the road decorations.
+    uint32 CityHash = 0;
+    // The first code-231 tile has been drawn (as its lot plate alone).
+    bool bFirst231Placed = false;
+    // What the textured faces of the objects may use, from the texture setup.
+    FCityObjectTextureKeys TextureKeys;
+    // The model caches and the material resolver they share; made by PrepareCityObjects.
+    std::optional<FCitySectionMaterialResolver> MaterialResolver;
+    std::optional<FCityBuildingModelCache> BuildingModels;
+    std::optional<FCityNaturalModelCache> NaturalModels;
+    // Every object not drawn as an instance, merged by material; they become the original mesh
+    // component's sections.
+    FCitySectionMap OriginalMeshSections;
     int32 ObjectTriangleCount = 0;
+    // Time spent placing objects within the tile pass, apart from the terrain beside them.
+    double ObjectPlacementSeconds = 0.0;
     int32 RoadDecorationCount = 0;
     std::vector<FVertigyroFlashingLight> FlashingLights;
     std::vector<FCityStreetLightSpot> StreetLightSpots;
@@ -91,8 +108,8 @@ struct FCityRebuildContext
 
 // The power-line code of every tile, before the shore factors.
 void ComputePowerLineCodes(AUrbanexCityActor& City, FCityRebuildContext& Context);
-// After the footprint mask and the building tile map are made: the rubble models, with building
-// instancing.
+// After the footprint mask and the building tile map are made: the model caches and, with
+// building instancing, the rubble models.
 void PrepareCityObjects(AUrbanexCityActor& City, FCityRebuildContext& Context);
 // The objects of one tile in the tile pass, after its terrain quad. A ramp tile's object also
 // appends its ramp end quad to the marking buffer.
@@ -105,3 +122,13 @@ void AppendPowerLineWires(AUrbanexCityActor& City, FCityRebuildContext& Context)
 void GroundTrees(AUrbanexCityActor& City, FCityRebuildContext& Context);
 // The merged original-mesh sections on the original mesh component.
 void CreateOriginalMeshSections(AUrbanexCityActor& City, FCityRebuildContext& Context);
+
+// Parts of the object step that belong to the trees and power lines.
+
+// The tile's code as the pylon lookup reads it.
+uint8 GetPowerLineCode(const FCityRebuildContext& Context, int32 X, int32 Y);
+// The object itself, or its lowered copy for the pylons that have one.
+const FQuorlMeshObject* GetLoweredPylonObject(FCityRebuildContext& Context, const FQuorlMeshObject* Object);
+// The sprite trees of a natural object at P; false when the tile is left to the other cases.
+bool PlaceTreeSprites(AUrbanexCityActor& City, FCityRebuildContext& Context, int32 NaturalObjectId,
+                      const FVector& PlacementPoint);

@@ -5,6 +5,7 @@
 #include "OriginalData/AtlasTile.h"
 #include "OriginalData/QuorlImage.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Render/Texture/Texture2D.h"
 
@@ -96,4 +97,16 @@ int32 MakePageCellTextures(int32 Page, const FQuorlImage& Image, FCityTextureSta
         Made += MakeImageTexture(Number, Cell, State) ? 1 : 0;
     }
     return Made;
+}
+
+UMaterialInstanceDynamic* MakeTexturedMaterialInstance(UMaterialInterface* Parent, UTexture* Texture, UObject* Outer,
+                                                       std::vector<UMaterialInstanceDynamic*>& KeptInstances)
+{
+    UMaterialInstanceDynamic* const Instance = Parent ? UMaterialInstanceDynamic::Create(Parent, Outer) : nullptr;
+    if (Instance)
+    {
+        Instance->SetTextureParameterValue("Texture", Texture);
+        KeptInstances.push_back(Instance);
+    }
+    return Instance;
 }

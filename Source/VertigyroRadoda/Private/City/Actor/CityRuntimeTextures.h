@@ -8,8 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
+class UMaterialInstanceDynamic;
 class UMaterialInterface;
 class UObject;
+class UTexture;
 class UTexture2D;
 struct FQuorlImage;
 
@@ -67,3 +69,8 @@ bool MakeImageTexture(int32 Number, const FQuorlImage& Image, FCityTextureState&
 // A texture per 32 x 32 cell of the page (eight to a row, as the atlas tiles count them), numbered
 // Page * 256 + cell, page and cell each taken as one byte. Returns how many cells have a texture.
 int32 MakePageCellTextures(int32 Page, const FQuorlImage& Image, FCityTextureState& State);
+
+// A dynamic instance of Parent (owned by Outer) whose "Texture" is Texture, appended to
+// KeptInstances so it lives with the city; null without a parent.
+UMaterialInstanceDynamic* MakeTexturedMaterialInstance(UMaterialInterface* Parent, UTexture* Texture, UObject* Outer,
+                                                       std::vector<UMaterialInstanceDynamic*>& KeptInstances);

@@ -1,5 +1,6 @@
 #include "City/Actor/CityTerrainSection.h"
 
+#include "City/Actor/CityRuntimeTextures.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Mesh/CityMeshBuffer.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
@@ -53,13 +54,8 @@ UMaterialInterface* ChooseTerrainMaterial(AUrbanexCityActor& City, UMaterialInte
     }
     if (RuntimeTexture && City.TexturedMaterial)
     {
-        UMaterialInstanceDynamic* const Instance = UMaterialInstanceDynamic::Create(City.TexturedMaterial, &City);
-        if (Instance)
-        {
-            Instance->SetTextureParameterValue("Texture", RuntimeTexture);
-            City.OriginalTextureMaterials.push_back(Instance);
-        }
-        return Instance;
+        return MakeTexturedMaterialInstance(City.TexturedMaterial, RuntimeTexture, &City,
+                                            City.OriginalTextureMaterials);
     }
     return City.VertexColorMaterial;
 }

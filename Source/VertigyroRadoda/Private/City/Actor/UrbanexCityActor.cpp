@@ -222,7 +222,10 @@ void AUrbanexCityActor::ClearCityObjects()
         }
     }
     BuildingModelMeshes.clear();
+    BuildingRecords.clear();
     BuildingTileMap.clear();
+    BuildingInstanceOwners.clear();
+    RubbleModelIndices.fill(INDEX_NONE);
     LastBuildingModelCount = 0;
     LastBuildingInstanceCount = 0;
 }

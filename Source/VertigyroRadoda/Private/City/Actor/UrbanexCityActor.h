@@ -2,11 +2,14 @@
 
 #include "City/FilePathProperties.h"
 #include "City/Mesh/CityDeckPlane.h"
+#include "City/Model/CityBuildingRecord.h"
 #include "City/Model/CityMapExtensionRing.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
+#include "Core/Math/IntPoint.h"
 #include "World/Actor.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,9 @@ class AUrbanexCityActor : public AActor
     int32 LastNaturalObjectInstanceCount = 0;
     // The steps of the last rebuild in the order they ran, with their times (not reflected).
     std::vector<FCityRebuildStepTime> LastRebuildStepTimes;
+    // The object work of the last rebuild: its preparation, the placement within the tile pass and
+    // the merged sections (not reflected).
+    double LastObjectWorkMilliseconds = 0.0;
 
     // Section: objects the rebuild made, kept alive with the actor
     std::vector<UTexture2D*> OriginalTextureCache;
@@ -173,8 +179,15 @@ class AUrbanexCityActor : public AActor
     // The corner-height grid in height units.
     std::vector<int16> CornerHeightGrid;
     std::vector<FCityDeckPlane> DeckPlanes;
-    // Per tile, the building record whose footprint covers it, -1 for none.
+    // Per tile, the building record whose footprint covers it, -1 for none. Demolition leaves it
+    // pointing at the demolished record.
     std::vector<int32> BuildingTileMap;
+    // The buildings placed as instances, in placement order.
+    std::vector<FCityBuildingRecord> BuildingRecords;
+    // Per building model, for each of its instances the record that owns it.
+    std::vector<std::vector<int32>> BuildingInstanceOwners;
+    // The building model used as rubble for footprints of side 1 to 4; -1 when none.
+    std::array<int32, 4> RubbleModelIndices{INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE};
     // The extension ring of the last rebuild that reached it.
     FCityMapExtensionRing MapExtensionRing;
 
@@ -197,6 +210,21 @@ class AUrbanexCityActor : public AActor
     void SetWaterTextureFramesPerSecond(float FramesPerSecond);
     // Destroys the building models and empties the building records, before anything is placed.
     void ClearCityObjects();
+    // One instance of building model ModelIndex at Location (no rotation, scale 1) owned by record
+    // RecordIndex; (-1, -1) when the model is not there.
+    FCityInstanceRef AddBuildingInstance(int32 ModelIndex, int32 RecordIndex, const FVector& Location);
+    // Removes the instance and sets Ref to none. The model's last instance moves into the freed
+    // index; the record owning it is told its new index.
+    void RemoveBuildingInstance(FCityInstanceRef& Ref);
+    // Demolishes the standing building covering the tile, whole, and lists its footprint tiles
+    // (rows outside, columns inside). False, with an empty list, outside the city, before a build,
+    // on a tile without a building record and for a building already demolished.
+    bool DemolishBuildingAtTile(int32 FileX, int32 FileY, std::vector<FIntPoint>& OutClearedTiles, bool bLeaveRubble);
+    // The origin tile of every demolished building, in record order (what a saved game keeps).
+    void GetDemolishedBuildingTiles(std::vector<FIntPoint>& OutOrigins) const;
+    // Demolishes, with rubble, each listed origin that is a standing building; the cleared tiles of
+    // all of them in list order.
+    void DemolishBuildingsFromList(const std::vector<FIntPoint>& Origins, std::vector<FIntPoint>& OutClearedTiles);
     // The session's city file when the session has a career or user city, else "".
     std::string GetSessionCityFilePath() const;
 

@@ -2,18 +2,10 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
+#include "OriginalData/VertigyroSmokeMarker.h"
 #include "World/SceneComponent.h"
 
 #include <vector>
-
-// One chimney smoke marker of a placed building, in the component's space.
-struct FVertigyroSmokeMarker
-{
-    FVector Location = FVector(0.0, 0.0, 0.0);
-    uint8 BurstKind = 0;
-    // The highest marker of the object it came from; it carries the building's light.
-    bool bTopOfObject = false;
-};
 
 // Puts the original chimney smoke on the city's buildings. It does not tick: the city actor calls
 // Update every frame while it holds markers.
