@@ -35,42 +35,54 @@ std::vector<FNoticeStep> PlayOf(int32 TypeFlags)
     const FNoticeStep Follow = {Notice::SetTile, 0, 178, true};
     if ((TypeFlags & Type::BuildingFire) != 0 || TypeFlags == Type::PlaneCrash || TypeFlags == Type::Train)
     {
-        return {{Notice::BuildingIgnited, 1, 1, true}, {Notice::FlameStarted, 1, 12, true},
-                {Notice::FlameStarted, 1, 30}, {Notice::BuildingIgnited, 1, 3}, {Notice::FlameDoused, 1, 36},
-                {Notice::FlameBurnedOut, 1, 6}, {Notice::DebrisAdded, 1, 20}, {Notice::DebrisDoused, 1, 18},
-                {Notice::AreaSaved, 1, 4}, {Notice::SetTile, 0, 120, true}};
+        return {
+            {Notice::BuildingIgnited, 1, 1, true}, {Notice::FlameStarted, 1, 12, true}, {Notice::FlameStarted, 1, 30},
+            {Notice::BuildingIgnited, 1, 3},       {Notice::FlameDoused, 1, 36},        {Notice::FlameBurnedOut, 1, 6},
+            {Notice::DebrisAdded, 1, 20},          {Notice::DebrisDoused, 1, 18},       {Notice::AreaSaved, 1, 4},
+            {Notice::SetTile, 0, 120, true}};
     }
     if ((TypeFlags & Type::CarFire) != 0)
     {
-        return {{Notice::CarFireAdded, 1, 4}, {Notice::DebrisAdded, 1, 8}, {Notice::VehicleDoused, 1, 4},
-                {Notice::CarUnjammed, 1, 4}, {Notice::VehicleBurned, 1, 1}, Follow};
+        return {{Notice::CarFireAdded, 1, 4}, {Notice::DebrisAdded, 1, 8},   {Notice::VehicleDoused, 1, 4},
+                {Notice::CarUnjammed, 1, 4},  {Notice::VehicleBurned, 1, 1}, Follow};
     }
     if ((TypeFlags & Type::Rescue) != 0)
     {
-        return {{Notice::VictimAdded, 1, 8}, {Notice::PersonPickedUp, 1, 8}, {Notice::PersonRescued, 1, 8},
-                {Notice::Sos, 1, 4}, Follow};
+        return {{Notice::VictimAdded, 1, 8},
+                {Notice::PersonPickedUp, 1, 8},
+                {Notice::PersonRescued, 1, 8},
+                {Notice::Sos, 1, 4},
+                Follow};
     }
     if ((TypeFlags & Type::Riot) != 0)
     {
-        return {{Notice::RiotPersonAdded, 1, 24}, {Notice::RioterCalmed, 1, 20}, {Notice::RioterDispersed, 1, 20},
-                {Notice::Sos, 1, 3}, Follow};
+        return {{Notice::RiotPersonAdded, 1, 24},
+                {Notice::RioterCalmed, 1, 20},
+                {Notice::RioterDispersed, 1, 20},
+                {Notice::Sos, 1, 3},
+                Follow};
     }
     if ((TypeFlags & Type::TrafficJam) != 0)
     {
-        return {{Notice::SetState, EVertigyroMissionEventState::Pending, 1}, {Notice::JamCarAdded, 1, 6},
-                {Notice::CarsWaiting, 1, 4}, {Notice::CarUnjammed, 1, 6}, Follow};
+        return {{Notice::SetState, EVertigyroMissionEventState::Pending, 1},
+                {Notice::JamCarAdded, 1, 6},
+                {Notice::CarsWaiting, 1, 4},
+                {Notice::CarUnjammed, 1, 6},
+                Follow};
     }
     if ((TypeFlags & (Type::MedEvac | Type::Transport)) != 0)
     {
-        return {{Notice::PatientAdded, 1, 2},       {Notice::SetTarget, 0, 1},         {Notice::PersonPickedUp, 1, 4},
-                {Notice::PersonMedevaced, 1, 2},    {Notice::PersonTransported, 1, 2}, {Notice::PeopleWaiting, 1, 4},
-                {Notice::SetPickup, 0, 1},          Follow};
+        return {{Notice::PatientAdded, 1, 2},      {Notice::SetTarget, 0, 1},
+                {Notice::PersonPickedUp, 1, 4},    {Notice::PersonMedevaced, 1, 2},
+                {Notice::PersonTransported, 1, 2}, {Notice::PeopleWaiting, 1, 4},
+                {Notice::SetPickup, 0, 1},         Follow};
     }
     if ((TypeFlags & Type::AnyCrime) != 0)
     {
-        return {{Notice::AddCriminals, 1, 2}, {Notice::BurglaryCommitted, 1, 3}, {Notice::ArsonistLoose, 1, 3},
-                {Notice::PersonMugged, 1, 2}, {Notice::CriminalCaught, 1, 2}, {Notice::WaitingForPolice, 1, 6},
-                {Notice::SpeederCaught, 1, 1}, Follow};
+        return {{Notice::AddCriminals, 1, 2},   {Notice::BurglaryCommitted, 1, 3},
+                {Notice::ArsonistLoose, 1, 3},  {Notice::PersonMugged, 1, 2},
+                {Notice::CriminalCaught, 1, 2}, {Notice::WaitingForPolice, 1, 6},
+                {Notice::SpeederCaught, 1, 1},  Follow};
     }
     return {{Notice::UfoShotDown, 1, 1}, {Notice::CopterCrashed, 1, 1}, {Notice::MissileDamage, 1, 2}, Follow};
 }
@@ -83,7 +95,7 @@ struct FScriptedNotice
 
 struct FDayScript
 {
-    std::vector<int32> BatchTypes;                      // per event of the day
+    std::vector<int32> BatchTypes;                     // per event of the day
     std::vector<std::vector<FScriptedNotice>> Batches; // notices of each batch, interleaved
     int64 NoticeCount = 0;
 };

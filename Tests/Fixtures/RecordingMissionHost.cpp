@@ -19,6 +19,14 @@ ValueType Lookup(const std::map<int32, ValueType>& Map, int32 X, int32 Y, ValueT
     const auto Found = Map.find(TileKey(X, Y));
     return Found == Map.end() ? Default : Found->second;
 }
+
+bool AnswerWithTile(FRecordingMissionHost::FScriptedCall& Call, int32& OutX, int32& OutY)
+{
+    const FRecordingMissionHost::FAnswer Answer = Call.Next();
+    OutX = Answer.X;
+    OutY = Answer.Y;
+    return Answer.bResult;
+}
 } // namespace
 
 FRecordingMissionHost::FAnswer FRecordingMissionHost::FScriptedCall::Next()
@@ -125,23 +133,16 @@ bool FRecordingMissionHost::StartTrainCrash(int32 EventId)
     return TrainCrash.Next().bResult;
 }
 
-bool FRecordingMissionHost::StartBoatRescue(int32 EventId, int32 RescueTime, int32 X, int32 Y, int32& OutX,
-                                            int32& OutY)
+bool FRecordingMissionHost::StartBoatRescue(int32 EventId, int32 RescueTime, int32 X, int32 Y, int32& OutX, int32& OutY)
 {
     Log("StartBoatRescue(%d, %d, %d, %d)", EventId, RescueTime, X, Y);
-    const FAnswer Answer = BoatRescue.Next();
-    OutX = Answer.X;
-    OutY = Answer.Y;
-    return Answer.bResult;
+    return AnswerWithTile(BoatRescue, OutX, OutY);
 }
 
 bool FRecordingMissionHost::StartTrainRescue(int32 EventId, int32 RescueTime, int32& OutX, int32& OutY)
 {
     Log("StartTrainRescue(%d, %d)", EventId, RescueTime);
-    const FAnswer Answer = TrainRescue.Next();
-    OutX = Answer.X;
-    OutY = Answer.Y;
-    return Answer.bResult;
+    return AnswerWithTile(TrainRescue, OutX, OutY);
 }
 
 bool FRecordingMissionHost::SpawnRobberCar(int32 EventId, int32 X, int32 Y, int32 Value)
@@ -153,10 +154,7 @@ bool FRecordingMissionHost::SpawnRobberCar(int32 EventId, int32 X, int32 Y, int3
 bool FRecordingMissionHost::ClaimJamVehicle(int32 EventId, int32& OutX, int32& OutY)
 {
     Log("ClaimJamVehicle(%d)", EventId);
-    const FAnswer Answer = JamVehicle.Next();
-    OutX = Answer.X;
-    OutY = Answer.Y;
-    return Answer.bResult;
+    return AnswerWithTile(JamVehicle, OutX, OutY);
 }
 
 void FRecordingMissionHost::ReleaseEventVehicles(int32 EventId)
@@ -167,10 +165,7 @@ void FRecordingMissionHost::ReleaseEventVehicles(int32 EventId)
 bool FRecordingMissionHost::PickCarFireVehicle(int32 EventId, int32& OutX, int32& OutY)
 {
     Log("PickCarFireVehicle(%d)", EventId);
-    const FAnswer Answer = CarFireVehicle.Next();
-    OutX = Answer.X;
-    OutY = Answer.Y;
-    return Answer.bResult;
+    return AnswerWithTile(CarFireVehicle, OutX, OutY);
 }
 
 bool FRecordingMissionHost::FindFreeTileNear(int32 X, int32 Y, int32& OutX, int32& OutY)
@@ -246,8 +241,7 @@ void FRecordingMissionHost::OnFlamePulse(const FVertigyroMissionFlame& /*Flame*/
 
 void FRecordingMissionHost::PostMessage(const FVertigyroMissionMessage& Message)
 {
-    Log("PostMessage(%d, %d, %d, %d, %d)", Message.Kind, Message.EventId, Message.Code, Message.Value,
-        Message.Value2);
+    Log("PostMessage(%d, %d, %d, %d, %d)", Message.Kind, Message.EventId, Message.Code, Message.Value, Message.Value2);
     if (!bQuiet)
     {
         Messages.push_back(Message);

@@ -22,9 +22,15 @@ TEST(MissionCatalogue, SixteenRowsInCommandOrder)
 TEST(MissionCatalogue, TypeNameOfTheMostSpecificContainedRow)
 {
     const std::pair<int32, std::string_view> Cases[] = {
-        {0x408, "Burning Car"},  {0x110, "Train Rescue"}, {0x5, "Fire"},
-        {0x8, "Unknown"},        {0, "Unknown"},          {0x80010, "Rooftop Rescue"},
-        {0x80030, "Rooftop Rescue"}, {0x100000, "Non-Mission Event"}, {0x20, "Medevac"},
+        {0x408, "Burning Car"},
+        {0x110, "Train Rescue"},
+        {0x5, "Fire"},
+        {0x8, "Unknown"},
+        {0, "Unknown"},
+        {0x80010, "Rooftop Rescue"},
+        {0x80030, "Rooftop Rescue"},
+        {0x100000, "Non-Mission Event"},
+        {0x20, "Medevac"},
     };
     for (const auto& [Flags, Name] : Cases)
     {

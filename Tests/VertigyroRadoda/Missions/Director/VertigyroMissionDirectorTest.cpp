@@ -134,7 +134,11 @@ TEST(MissionDirector, CategoryThresholdsAndTier)
         {"lowest difficulty", std::numeric_limits<int32>::min(), {}, {}, 1},
         {"highest difficulty", std::numeric_limits<int32>::max(), {}, {}, 4},
         // Huge weights cancelling to a sum of 1: the shares saturate and the sums hold, no overflow.
-        {"absurd weights", 0, {Big, -Big, 0, 0, 0, 0, 1}, {std::numeric_limits<int32>::max(), -1, -1, -1, -1, -1, 99}, 1},
+        {"absurd weights",
+         0,
+         {Big, -Big, 0, 0, 0, 0, 1},
+         {std::numeric_limits<int32>::max(), -1, -1, -1, -1, -1, 99},
+         1},
     };
     for (const FCase& Case : Cases)
     {

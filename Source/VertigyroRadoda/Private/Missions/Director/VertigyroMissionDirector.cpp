@@ -21,9 +21,9 @@ void FVertigyroMissionDirector::Init(IVertigyroMissionHost* InHost, uint32 InSee
 {
     Host = InHost;
     Seed = InSeed;
-    Events.resize(EventCount);
-    Flames.resize(FlameCount);
-    BuildingFires.resize(BuildingFireCount);
+    Events.resize(EventTableSize);
+    Flames.resize(FlameTableSize);
+    BuildingFires.resize(BuildingFireTableSize);
 
     ScheduleInterval = Tuning.ScheduleIntervalSeconds;
     MaxActiveEvents = Tuning.MaxEventsBase + 1;
@@ -260,8 +260,8 @@ void FVertigyroMissionDirector::EndEvent(int32 Index)
 
 void FVertigyroMissionDirector::GrowEventTable()
 {
-    const bool bAllActive = std::all_of(Events.begin(), Events.end(),
-                                        [](const FVertigyroMissionEvent& Event) { return Event.bActive; });
+    const bool bAllActive =
+        std::all_of(Events.begin(), Events.end(), [](const FVertigyroMissionEvent& Event) { return Event.bActive; });
     if (bAllActive)
     {
         Events.resize(Events.size() + 4);

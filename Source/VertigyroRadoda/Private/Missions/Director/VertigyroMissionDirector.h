@@ -48,9 +48,9 @@ enum Type : int32
 class FVertigyroMissionDirector
 {
 public:
-    static constexpr int32 EventCount = 30;
-    static constexpr int32 FlameCount = 140;
-    static constexpr int32 BuildingFireCount = 49;
+    static constexpr int32 EventTableSize = 30;
+    static constexpr int32 FlameTableSize = 140;
+    static constexpr int32 BuildingFireTableSize = 49;
     static constexpr int32 MaxCareerCities = 30;
     static constexpr int32 CategoryCount = 7;
     static constexpr int32 InitialScheduleTimer = 180 << 16;

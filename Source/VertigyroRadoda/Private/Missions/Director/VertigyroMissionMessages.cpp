@@ -8,35 +8,35 @@ namespace Type = EVertigyroMissionEventType;
 
 constexpr int32 FirstMessageCode = 930;
 constexpr std::array<std::string_view, 32> MessageTexts = {
-    "Fire Spreading!",       // 930
-    "Fire Doused!",          // 931
-    "Fire Destroyed Area!",  // 932
-    "Area Saved!",           // 933
-    "Debris Doused!",        // 934
-    "Vyr Rescued!",          // 935
-    "Vyr Transported!",      // 936
-    "Vyr MedEvaced!",        // 937
-    "Vyr Picked Up!",        // 938
-    "Vyr Died!",             // 939
-    "Vehicle Doused!",       // 940
-    "Car UnJammed!",         // 941
-    "Vehicle Burned!",       // 942
-    "Waiting For Cops!",     // 943
-    "Speeder Caught!",       // 944
-    "UFO Shot Down!",        // 945
-    "Vyr Mugged!",           // 946
-    "SOS!",                  // 947
-    "Burglary Committed!",   // 948
-    "Arsonist On Loose!",    // 949
-    "Vyrs Waiting!",         // 950
-    "Cars Waiting!",         // 951
-    "Vyr Injured!",          // 952
-    "Copter Crashed!",       // 953
-    "You Hurt A Vyr!",       // 954
-    "Plane Shot Down!",      // 955
-    "Boat Sunk!",            // 956
-    "You Blocked Traffic!",  // 957
-    "Train Destroyed!",      // 958
+    "Fire Spreading!",         // 930
+    "Fire Doused!",            // 931
+    "Fire Destroyed Area!",    // 932
+    "Area Saved!",             // 933
+    "Debris Doused!",          // 934
+    "Vyr Rescued!",            // 935
+    "Vyr Transported!",        // 936
+    "Vyr MedEvaced!",          // 937
+    "Vyr Picked Up!",          // 938
+    "Vyr Died!",               // 939
+    "Vehicle Doused!",         // 940
+    "Car UnJammed!",           // 941
+    "Vehicle Burned!",         // 942
+    "Waiting For Cops!",       // 943
+    "Speeder Caught!",         // 944
+    "UFO Shot Down!",          // 945
+    "Vyr Mugged!",             // 946
+    "SOS!",                    // 947
+    "Burglary Committed!",     // 948
+    "Arsonist On Loose!",      // 949
+    "Vyrs Waiting!",           // 950
+    "Cars Waiting!",           // 951
+    "Vyr Injured!",            // 952
+    "Copter Crashed!",         // 953
+    "You Hurt A Vyr!",         // 954
+    "Plane Shot Down!",        // 955
+    "Boat Sunk!",              // 956
+    "You Blocked Traffic!",    // 957
+    "Train Destroyed!",        // 958
     "You Caused an Accident!", // 959
     "Missile Caused Damage!",  // 960
     "Rioter Has Left!",        // 961

@@ -32,37 +32,68 @@ FNoticeReward GetNoticeReward(const FVertigyroMissionTuning& T, int32 Code, bool
 {
     switch (Code)
     {
-    case Notice::FlameStarted: return {-T.FlameSpreadPenalty, 0, 930};
-    case Notice::FlameDoused: return {0, T.FlameDousedCash, 931, true, true};
-    case Notice::AreaSaved: return {0, T.AreaSavedCash, 933, true, true};
-    case Notice::DebrisDoused: return {0, T.DebrisDousedCash, 934, true, true};
-    case Notice::PersonRescued: return {0, T.RescuedCash, 935, true, true};
-    case Notice::PersonTransported: return {0, T.TransportedCash, 936, true, true};
-    case Notice::PersonMedevaced: return {0, T.MedevacedCash, 937, true, true};
-    case Notice::PersonPickedUp: return {0, T.PickedUpCash, 938, true, true};
-    case Notice::RioterDispersed: return {10, 10, 961, true, true};
-    case Notice::Casualty: return {bHasEvent ? 0 : -T.DeathPenalty, 0, 939, false};
-    case Notice::VehicleDoused: return {0, T.VehicleDousedCash, 940, true, true};
-    case Notice::CarUnjammed: return {0, T.CarUnjammedCash, 941, true, true};
-    case Notice::VehicleBurned: return {-T.CarFirePoints, 0, 942};
-    case Notice::WaitingForPolice: return {0, T.WaitingForPoliceCash, 943, true, true};
-    case Notice::SpeederCaught: return {T.SpeederPoints, T.SpeederCash, 944, true, true};
-    case Notice::UfoShotDown: return {T.UfoPoints, T.UfoCash, 945, true, true};
-    case Notice::PersonMugged: return {-10, 0, 946};
-    case Notice::Sos: return {bRiotEvent ? -20 : -10, 0, 947};
-    case Notice::BurglaryCommitted: return {-10, 0, 948};
-    case Notice::ArsonistLoose: return {-10, 0, 949};
-    case Notice::PeopleWaiting: return {-10, 0, 950};
-    case Notice::CarsWaiting: return {-10, 0, 951};
-    case Notice::CopterCrashed: return {-100, 0, 953, false};
-    case Notice::PersonHurt: return {-100, -300, 954, false};
-    case Notice::PlaneShotDown: return {-100, -200, 955, false};
-    case Notice::BoatSunk: return {-100, -100, 956, false};
-    case Notice::TrafficBlocked: return {-50, -50, 957, false};
-    case Notice::TrainDestroyed: return {-100, -150, 958, false};
-    case Notice::AccidentCaused: return {-100, -75, 959, false};
-    case Notice::MissileDamage: return {-200, -200, 960, false};
-    default: return {};
+    case Notice::FlameStarted:
+        return {-T.FlameSpreadPenalty, 0, 930};
+    case Notice::FlameDoused:
+        return {0, T.FlameDousedCash, 931, true, true};
+    case Notice::AreaSaved:
+        return {0, T.AreaSavedCash, 933, true, true};
+    case Notice::DebrisDoused:
+        return {0, T.DebrisDousedCash, 934, true, true};
+    case Notice::PersonRescued:
+        return {0, T.RescuedCash, 935, true, true};
+    case Notice::PersonTransported:
+        return {0, T.TransportedCash, 936, true, true};
+    case Notice::PersonMedevaced:
+        return {0, T.MedevacedCash, 937, true, true};
+    case Notice::PersonPickedUp:
+        return {0, T.PickedUpCash, 938, true, true};
+    case Notice::RioterDispersed:
+        return {10, 10, 961, true, true};
+    case Notice::Casualty:
+        return {bHasEvent ? 0 : -T.DeathPenalty, 0, 939, false};
+    case Notice::VehicleDoused:
+        return {0, T.VehicleDousedCash, 940, true, true};
+    case Notice::CarUnjammed:
+        return {0, T.CarUnjammedCash, 941, true, true};
+    case Notice::VehicleBurned:
+        return {-T.CarFirePoints, 0, 942};
+    case Notice::WaitingForPolice:
+        return {0, T.WaitingForPoliceCash, 943, true, true};
+    case Notice::SpeederCaught:
+        return {T.SpeederPoints, T.SpeederCash, 944, true, true};
+    case Notice::UfoShotDown:
+        return {T.UfoPoints, T.UfoCash, 945, true, true};
+    case Notice::PersonMugged:
+        return {-10, 0, 946};
+    case Notice::Sos:
+        return {bRiotEvent ? -20 : -10, 0, 947};
+    case Notice::BurglaryCommitted:
+        return {-10, 0, 948};
+    case Notice::ArsonistLoose:
+        return {-10, 0, 949};
+    case Notice::PeopleWaiting:
+        return {-10, 0, 950};
+    case Notice::CarsWaiting:
+        return {-10, 0, 951};
+    case Notice::CopterCrashed:
+        return {-100, 0, 953, false};
+    case Notice::PersonHurt:
+        return {-100, -300, 954, false};
+    case Notice::PlaneShotDown:
+        return {-100, -200, 955, false};
+    case Notice::BoatSunk:
+        return {-100, -100, 956, false};
+    case Notice::TrafficBlocked:
+        return {-50, -50, 957, false};
+    case Notice::TrainDestroyed:
+        return {-100, -150, 958, false};
+    case Notice::AccidentCaused:
+        return {-100, -75, 959, false};
+    case Notice::MissileDamage:
+        return {-200, -200, 960, false};
+    default:
+        return {};
     }
 }
 
@@ -104,12 +135,24 @@ void FVertigyroMissionDirector::ApplyNotice(const FVertigyroMissionNotice& Notic
         Event.TileX = NoticeRecord.X;
         Event.TileY = NoticeRecord.Y;
         break;
-    case Notice::FlameStarted: AddHeld(Event.FlamesStarted, Count); break;
-    case Notice::FlameDoused: AddHeld(Event.FlamesDoused, Count); break;
-    case Notice::FlameBurnedOut: AddHeld(Event.FlamesBurnedOut, Count); break;
-    case Notice::AreaDestroyed: AddHeld(Event.AreasDestroyed, Count); break;
-    case Notice::BuildingIgnited: AddHeld(Event.BuildingsIgnited, Count); break;
-    case Notice::AreaSaved: AddHeld(Event.AreasSaved, Count); break;
+    case Notice::FlameStarted:
+        AddHeld(Event.FlamesStarted, Count);
+        break;
+    case Notice::FlameDoused:
+        AddHeld(Event.FlamesDoused, Count);
+        break;
+    case Notice::FlameBurnedOut:
+        AddHeld(Event.FlamesBurnedOut, Count);
+        break;
+    case Notice::AreaDestroyed:
+        AddHeld(Event.AreasDestroyed, Count);
+        break;
+    case Notice::BuildingIgnited:
+        AddHeld(Event.BuildingsIgnited, Count);
+        break;
+    case Notice::AreaSaved:
+        AddHeld(Event.AreasSaved, Count);
+        break;
     case Notice::DebrisAdded:
         if ((Event.TypeFlags & DebrisShedders) != 0)
         {
@@ -117,13 +160,19 @@ void FVertigyroMissionDirector::ApplyNotice(const FVertigyroMissionNotice& Notic
             AddHeld(Event.DebrisTotal, Count);
         }
         break;
-    case Notice::DebrisBurnedOut: AddHeld(Event.DebrisBurnedOut, Count); break;
-    case Notice::DebrisDoused: AddHeld(Event.DebrisDoused, Count); break;
+    case Notice::DebrisBurnedOut:
+        AddHeld(Event.DebrisBurnedOut, Count);
+        break;
+    case Notice::DebrisDoused:
+        AddHeld(Event.DebrisDoused, Count);
+        break;
     case Notice::SetTarget:
         Event.TargetX = NoticeRecord.X;
         Event.TargetY = NoticeRecord.Y;
         break;
-    case Notice::RiotPersonAdded: AddHeld(Event.RiotSize, Count); break;
+    case Notice::RiotPersonAdded:
+        AddHeld(Event.RiotSize, Count);
+        break;
     case Notice::PatientAdded:
         Event.TypeFlags |= Type::MedEvac;
         AddHeld(Event.Patients, Count);
@@ -132,17 +181,39 @@ void FVertigyroMissionDirector::ApplyNotice(const FVertigyroMissionNotice& Notic
         Event.TypeFlags |= Type::Transport;
         AddHeld(Event.Passengers, Count);
         break;
-    case Notice::VictimAdded: AddHeld(Event.Victims, Count); break;
-    case Notice::AuxAddA: AddHeld(Event.AuxCountA, Count); break;
-    case Notice::PersonRescued: AddHeld(Event.Rescued, Count); break;
-    case Notice::PersonTransported: AddHeld(Event.Transported, Count); break;
-    case Notice::PersonMedevaced: AddHeld(Event.Medevaced, Count); break;
-    case Notice::PersonPickedUp: AddHeld(Event.PickedUp, Count); break;
-    case Notice::RioterDispersed: AddHeld(Event.Dispersed, Count); break;
-    case Notice::RioterCalmed: AddHeld(Event.Calmed, Count); break;
-    case Notice::AuxAddB: AddHeld(Event.AuxCountB, Count); break;
-    case Notice::Casualty: AddHeld(Event.Casualties, Count); break;
-    case Notice::CarFireAdded: AddHeld(Event.CarsBurning, Count); break;
+    case Notice::VictimAdded:
+        AddHeld(Event.Victims, Count);
+        break;
+    case Notice::AuxAddA:
+        AddHeld(Event.AuxCountA, Count);
+        break;
+    case Notice::PersonRescued:
+        AddHeld(Event.Rescued, Count);
+        break;
+    case Notice::PersonTransported:
+        AddHeld(Event.Transported, Count);
+        break;
+    case Notice::PersonMedevaced:
+        AddHeld(Event.Medevaced, Count);
+        break;
+    case Notice::PersonPickedUp:
+        AddHeld(Event.PickedUp, Count);
+        break;
+    case Notice::RioterDispersed:
+        AddHeld(Event.Dispersed, Count);
+        break;
+    case Notice::RioterCalmed:
+        AddHeld(Event.Calmed, Count);
+        break;
+    case Notice::AuxAddB:
+        AddHeld(Event.AuxCountB, Count);
+        break;
+    case Notice::Casualty:
+        AddHeld(Event.Casualties, Count);
+        break;
+    case Notice::CarFireAdded:
+        AddHeld(Event.CarsBurning, Count);
+        break;
     case Notice::JamCarAdded:
         AddHeld(Event.JamCars, Count);
         if (IsPending(Event) && Event.JamCars >= JamCarsForMission)
@@ -157,10 +228,17 @@ void FVertigyroMissionDirector::ApplyNotice(const FVertigyroMissionNotice& Notic
             PlayDispatcherCall(Event);
         }
         break;
-    case Notice::VehicleDoused: AddHeld(Event.VehiclesDoused, Count); break;
-    case Notice::CarUnjammed: AddHeld(Event.CarsUnjammed, Count); break;
-    case Notice::VehicleBurned: AddHeld(Event.VehiclesBurned, Count); break;
-    case Notice::SetState: {
+    case Notice::VehicleDoused:
+        AddHeld(Event.VehiclesDoused, Count);
+        break;
+    case Notice::CarUnjammed:
+        AddHeld(Event.CarsUnjammed, Count);
+        break;
+    case Notice::VehicleBurned:
+        AddHeld(Event.VehiclesBurned, Count);
+        break;
+    case Notice::SetState:
+    {
         const bool bWasPending = IsPending(Event);
         const bool bBecomesPending = Count == EVertigyroMissionEventState::Pending;
         if (bWasPending && !bBecomesPending)
@@ -180,19 +258,32 @@ void FVertigyroMissionDirector::ApplyNotice(const FVertigyroMissionNotice& Notic
         Event.PickupX = NoticeRecord.X;
         Event.PickupY = NoticeRecord.Y;
         break;
-    case Notice::PassengerLost: AddHeld(Event.PassengersLost, Count); break;
-    case Notice::DebrisCleared: AddHeld(Event.DebrisCleared, Count); break;
-    case Notice::SetBonusPoints: Event.BonusPoints = Count; break;
-    case Notice::SetBonusCash: Event.BonusCash = Count; break;
-    case Notice::AddCriminals: AddHeld(Event.CriminalCount, Count); break;
-    case Notice::CriminalCaught: AddHeld(Event.Caught, Count); break;
+    case Notice::PassengerLost:
+        AddHeld(Event.PassengersLost, Count);
+        break;
+    case Notice::DebrisCleared:
+        AddHeld(Event.DebrisCleared, Count);
+        break;
+    case Notice::SetBonusPoints:
+        Event.BonusPoints = Count;
+        break;
+    case Notice::SetBonusCash:
+        Event.BonusCash = Count;
+        break;
+    case Notice::AddCriminals:
+        AddHeld(Event.CriminalCount, Count);
+        break;
+    case Notice::CriminalCaught:
+        AddHeld(Event.Caught, Count);
+        break;
     case Notice::Sos:
         if ((Event.TypeFlags & Type::Riot) != 0)
         {
             AddHeld(Event.CriminalCount, Count); // a riot counts its nag periods
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -238,8 +329,8 @@ void FVertigyroMissionDirector::ApplyNoticeReward(const FVertigyroMissionNotice&
     }
     if (CashAmount != 0)
     {
-        PostHostMessage(EVertigyroMissionMessageKind::Cash, Event, NoticeRecord.EventId, Reward.MessageCode,
-                        CashAmount, 0, CashAmount < 0);
+        PostHostMessage(EVertigyroMissionMessageKind::Cash, Event, NoticeRecord.EventId, Reward.MessageCode, CashAmount,
+                        0, CashAmount < 0);
     }
 }
 

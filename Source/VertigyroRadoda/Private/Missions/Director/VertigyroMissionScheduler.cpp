@@ -2,6 +2,4 @@
 
 // The dispatcher's spoken announcement of a new event. It says nothing yet: the words come with
 // the scheduler.
-void FVertigyroMissionDirector::PlayDispatcherCall(const FVertigyroMissionEvent& /*Event*/)
-{
-}
+void FVertigyroMissionDirector::PlayDispatcherCall(const FVertigyroMissionEvent& /*Event*/) {}
