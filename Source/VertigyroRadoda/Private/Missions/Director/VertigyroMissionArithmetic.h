@@ -2,7 +2,6 @@
 
 #include "Core/CoreTypes.h"
 
-#include <cmath>
 #include <limits>
 
 // The director's sums run in 64 bits and are held to int32, so that absurd counts from a player's
@@ -24,22 +23,4 @@ inline void AddNotBelowZero(int32& Counter, int64 Amount)
 {
     const int32 Sum = HoldToInt32(static_cast<int64>(Counter) + Amount);
     Counter = Sum < 0 ? 0 : Sum;
-}
-
-// Truncates towards zero like a C cast, but NaN gives 0 and values beyond int32 saturate.
-inline int32 TruncateToInt32Saturated(float Value)
-{
-    if (std::isnan(Value))
-    {
-        return 0;
-    }
-    if (Value >= 2147483648.0f)
-    {
-        return std::numeric_limits<int32>::max();
-    }
-    if (Value <= -2147483648.0f)
-    {
-        return std::numeric_limits<int32>::min();
-    }
-    return static_cast<int32>(Value);
 }

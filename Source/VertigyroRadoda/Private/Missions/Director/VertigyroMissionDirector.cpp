@@ -1,5 +1,6 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
+#include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
 #include "Missions/Director/VertigyroMissionArithmetic.h"
 #include "OriginalData/TweakFile.h"
@@ -122,7 +123,7 @@ void FVertigyroMissionDirector::UpdateCategoryThresholds()
     for (int32 Category = 0; Category < CategoryCount; ++Category)
     {
         const float Share = (Weights[Category] * 100.0f) * Scale;
-        Cumulative = HoldToInt32(Cumulative + TruncateToInt32Saturated(Share));
+        Cumulative = HoldToInt32(Cumulative + FMath::TruncToInt(Share));
         CategoryThresholds[Category] = static_cast<int32>(Cumulative);
     }
 }
