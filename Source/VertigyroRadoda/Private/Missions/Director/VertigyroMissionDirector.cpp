@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr int32 MinTier = 1;
-constexpr int32 MaxTier = 4;
 constexpr int32 RandomPeriodBase = 100 << 16;
 
 constexpr FVertigyroCareerCityParams UserCityWeights = {0, 30.0f, 90.0f, 46.0f, 40.0f, 60.0f, 64.0f, 54.0f, 0, 0, 0};

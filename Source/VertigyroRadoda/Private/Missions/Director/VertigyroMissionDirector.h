@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+class FArchive;
+
 // Indices of the director's sixteen per-type sequence counters, in their saved order.
 namespace EVertigyroMissionSequence
 {
@@ -44,7 +46,8 @@ enum Type : int32
 // scheduler, the score and the active career city. It decides everything in integer and 16.16
 // arithmetic with one linear congruential generator, and reaches the world only through Host.
 // Its operations live in one file per concern: this file's .cpp the core, Notices the notices and
-// awards, Messages the texts, Scheduler the dispatcher call.
+// awards, Messages the texts, EventCreation the new events and the tile classes, Fires the fire
+// simulation, SavedState the saved block, Scheduler the dispatcher call.
 class FVertigyroMissionDirector
 {
 public:
@@ -53,6 +56,8 @@ public:
     static constexpr int32 BuildingFireTableSize = 49;
     static constexpr int32 MaxCareerCities = 30;
     static constexpr int32 CategoryCount = 7;
+    static constexpr int32 MinTier = 1;
+    static constexpr int32 MaxTier = 4;
     static constexpr int32 InitialScheduleTimer = 180 << 16;
     static constexpr int32 NoSound = -1;
 
@@ -135,6 +140,41 @@ public:
     void PostHostMessage(int32 Kind, const FVertigyroMissionEvent* Event, int32 EventId, int32 Code, int32 Value,
                          int32 Value2, bool bNegative);
 
+    // ---- Event creation ----
+    // The new event's id, or -1.
+    int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags);
+    // A tile code where an event may take place.
+    static bool IsEventTileCode(int32 Code);
+    // Buildings with a roof people can be rescued from.
+    static bool HasRooftopProperty(int32 Code);
+
+    // ---- Fire simulation ----
+    static bool IsBurnableBuildingCode(int32 Code);
+    int32 AllocateBuildingFire(int32 X, int32 Y); // index or -1
+    bool IgniteBuilding(int32 BuildingFireIndex, int32 X, int32 Y, int32 EventId, bool bInitial);
+    bool IgniteBuildingForEvent(int32 X, int32 Y, int32 EventId);
+    bool AddFlame(int32 BuildingFireIndex, int32 X, int32 Y, int32 OffsetX, int32 OffsetZ, int32 Face, int32 EventId,
+                  bool bNoReward);
+    void TickFlames();
+    // Water landing at a point of tile (TileX, TileY); returns the number of flames wetted.
+    int32 DouseFiresAt(int32 TileX, int32 TileY, int32 OffsetX, int32 OffsetZ, int32 Amount);
+    void ExtinguishFire(int32 FlameIndex, bool bByWater);
+    void ReleaseFireCell(int32 FlameIndex, int32 NoticeCode);
+    // The flame's building fire, or null when its index is outside the table.
+    FVertigyroBuildingFire* FindBuildingFireOf(const FVertigyroMissionFlame& Flame);
+
+    // ---- Saved state ----
+    // Writes or reads the whole changing state as one block. A read is staged and replaces the
+    // state only when the archive reports no error, so a damaged block changes nothing.
+    bool Serialize(FArchive& Ar);
+
     // ---- Scheduler ----
     void PlayDispatcherCall(const FVertigyroMissionEvent& Event);
+
+    bool operator==(const FVertigyroMissionDirector&) const = default;
+
+private:
+    void TransferSavedState(FArchive& Ar);
+    bool HasSavedTableSizes() const;
+    void DropInactiveGrownEvents();
 };
