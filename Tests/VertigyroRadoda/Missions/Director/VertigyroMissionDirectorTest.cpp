@@ -3,7 +3,7 @@
 #include "Fixtures/RecordingMissionHost.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Fixtures/TweakFileWriter.h"
-#include "MissionDirectorTestEvents.h"
+#include "Fixtures/MissionDirectorTestEvents.h"
 
 #include <gtest/gtest.h>
 

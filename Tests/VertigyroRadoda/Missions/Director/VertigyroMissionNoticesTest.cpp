@@ -1,7 +1,7 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
 #include "Fixtures/RecordingMissionHost.h"
-#include "MissionDirectorTestEvents.h"
+#include "Fixtures/MissionDirectorTestEvents.h"
 
 #include <gtest/gtest.h>
 
