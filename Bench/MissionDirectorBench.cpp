@@ -2,7 +2,14 @@
 // put in the table 30 at a time, each sent the notices its play would send (interleaved across the
 // 30, as play interleaves them) and then its award, on the quiet recording host. Reported as
 // nanoseconds per notice; the awards and the table bookkeeping are included in the time.
+//
+// The fires: 140 flames on 49 burning buildings at tier 4 on the quiet host, stepped at 1/60 s and
+// doused, reported per step and per douse; and the director's saved block of that city, written and
+// read back (the read staged as loading does), reported per block.
 
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
+#include "Fixtures/BurningCity.h"
 #include "Fixtures/RecordingMissionHost.h"
 #include "Missions/Director/VertigyroMissionCatalogue.h"
 #include "Missions/Director/VertigyroMissionDirector.h"
@@ -11,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace
@@ -198,4 +206,100 @@ void BM_MissionDirectorDayOfNotices(benchmark::State& State)
     State.counters["host_calls_per_day"] = static_cast<double>(Host.CallCount) / State.iterations();
 }
 BENCHMARK(BM_MissionDirectorDayOfNotices)->Unit(benchmark::kMillisecond);
+
+constexpr int32 SmoothedStep = 1092; // 1/60 s
+constexpr int32 StepsPerRun = 600;   // ten seconds, then the city is set alight again
+
+// A city with every flame and building-fire record in use, ready to be copied into a run.
+struct FBlazingCity
+{
+    FBurningCity City{4, 12345, 2, true}; // small buildings, so that 49 of them share the 140 flames
+    FVertigyroMissionDirector Ablaze;
+
+    FBlazingCity()
+    {
+        for (int32 Id = 0; Id < 4; ++Id)
+        {
+            City.AddFireEvent(Id).Name = "Building Fire #" + std::to_string(Id);
+        }
+        City.IgniteBuildings(FVertigyroMissionDirector::BuildingFireTableSize, {0, 1, 2, 3});
+        City.FillFlameTable();
+        City.Director.SmoothedDeltaTime = SmoothedStep;
+        Ablaze = City.Director;
+    }
+
+    int32 BurningBuildings() const
+    {
+        return static_cast<int32>(std::count_if(Ablaze.BuildingFires.begin(), Ablaze.BuildingFires.end(),
+                                                [](const FVertigyroBuildingFire& Fire) { return Fire.bActive; }));
+    }
+};
+
+template <typename StepFunction>
+void RunFireSteps(benchmark::State& State, const char* Counter, StepFunction&& Step)
+{
+    FBlazingCity Blazing;
+    double TotalSeconds = 0.0;
+    for (auto _ : State)
+    {
+        Blazing.City.Director = Blazing.Ablaze;
+        const auto Start = std::chrono::steady_clock::now();
+        for (int32 Index = 0; Index < StepsPerRun; ++Index)
+        {
+            Step(Blazing.City.Director, Index);
+        }
+        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        benchmark::DoNotOptimize(Blazing.City.Director.Seed);
+    }
+    State.counters["flames"] = Blazing.Ablaze.ActiveFlameCount;
+    State.counters["buildings"] = Blazing.BurningBuildings();
+    State.counters[Counter] = TotalSeconds * 1e9 / (static_cast<double>(State.iterations()) * StepsPerRun);
+}
+
+void BM_MissionFlamesTick(benchmark::State& State)
+{
+    RunFireSteps(State, "ns_per_tick", [](FVertigyroMissionDirector& Director, int32) { Director.TickFlames(); });
+}
+BENCHMARK(BM_MissionFlamesTick)->Unit(benchmark::kMicrosecond);
+
+void BM_MissionDouseFiresAt(benchmark::State& State)
+{
+    RunFireSteps(State, "ns_per_douse", [](FVertigyroMissionDirector& Director, int32 Index) {
+        // Water walks over the burning buildings, a flame's place at a time.
+        const FVertigyroMissionFlame& Target = Director.Flames[Index % FVertigyroMissionDirector::FlameTableSize];
+        benchmark::DoNotOptimize(Director.DouseFiresAt(Target.TileX, Target.TileY, Target.OffsetX, Target.OffsetZ, 100));
+    });
+}
+BENCHMARK(BM_MissionDouseFiresAt)->Unit(benchmark::kMicrosecond);
+
+void BM_MissionDirectorWriteBlock(benchmark::State& State)
+{
+    FBlazingCity Blazing;
+    size_t BlockBytes = 0;
+    for (auto _ : State)
+    {
+        std::vector<uint8> Bytes;
+        FMemoryWriter Writer(Bytes);
+        benchmark::DoNotOptimize(Blazing.Ablaze.Serialize(Writer));
+        BlockBytes = Bytes.size();
+    }
+    State.counters["block_bytes"] = static_cast<double>(BlockBytes);
+}
+BENCHMARK(BM_MissionDirectorWriteBlock)->Unit(benchmark::kMicrosecond);
+
+void BM_MissionDirectorReadBlock(benchmark::State& State)
+{
+    FBlazingCity Blazing;
+    std::vector<uint8> Bytes;
+    FMemoryWriter Writer(Bytes);
+    Blazing.Ablaze.Serialize(Writer);
+    FVertigyroMissionDirector Loaded = Blazing.City.Director;
+    for (auto _ : State)
+    {
+        FMemoryReader Reader(Bytes);
+        benchmark::DoNotOptimize(Loaded.Serialize(Reader));
+    }
+    State.counters["block_bytes"] = static_cast<double>(Bytes.size());
+}
+BENCHMARK(BM_MissionDirectorReadBlock)->Unit(benchmark::kMicrosecond);
 } // namespace
