@@ -235,8 +235,7 @@ struct FBlazingCity
     }
 };
 
-template <typename StepFunction>
-void RunFireSteps(benchmark::State& State, const char* Counter, StepFunction&& Step)
+template <typename StepFunction> void RunFireSteps(benchmark::State& State, const char* Counter, StepFunction&& Step)
 {
     FBlazingCity Blazing;
     double TotalSeconds = 0.0;
@@ -264,11 +263,15 @@ BENCHMARK(BM_MissionFlamesTick)->Unit(benchmark::kMicrosecond);
 
 void BM_MissionDouseFiresAt(benchmark::State& State)
 {
-    RunFireSteps(State, "ns_per_douse", [](FVertigyroMissionDirector& Director, int32 Index) {
-        // Water walks over the burning buildings, a flame's place at a time.
-        const FVertigyroMissionFlame& Target = Director.Flames[Index % FVertigyroMissionDirector::FlameTableSize];
-        benchmark::DoNotOptimize(Director.DouseFiresAt(Target.TileX, Target.TileY, Target.OffsetX, Target.OffsetZ, 100));
-    });
+    RunFireSteps(State, "ns_per_douse",
+                 [](FVertigyroMissionDirector& Director, int32 Index)
+                 {
+                     // Water walks over the burning buildings, a flame's place at a time.
+                     const FVertigyroMissionFlame& Target =
+                         Director.Flames[Index % FVertigyroMissionDirector::FlameTableSize];
+                     benchmark::DoNotOptimize(
+                         Director.DouseFiresAt(Target.TileX, Target.TileY, Target.OffsetX, Target.OffsetZ, 100));
+                 });
 }
 BENCHMARK(BM_MissionDouseFiresAt)->Unit(benchmark::kMicrosecond);
 

@@ -26,8 +26,8 @@ bool MatchesGoldenFile(const std::vector<uint8>& Bytes, const std::string& Relat
     std::string Error;
     if (!FFileHelper::LoadFileToArray(Golden, Path, &Error))
     {
-        OutMessage = Printf("No reference %s (%s); run with VERTIGYRO_UPDATE_GOLDEN=1 to make it.", Path.c_str(),
-                            Error.c_str());
+        OutMessage =
+            Printf("No reference %s (%s); run with VERTIGYRO_UPDATE_GOLDEN=1 to make it.", Path.c_str(), Error.c_str());
         return false;
     }
     if (Golden == Bytes)

@@ -1,9 +1,9 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
+#include "Fixtures/MissionDirectorTestEvents.h"
 #include "Fixtures/RecordingMissionHost.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Fixtures/TweakFileWriter.h"
-#include "Fixtures/MissionDirectorTestEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -176,9 +176,9 @@ TEST(MissionFires, IgnitionRefusesBurningAndUnburnableTiles)
         int32 Code;
         bool bBurnable;
     };
-    const FCodeCase Codes[] = {{0, false},   {4, false},   {5, true},    {28, true},  {29, false}, {107, false},
-                               {108, true},  {208, true},  {209, false}, {211, false}, {212, true}, {222, false},
-                               {246, false}, {255, true}};
+    const FCodeCase Codes[] = {{0, false},   {4, false},   {5, true},    {28, true},   {29, false},
+                               {107, false}, {108, true},  {208, true},  {209, false}, {211, false},
+                               {212, true},  {222, false}, {246, false}, {255, true}};
     for (const FCodeCase& Case : Codes)
     {
         EXPECT_EQ(FVertigyroMissionDirector::IsBurnableBuildingCode(Case.Code), Case.bBurnable) << Case.Code;

@@ -1,7 +1,7 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
-#include "Fixtures/RecordingMissionHost.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
+#include "Fixtures/RecordingMissionHost.h"
 
 #include <gtest/gtest.h>
 

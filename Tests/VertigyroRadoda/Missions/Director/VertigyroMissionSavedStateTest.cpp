@@ -170,13 +170,13 @@ TEST(MissionSavedState, FixedPartAndTablesAtTheirOffsets)
         {144 + 15 * 4, 9},
         {212, -1}, // SpareIndex
         {220, 0x12345678},
-        {FixedPartSize, 0},                   // the first event's empty name
-        {FixedPartSize + 8, -1},              // its Id
-        {EventBlocksEnd - 182 + 8, 1234},     // the last event's Id
+        {FixedPartSize, 0},                    // the first event's empty name
+        {FixedPartSize + 8, -1},               // its Id
+        {EventBlocksEnd - 182 + 8, 1234},      // the last event's Id
         {EventBlocksEnd + 1 + 8 * 4, One / 2}, // the first flame's PulseTimer
-        {FlameBlocksEnd - 4, 4321},           // the last flame's EventId
-        {FlameBlocksEnd + 1, -1},             // the first building fire's TileX
-        {InitedBlockSize - 5, 5},             // the last one's FlameCount
+        {FlameBlocksEnd - 4, 4321},            // the last flame's EventId
+        {FlameBlocksEnd + 1, -1},              // the first building fire's TileX
+        {InitedBlockSize - 5, 5},              // the last one's FlameCount
     };
     for (const FField& Field : Fields)
     {

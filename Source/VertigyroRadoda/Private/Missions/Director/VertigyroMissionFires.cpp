@@ -33,19 +33,31 @@ struct FFlamePlace
 };
 
 constexpr FFlamePlace SizeTwoPlaces[] = {
-    {-32, 48, 2, NoCondition}, {32, 48, 2, 10},   {-32, -48, 4, 5}, {32, -48, 4, 10},
-    {-48, 32, 16, 7},          {48, 32, 8, 10},   {-48, -32, 16, 6}, {48, -32, 8, 10},
+    {-32, 48, 2, NoCondition}, {32, 48, 2, 10}, {-32, -48, 4, 5},  {32, -48, 4, 10},
+    {-48, 32, 16, 7},          {48, 32, 8, 10}, {-48, -32, 16, 6}, {48, -32, 8, 10},
 };
 constexpr FFlamePlace SizeThreePlaces[] = {
-    {80, 64, 8, NoCondition}, {80, 0, 8, 10},   {80, -64, 8, 3},  {-80, 64, 16, 10},
+    {80, 64, 8, NoCondition}, {80, 0, 8, 10},     {80, -64, 8, 3}, {-80, 64, 16, 10},
     {-80, 0, 16, 4},          {-80, -64, 16, 10}, {64, 80, 2, 10}, {0, 80, 2, 8},
-    {-64, 80, 2, 10},         {64, -80, 4, 9},  {0, -80, 4, 3},   {-64, -80, 4, NoCondition},
+    {-64, 80, 2, 10},         {64, -80, 4, 9},    {0, -80, 4, 3},  {-64, -80, 4, NoCondition},
 };
 constexpr FFlamePlace SizeFourPlaces[] = {
-    {112, 96, 8, NoCondition},   {112, 32, 8, 3},    {112, -32, 8, NoCondition}, {112, -96, 8, 5},
-    {-112, 96, 16, 10},          {-112, 32, 16, 7},  {-112, -32, 16, NoCondition}, {-112, -96, 16, 7},
-    {96, 112, 2, 8},             {32, 112, 2, 10},   {-32, 112, 2, 10},          {-96, 112, 2, 4},
-    {96, -112, 4, 10},           {32, -112, 4, 6},   {-32, -112, 4, 3},          {-96, -112, 4, NoCondition},
+    {112, 96, 8, NoCondition},
+    {112, 32, 8, 3},
+    {112, -32, 8, NoCondition},
+    {112, -96, 8, 5},
+    {-112, 96, 16, 10},
+    {-112, 32, 16, 7},
+    {-112, -32, 16, NoCondition},
+    {-112, -96, 16, 7},
+    {96, 112, 2, 8},
+    {32, 112, 2, 10},
+    {-32, 112, 2, 10},
+    {-96, 112, 2, 4},
+    {96, -112, 4, 10},
+    {32, -112, 4, 6},
+    {-32, -112, 4, 3},
+    {-96, -112, 4, NoCondition},
 };
 constexpr FFlamePlace OneTilePlaces[] = {{0, -16, 0, 10}, {0, 16, 0, NoCondition}};
 
@@ -120,8 +132,8 @@ bool FVertigyroMissionDirector::IgniteBuilding(int32 BuildingFireIndex, int32 X,
     {
         // A conditional place takes its draw even when no flame can be added.
         const bool bChosen = Place.Modulus == NoCondition || DrawRandom() % Place.Modulus == 0;
-        if (bChosen && AddFlame(BuildingFireIndex, X, Y, Place.OffsetX * One, Place.OffsetZ * One, Place.Face, EventId,
-                                bInitial))
+        if (bChosen &&
+            AddFlame(BuildingFireIndex, X, Y, Place.OffsetX * One, Place.OffsetZ * One, Place.Face, EventId, bInitial))
         {
             ++Placed;
         }
@@ -325,8 +337,7 @@ int32 FVertigyroMissionDirector::DouseFiresAt(int32 TileX, int32 TileY, int32 Of
         return 0;
     }
     const int64 Radius = static_cast<int64>(Tuning.DouseRadiusUnits) - 8 * static_cast<int64>(One) * (Tier - 1);
-    const int64 Decrement =
-        std::max<int64>(static_cast<int64>(Amount) * (Tuning.DouseFactorBase - 3 * Tier + 3), 0);
+    const int64 Decrement = std::max<int64>(static_cast<int64>(Amount) * (Tuning.DouseFactorBase - 3 * Tier + 3), 0);
     const int64 PointX = FrameX(TileY, OffsetX);
     const int64 PointZ = FrameZ(TileX, OffsetZ);
 
