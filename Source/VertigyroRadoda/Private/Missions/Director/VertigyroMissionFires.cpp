@@ -16,7 +16,7 @@ constexpr int32 PulsePeriod = One / 2;
 constexpr int32 DousingWarmth = 3 * One; // wet flames burn longer
 constexpr int32 NoCondition = 0;
 
-// Flame tiles come from saved games too: their 16.16 sums wrap instead of overflowing.
+// Timers and heights may come from a saved game: their 16.16 sums wrap instead of overflowing.
 int32 WrapAdd(int32 A, int32 B)
 {
     return static_cast<int32>(static_cast<uint32>(A) + static_cast<uint32>(B));
