@@ -306,8 +306,8 @@ void FVertigyroMissionDirector::TickFlames()
         {
             continue;
         }
-        const int32 NeighbourX = Flame.TileX + Directions[Direction][0];
-        const int32 NeighbourY = Flame.TileY + Directions[Direction][1];
+        const int32 NeighbourX = WrapAdd(Flame.TileX, Directions[Direction][0]);
+        const int32 NeighbourY = WrapAdd(Flame.TileY, Directions[Direction][1]);
         bool bNeighbourBurning = false;
         for (const FVertigyroMissionFlame& Other : Flames)
         {
