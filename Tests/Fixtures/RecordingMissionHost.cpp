@@ -8,9 +8,12 @@
 
 namespace
 {
+// Tiles outside the grid (a flame of a damaged saved game, a spread past the edge) have nothing.
+constexpr int32 OffGrid = -1;
+
 int32 TileKey(int32 X, int32 Y)
 {
-    return X + Y * 128;
+    return X >= 0 && X < 128 && Y >= 0 && Y < 128 ? X + Y * 128 : OffGrid;
 }
 
 template <typename ValueType>
