@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string>
 #include <vector>
 
 namespace
@@ -218,12 +217,7 @@ struct FBlazingCity
 
     FBlazingCity()
     {
-        for (int32 Id = 0; Id < 4; ++Id)
-        {
-            City.AddFireEvent(Id).Name = "Building Fire #" + std::to_string(Id);
-        }
-        City.IgniteBuildings(FVertigyroMissionDirector::BuildingFireTableSize, {0, 1, 2, 3});
-        City.FillFlameTable();
+        City.SetEveryTableAblaze(4);
         City.Director.SmoothedDeltaTime = SmoothedStep;
         Ablaze = City.Director;
     }

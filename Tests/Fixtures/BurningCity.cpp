@@ -4,6 +4,7 @@
 #include "Fixtures/MissionDirectorTestEvents.h"
 
 #include <algorithm>
+#include <string>
 
 FBurningCity::FBurningCity(int32 Tier, uint32 Seed, int32 MaxBuildingSize, bool bQuiet)
 {
@@ -85,6 +86,18 @@ void FBurningCity::FillFlameTable()
             break;
         }
     }
+}
+
+void FBurningCity::SetEveryTableAblaze(int32 EventCount)
+{
+    std::vector<int32> EventIds;
+    for (int32 Id = 0; Id < EventCount; ++Id)
+    {
+        AddFireEvent(Id).Name = "Building Fire #" + std::to_string(Id);
+        EventIds.push_back(Id);
+    }
+    IgniteBuildings(FVertigyroMissionDirector::BuildingFireTableSize, EventIds);
+    FillFlameTable();
 }
 
 std::vector<uint8> FBurningCity::SaveBlock()

@@ -30,5 +30,7 @@ public:
     int32 IgniteBuildings(int32 Count, const std::vector<int32>& EventIds);
     // Adds flames to the burning buildings in turn until the flame table is full.
     void FillFlameTable();
+    // Every building-fire and flame record in use, for events "Building Fire #0" onwards.
+    void SetEveryTableAblaze(int32 EventCount);
     std::vector<uint8> SaveBlock();
 };

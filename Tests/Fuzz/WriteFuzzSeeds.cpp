@@ -81,15 +81,14 @@ bool WriteTweakFileSeeds(const std::string& Folder)
            WriteSeed(Folder, "FuzzTweakFile", "broken.twk", ToBytes(Broken.ToString())) &&
            WriteSeed(Folder, "FuzzTweakFile", "bom.twk", ToBytes("\xEF\xBB\xBF[x]\nA=-5\n\nb = 1.\n"));
 }
+
 // Director blocks: a fresh director, and a city burning at tier 4 with every table in use.
 bool WriteMissionDirectorStateSeeds(const std::string& Folder)
 {
     FBurningCity Fresh(1, 1);
-    FBurningCity Ablaze(4, 12345);
-    Ablaze.AddFireEvent(0).Name = "Building Fire #0";
-    Ablaze.AddFireEvent(1).Name = "Fire \xC3\xA9t\xC3\xA9"; // stored as 16-bit characters
-    Ablaze.IgniteBuildings(FVertigyroMissionDirector::BuildingFireTableSize, {0, 1});
-    Ablaze.FillFlameTable();
+    FBurningCity Ablaze(4, 12345, 2);
+    Ablaze.SetEveryTableAblaze(2);
+    Ablaze.Director.Events[1].Name = "Fire \xC3\xA9t\xC3\xA9"; // stored as 16-bit characters
     for (int32 Tick = 0; Tick < 600; ++Tick)
     {
         Ablaze.Director.SmoothedDeltaTime = 1092;
