@@ -1,5 +1,6 @@
 // Writes the seed corpus of every fuzz target, one folder per target, from the fixture writers:
 //     VertigyroFuzzSeeds <output folder>
+#include "Fixtures/BurningCity.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
@@ -80,6 +81,23 @@ bool WriteTweakFileSeeds(const std::string& Folder)
            WriteSeed(Folder, "FuzzTweakFile", "broken.twk", ToBytes(Broken.ToString())) &&
            WriteSeed(Folder, "FuzzTweakFile", "bom.twk", ToBytes("\xEF\xBB\xBF[x]\nA=-5\n\nb = 1.\n"));
 }
+
+// Director blocks: a fresh director, and a city burning at tier 4 with every table in use.
+bool WriteMissionDirectorStateSeeds(const std::string& Folder)
+{
+    FBurningCity Fresh(1, 1);
+    FBurningCity Ablaze(4, 12345, 2);
+    Ablaze.SetEveryTableAblaze(2);
+    Ablaze.Director.Events[1].Name = "Fire \xC3\xA9t\xC3\xA9"; // stored as 16-bit characters
+    for (int32 Tick = 0; Tick < 600; ++Tick)
+    {
+        Ablaze.Director.SmoothedDeltaTime = 1092;
+        Ablaze.Director.TickFlames();
+    }
+    return WriteSeed(Folder, "FuzzMissionDirectorState", "fresh.bin", Fresh.SaveBlock()) &&
+           WriteSeed(Folder, "FuzzMissionDirectorState", "ablaze.bin", Ablaze.SaveBlock());
+}
+
 // The readers whose writers keep their own seed list.
 bool WriteListedSeeds(const std::string& Folder, const std::string& Target,
                       const std::vector<std::pair<std::string, std::vector<uint8>>>& Seeds)
@@ -106,6 +124,7 @@ int main(int ArgumentCount, char** Arguments)
     const bool bWritten = WriteCityFileSeeds(Folder) && WriteTweakFileSeeds(Folder) &&
                           WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds());
+                          WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
+                          WriteMissionDirectorStateSeeds(Folder);
     return bWritten ? 0 : 1;
 }
