@@ -2,9 +2,9 @@
 
 #include "City/CityDeckPlane.h"
 #include "City/CityMapExtensionRing.h"
-#include "City/FilePathProperties.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
+#include "Core/Misc/FilePathProperties.h"
 #include "World/Actor.h"
 
 #include <string>

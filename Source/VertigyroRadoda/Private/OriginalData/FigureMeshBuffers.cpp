@@ -1,0 +1,202 @@
+#include "OriginalData/FigureMeshBuffers.h"
+
+#include "OriginalData/FigurePartFrame.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float MinBoxAxisLength = 1e-4f;
+constexpr double MinSquaredLength = 1e-8;
+constexpr double MinEllipsoidRadius = 1e-4;
+constexpr int32 EllipsoidBands = 5;
+constexpr int32 EllipsoidSegments = 8;
+constexpr float BandDegrees = 36.0f;
+constexpr float SegmentDegrees = 45.0f;
+constexpr float SegmentU = 0.125f;
+constexpr float BandV = 0.2f;
+
+constexpr FVector2D QuadUVs[4] = {FVector2D(0.0, 0.0), FVector2D(1.0, 0.0), FVector2D(1.0, 1.0), FVector2D(0.0, 1.0)};
+constexpr FVector2D TriangleUVs[3] = {FVector2D(0.0, 0.0), FVector2D(0.0, 0.0), FVector2D(0.0, 0.0)};
+
+float Radians(float Degrees)
+{
+    return Degrees * (3.14159265358979323846f / 180.0f);
+}
+
+// Unit length when the squared length is above 1e-8, else zero (used where the rule is strict).
+FVector UnitAbove(const FVector& Vector)
+{
+    const double SquaredLength = Vector.SizeSquared();
+    return SquaredLength > MinSquaredLength ? Vector / std::sqrt(SquaredLength) : FVector(0.0, 0.0, 0.0);
+}
+} // namespace
+
+void FFigureMeshBuffers::Reset()
+{
+    Positions.clear();
+    Triangles.clear();
+    Normals.clear();
+    UV0.clear();
+    Colors.clear();
+    Tangents.clear();
+}
+
+void FFigureMeshBuffers::AppendCorners(std::span<const FVector> Corners, const FVector& FaceNormal,
+                                       std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
+                                       std::span<const FVector2D> DefaultUVs, const FLinearColor& Color)
+{
+    const FProcMeshTangent Tangent(SafeUnit(Corners[1] - Corners[0]), false);
+    for (std::size_t Index = 0; Index < Corners.size(); ++Index)
+    {
+        Positions.push_back(Corners[Index]);
+        Normals.push_back(CornerNormals.size() == Corners.size() ? CornerNormals[Index] : FaceNormal);
+        UV0.push_back(CornerUVs.size() == Corners.size() ? CornerUVs[Index] : DefaultUVs[Index]);
+        Colors.push_back(Color);
+        Tangents.push_back(Tangent);
+    }
+}
+
+void FFigureMeshBuffers::AddQuad(const FVector (&Corners)[4], const FVector& FaceNormal,
+                                 std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
+                                 const FLinearColor& Color, bool bTwoSided)
+{
+    const int32 Base = VertexCount();
+    AppendCorners(Corners, FaceNormal, CornerNormals, CornerUVs, QuadUVs, Color);
+    const double Facing = FVector::DotProduct(
+        FVector::CrossProduct(Corners[1] - Corners[0], Corners[3] - Corners[0]), FaceNormal);
+    const int32 Front[6] = {0, 2, 1, 0, 3, 2};
+    const int32 Back[6] = {0, 1, 2, 0, 2, 3};
+    const int32(&First)[6] = Facing > 0.0 ? Front : Back;
+    const int32(&Second)[6] = Facing > 0.0 ? Back : Front;
+    for (const int32 Corner : First)
+    {
+        Triangles.push_back(Base + Corner);
+    }
+    if (bTwoSided)
+    {
+        for (const int32 Corner : Second)
+        {
+            Triangles.push_back(Base + Corner);
+        }
+    }
+}
+
+void FFigureMeshBuffers::AddTriangle(const FVector (&Corners)[3], const FVector& FaceNormal,
+                                     std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
+                                     const FLinearColor& Color, bool bTwoSided)
+{
+    const int32 Base = VertexCount();
+    AppendCorners(Corners, FaceNormal, CornerNormals, CornerUVs, TriangleUVs, Color);
+    const double Facing = FVector::DotProduct(
+        FVector::CrossProduct(Corners[1] - Corners[0], Corners[2] - Corners[0]), FaceNormal);
+    const int32 Front[3] = {0, 2, 1};
+    const int32 Back[3] = {0, 1, 2};
+    const int32(&First)[3] = Facing > 0.0 ? Front : Back;
+    const int32(&Second)[3] = Facing > 0.0 ? Back : Front;
+    for (const int32 Corner : First)
+    {
+        Triangles.push_back(Base + Corner);
+    }
+    if (bTwoSided)
+    {
+        for (const int32 Corner : Second)
+        {
+            Triangles.push_back(Base + Corner);
+        }
+    }
+}
+
+void FFigureMeshBuffers::AddBox(const FVector& From, const FVector& To, double NearHalfSize, double FarHalfSize,
+                                const FLinearColor& Color, double DepthRatio)
+{
+    const FVector Segment = To - From;
+    const double Length = Segment.Size();
+    const FVector Along = static_cast<float>(Length) > MinBoxAxisLength ? Segment / Length : FVector(0.0, 0.0, 1.0);
+    FVector Side = FVector::CrossProduct(Along, FVector(0.0, 0.0, 1.0));
+    Side = Side.SizeSquared() > MinSquaredLength ? Side / Side.Size()
+                                                 : UnitAbove(FVector::CrossProduct(Along, FVector(1.0, 0.0, 0.0)));
+    FVector Up = FVector::CrossProduct(Along, Side);
+    // The depth squash acts along the world x axis.
+    Side.X *= DepthRatio;
+    Up.X *= DepthRatio;
+
+    const FVector Near = From - Along * NearHalfSize;
+    const FVector Far = To + Along * FarHalfSize;
+    const FVector N1 = Near - Side * NearHalfSize - Up * NearHalfSize;
+    const FVector N2 = Near - Side * NearHalfSize + Up * NearHalfSize;
+    const FVector N3 = Near + Side * NearHalfSize - Up * NearHalfSize;
+    const FVector N4 = Near + Side * NearHalfSize + Up * NearHalfSize;
+    const FVector R1 = Far - Side * FarHalfSize - Up * FarHalfSize;
+    const FVector R2 = Far - Side * FarHalfSize + Up * FarHalfSize;
+    const FVector R3 = Far + Side * FarHalfSize - Up * FarHalfSize;
+    const FVector R4 = Far + Side * FarHalfSize + Up * FarHalfSize;
+    const FVector Faces[6][4] = {{N1, N2, N4, N3}, {R1, R3, R4, R2}, {N1, N3, R3, R1},
+                                 {N3, N4, R4, R3}, {N4, N2, R2, R4}, {N2, N1, R1, R2}};
+    for (const auto& Face : Faces)
+    {
+        const FVector Normal = SafeUnit(FVector::CrossProduct(Face[1] - Face[0], Face[3] - Face[0]));
+        AddQuad(Face, Normal, {}, {}, Color, false);
+    }
+}
+
+void FFigureMeshBuffers::AddEllipsoid(const FVector& Centre, double A, double B, const FLinearColor& Color,
+                                      std::optional<float> TextureOffset)
+{
+    if (!(A > MinEllipsoidRadius) || !(B > MinEllipsoidRadius))
+    {
+        return;
+    }
+    const FLinearColor SurfaceColor = TextureOffset ? FLinearColor::White : Color;
+    const double InverseASquared = 1.0 / (A * A);
+    const double InverseBSquared = 1.0 / (B * B);
+    const auto PointAt = [&](int32 Band, int32 Segment)
+    {
+        const float Theta = Radians(static_cast<float>(Band) * BandDegrees);
+        const float Phi = Radians(static_cast<float>(Segment) * SegmentDegrees);
+        return Centre + FVector(double(std::sin(Theta) * std::cos(Phi)) * A,
+                                double(std::sin(Theta) * std::sin(Phi)) * A, double(std::cos(Theta)) * B);
+    };
+    const auto NormalAt = [&](const FVector& Point)
+    {
+        const FVector Relative = Point - Centre;
+        return SafeUnit(FVector(Relative.X * InverseASquared, Relative.Y * InverseASquared,
+                                Relative.Z * InverseBSquared));
+    };
+
+    for (int32 Band = 0; Band < EllipsoidBands; ++Band)
+    {
+        const float VTop = static_cast<float>(Band) * BandV;
+        const float VBottom = static_cast<float>(Band + 1) * BandV;
+        for (int32 Segment = 0; Segment < EllipsoidSegments; ++Segment)
+        {
+            float UStart = 0.0f;
+            float UEnd = 1.0f;
+            if (TextureOffset)
+            {
+                UStart = std::fmod(static_cast<float>(Segment) * SegmentU + *TextureOffset, 1.0f);
+                UEnd = UStart + SegmentU;
+            }
+            const FVector Quad[4] = {PointAt(Band, Segment), PointAt(Band, Segment + 1),
+                                     PointAt(Band + 1, Segment + 1), PointAt(Band + 1, Segment)};
+            const FVector2D QuadUV[4] = {FVector2D(UStart, VTop), FVector2D(UEnd, VTop), FVector2D(UEnd, VBottom),
+                                         FVector2D(UStart, VBottom)};
+            if (Band == 0 || Band == EllipsoidBands - 1)
+            {
+                // The pole keeps the segment start's u at its own latitude.
+                const bool bTop = Band == 0;
+                const FVector Triangle[3] = {bTop ? Quad[0] : Quad[3], bTop ? Quad[3] : Quad[0],
+                                             bTop ? Quad[2] : Quad[1]};
+                const FVector2D TriangleUV[3] = {bTop ? QuadUV[0] : QuadUV[3], bTop ? QuadUV[3] : QuadUV[0],
+                                                 bTop ? QuadUV[2] : QuadUV[1]};
+                const FVector Normals[3] = {NormalAt(Triangle[0]), NormalAt(Triangle[1]), NormalAt(Triangle[2])};
+                const FVector FaceNormal = SafeUnit(Normals[0] + Normals[1] + Normals[2]);
+                AddTriangle(Triangle, FaceNormal, Normals, TriangleUV, SurfaceColor, false);
+                continue;
+            }
+            const FVector Normals[4] = {NormalAt(Quad[0]), NormalAt(Quad[1]), NormalAt(Quad[2]), NormalAt(Quad[3])};
+            const FVector FaceNormal = SafeUnit(Normals[0] + Normals[1] + Normals[2] + Normals[3]);
+            AddQuad(Quad, FaceNormal, Normals, QuadUV, SurfaceColor, false);
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+
+#include <array>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+// The people behaviour programs of "X/people.df": BHAV resources of 12-byte instructions, read
+// into plain records for the interpreter of the people code. Nothing is interpreted here.
+
+struct FBehaviorInstruction
+{
+    uint16 Opcode = 0;
+    // As stored; the interpreter reads both as signed bytes (0 and up an instruction index,
+    // negative its own return codes).
+    uint8 TrueTarget = 0;
+    uint8 FalseTarget = 0;
+    std::array<uint16, 4> Operands{};
+};
+
+struct FBehaviorProgram
+{
+    int32 Id = 0; // the resource id, unsigned 16-bit
+    std::string Name;
+    std::vector<FBehaviorInstruction> Instructions; // in file order
+};
+
+// The first of "X/people.df", "X/People.df", "X/PEOPLE.DF" under Root that exists (spelt exactly
+// first, then ignoring case, as the on-disk path), or "". The file is not read.
+std::string FindPeopleDfPath(const std::string& Root);
+
+// By program id; a later resource with the same id replaces an earlier one. On failure
+// OutPrograms is empty.
+bool ReadPeopleDf(const std::string& Path, std::map<int32, FBehaviorProgram>& OutPrograms, std::string& OutError);
+bool ParsePeopleDf(std::span<const uint8> Bytes, std::map<int32, FBehaviorProgram>& OutPrograms,
+                   std::string& OutError);
