@@ -24,6 +24,37 @@ float Radians(float Degrees)
     return Degrees * (3.14159265358979323846f / 180.0f);
 }
 
+// The sines and cosines of the band and segment edges, in single precision, worked out once.
+struct FEllipsoidAngles
+{
+    float SinTheta[EllipsoidBands + 1];
+    float CosTheta[EllipsoidBands + 1];
+    float SinPhi[EllipsoidSegments + 1];
+    float CosPhi[EllipsoidSegments + 1];
+};
+
+const FEllipsoidAngles& GetEllipsoidAngles()
+{
+    static const FEllipsoidAngles Angles = []
+    {
+        FEllipsoidAngles Table;
+        for (int32 Band = 0; Band <= EllipsoidBands; ++Band)
+        {
+            const float Theta = Radians(static_cast<float>(Band) * BandDegrees);
+            Table.SinTheta[Band] = std::sin(Theta);
+            Table.CosTheta[Band] = std::cos(Theta);
+        }
+        for (int32 Segment = 0; Segment <= EllipsoidSegments; ++Segment)
+        {
+            const float Phi = Radians(static_cast<float>(Segment) * SegmentDegrees);
+            Table.SinPhi[Segment] = std::sin(Phi);
+            Table.CosPhi[Segment] = std::cos(Phi);
+        }
+        return Table;
+    }();
+    return Angles;
+}
+
 // Unit length when the squared length is above 1e-8, else zero (used where the rule is strict).
 FVector UnitAbove(const FVector& Vector)
 {
@@ -150,19 +181,25 @@ void FFigureMeshBuffers::AddEllipsoid(const FVector& Centre, double A, double B,
     const FLinearColor SurfaceColor = TextureOffset ? FLinearColor::White : Color;
     const double InverseASquared = 1.0 / (A * A);
     const double InverseBSquared = 1.0 / (B * B);
-    const auto PointAt = [&](int32 Band, int32 Segment)
+    // Corners are shared by neighbouring faces: each point and its normal is worked out once.
+    const FEllipsoidAngles& Angles = GetEllipsoidAngles();
+    FVector Points[EllipsoidBands + 1][EllipsoidSegments + 1];
+    FVector PointNormals[EllipsoidBands + 1][EllipsoidSegments + 1];
+    for (int32 Band = 0; Band <= EllipsoidBands; ++Band)
     {
-        const float Theta = Radians(static_cast<float>(Band) * BandDegrees);
-        const float Phi = Radians(static_cast<float>(Segment) * SegmentDegrees);
-        return Centre + FVector(double(std::sin(Theta) * std::cos(Phi)) * A,
-                                double(std::sin(Theta) * std::sin(Phi)) * A, double(std::cos(Theta)) * B);
-    };
-    const auto NormalAt = [&](const FVector& Point)
-    {
-        const FVector Relative = Point - Centre;
-        return SafeUnit(FVector(Relative.X * InverseASquared, Relative.Y * InverseASquared,
-                                Relative.Z * InverseBSquared));
-    };
+        const float SinTheta = Angles.SinTheta[Band];
+        for (int32 Segment = 0; Segment <= EllipsoidSegments; ++Segment)
+        {
+            const FVector Relative(double(SinTheta * Angles.CosPhi[Segment]) * A,
+                                   double(SinTheta * Angles.SinPhi[Segment]) * A, double(Angles.CosTheta[Band]) * B);
+            Points[Band][Segment] = Centre + Relative;
+            const FVector Offset = Points[Band][Segment] - Centre;
+            PointNormals[Band][Segment] =
+                SafeUnit(FVector(Offset.X * InverseASquared, Offset.Y * InverseASquared, Offset.Z * InverseBSquared));
+        }
+    }
+    const auto PointAt = [&](int32 Band, int32 Segment) { return Points[Band][Segment]; };
+    const auto NormalAt = [&](int32 Band, int32 Segment) { return PointNormals[Band][Segment]; };
 
     for (int32 Band = 0; Band < EllipsoidBands; ++Band)
     {
@@ -189,12 +226,16 @@ void FFigureMeshBuffers::AddEllipsoid(const FVector& Centre, double A, double B,
                                              bTop ? Quad[2] : Quad[1]};
                 const FVector2D TriangleUV[3] = {bTop ? QuadUV[0] : QuadUV[3], bTop ? QuadUV[3] : QuadUV[0],
                                                  bTop ? QuadUV[2] : QuadUV[1]};
-                const FVector Normals[3] = {NormalAt(Triangle[0]), NormalAt(Triangle[1]), NormalAt(Triangle[2])};
+                const FVector Normals[3] = {
+                    bTop ? NormalAt(Band, Segment) : NormalAt(Band + 1, Segment), bTop ? NormalAt(Band + 1, Segment)
+                                                                                      : NormalAt(Band, Segment),
+                    bTop ? NormalAt(Band + 1, Segment + 1) : NormalAt(Band, Segment + 1)};
                 const FVector FaceNormal = SafeUnit(Normals[0] + Normals[1] + Normals[2]);
                 AddTriangle(Triangle, FaceNormal, Normals, TriangleUV, SurfaceColor, false);
                 continue;
             }
-            const FVector Normals[4] = {NormalAt(Quad[0]), NormalAt(Quad[1]), NormalAt(Quad[2]), NormalAt(Quad[3])};
+            const FVector Normals[4] = {NormalAt(Band, Segment), NormalAt(Band, Segment + 1),
+                                        NormalAt(Band + 1, Segment + 1), NormalAt(Band + 1, Segment)};
             const FVector FaceNormal = SafeUnit(Normals[0] + Normals[1] + Normals[2] + Normals[3]);
             AddQuad(Quad, FaceNormal, Normals, QuadUV, SurfaceColor, false);
         }

@@ -5,6 +5,8 @@
 #include "OriginalData/DfFileCandidates.h"
 #include "OriginalData/DfResourceFile.h"
 
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -27,6 +29,32 @@ std::string WithFourthCharacter(const std::string& Name, char Replacement)
     return Result;
 }
 
+// The first resource of each name in a type, ignoring case: figures look up their skeletons, clip
+// lists and poses by name, and a linear search per clip would grow with the square of the file.
+class FResourceNameIndex
+{
+public:
+    FResourceNameIndex(const FDfResourceFile& Container, std::string_view Type)
+    {
+        if (const FDfResourceType* const Resources = Container.FindType(Type))
+        {
+            for (const FDfResource& Resource : Resources->Resources)
+            {
+                ByName.emplace(Resource.Name, &Resource);
+            }
+        }
+    }
+
+    const FDfResource* Find(const std::string& Name) const
+    {
+        const auto Found = ByName.find(Name);
+        return Found == ByName.end() ? nullptr : Found->second;
+    }
+
+private:
+    std::unordered_map<std::string, const FDfResource*, FCaseFoldHash, FCaseFoldEqual> ByName;
+};
+
 class FPrivAnimParser
 {
 public:
@@ -46,6 +74,9 @@ public:
             Error = "No BODC figure section found (is this privanim.df?).";
             return false;
         }
+        Skeletons.emplace(Container, "ARCP");
+        ClipLists.emplace(Container, "ARLU");
+        PoseArrays.emplace(Container, "ARPP");
         for (const FDfResource& Body : Figures->Resources)
         {
             if (!ReadFigure(Body, Out))
@@ -66,7 +97,7 @@ private:
     {
         FPrivAnimFigure Figure;
         Figure.Name = Body.Name;
-        const FDfResource* const Skeleton = Container.FindResourceByName("ARCP", WithFourthCharacter(Body.Name, 'c'));
+        const FDfResource* const Skeleton = Skeletons->Find(WithFourthCharacter(Body.Name, 'c'));
         if (!Skeleton)
         {
             Error = Printf("Figure %s has no ARCP skeleton.", Body.Name.c_str());
@@ -76,7 +107,7 @@ private:
         {
             return false;
         }
-        const FDfResource* const ClipList = Container.FindResourceByName("ARLU", WithFourthCharacter(Body.Name, 'L'));
+        const FDfResource* const ClipList = ClipLists->Find(WithFourthCharacter(Body.Name, 'L'));
         if (!ClipList)
         {
             Error = Printf("Figure %s has no ARLU clip map.", Body.Name.c_str());
@@ -155,7 +186,7 @@ private:
                 Figure.ClipIndexByName.insert_or_assign(ClipName, Built->second);
                 continue;
             }
-            const FDfResource* const Poses = Container.FindResourceByName("ARPP", WithFourthCharacter(PoseKey, 'i'));
+            const FDfResource* const Poses = PoseArrays->Find(WithFourthCharacter(PoseKey, 'i'));
             if (!Poses)
             {
                 continue;
@@ -206,6 +237,9 @@ private:
     FDfBytes Data;
     std::string& Error;
     FDfResourceFile Container;
+    std::optional<FResourceNameIndex> Skeletons;
+    std::optional<FResourceNameIndex> ClipLists;
+    std::optional<FResourceNameIndex> PoseArrays;
     std::map<std::string, int32, FCaseFoldLess> ClipIndexByPoseKey;
 };
 } // namespace
