@@ -1,6 +1,7 @@
 #include "OriginalData/DfResourceFile.h"
 
 #include "Core/Strings/Printf.h"
+#include "Core/Strings/Utf.h"
 
 #include <bit>
 #include <utility>
@@ -42,15 +43,7 @@ std::string FDfBytes::Text(int64 Position, int64 Count) const
         {
             break;
         }
-        if (Character < 0x80)
-        {
-            Result.push_back(static_cast<char>(Character));
-        }
-        else
-        {
-            Result.push_back(static_cast<char>(0xC0 | (Character >> 6)));
-            Result.push_back(static_cast<char>(0x80 | (Character & 0x3F)));
-        }
+        AppendLatin1AsUtf8(Result, Character);
     }
     return Result;
 }

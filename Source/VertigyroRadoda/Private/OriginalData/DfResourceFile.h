@@ -72,8 +72,7 @@ public:
     }
     uint32 UInt32(int64 Position) const { return (UInt24(Position) << 8) | Byte(Position + 3); }
     float Float(int64 Position) const;
-    // Up to Count characters, stopping at a zero byte. Bytes above 127 stand for U+0080..U+00FF,
-    // so the text is always valid UTF-8.
+    // Up to Count characters, stopping at a zero byte, read as Latin-1.
     std::string Text(int64 Position, int64 Count) const;
 
 private:

@@ -92,48 +92,41 @@ void FFigureMeshBuffers::AddQuad(const FVector (&Corners)[4], const FVector& Fac
                                  std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
                                  const FLinearColor& Color, bool bTwoSided)
 {
-    const int32 Base = VertexCount();
-    AppendCorners(Corners, FaceNormal, CornerNormals, CornerUVs, QuadUVs, Color);
-    const double Facing = FVector::DotProduct(
-        FVector::CrossProduct(Corners[1] - Corners[0], Corners[3] - Corners[0]), FaceNormal);
-    const int32 Front[6] = {0, 2, 1, 0, 3, 2};
-    const int32 Back[6] = {0, 1, 2, 0, 2, 3};
-    const int32(&First)[6] = Facing > 0.0 ? Front : Back;
-    const int32(&Second)[6] = Facing > 0.0 ? Back : Front;
-    for (const int32 Corner : First)
-    {
-        Triangles.push_back(Base + Corner);
-    }
-    if (bTwoSided)
-    {
-        for (const int32 Corner : Second)
-        {
-            Triangles.push_back(Base + Corner);
-        }
-    }
+    AddPolygon(Corners, FaceNormal, CornerNormals, CornerUVs, QuadUVs, Color, bTwoSided);
 }
 
 void FFigureMeshBuffers::AddTriangle(const FVector (&Corners)[3], const FVector& FaceNormal,
                                      std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
                                      const FLinearColor& Color, bool bTwoSided)
 {
+    AddPolygon(Corners, FaceNormal, CornerNormals, CornerUVs, TriangleUVs, Color, bTwoSided);
+}
+
+void FFigureMeshBuffers::AddPolygon(std::span<const FVector> Corners, const FVector& FaceNormal,
+                                    std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
+                                    std::span<const FVector2D> DefaultUVs, const FLinearColor& Color, bool bTwoSided)
+{
     const int32 Base = VertexCount();
-    AppendCorners(Corners, FaceNormal, CornerNormals, CornerUVs, TriangleUVs, Color);
-    const double Facing = FVector::DotProduct(
-        FVector::CrossProduct(Corners[1] - Corners[0], Corners[2] - Corners[0]), FaceNormal);
-    const int32 Front[3] = {0, 2, 1};
-    const int32 Back[3] = {0, 1, 2};
-    const int32(&First)[3] = Facing > 0.0 ? Front : Back;
-    const int32(&Second)[3] = Facing > 0.0 ? Back : Front;
-    for (const int32 Corner : First)
+    AppendCorners(Corners, FaceNormal, CornerNormals, CornerUVs, DefaultUVs, Color);
+    // The winding follows the side the face normal is on: a quad's (q1 - q0) x (q3 - q0), a
+    // triangle's (q1 - q0) x (q2 - q0).
+    const FVector& Last = Corners.size() == 4 ? Corners[3] : Corners[2];
+    const double Facing =
+        FVector::DotProduct(FVector::CrossProduct(Corners[1] - Corners[0], Last - Corners[0]), FaceNormal);
+    static constexpr int32 Front[6] = {0, 2, 1, 0, 3, 2};
+    static constexpr int32 Back[6] = {0, 1, 2, 0, 2, 3};
+    const std::size_t Count = Corners.size() == 4 ? 6 : 3;
+    const int32* const First = Facing > 0.0 ? Front : Back;
+    const int32* const Second = Facing > 0.0 ? Back : Front;
+    for (std::size_t Index = 0; Index < Count; ++Index)
     {
-        Triangles.push_back(Base + Corner);
+        Triangles.push_back(Base + First[Index]);
     }
     if (bTwoSided)
     {
-        for (const int32 Corner : Second)
+        for (std::size_t Index = 0; Index < Count; ++Index)
         {
-            Triangles.push_back(Base + Corner);
+            Triangles.push_back(Base + Second[Index]);
         }
     }
 }

@@ -43,6 +43,10 @@ struct FFigureMeshBuffers
                      std::span<const FVector2D> CornerUVs, const FLinearColor& Color, bool bTwoSided);
 
 private:
+    // Three or four corners.
+    void AddPolygon(std::span<const FVector> Corners, const FVector& FaceNormal, std::span<const FVector> CornerNormals,
+                    std::span<const FVector2D> CornerUVs, std::span<const FVector2D> DefaultUVs, const FLinearColor& Color,
+                    bool bTwoSided);
     void AppendCorners(std::span<const FVector> Corners, const FVector& FaceNormal,
                        std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
                        std::span<const FVector2D> DefaultUVs, const FLinearColor& Color);

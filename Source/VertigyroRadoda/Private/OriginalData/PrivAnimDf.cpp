@@ -121,22 +121,33 @@ private:
         return true;
     }
 
-    bool ReadSkeleton(const FDfResource& Resource, FPrivAnimFigure& Figure)
+    struct FRecordArray
     {
         int32 Rows = 0;
         int32 Columns = 0;
         int64 Records = 0;
-        if (!FDfResourceFile::GetRecordArray(Bytes, Container, Resource, SkeletonRecordBytes, Rows, Columns, Records,
-                                             Error))
+        // The records of the first row; none without rows, where the columns would lie past the payload.
+        int32 FirstRowRecords() const { return Rows > 0 ? Columns : 0; }
+    };
+
+    bool ReadRecordArray(const FDfResource& Resource, int32 RecordBytes, FRecordArray& Out)
+    {
+        return FDfResourceFile::GetRecordArray(Bytes, Container, Resource, RecordBytes, Out.Rows, Out.Columns,
+                                               Out.Records, Error);
+    }
+
+    bool ReadSkeleton(const FDfResource& Resource, FPrivAnimFigure& Figure)
+    {
+        FRecordArray Array;
+        if (!ReadRecordArray(Resource, SkeletonRecordBytes, Array))
         {
             return false;
         }
-        // Without a first row there are no parts; its columns would lie past the payload.
-        const int32 Parts = Rows > 0 ? Columns : 0;
+        const int32 Parts = Array.FirstRowRecords();
         Figure.SkeletonRows.resize(static_cast<std::size_t>(Parts));
         for (int32 Part = 0; Part < Parts; ++Part)
         {
-            const int64 At = Records + int64(Part) * SkeletonRecordBytes;
+            const int64 At = Array.Records + int64(Part) * SkeletonRecordBytes;
             FPrivAnimSkeletonRow& Row = Figure.SkeletonRows[static_cast<std::size_t>(Part)];
             Row.Kind = Data.Byte(At);
             Row.Byte1 = Data.Byte(At + 1);
@@ -166,18 +177,15 @@ private:
 
     bool ReadClipList(const FDfResource& Resource, FPrivAnimFigure& Figure, FPrivAnimData& Out)
     {
-        int32 Rows = 0;
-        int32 Columns = 0;
-        int64 Records = 0;
-        if (!FDfResourceFile::GetRecordArray(Bytes, Container, Resource, ClipListRecordBytes, Rows, Columns, Records,
-                                             Error))
+        FRecordArray Array;
+        if (!ReadRecordArray(Resource, ClipListRecordBytes, Array))
         {
             return false;
         }
-        const int32 Entries = Rows > 0 ? Columns : 0;
+        const int32 Entries = Array.FirstRowRecords();
         for (int32 Entry = 0; Entry < Entries; ++Entry)
         {
-            const int64 At = Records + int64(Entry) * ClipListRecordBytes;
+            const int64 At = Array.Records + int64(Entry) * ClipListRecordBytes;
             const std::string ClipName = Data.Text(At, FourCharacters);
             const std::string PoseKey = Data.Text(At + 4, FourCharacters);
             const auto Built = ClipIndexByPoseKey.find(PoseKey);
@@ -206,22 +214,19 @@ private:
 
     bool ReadPoses(const FDfResource& Resource, const std::string& PoseKey, FPrivAnimClip& Clip)
     {
-        int32 Rows = 0;
-        int32 Columns = 0;
-        int64 Records = 0;
-        if (!FDfResourceFile::GetRecordArray(Bytes, Container, Resource, PoseRecordBytes, Rows, Columns, Records,
-                                             Error))
+        FRecordArray Array;
+        if (!ReadRecordArray(Resource, PoseRecordBytes, Array))
         {
             return false;
         }
         Clip.Name = PoseKey;
-        Clip.FrameCount = Rows;
-        Clip.PartCount = Columns;
-        const int64 Count = int64(Rows) * Columns;
+        Clip.FrameCount = Array.Rows;
+        Clip.PartCount = Array.Columns;
+        const int64 Count = int64(Array.Rows) * Array.Columns;
         Clip.Poses.resize(static_cast<std::size_t>(Count));
         for (int64 Index = 0; Index < Count; ++Index)
         {
-            const int64 At = Records + Index * PoseRecordBytes;
+            const int64 At = Array.Records + Index * PoseRecordBytes;
             FPrivAnimPose& Pose = Clip.Poses[static_cast<std::size_t>(Index)];
             int8* const Fields[8] = {&Pose.X1, &Pose.Y1, &Pose.Z1, &Pose.Unused1,
                                      &Pose.X2, &Pose.Y2, &Pose.Z2, &Pose.Unused2};

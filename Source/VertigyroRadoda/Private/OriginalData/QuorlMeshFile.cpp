@@ -4,6 +4,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
+#include "Core/Strings/Utf.h"
 
 #include <algorithm>
 
@@ -88,15 +89,7 @@ public:
             {
                 break;
             }
-            if (Character < 0x80)
-            {
-                Text.push_back(static_cast<char>(Character));
-            }
-            else
-            {
-                Text.push_back(static_cast<char>(0xC0 | (Character >> 6)));
-                Text.push_back(static_cast<char>(0x80 | (Character & 0x3F)));
-            }
+            AppendLatin1AsUtf8(Text, Character);
         }
         return Text;
     }
