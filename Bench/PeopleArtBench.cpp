@@ -104,7 +104,7 @@ void ParsePeople(benchmark::State& State)
     const std::vector<uint8> Bytes = MakePeopleDf();
     for (auto _ : State)
     {
-        std::map<int32, FBehaviorProgram> Programs;
+        FBehaviorProgramSet Programs;
         std::string Error;
         if (!ParsePeopleDf(Bytes, Programs, Error))
         {

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
 {
-    std::map<int32, FBehaviorProgram> Programs;
+    FBehaviorProgramSet Programs;
     std::string Error;
     const bool bParsed = ParsePeopleDf(std::span<const uint8>(Data, Size), Programs, Error);
     // One message on failure and nothing kept; programs on success.

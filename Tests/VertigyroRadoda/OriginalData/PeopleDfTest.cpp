@@ -23,7 +23,7 @@ TEST(PeopleDfTest, ReadsProgramsByIdWithTheirInstructions)
     Writer.Add("BHAV", 5, "skipped", {1});
     Writer.Add("BHAV", 6, "old", FDfFileWriter::BehaviorProgram({{1, 0, 0, {}}}));
     Writer.Add("BHAV", 6, "new", FDfFileWriter::BehaviorProgram({{2, 0, 0, {}}, {3, 0, 0, {}}}));
-    std::map<int32, FBehaviorProgram> Programs;
+    FBehaviorProgramSet Programs;
     std::string Error;
     ASSERT_TRUE(ParsePeopleDf(Writer.Build(), Programs, Error)) << Error;
     ASSERT_EQ(Programs.size(), 2u) << "a payload under 2 bytes is skipped";
@@ -64,7 +64,7 @@ TEST(PeopleDfTest, FailsWithTheMessageOfTheFault)
     };
     for (const auto& [Bytes, Message] : Cases)
     {
-        std::map<int32, FBehaviorProgram> Programs{{1, FBehaviorProgram()}};
+        FBehaviorProgramSet Programs{{1, FBehaviorProgram()}};
         std::string Error;
         EXPECT_FALSE(ParsePeopleDf(Bytes, Programs, Error));
         EXPECT_EQ(Error, Message);
@@ -82,7 +82,7 @@ TEST(PeopleDfTest, FindsAndReadsTheFileUnderARoot)
     const std::string Path = FindPeopleDfPath(Folder.Path());
     EXPECT_EQ(Path, Folder.File("x/PEOPLE.DF")) << "found ignoring case, as spelt on disk";
 
-    std::map<int32, FBehaviorProgram> Programs;
+    FBehaviorProgramSet Programs;
     std::string Error;
     ASSERT_TRUE(ReadPeopleDf(Path, Programs, Error)) << Error;
     EXPECT_EQ(Programs.size(), 1u);

@@ -17,7 +17,7 @@ std::string FindPeopleDfPath(const std::string& Root)
     return FindFirstExistingCandidate(Root, PeopleDfCandidates);
 }
 
-bool ReadPeopleDf(const std::string& Path, std::map<int32, FBehaviorProgram>& OutPrograms, std::string& OutError)
+bool ReadPeopleDf(const std::string& Path, FBehaviorProgramSet& OutPrograms, std::string& OutError)
 {
     OutPrograms.clear();
     std::vector<uint8> Bytes;
@@ -29,7 +29,7 @@ bool ReadPeopleDf(const std::string& Path, std::map<int32, FBehaviorProgram>& Ou
     return ParsePeopleDf(Bytes, OutPrograms, OutError);
 }
 
-bool ParsePeopleDf(std::span<const uint8> Bytes, std::map<int32, FBehaviorProgram>& OutPrograms,
+bool ParsePeopleDf(std::span<const uint8> Bytes, FBehaviorProgramSet& OutPrograms,
                    std::string& OutError)
 {
     OutPrograms.clear();
@@ -45,7 +45,7 @@ bool ParsePeopleDf(std::span<const uint8> Bytes, std::map<int32, FBehaviorProgra
         return false;
     }
     const FDfBytes Data(Bytes);
-    std::map<int32, FBehaviorProgram> Result;
+    FBehaviorProgramSet Result;
     for (const FDfResource& Resource : Programs->Resources)
     {
         int64 Payload = 0;

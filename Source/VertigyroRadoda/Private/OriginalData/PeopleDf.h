@@ -3,9 +3,9 @@
 #include "Core/CoreTypes.h"
 
 #include <array>
-#include <map>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The people behaviour programs of "X/people.df": BHAV resources of 12-byte instructions, read
@@ -28,12 +28,15 @@ struct FBehaviorProgram
     std::vector<FBehaviorInstruction> Instructions; // in file order
 };
 
+// The programs of one people.df by id; the interpreter looks one up on every call and return.
+using FBehaviorProgramSet = std::unordered_map<int32, FBehaviorProgram>;
+
 // The first of "X/people.df", "X/People.df", "X/PEOPLE.DF" under Root that exists (spelt exactly
 // first, then ignoring case, as the on-disk path), or "". The file is not read.
 std::string FindPeopleDfPath(const std::string& Root);
 
 // By program id; a later resource with the same id replaces an earlier one. On failure
 // OutPrograms is empty.
-bool ReadPeopleDf(const std::string& Path, std::map<int32, FBehaviorProgram>& OutPrograms, std::string& OutError);
-bool ParsePeopleDf(std::span<const uint8> Bytes, std::map<int32, FBehaviorProgram>& OutPrograms,
+bool ReadPeopleDf(const std::string& Path, FBehaviorProgramSet& OutPrograms, std::string& OutError);
+bool ParsePeopleDf(std::span<const uint8> Bytes, FBehaviorProgramSet& OutPrograms,
                    std::string& OutError);
