@@ -1,5 +1,6 @@
 // Writes the seed corpus of every fuzz target, one folder per target, from the fixture writers:
 //     VertigyroFuzzSeeds <output folder>
+#include "Fixtures/BehaviorFuzzInput.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/DfFileWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
@@ -119,6 +120,7 @@ int main(int ArgumentCount, char** Arguments)
                           WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
+                          WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
                           WriteFigureAdjustmentsSeeds(Folder);
     return bWritten ? 0 : 1;
 }
