@@ -14,8 +14,8 @@
 struct FBehaviorInstruction
 {
     uint16 Opcode = 0;
-    // As stored; the interpreter reads both as signed bytes (0 and up an instruction index,
-    // negative its own return codes).
+    // As stored; the interpreter reads both unsigned (0..127 an instruction index, 254 a true
+    // return, anything else a false one).
     uint8 TrueTarget = 0;
     uint8 FalseTarget = 0;
     std::array<uint16, 4> Operands{};

@@ -57,6 +57,29 @@ uint16 ClipWord(const char* Text)
     return static_cast<uint16>((uint8(Text[0]) << 8) | uint8(Text[1]));
 }
 
+// The caller sets clip "True" or "Fals" by how program 601 returns through the target.
+std::function<void(FBuilder&)> ReturnThrough(uint8 Target)
+{
+    return [Target](FBuilder& B) {
+        B.Program(600)
+            .Call(601, 1, 2)
+            .Record(SetClip, 3, 3, {ClipWord("Tr"), ClipWord("ue")})
+            .Record(SetClip, 3, 3, {ClipWord("Fa"), ClipWord("ls")})
+            .Record(Stop, T, F);
+        B.Program(601).Record(Nothing, Target, 0);
+    };
+}
+
+// A GOTO without selection at record 18 whose false edge leads to record 12 (clip "Old!").
+std::function<void(FBuilder&)> FailedGotoAt18(int32 ProgramId)
+{
+    return [ProgramId](FBuilder& B) {
+        B.Program(ProgramId);
+        PadTo(B, 12, Stop).Record(SetClip, 13, 13, {ClipWord("Ol"), ClipWord("d!")});
+        PadTo(B, 5, Stop).Record(Goto, 12, 12, {0}).Record(Stop, T, F);
+    };
+}
+
 struct FRunCase
 {
     const char* Name;
@@ -107,26 +130,8 @@ TEST(VertigyroBehaviorInterpreter, EdgeCasesOfTheRunLoop)
              B.Program(600).Record(Nothing, T, F);
          },
          {{1000, 0}}, 0, 2, EResult::Yielded, {{1000, 0}, {600, 0}}, ""},
-        {"Target 200 returns false",
-         [](FBuilder& B) {
-             B.Program(600)
-                 .Call(601, 1, 2)
-                 .Record(SetClip, 3, 3, {ClipWord("Tr"), ClipWord("ue")})
-                 .Record(SetClip, 3, 3, {ClipWord("Fa"), ClipWord("ls")})
-                 .Record(Stop, T, F);
-             B.Program(601).Record(Nothing, 200, 0);
-         },
-         {}, 0, 1, EResult::Stopped, {{600, 3}}, "Fals"},
-        {"Target 254 returns true",
-         [](FBuilder& B) {
-             B.Program(600)
-                 .Call(601, 1, 2)
-                 .Record(SetClip, 3, 3, {ClipWord("Tr"), ClipWord("ue")})
-                 .Record(SetClip, 3, 3, {ClipWord("Fa"), ClipWord("ls")})
-                 .Record(Stop, T, F);
-             B.Program(601).Record(Nothing, T, 0);
-         },
-         {}, 0, 1, EResult::Stopped, {{600, 3}}, "True"},
+        {"Target 200 returns false", ReturnThrough(200), {}, 0, 1, EResult::Stopped, {{600, 3}}, "Fals"},
+        {"Target 254 returns true", ReturnThrough(T), {}, 0, 1, EResult::Stopped, {{600, 3}}, "True"},
         {"A return walk passes a missing caller as a false return",
          [](FBuilder& B) {
              B.Program(600).Call(601, 1, 2).Record(Stop, T, F).Record(SetClip, 1, 1, {ClipWord("Mi"), ClipWord("ss")});
@@ -151,20 +156,10 @@ TEST(VertigyroBehaviorInterpreter, EdgeCasesOfTheRunLoop)
          [](FBuilder& B) { B.Program(601).Record(Stop, T, F); }, {}, 0, 1, EResult::Done, {}, ""},
         {"An out-of-range saved record pops to a finished stack",
          [](FBuilder& B) { B.Program(600).Record(Stop, T, F); }, {{600, -3}}, 0, 1, EResult::Done, {}, ""},
-        {"A failed GOTO at 1150 record 18 goes to 19 instead of 12",
-         [](FBuilder& B) {
-             B.Program(1150);
-             PadTo(B, 12, Stop).Record(SetClip, 13, 13, {ClipWord("Ol"), ClipWord("d!")});
-             PadTo(B, 5, Stop).Record(Goto, 12, 12, {0}).Record(Stop, T, F);
-         },
-         {{1150, 18}}, 0, 1, EResult::Stopped, {{1150, 19}}, ""},
-        {"The GOTO row holds only for its own program",
-         [](FBuilder& B) {
-             B.Program(1151);
-             PadTo(B, 12, Stop).Record(SetClip, 13, 13, {ClipWord("Ol"), ClipWord("d!")});
-             PadTo(B, 5, Stop).Record(Goto, 12, 12, {0}).Record(Stop, T, F);
-         },
-         {{1151, 18}}, 0, 1, EResult::Stopped, {{1151, 13}}, "Old!"},
+        {"A failed GOTO at 1150 record 18 goes to 19 instead of 12", FailedGotoAt18(1150), {{1150, 18}}, 0, 1,
+         EResult::Stopped, {{1150, 19}}, ""},
+        {"The GOTO row holds only for its own program", FailedGotoAt18(1151), {{1151, 18}}, 0, 1, EResult::Stopped,
+         {{1151, 13}}, "Old!"},
         {"A failed GOTO at 1060 record 13 goes to 11 instead of 7",
          [](FBuilder& B) {
              B.Program(1060);
