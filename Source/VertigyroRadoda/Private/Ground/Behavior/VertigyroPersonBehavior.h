@@ -40,7 +40,6 @@ constexpr int32 Present = 9;
 constexpr int32 PreviousAgitation = 10;
 constexpr int32 WrittenOffOrDead = 15;
 constexpr int32 TriesAllDirections = 21;
-constexpr int32 RiotIdle = 23;
 constexpr int32 VoiceFrequencyOffsetHz = 28;
 constexpr int32 StateProgram = 29;
 constexpr int32 MedevacCondition = 34;
