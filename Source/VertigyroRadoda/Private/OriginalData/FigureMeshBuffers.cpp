@@ -63,16 +63,6 @@ FVector UnitAbove(const FVector& Vector)
 }
 } // namespace
 
-void FFigureMeshBuffers::Reset()
-{
-    Positions.clear();
-    Triangles.clear();
-    Normals.clear();
-    UV0.clear();
-    Colors.clear();
-    Tangents.clear();
-}
-
 void FFigureMeshBuffers::AppendCorners(std::span<const FVector> Corners, const FVector& FaceNormal,
                                        std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
                                        std::span<const FVector2D> DefaultUVs, const FLinearColor& Color)
