@@ -51,7 +51,7 @@ TEST(DfResourceFileTest, ReadsTypesResourcesAndPayloads)
     EXPECT_EQ(Payload, Layout.DataBlocks[0][0] + 4);
     EXPECT_EQ(Length, 3u);
     EXPECT_EQ(Bytes[Payload], 1);
-    EXPECT_EQ(File.FindResourceByName("STR#", "TEXT")->Id, 1);
+    EXPECT_EQ(File.FindType("str#")->Resources[0].Id, 1);
     EXPECT_EQ(File.FindType("ARCP"), nullptr);
 
     // The container written in lower case is found in upper case.

@@ -2,6 +2,7 @@
 
 #include "Core/Files/Paths.h"
 #include "Core/Strings/Printf.h"
+#include "OriginalData/MeshTriangleBuffers.h"
 #include "OriginalData/QuorlMeshFile.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialInterface.h"
@@ -116,12 +117,8 @@ void AQuorlMeshDebugActor::RebuildMesh()
     std::vector<std::vector<FVector>> SmoothedNormals;
     FQuorlMeshObject::ComputeSmoothedNormals(*Object, Converted, false, SmoothingAngleLimitDegrees, SmoothedNormals);
 
-    std::vector<FVector> Positions;
-    std::vector<int32> Triangles;
-    std::vector<FVector> Normals;
-    std::vector<FVector2D> UV0;
-    std::vector<FLinearColor> Colors;
-    std::vector<FProcMeshTangent> Tangents;
+    FMeshSectionArrays Section;
+    auto& [Positions, Triangles, Normals, UV0, Colors, Tangents] = Section;
     for (std::size_t FaceIndex = 0; FaceIndex < Object->Faces.size(); ++FaceIndex)
     {
         const FQuorlMeshFace& Face = Object->Faces[FaceIndex];

@@ -179,20 +179,3 @@ const FDfResourceType* FDfResourceFile::FindType(std::string_view Type) const
     const auto Found = Types.find(Type);
     return Found == Types.end() ? nullptr : &Found->second;
 }
-
-const FDfResource* FDfResourceFile::FindResourceByName(std::string_view Type, std::string_view Name) const
-{
-    const FDfResourceType* const Resources = FindType(Type);
-    if (!Resources)
-    {
-        return nullptr;
-    }
-    for (const FDfResource& Resource : Resources->Resources)
-    {
-        if (EqualsIgnoreCase(Resource.Name, Name))
-        {
-            return &Resource;
-        }
-    }
-    return nullptr;
-}

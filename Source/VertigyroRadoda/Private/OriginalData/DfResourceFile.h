@@ -49,8 +49,6 @@ struct FDfResourceFile
 
     // Null when the type is absent.
     const FDfResourceType* FindType(std::string_view Type) const;
-    // First resource of the type whose name equals Name ignoring case, or null.
-    const FDfResource* FindResourceByName(std::string_view Type, std::string_view Name) const;
 };
 
 // Bounds-checked big-endian reads over a container's bytes; every position is 64-bit.

@@ -63,28 +63,28 @@ FVector UnitAbove(const FVector& Vector)
 }
 } // namespace
 
-void FFigureMeshBuffers::Reset()
-{
-    Positions.clear();
-    Triangles.clear();
-    Normals.clear();
-    UV0.clear();
-    Colors.clear();
-    Tangents.clear();
-}
-
 void FFigureMeshBuffers::AppendCorners(std::span<const FVector> Corners, const FVector& FaceNormal,
                                        std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
                                        std::span<const FVector2D> DefaultUVs, const FLinearColor& Color)
 {
     const FProcMeshTangent Tangent(SafeUnit(Corners[1] - Corners[0]), false);
-    for (std::size_t Index = 0; Index < Corners.size(); ++Index)
+    const std::size_t Count = Corners.size();
+    const bool bCornerNormals = CornerNormals.size() == Count;
+    const std::span<const FVector2D> UVs = CornerUVs.size() == Count ? CornerUVs : DefaultUVs;
+    // Grown once per face and filled in place: this runs for every vertex of every frame.
+    const std::size_t Start = Positions.size();
+    Positions.resize(Start + Count);
+    Normals.resize(Start + Count);
+    UV0.resize(Start + Count);
+    Colors.resize(Start + Count);
+    Tangents.resize(Start + Count);
+    for (std::size_t Index = 0; Index < Count; ++Index)
     {
-        Positions.push_back(Corners[Index]);
-        Normals.push_back(CornerNormals.size() == Corners.size() ? CornerNormals[Index] : FaceNormal);
-        UV0.push_back(CornerUVs.size() == Corners.size() ? CornerUVs[Index] : DefaultUVs[Index]);
-        Colors.push_back(Color);
-        Tangents.push_back(Tangent);
+        Positions[Start + Index] = Corners[Index];
+        Normals[Start + Index] = bCornerNormals ? CornerNormals[Index] : FaceNormal;
+        UV0[Start + Index] = UVs[Index];
+        Colors[Start + Index] = Color;
+        Tangents[Start + Index] = Tangent;
     }
 }
 
@@ -118,15 +118,14 @@ void FFigureMeshBuffers::AddPolygon(std::span<const FVector> Corners, const FVec
     const std::size_t Count = Corners.size() == 4 ? 6 : 3;
     const int32* const First = Facing > 0.0 ? Front : Back;
     const int32* const Second = Facing > 0.0 ? Back : Front;
+    const std::size_t Start = Triangles.size();
+    Triangles.resize(Start + (bTwoSided ? 2 : 1) * Count);
     for (std::size_t Index = 0; Index < Count; ++Index)
     {
-        Triangles.push_back(Base + First[Index]);
-    }
-    if (bTwoSided)
-    {
-        for (std::size_t Index = 0; Index < Count; ++Index)
+        Triangles[Start + Index] = Base + First[Index];
+        if (bTwoSided)
         {
-            Triangles.push_back(Base + Second[Index]);
+            Triangles[Start + Count + Index] = Base + Second[Index];
         }
     }
 }

@@ -4,24 +4,15 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
 #include "Core/Math/Vector2D.h"
-#include "Render/Mesh/ProcMeshTangent.h"
+#include "OriginalData/MeshTriangleBuffers.h"
 
 #include <optional>
 #include <span>
 #include <vector>
 
-// The arrays of one stick-figure mesh section, and the shapes the parts are made of. Every
-// per-vertex array has one entry per position.
-struct FFigureMeshBuffers
+// The arrays of one stick-figure mesh section, and the shapes the parts are made of.
+struct FFigureMeshBuffers : FMeshSectionArrays
 {
-    std::vector<FVector> Positions;
-    std::vector<int32> Triangles;
-    std::vector<FVector> Normals;
-    std::vector<FVector2D> UV0;
-    std::vector<FLinearColor> Colors;
-    std::vector<FProcMeshTangent> Tangents;
-
-    void Reset();
     int32 VertexCount() const { return static_cast<int32>(Positions.size()); }
 
     // A box from From to To reaching past each end by its half-size there (NearHalfSize at From,
