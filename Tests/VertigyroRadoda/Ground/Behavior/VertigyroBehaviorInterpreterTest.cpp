@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -203,6 +204,9 @@ TEST(VertigyroBehaviorInterpreter, EdgeCasesOfTheRunLoop)
         EXPECT_EQ(Result, Case.Expected) << Case.Name;
         EXPECT_EQ(FramesOf(Behavior), Case.ExpectedFrames) << Case.Name;
         EXPECT_EQ(Behavior.CurrentClip, Case.ExpectedClip) << Case.Name;
+        // With tracing off no line is made, so nobody asks for the label.
+        const std::vector<int32> Slots = Host.CalledSlots();
+        EXPECT_EQ(std::count(Slots.begin(), Slots.end(), 7), 0) << Case.Name;
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include "Ground/Behavior/VertigyroBehaviorHost.h"
 #include "Ground/Behavior/VertigyroBehaviorPrimitives.h"
+#include "Ground/VertigyroBehaviorTrace.h"
 #include "Ground/VertigyroPeopleRules.h"
+
+#include <string>
 
 namespace
 {
@@ -109,6 +112,51 @@ int32 StateOf(const FVertigyroPersonBehavior& Behavior)
 {
     return static_cast<uint16>(Behavior.Attributes[Attribute::PersonState]);
 }
+
+const char* ResultWord(EVertigyroPrimitiveResult Result)
+{
+    switch (Result)
+    {
+    case EVertigyroPrimitiveResult::True:
+        return "TRUE";
+    case EVertigyroPrimitiveResult::Yield:
+        return "yield";
+    case EVertigyroPrimitiveResult::Stop:
+        return "STOP";
+    default:
+        return "false";
+    }
+}
+
+void TraceCall(const FVertigyroPersonBehavior& Behavior, IVertigyroBehaviorHost& Host,
+               const FVertigyroBehaviorFrame& Caller, int32 Callee)
+{
+    const int32 State = Behavior.Attributes[Attribute::PersonState];
+    if (!IsBehaviorRecordTraceWanted(State))
+    {
+        return;
+    }
+    std::string Label;
+    Host.GetTraceLabel(Label);
+    UE_LOG(LogVertigyroPeople, Log, "%-18s %-11s BHAV %4d rec %2d  CALL %d", Label.c_str(),
+           GetPersonStateTraceName(State), Caller.ProgramId, Caller.RecordIndex, Callee);
+}
+
+// Program and record are those before the record ran.
+void TraceRecord(const FVertigyroPersonBehavior& Behavior, IVertigyroBehaviorHost& Host, int32 ProgramId,
+                 int32 RecordIndex, const FVertigyroBehaviorRecord& Record, EVertigyroPrimitiveResult Result)
+{
+    const int32 State = Behavior.Attributes[Attribute::PersonState];
+    if (!IsBehaviorRecordTraceWanted(State))
+    {
+        return;
+    }
+    std::string Label;
+    Host.GetTraceLabel(Label);
+    UE_LOG(LogVertigyroPeople, Log, "%-18s %-11s BHAV %4d rec %2d  op %-3d args %d,%d,%d,%d -> %s", Label.c_str(),
+           GetPersonStateTraceName(State), ProgramId, RecordIndex, Record.Opcode, int16(Record.Operands[0]),
+           int16(Record.Operands[1]), int16(Record.Operands[2]), int16(Record.Operands[3]), ResultWord(Result));
+}
 } // namespace
 
 void ResetPersonForState(FVertigyroPersonBehavior& Behavior, int32 PersonState)
@@ -170,10 +218,14 @@ EVertigyroBehaviorRunResult RunBehavior(FVertigyroPersonBehavior& Behavior, cons
                 ResetPersonForState(Behavior, StateOf(Behavior));
                 return EResult::OutOfBudget;
             }
+            TraceCall(Behavior, Host, Frame, Record->Opcode);
             Behavior.PushFrame(Record->Opcode);
             continue;
         }
+        const int32 ProgramId = Frame.ProgramId;
+        const int32 RecordIndex = Frame.RecordIndex;
         const EVertigyroPrimitiveResult Result = ExecuteBehaviorPrimitive(Behavior, *Record, Host);
+        TraceRecord(Behavior, Host, ProgramId, RecordIndex, *Record, Result);
         if (Result == EVertigyroPrimitiveResult::Yield)
         {
             return EResult::Yielded;
