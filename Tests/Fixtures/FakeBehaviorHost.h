@@ -13,7 +13,8 @@
 // A behaviour host that logs every slot it is asked with its plain arguments (the behaviour
 // itself is not logged) and answers from a script: per slot, queued answers first, then the
 // answer function when set, then the slot's default. Answers are integers; boolean slots read
-// non-zero as true, slot 23 takes it as the goto result.
+// non-zero as true, slot 23 takes it as the goto result. Like the real host, SELECT (slot 8) sets
+// or clears the selection flag and the write-off (slot 47) sets WrittenOff.
 class FFakeBehaviorHost : public IVertigyroBehaviorHost
 {
 public:
