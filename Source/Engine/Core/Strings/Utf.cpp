@@ -163,3 +163,14 @@ int32 CountUtf16Units(std::string_view Utf8)
     }
     return Count;
 }
+
+void AppendLatin1AsUtf8(std::string& Utf8, uint8 Character)
+{
+    if (Character < 0x80)
+    {
+        Utf8.push_back(static_cast<char>(Character));
+        return;
+    }
+    Utf8.push_back(static_cast<char>(0xC0 | (Character >> 6)));
+    Utf8.push_back(static_cast<char>(0x80 | (Character & 0x3F)));
+}

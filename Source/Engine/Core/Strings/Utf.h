@@ -11,3 +11,6 @@ std::u16string Utf8ToUtf16(std::string_view Utf8);
 std::string Utf16ToUtf8(std::u16string_view Utf16);
 bool IsSevenBitAscii(std::string_view Text);
 int32 CountUtf16Units(std::string_view Utf8);
+// Appends one Latin-1 byte as UTF-8: bytes above 127 stand for U+0080..U+00FF, so text read from
+// single-byte file fields is always valid UTF-8.
+void AppendLatin1AsUtf8(std::string& Utf8, uint8 Character);

@@ -5,6 +5,7 @@
 #include "Core/Serialization/ByteReader.h"
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
+#include "Core/Strings/Utf.h"
 
 #include <algorithm>
 
@@ -57,15 +58,7 @@ std::string ReadFixedByteString(const FByteReader& Data, int64 Position, int64 F
         {
             break;
         }
-        if (Character < 0x80)
-        {
-            Text.push_back(static_cast<char>(Character));
-        }
-        else
-        {
-            Text.push_back(static_cast<char>(0xC0 | (Character >> 6)));
-            Text.push_back(static_cast<char>(0x80 | (Character & 0x3F)));
-        }
+        AppendLatin1AsUtf8(Text, Character);
     }
     return Text;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "City/FilePathProperties.h"
 #include "City/Mesh/CityDeckPlane.h"
 #include "City/Model/CityBuildingRecord.h"
 #include "City/Model/CityMapExtensionRing.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
+#include "Core/Misc/FilePathProperties.h"
 #include "World/Actor.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Path settings as an editor would show them: a file to pick and a folder to pick.
+// Path settings of actors as an editor would show them: a file to pick and a folder to pick.
 struct FFilePath
 {
     std::string FilePath;
