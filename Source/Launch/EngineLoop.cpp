@@ -1,11 +1,14 @@
 #include "EngineLoop.h"
 
+#include "Audio/AudioDevice.h"
+#include "Audio/AudioFrameHook.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Logging/LogMacros.h"
 #include "Core/Strings/Printf.h"
 #include "Core/Time/PlatformTime.h"
 #include "Object/ObjectGlobals.h"
+#include "Platform/OpenAL/OpenALAudioBackend.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Platform/SDL/SdlEventPump.h"
@@ -48,6 +51,7 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     GEngine = NewObject<UEngine>(nullptr, "GameEngine");
     GEngine->Init();
     MakeRenderer();
+    MakeAudio();
     if (!GEngine->Start(OutError))
     {
         return false;
@@ -86,6 +90,22 @@ void FEngineLoop::MakeRenderer()
     }
     RenderHook = std::make_unique<FRenderFrameHook>(*Backend);
     GEngine->SetFrameHook(EEngineFrameStage::Render, RenderHook.get());
+}
+
+void FEngineLoop::MakeAudio()
+{
+    if (!Options.bNoSound)
+    {
+        std::string Reason;
+        PlatformAudio = FOpenALAudioBackend::Create(FOpenALAudioBackend::FSettings(), Reason);
+        if (!PlatformAudio)
+        {
+            std::fprintf(stderr, "No audio device, running without sound: %s\n", Reason.c_str());
+        }
+    }
+    FAudioDevice::Get().SetBackend(PlatformAudio.get());
+    AudioHook = std::make_unique<FAudioFrameHook>();
+    GEngine->SetFrameHook(EEngineFrameStage::Audio, AudioHook.get());
 }
 
 bool FEngineLoop::WriteRequestedScreenshot(std::string& OutError) const
@@ -141,6 +161,7 @@ void FEngineLoop::Exit()
         UEngine* Engine = GEngine;
         Engine->SetFrameHook(EEngineFrameStage::Input, nullptr);
         Engine->SetFrameHook(EEngineFrameStage::Render, nullptr);
+        Engine->SetFrameHook(EEngineFrameStage::Audio, nullptr);
         Engine->PreExit();
         Engine->ConditionalBeginDestroy();
         GEngine = nullptr;
@@ -148,6 +169,10 @@ void FEngineLoop::Exit()
     PurgeDestroyedObjects();
     UClass::PurgeClassDefaultObjects();
     RenderHook.reset();
+    // Every sound stopped with its component; the device goes back to the null back end first.
+    FAudioDevice::Get().SetBackend(nullptr);
+    AudioHook.reset();
+    PlatformAudio.reset();
     NullRenderBackend.reset();
     PlatformRenderer.reset();
 }

@@ -225,3 +225,35 @@ TEST(SoundWaveProceduralTest, HandsOutWholeFramesAndAsksForMore)
     Wave->ConditionalBeginDestroy();
     PurgeDestroyedObjects();
 }
+
+namespace
+{
+// A device that has been unplugged.
+class FDisconnectedAudioBackend : public FNullAudioBackend
+{
+public:
+    bool IsConnected() const override { return bConnected; }
+    bool bConnected = true;
+};
+} // namespace
+
+TEST(AudioDeviceTest, ALostDeviceFallsBackToTheNullBackEndKeepingTheSounds)
+{
+    FDisconnectedAudioBackend Lost;
+    FAudioDevice& Device = FAudioDevice::Get();
+    Device.SetBackend(&Lost);
+    UAudioComponent* const Component = NewObject<UAudioComponent>(nullptr, "Siren");
+    USoundWaveProcedural* const Wave = NewObject<USoundWaveProcedural>(Component);
+    Wave->NumChannels = 1;
+    Component->SetSound(Wave);
+    Component->Play();
+    ASSERT_EQ(Lost.GetNumVoicesInUse(), 1);
+    Lost.bConnected = false;
+    Device.Update();
+    EXPECT_TRUE(Device.IsUsingNullBackend());
+    EXPECT_EQ(Lost.GetNumVoicesInUse(), 0);
+    EXPECT_TRUE(Component->IsPlaying());
+    Component->ConditionalBeginDestroy();
+    PurgeDestroyedObjects();
+    EXPECT_EQ(Device.GetNumActiveSounds(), 0);
+}
