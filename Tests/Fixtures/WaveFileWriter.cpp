@@ -76,6 +76,21 @@ std::vector<uint8> FWaveFileWriter::ToBytes() const
     return File;
 }
 
+std::vector<std::pair<std::string, std::vector<uint8>>> FWaveFileWriter::MakeFuzzSeeds()
+{
+    FWaveFileWriter Mono16;
+    Mono16.Samples16(MakeSineSamples(64, 22050, 440.0, 8000));
+    FWaveFileWriter Stereo8;
+    Stereo8.NumChannels = 2;
+    Stereo8.BitsPerSample = 8;
+    Stereo8.bExtraChunk = true;
+    Stereo8.SampleBytes = {0, 255, 128, 64, 200};
+    FWaveFileWriter Truncated;
+    Truncated.Silence(8);
+    Truncated.DataSizeSurplus = 4;
+    return {{"mono16.wav", Mono16.ToBytes()}, {"stereo8.wav", Stereo8.ToBytes()}, {"truncated.wav", Truncated.ToBytes()}};
+}
+
 std::vector<int16> MakeSineSamples(int32 Frames, int32 SampleRate, double FrequencyHz, int16 Amplitude)
 {
     std::vector<int16> Samples(static_cast<size_t>(Frames));

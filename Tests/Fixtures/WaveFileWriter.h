@@ -3,6 +3,7 @@
 #include "Core/CoreTypes.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Builds RIFF WAVE files for tests. The defaults make a valid 16-bit mono PCM file; the fields let
@@ -25,6 +26,10 @@ struct FWaveFileWriter
     FWaveFileWriter& Silence(int32 Frames);
 
     std::vector<uint8> ToBytes() const;
+
+    // Named files for the WAV reader's fuzz target: both bit depths, stereo, an extra chunk, an
+    // odd-sized chunk and a damaged one.
+    static std::vector<std::pair<std::string, std::vector<uint8>>> MakeFuzzSeeds();
 };
 
 // A mono 16-bit sine of Frames frames at Rate, for sounds a test should hear.

@@ -4,6 +4,7 @@
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TweakFileWriter.h"
+#include "Fixtures/WaveFileWriter.h"
 #include "Fixtures/WindowsBitmapWriter.h"
 
 #include "Core/Files/FileHelper.h"
@@ -106,6 +107,7 @@ int main(int ArgumentCount, char** Arguments)
     const bool bWritten = WriteCityFileSeeds(Folder) && WriteTweakFileSeeds(Folder) &&
                           WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds());
+                          WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
+                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds());
     return bWritten ? 0 : 1;
 }

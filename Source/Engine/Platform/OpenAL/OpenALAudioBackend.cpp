@@ -20,8 +20,9 @@ constexpr int32 StreamBuffersPerVoice = 4;
 constexpr int32 MinStreamBufferFrames = 256;
 constexpr int32 StreamBuffersPerSecond = 50;
 constexpr auto StreamThreadPeriod = std::chrono::milliseconds(4);
-// Loopback renders in slices this long so refills keep up with the output.
-constexpr int32 LoopbackSliceFrames = 256;
+// Loopback renders in slices this long (about 21 ms at 48 kHz, a quarter of a stream's queue) so
+// refills keep up with the output.
+constexpr int32 LoopbackSliceFrames = 1024;
 
 std::array<ALfloat, 3> ToOpenAL(const FVector& V)
 {
@@ -55,6 +56,8 @@ struct FOpenALAudioBackend::FVoice
     ALuint WholeBuffer = 0;
     std::array<ALuint, StreamBuffersPerVoice> StreamBuffers{};
     std::vector<ALuint> FreeStreamBuffers;
+    // What OpenAL last got: an unchanged source is not touched, which spares the mixer its update.
+    FAudioVoiceParams Applied;
 };
 
 FOpenALAudioBackend::FOpenALAudioBackend() : Device(std::make_unique<FDevice>()) {}
@@ -186,8 +189,9 @@ int32 FOpenALAudioBackend::GetMaxVoices() const
 
 // Section: voices ----------------------------------------------------------------------------------
 
-void FOpenALAudioBackend::ApplyParams(const FVoice& Voice, const FAudioVoiceParams& Params) const
+void FOpenALAudioBackend::ApplyParams(FVoice& Voice, const FAudioVoiceParams& Params)
 {
+    Voice.Applied = Params;
     const std::array<ALfloat, 3> Position =
         Params.bSpatialize ? ToOpenAL(Params.Location) : std::array<ALfloat, 3>{0.0f, 0.0f, 0.0f};
     alSourcei(Voice.Source, AL_SOURCE_RELATIVE, Params.bSpatialize ? AL_FALSE : AL_TRUE);
@@ -258,9 +262,16 @@ int32 FOpenALAudioBackend::StartVoice(USoundWave& Wave, const FAudioVoiceParams&
 void FOpenALAudioBackend::UpdateVoice(int32 Voice, const FAudioVoiceParams& Params)
 {
     std::lock_guard<std::mutex> Lock(Mutex);
-    if (Voice >= 0 && Voice < GetMaxVoices() && Voices[static_cast<size_t>(Voice)].bInUse)
+    if (Voice < 0 || Voice >= GetMaxVoices() || !Voices[static_cast<size_t>(Voice)].bInUse)
     {
-        ApplyParams(Voices[static_cast<size_t>(Voice)], Params);
+        return;
+    }
+    FVoice& Updated = Voices[static_cast<size_t>(Voice)];
+    const FAudioVoiceParams& Applied = Updated.Applied;
+    if (Applied.Location != Params.Location || Applied.bSpatialize != Params.bSpatialize ||
+        Applied.Gain != Params.Gain || Applied.Pitch != Params.Pitch)
+    {
+        ApplyParams(Updated, Params);
     }
 }
 

@@ -56,7 +56,7 @@ private:
 
     FOpenALAudioBackend();
     bool Open(const FSettings& Settings, std::string& OutReason);
-    void ApplyParams(const FVoice& Voice, const FAudioVoiceParams& Params) const;
+    void ApplyParams(FVoice& Voice, const FAudioVoiceParams& Params);
     void RefillStream(FVoice& Voice);
     void RefillStreams();
     void RunStreamThread();
