@@ -150,9 +150,9 @@ TEST_F(OpenALLoopbackTest, PositionalSourcePansWithTheListener)
 
 TEST_F(OpenALLoopbackTest, DestroyingComponentsWhileTheyRefillIsClean)
 {
-    // Tiny loops make the stream side call the underflow handler all the time.
+    // Short loops make the stream side call the underflow handler all the time.
     FWaveFileWriter Writer;
-    Writer.Samples16({1000, -1000, 2000, -2000});
+    Writer.Samples16(MakeSineSamples(64, 22050, 689.0, 3000));
     FVertigyroDecodedWave Tiny;
     std::string Error;
     ASSERT_TRUE(DecodeWaveBytes(Writer.ToBytes(), Tiny, Error)) << Error;
@@ -165,6 +165,8 @@ TEST_F(OpenALLoopbackTest, DestroyingComponentsWhileTheyRefillIsClean)
             while (bRendering)
             {
                 Backend->RenderLoopback(Scratch.data(), 512);
+                // A device takes its audio at a pace; an unpaced loop would starve the game thread.
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
     for (int32 Round = 0; Round < 40; ++Round)
