@@ -110,9 +110,10 @@ void FAudioDevice::Update()
         std::fprintf(stderr, "The audio device was disconnected; the game continues without sound.\n");
         SetBackend(nullptr);
     }
-    const std::vector<UAudioComponent*> Playing = ActiveComponents;
-    for (UAudioComponent* Component : Playing)
+    // Backwards: a finished sound leaves the list at its own index.
+    for (size_t Index = ActiveComponents.size(); Index-- > 0;)
     {
+        UAudioComponent* const Component = ActiveComponents[Index];
         if (Backend->IsVoiceFinished(Component->VoiceHandle))
         {
             FinishSound(*Component);
