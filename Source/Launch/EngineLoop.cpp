@@ -1,5 +1,7 @@
 #include "EngineLoop.h"
 
+#include "Audio/AudioDevice.h"
+#include "Audio/AudioFrameHook.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Logging/LogMacros.h"
@@ -8,6 +10,7 @@
 #include "Input/InputBackend.h"
 #include "Input/InputFrameStage.h"
 #include "Object/ObjectGlobals.h"
+#include "Platform/OpenAL/OpenALAudioBackend.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Platform/SDL/SdlEventPump.h"
@@ -53,6 +56,7 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     GEngine->Init();
     MakeRenderer();
     MakeInput();
+    MakeAudio();
     if (!GEngine->Start(OutError))
     {
         return false;
@@ -104,6 +108,22 @@ void FEngineLoop::MakeInput()
     }
     InputStage = std::make_unique<FInputFrameStage>(Pump);
     GEngine->SetFrameHook(EEngineFrameStage::Input, InputStage.get());
+}
+
+void FEngineLoop::MakeAudio()
+{
+    if (!Options.bNoSound)
+    {
+        std::string Reason;
+        PlatformAudio = FOpenALAudioBackend::Create(FOpenALAudioBackend::FSettings(), Reason);
+        if (!PlatformAudio)
+        {
+            std::fprintf(stderr, "No audio device, running without sound: %s\n", Reason.c_str());
+        }
+    }
+    FAudioDevice::Get().SetBackend(PlatformAudio.get());
+    AudioHook = std::make_unique<FAudioFrameHook>();
+    GEngine->SetFrameHook(EEngineFrameStage::Audio, AudioHook.get());
 }
 
 bool FEngineLoop::WriteRequestedScreenshot(std::string& OutError) const
@@ -159,6 +179,7 @@ void FEngineLoop::Exit()
         UEngine* Engine = GEngine;
         Engine->SetFrameHook(EEngineFrameStage::Input, nullptr);
         Engine->SetFrameHook(EEngineFrameStage::Render, nullptr);
+        Engine->SetFrameHook(EEngineFrameStage::Audio, nullptr);
         Engine->PreExit();
         Engine->ConditionalBeginDestroy();
         GEngine = nullptr;
@@ -169,6 +190,10 @@ void FEngineLoop::Exit()
     InputStage.reset();
     SdlInputBackend.reset();
     RenderHook.reset();
+    // Every sound stopped with its component; the device goes back to the null back end first.
+    FAudioDevice::Get().SetBackend(nullptr);
+    AudioHook.reset();
+    PlatformAudio.reset();
     NullRenderBackend.reset();
     PlatformRenderer.reset();
 }

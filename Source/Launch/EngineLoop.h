@@ -6,6 +6,8 @@
 #include <string>
 
 class FInputFrameStage;
+class FAudioFrameHook;
+class FOpenALAudioBackend;
 class FPlatformRenderer;
 class FRenderFrameHook;
 class FSdlInputBackend;
@@ -13,7 +15,7 @@ class IRenderBackend;
 
 // Owns start-up, the per-frame tick and shutdown of the running game: makes the engine and its
 // renderer (the OpenGL window unless -nullrhi, falling back to the null renderer with one message
-// when no context can be made), opens the default map, advances one frame per Tick (by the
+// when no context can be made) and its audio (OpenAL Soft unless -nosound, likewise falling back), opens the default map, advances one frame per Tick (by the
 // measured time, or exactly -FixedDeltaSeconds), runs -ExecCmds= through the console after the
 // first frame, and stops after -Frames=N frames, on the quit command, on closing the window or on
 // SIGINT/SIGTERM.
@@ -35,6 +37,7 @@ private:
     float NextDeltaSeconds();
     void MakeRenderer();
     void MakeInput();
+    void MakeAudio();
 
     FLaunchOptions Options;
     std::unique_ptr<FPlatformRenderer> PlatformRenderer;
@@ -42,6 +45,8 @@ private:
     std::unique_ptr<FRenderFrameHook> RenderHook;
     std::unique_ptr<FSdlInputBackend> SdlInputBackend;
     std::unique_ptr<FInputFrameStage> InputStage;
+    std::unique_ptr<FOpenALAudioBackend> PlatformAudio;
+    std::unique_ptr<FAudioFrameHook> AudioHook;
     long long FramesTicked = 0;
     double LastFrameSeconds = 0.0;
     bool bRanExecCmds = false;

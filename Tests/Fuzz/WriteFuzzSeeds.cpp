@@ -7,6 +7,7 @@
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TweakFileWriter.h"
+#include "Fixtures/WaveFileWriter.h"
 #include "Fixtures/WindowsBitmapWriter.h"
 
 #include "Core/Files/FileHelper.h"
@@ -140,6 +141,7 @@ int main(int ArgumentCount, char** Arguments)
                           WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
-                          WriteFigureAdjustmentsSeeds(Folder);
+                          WriteFigureAdjustmentsSeeds(Folder) &&
+                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds());
     return bWritten ? 0 : 1;
 }
