@@ -36,6 +36,15 @@ const std::vector<FBuiltInMaterial>& GetBuiltInMaterials()
         {.Path = BuiltInAssetPaths::BasicShapeMaterial,
          .ShaderName = "LitColor",
          .Vectors = {{"Color", FLinearColor::White}}},
+        // Read by the back ends' sky, never drawn as meshes.
+        {.Path = BuiltInAssetPaths::MoonDiscMaterial,
+         .ShaderName = "UnlitBlack",
+         .ShadingModel = MSM_Unlit,
+         .Scalars = {{"Brightness", 2000.0f}}},
+        {.Path = BuiltInAssetPaths::StarFieldMaterial,
+         .ShaderName = "UnlitBlack",
+         .ShadingModel = MSM_Unlit,
+         .Scalars = {{"MagnitudeOffset", 0.0f}}},
 
         {.Path = "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor",
          .ShaderName = "LitVertexColor",

@@ -1,0 +1,43 @@
+#include "City/Environment/VertigyroMoonDiscComponent.h"
+
+#include "City/Environment/VertigyroCelestialMaterialParameter.h"
+#include "Render/Sky/MoonDiscComponent.h"
+#include "World/DaySequence/CelestialVaultDaySequenceActor.h"
+
+IMPLEMENT_CLASS(UVertigyroMoonDiscComponent);
+
+namespace
+{
+const FName ParameterName("Brightness");
+} // namespace
+
+UVertigyroMoonDiscComponent::UVertigyroMoonDiscComponent()
+{
+    PrimaryComponentTick.bCanEverTick = true;
+    PrimaryComponentTick.bStartWithTickEnabled = true;
+}
+
+void UVertigyroMoonDiscComponent::OnRegister()
+{
+    Super::OnRegister();
+    ApplyBrightness();
+}
+
+void UVertigyroMoonDiscComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    ApplyBrightness();
+}
+
+void UVertigyroMoonDiscComponent::ApplyBrightness()
+{
+    if (!bOverrideBrightness)
+    {
+        return;
+    }
+    const ACelestialVaultDaySequenceActor* const Vault = Cast<ACelestialVaultDaySequenceActor>(GetOwner());
+    if (Vault && ApplyCelestialMaterialScalar(Vault->MoonComponent, ParameterName, Brightness))
+    {
+        AppliedBrightness = Brightness;
+    }
+}

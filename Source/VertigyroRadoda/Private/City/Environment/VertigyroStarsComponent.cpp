@@ -1,0 +1,43 @@
+#include "City/Environment/VertigyroStarsComponent.h"
+
+#include "City/Environment/VertigyroCelestialMaterialParameter.h"
+#include "Render/Sky/StarFieldComponent.h"
+#include "World/DaySequence/CelestialVaultDaySequenceActor.h"
+
+IMPLEMENT_CLASS(UVertigyroStarsComponent);
+
+namespace
+{
+const FName ParameterName("MagnitudeOffset");
+} // namespace
+
+UVertigyroStarsComponent::UVertigyroStarsComponent()
+{
+    PrimaryComponentTick.bCanEverTick = true;
+    PrimaryComponentTick.bStartWithTickEnabled = true;
+}
+
+void UVertigyroStarsComponent::OnRegister()
+{
+    Super::OnRegister();
+    ApplyMagnitudeOffset();
+}
+
+void UVertigyroStarsComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    ApplyMagnitudeOffset();
+}
+
+void UVertigyroStarsComponent::ApplyMagnitudeOffset()
+{
+    if (!bOverrideMagnitudeOffset)
+    {
+        return;
+    }
+    const ACelestialVaultDaySequenceActor* const Vault = Cast<ACelestialVaultDaySequenceActor>(GetOwner());
+    if (Vault && ApplyCelestialMaterialScalar(Vault->StarsComponent, ParameterName, MagnitudeOffset))
+    {
+        AppliedMagnitudeOffset = MagnitudeOffset;
+    }
+}
