@@ -1,9 +1,11 @@
 // The game's two maps. The engine opens /Game/MainMenu at start; the front end travels to
 // /Game/CityRender once a game is chosen.
 
+#include "City/Environment/VertigyroCitySky.h"
 #include "City/UrbanexCityActor.h"
 #include "Game/VertigyroGameMode.h"
 #include "Game/VertigyroMainMenuGameMode.h"
+#include "World/DaySequence/CelestialVaultDaySequenceActor.h"
 #include "World/MapRegistry.h"
 
 namespace
@@ -24,6 +26,8 @@ const FAutoRegisterMap CityRenderMap(
         Map.Path = "/Game/CityRender";
         Map.GameMode = AVertigyroGameMode::StaticClass();
         Map.PlacedActors.push_back({AUrbanexCityActor::StaticClass(), FTransform(), "UrbanexCityActor", {}});
+        Map.PlacedActors.push_back({ACelestialVaultDaySequenceActor::StaticClass(), FTransform(), "DaySequenceActor",
+                                    &AddVertigyroSkyComponents});
         return Map;
     });
 } // namespace

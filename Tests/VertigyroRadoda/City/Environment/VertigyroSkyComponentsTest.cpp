@@ -7,6 +7,7 @@
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Sky/MoonDiscComponent.h"
 #include "Render/Sky/StarFieldComponent.h"
+#include "World/MapRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,28 @@ TEST(VertigyroCelestialComponents, WriteTheirValueIntoTheVaultMaterials)
     UVertigyroStarsComponent* const Stray = NewObject<UVertigyroStarsComponent>(Plain, "StrayStars");
     Stray->RegisterComponent();
     EXPECT_FLOAT_EQ(Stray->AppliedMagnitudeOffset, 0.0f);
+}
+
+TEST(VertigyroCitySky, TheCityMapPlacesADressedCelestialVault)
+{
+    const FMapDefinition* const CityMap = FMapRegistry::Get().Find("/Game/CityRender");
+    ASSERT_NE(CityMap, nullptr);
+    const FMapPlacedActor* Vault = nullptr;
+    for (const FMapPlacedActor& Placed : CityMap->PlacedActors)
+    {
+        Vault = Placed.Class == ACelestialVaultDaySequenceActor::StaticClass() ? &Placed : Vault;
+    }
+    ASSERT_NE(Vault, nullptr);
+
+    FTestWorld World(false);
+    AActor* const Actor = World->SpawnPlacedActor(Vault->Class, Vault->Transform, Vault->Name, Vault->Setup);
+    ASSERT_NE(Actor, nullptr);
+    for (const UClass* const Class :
+         {UVertigyroDayNightFogComponent::StaticClass(), UVertigyroDayNightLengthComponent::StaticClass(),
+          UVertigyroMoonDiscComponent::StaticClass(), UVertigyroStarsComponent::StaticClass()})
+    {
+        const UActorComponent* const Component = Actor->FindComponentByClass(Class);
+        ASSERT_NE(Component, nullptr) << Class->GetName();
+        EXPECT_TRUE(Component->IsRegistered()) << Class->GetName();
+    }
 }
