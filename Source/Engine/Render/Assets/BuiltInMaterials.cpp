@@ -48,10 +48,11 @@ const std::vector<FBuiltInMaterial>& GetBuiltInMaterials()
 
         {.Path = "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor",
          .ShaderName = "LitVertexColor",
-         .Scalars = {{"Metallic", 0.0f}, {"EmissiveNits", 0.0f}}},
+         .Scalars = {{"Metallic", 0.0f}, {"EmissiveNits", 0.0f}, {"CityWindows", 0.0f}}},
         {.Path = "/Game/Materials/M_VertigyroLitTexture.M_VertigyroLitTexture",
          .ShaderName = "LitTexture",
          .BlendMode = BLEND_Masked,
+         .Scalars = {{"CityWindows", 0.0f}},
          .Textures = {"Texture"}},
         {.Path = "/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc",
          .ShaderName = "RotorDisc",

@@ -2,6 +2,7 @@
 
 #include "City/CityCornerHeights.h"
 #include "City/CityWaterMesh.h"
+#include "City/Environment/CityWindowMaterial.h"
 #include "City/VertigyroFlashingLightsComponent.h"
 #include "City/VertigyroSmokeStacksComponent.h"
 #include "City/VertigyroStreetLightsComponent.h"
@@ -60,7 +61,8 @@ AUrbanexCityActor::AUrbanexCityActor()
     SceneRoot = CreateDefaultSubobject<USceneComponent>("SceneRoot");
     RootComponent = SceneRoot;
 
-    VertexColorMaterial = FindCityMaterial("/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
+    VertexColorMaterial = MakeCityWindowMaterial(
+        FindCityMaterial("/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor"), this);
     TexturedMaterial = FindCityMaterial("/Game/Materials/M_VertigyroLitTexture.M_VertigyroLitTexture");
     BlurDiscMaterial = FindCityMaterial("/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc");
     SpriteCardMaterial = FindCityMaterial("/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
