@@ -41,7 +41,6 @@ TEST(FixtureCityNight, TheTownAtNightShowsLitWindowsUnderADarkSky)
     ASSERT_NE(DayNight, nullptr);
     ASSERT_FLOAT_EQ(DayNight->GetTimeOfDayHours(), 22.0f);
     ASSERT_TRUE(DayNight->IsNight());
-    
 
     const FRenderedImage Image = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
     ASSERT_EQ(Image.Size, Size);

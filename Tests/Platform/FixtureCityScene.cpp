@@ -71,8 +71,10 @@ void AppendBlock(const FVector& Min, const FVector& Max, const FLinearColor& Col
         int32 A, B, C, D;
         FVector Normal;
     };
-    const FFace Faces[] = {{0, 4, 6, 2, FVector(-1, 0, 0)}, {1, 3, 7, 5, FVector(1, 0, 0)},
-                           {0, 1, 5, 4, FVector(0, -1, 0)}, {2, 6, 7, 3, FVector(0, 1, 0)},
+    const FFace Faces[] = {{0, 4, 6, 2, FVector(-1, 0, 0)},
+                           {1, 3, 7, 5, FVector(1, 0, 0)},
+                           {0, 1, 5, 4, FVector(0, -1, 0)},
+                           {2, 6, 7, 3, FVector(0, 1, 0)},
                            {4, 5, 7, 6, FVector(0, 0, 1)}};
     for (const FFace& Face : Faces)
     {

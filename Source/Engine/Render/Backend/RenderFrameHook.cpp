@@ -1,9 +1,9 @@
 #include "Render/Backend/RenderFrameHook.h"
 
+#include "Object/WeakObjectPtr.h"
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderScene.h"
 #include "Render/Backend/SceneViewExtension.h"
-#include "Object/WeakObjectPtr.h"
 #include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"

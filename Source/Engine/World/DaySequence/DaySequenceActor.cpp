@@ -30,7 +30,8 @@ ADaySequenceActor::ADaySequenceActor()
     SunComponent->SetupAttachment(Root);
     SunComponent->SetUsingAbsoluteRotation(true);
     SunComponent->SetIntensity(SunIlluminanceLux);
-    ExponentialHeightFogComponent = CreateDefaultSubobject<UExponentialHeightFogComponent>("ExponentialHeightFogComponent");
+    ExponentialHeightFogComponent =
+        CreateDefaultSubobject<UExponentialHeightFogComponent>("ExponentialHeightFogComponent");
     ExponentialHeightFogComponent->SetupAttachment(Root);
     SkyAtmosphereComponent = CreateDefaultSubobject<USkyAtmosphereComponent>("SkyAtmosphereComponent");
     SkyAtmosphereComponent->SetupAttachment(Root);

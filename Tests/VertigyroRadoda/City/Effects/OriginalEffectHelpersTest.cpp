@@ -26,7 +26,8 @@ std::vector<FColor> MakeIndexPalette(int32 Count)
 
 FColor AtlasTexel(const UTexture2D& Atlas, int32 X, int32 Y)
 {
-    const FColor* const Texels = reinterpret_cast<const FColor*>(Atlas.GetPlatformData()->Mips[0].BulkData.GetBytes().data());
+    const FColor* const Texels =
+        reinterpret_cast<const FColor*>(Atlas.GetPlatformData()->Mips[0].BulkData.GetBytes().data());
     return Texels[Y * Atlas.GetSizeX() + X];
 }
 
@@ -133,9 +134,9 @@ TEST(OriginalEffectSelectors, ColourGroupsAndTextureCoordinates)
         uint8 Kind;
         int32 Group;
     };
-    for (const FGroupCase& Case : {FGroupCase{2, 0}, FGroupCase{5, 0}, FGroupCase{10, 0}, FGroupCase{1, 1},
-                                   FGroupCase{11, 1}, FGroupCase{6, 2}, FGroupCase{7, 2}, FGroupCase{0, 3},
-                                   FGroupCase{3, 3}, FGroupCase{12, 3}, FGroupCase{200, 3}})
+    for (const FGroupCase& Case :
+         {FGroupCase{2, 0}, FGroupCase{5, 0}, FGroupCase{10, 0}, FGroupCase{1, 1}, FGroupCase{11, 1}, FGroupCase{6, 2},
+          FGroupCase{7, 2}, FGroupCase{0, 3}, FGroupCase{3, 3}, FGroupCase{12, 3}, FGroupCase{200, 3}})
     {
         EXPECT_EQ(GetEffectColorGroup(Case.Kind), Case.Group) << "kind " << int32(Case.Kind);
     }
@@ -182,8 +183,8 @@ TEST(OriginalEffectFacingQuad, AppendsCornersThroughTheTransform)
     FEffectMeshSection Section;
     Section.Positions.resize(2);
     const FTransform ToMesh(FRotator(0.0, 90.0, 0.0), FVector(100.0, 0.0, 0.0), FVector(2.0, 2.0, 2.0));
-    AppendFacingQuad(ToMesh, Section, FVector(10.0, 0.0, 0.0), FVector(0.0, 1.0, 0.0), FVector(0.0, 0.0, 1.0), 1.0,
-                     2.0, FVector2D(0.1, 0.2), FVector2D(0.3, 0.4), FLinearColor(1.0f, 0.5f, 0.25f, 1.0f),
+    AppendFacingQuad(ToMesh, Section, FVector(10.0, 0.0, 0.0), FVector(0.0, 1.0, 0.0), FVector(0.0, 0.0, 1.0), 1.0, 2.0,
+                     FVector2D(0.1, 0.2), FVector2D(0.3, 0.4), FLinearColor(1.0f, 0.5f, 0.25f, 1.0f),
                      FVector(-1.0, 0.0, 0.0));
     ASSERT_EQ(Section.Positions.size(), 6u);
     // Corner 0 is centre - R - 2U = (10, -1, -2), scaled to (20, -2, -4), turned 90 degrees about Z.

@@ -1,6 +1,6 @@
 #include "City/Environment/DayNightAlpha.h"
-#include "VertigyroRadoda/City/Environment/DayNightTestWorld.h"
 #include "Core/Console/IConsoleManager.h"
+#include "VertigyroRadoda/City/Environment/DayNightTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +44,12 @@ TEST(DayNightAlpha, FadesAfterSunsetAndSunrise)
         float Fade;
         float Expected;
     };
-    for (const FCase& Case : {FCase{18.5f, 24.0f, 1.0f, 0.5f}, FCase{6.5f, 24.0f, 1.0f, 0.5f},
-                              FCase{12.0f, 24.0f, 1.0f, 0.0f}, FCase{0.0f, 24.0f, 1.0f, 1.0f},
-                              FCase{18.0f, 24.0f, 1.0f, 0.0f}, FCase{19.0f, 24.0f, 1.0f, 1.0f},
-                              FCase{18.25f, 24.0f, 1.0f, 0.15625f}, FCase{36.0f, 24.0f, 1.0f, 0.0f},
-                              FCase{6.0f, 24.0f, 1.0f, 1.0f},
-                              FCase{12.0f, 0.0f, 0.0f, 1.0f}, FCase{12.0f, 0.0f, 1.0f, 0.0f},
-                              FCase{12.0f, -3.0f, 0.0f, 1.0f}, FCase{20.0f, 24.0f, -1.0f, 1.0f}})
+    for (const FCase& Case :
+         {FCase{18.5f, 24.0f, 1.0f, 0.5f}, FCase{6.5f, 24.0f, 1.0f, 0.5f}, FCase{12.0f, 24.0f, 1.0f, 0.0f},
+          FCase{0.0f, 24.0f, 1.0f, 1.0f}, FCase{18.0f, 24.0f, 1.0f, 0.0f}, FCase{19.0f, 24.0f, 1.0f, 1.0f},
+          FCase{18.25f, 24.0f, 1.0f, 0.15625f}, FCase{36.0f, 24.0f, 1.0f, 0.0f}, FCase{6.0f, 24.0f, 1.0f, 1.0f},
+          FCase{12.0f, 0.0f, 0.0f, 1.0f}, FCase{12.0f, 0.0f, 1.0f, 0.0f}, FCase{12.0f, -3.0f, 0.0f, 1.0f},
+          FCase{20.0f, 24.0f, -1.0f, 1.0f}})
     {
         EXPECT_FLOAT_EQ(NightAlphaAt(Case.Hour, 6.0f, 18.0f, Case.Fade, Case.DayLength, true), Case.Expected)
             << "hour " << Case.Hour << ", day " << Case.DayLength << ", fade " << Case.Fade;

@@ -1,4 +1,3 @@
-#include "VertigyroRadoda/City/Environment/DayNightTestWorld.h"
 #include "City/Environment/VertigyroDayNightFogComponent.h"
 #include "City/Environment/VertigyroMoonDiscComponent.h"
 #include "City/Environment/VertigyroStarsComponent.h"
@@ -7,6 +6,7 @@
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Sky/MoonDiscComponent.h"
 #include "Render/Sky/StarFieldComponent.h"
+#include "VertigyroRadoda/City/Environment/DayNightTestWorld.h"
 #include "World/MapRegistry.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@ struct FBurstFactors
 };
 
 constexpr FBurstFactors BurstFactors[12] = {
-    {2, 7, 15}, {8, 9, 20}, {8, 9, 20}, {2, 3, 12}, {2, 5, 10},  {1, 3, 12},
+    {2, 7, 15}, {8, 9, 20}, {8, 9, 20}, {2, 3, 12}, {2, 5, 10}, {1, 3, 12},
     {2, 5, 10}, {8, 9, 20}, {2, 5, 10}, {8, 9, 20}, {3, 6, 15}, {3, 6, 15},
 };
 
@@ -102,8 +102,8 @@ void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8
         const float Height = static_cast<float>(Selector.Height);
         const float AcrossFactor = ((Width - 1.0f) * 0.5f + static_cast<float>(X)) * Pixel;
         const float DownFactor = ((Height - 1.0f) * 0.5f + static_cast<float>(Y)) * Pixel;
-        const FVector Center = Point + View.Right * static_cast<double>(AcrossFactor) -
-                               View.Up * static_cast<double>(DownFactor);
+        const FVector Center =
+            Point + View.Right * static_cast<double>(AcrossFactor) - View.Up * static_cast<double>(DownFactor);
         const int32 Phase = NextSelectorPhase(Size);
         const FVector2D UVFrom = GetSelectorUV(BurstKind, Phase, Size, 0, 0);
         const FVector2D UVTo = GetSelectorUV(BurstKind, Phase, Size, Selector.Width, Selector.Height);

@@ -187,8 +187,8 @@ int32 NextSelectorPhase(int32 SizeIndex)
 {
     const int32 Phase = SelectorPhaseCounter & 7;
     // Wraps like the original's 32-bit counter.
-    SelectorPhaseCounter = static_cast<int32>(static_cast<uint32>(SelectorPhaseCounter) +
-                                              GetSelectorSize(SizeIndex).PhaseStep);
+    SelectorPhaseCounter =
+        static_cast<int32>(static_cast<uint32>(SelectorPhaseCounter) + GetSelectorSize(SizeIndex).PhaseStep);
     return Phase;
 }
 

@@ -17,8 +17,7 @@ float WrapHourIntoDay(float Hour, float DayLengthHours)
     return Wrapped;
 }
 
-float NightAlphaAt(float Hour, float SunriseHour, float SunsetHour, float FadeHours, float DayLengthHours,
-                   bool bSmooth)
+float NightAlphaAt(float Hour, float SunriseHour, float SunsetHour, float FadeHours, float DayLengthHours, bool bSmooth)
 {
     const float SinceSunset = WrapHourIntoDay(Hour - SunsetHour, DayLengthHours);
     const float SinceSunrise = WrapHourIntoDay(Hour - SunriseHour, DayLengthHours);

@@ -168,8 +168,8 @@ void UVertigyroDayNightSubsystem::UpdateFromDaySequence()
 void UVertigyroDayNightSubsystem::ApplyTimeOfDaySettings()
 {
     const UWorld* const World = GetWorld();
-    const UVertigyroSettings* const Settings = World && World->IsGameWorld() ? GetVertigyroSettingsForObject(World)
-                                                                             : nullptr;
+    const UVertigyroSettings* const Settings =
+        World && World->IsGameWorld() ? GetVertigyroSettingsForObject(World) : nullptr;
     if (!Settings)
     {
         return;
@@ -304,7 +304,6 @@ void UVertigyroDayNightSubsystem::WriteWindowParameters()
     const UVertigyroSettings* const Settings = GetVertigyroSettingsForObject(GetWorld());
     const float Brightness = Settings ? Settings->EmissiveBrightness : 1.0f;
     WriteIfChanged(WindowLitFractionName, GetNightWindowLitFraction(), LastWindowLitFraction, ValueTolerance);
-    WriteIfChanged(WindowRowLitFractionName, GetNightWindowRowLitFraction(), LastWindowRowLitFraction,
-                   ValueTolerance);
+    WriteIfChanged(WindowRowLitFractionName, GetNightWindowRowLitFraction(), LastWindowRowLitFraction, ValueTolerance);
     WriteIfChanged(WindowGlowNitsName, GetNightWindowNits() * Brightness, LastWindowGlowNits, ValueTolerance);
 }

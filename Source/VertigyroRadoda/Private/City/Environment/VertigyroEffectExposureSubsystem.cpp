@@ -137,9 +137,9 @@ float UVertigyroEffectExposureSubsystem::GetEffectEmissiveNits()
     const float Measured =
         CVarEffectsMeasuredFloor.GetValueOnGameThread() != 0 && ViewExtension ? ViewExtension->MeasuredLuminance : 0.0f;
     MeasuredSceneLuminanceNits = Measured;
-    const float Floor = Measured > 0.0f ? std::min(Positive(Exposure * FullDaylightWhiteNits), Exposure * Measured) : 0.0f;
-    EffectEmissiveNits =
-        std::max({Positive(KeyIlluminanceLux) * InversePi * Exposure, MinimumEffectNits, Floor});
+    const float Floor =
+        Measured > 0.0f ? std::min(Positive(Exposure * FullDaylightWhiteNits), Exposure * Measured) : 0.0f;
+    EffectEmissiveNits = std::max({Positive(KeyIlluminanceLux) * InversePi * Exposure, MinimumEffectNits, Floor});
     return EffectEmissiveNits;
 }
 

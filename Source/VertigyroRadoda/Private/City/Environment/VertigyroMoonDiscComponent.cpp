@@ -23,7 +23,8 @@ void UVertigyroMoonDiscComponent::OnRegister()
     ApplyBrightness();
 }
 
-void UVertigyroMoonDiscComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+void UVertigyroMoonDiscComponent::TickComponent(float DeltaTime, ELevelTick TickType,
+                                                FActorComponentTickFunction* ThisTickFunction)
 {
     Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
     ApplyBrightness();

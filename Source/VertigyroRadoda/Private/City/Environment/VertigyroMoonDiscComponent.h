@@ -2,7 +2,8 @@
 
 #include "World/ActorComponent.h"
 
-// Sets the brightness (nits) of the owning celestial vault's moon disc material. Does nothing on any other owner or when the material lacks "Brightness".
+// Sets the brightness (nits) of the owning celestial vault's moon disc material. Does nothing on any other owner or
+// when the material lacks "Brightness".
 class UVertigyroMoonDiscComponent : public UActorComponent
 {
     DECLARE_CLASS(UVertigyroMoonDiscComponent, UActorComponent)

@@ -23,7 +23,8 @@ void UVertigyroStarsComponent::OnRegister()
     ApplyMagnitudeOffset();
 }
 
-void UVertigyroStarsComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+void UVertigyroStarsComponent::TickComponent(float DeltaTime, ELevelTick TickType,
+                                             FActorComponentTickFunction* ThisTickFunction)
 {
     Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
     ApplyMagnitudeOffset();

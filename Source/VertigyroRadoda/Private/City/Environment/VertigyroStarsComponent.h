@@ -2,7 +2,8 @@
 
 #include "World/ActorComponent.h"
 
-// Sets the magnitude offset of the owning celestial vault's star field material. Does nothing on any other owner or when the material lacks "MagnitudeOffset".
+// Sets the magnitude offset of the owning celestial vault's star field material. Does nothing on any other owner or
+// when the material lacks "MagnitudeOffset".
 class UVertigyroStarsComponent : public UActorComponent
 {
     DECLARE_CLASS(UVertigyroStarsComponent, UActorComponent)
