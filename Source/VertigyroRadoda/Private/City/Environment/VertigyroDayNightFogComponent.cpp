@@ -27,25 +27,6 @@ float DayLengthOf(const AActor* Owner)
 }
 } // namespace
 
-UVertigyroDayNightFogComponent::UVertigyroDayNightFogComponent()
-{
-    PrimaryComponentTick.bCanEverTick = true;
-    PrimaryComponentTick.bStartWithTickEnabled = true;
-}
-
-void UVertigyroDayNightFogComponent::OnRegister()
-{
-    Super::OnRegister();
-    RefreshFromDaySequence();
-}
-
-void UVertigyroDayNightFogComponent::TickComponent(float DeltaTime, ELevelTick TickType,
-                                                   FActorComponentTickFunction* ThisTickFunction)
-{
-    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-    RefreshFromDaySequence();
-}
-
 void UVertigyroDayNightFogComponent::RefreshFromDaySequence()
 {
     if (const ADaySequenceActor* const Sequence = Cast<ADaySequenceActor>(GetOwner()))

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "City/Environment/VertigyroSkyComponentBase.h"
 #include "Core/Math/Color.h"
-#include "World/ActorComponent.h"
 
 class UExponentialHeightFogComponent;
 
 // Blends the owning day sequence's height fog between a day and a night setting by the night
 // alpha of the current hour. Does nothing on any other owner or without a fog.
-class UVertigyroDayNightFogComponent : public UActorComponent
+class UVertigyroDayNightFogComponent : public UVertigyroSkyComponentBase
 {
-    DECLARE_CLASS(UVertigyroDayNightFogComponent, UActorComponent)
-
-    UVertigyroDayNightFogComponent();
+    DECLARE_CLASS(UVertigyroDayNightFogComponent, UVertigyroSkyComponentBase)
 
     bool bEnabled = true;
     bool bDriveFogDensity = true;
@@ -37,8 +35,6 @@ class UVertigyroDayNightFogComponent : public UActorComponent
     // The fog for the owning day sequence's hour.
     void RefreshFromDaySequence();
 
-    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
-
 protected:
-    void OnRegister() override;
+    void Refresh() override { RefreshFromDaySequence(); }
 };

@@ -15,24 +15,10 @@ constexpr float PlayRateTolerance = 0.001f;
 constexpr float DefaultCycleMinutes = 10.0f;
 } // namespace
 
-UVertigyroDayNightLengthComponent::UVertigyroDayNightLengthComponent()
-{
-    PrimaryComponentTick.bCanEverTick = true;
-    PrimaryComponentTick.bStartWithTickEnabled = true;
-}
-
 void UVertigyroDayNightLengthComponent::OnRegister()
 {
     Super::OnRegister();
     RefreshEffectiveDurations();
-    RefreshPlayRate();
-}
-
-void UVertigyroDayNightLengthComponent::TickComponent(float DeltaTime, ELevelTick TickType,
-                                                      FActorComponentTickFunction* ThisTickFunction)
-{
-    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-    RefreshPlayRate();
 }
 
 float UVertigyroDayNightLengthComponent::GetDayLengthHours() const

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "World/ActorComponent.h"
+#include "City/Environment/VertigyroSkyComponentBase.h"
 
 // Sets the owning day sequence's play rate so that the day and the night last the given real
 // minutes, changing speed smoothly during the transition hours after sunset and before sunrise,
 // and reports how long day and night really take.
-class UVertigyroDayNightLengthComponent : public UActorComponent
+class UVertigyroDayNightLengthComponent : public UVertigyroSkyComponentBase
 {
-    DECLARE_CLASS(UVertigyroDayNightLengthComponent, UActorComponent)
-
-    UVertigyroDayNightLengthComponent();
+    DECLARE_CLASS(UVertigyroDayNightLengthComponent, UVertigyroSkyComponentBase)
 
     bool bEnabled = true;
     float DayRealMinutes = 7.0f;
@@ -34,10 +32,10 @@ class UVertigyroDayNightLengthComponent : public UActorComponent
     float NightSpeedAlphaAt(float Hour) const;
     float PlayRateAt(float Hour) const;
 
-    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
-
 protected:
+    // The durations once when registered (and when the settings change); the rate every tick.
     void OnRegister() override;
+    void Refresh() override { RefreshPlayRate(); }
 
 private:
     float GetDayLengthHours() const;

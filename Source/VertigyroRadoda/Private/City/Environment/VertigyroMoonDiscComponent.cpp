@@ -11,25 +11,6 @@ namespace
 const FName ParameterName("Brightness");
 } // namespace
 
-UVertigyroMoonDiscComponent::UVertigyroMoonDiscComponent()
-{
-    PrimaryComponentTick.bCanEverTick = true;
-    PrimaryComponentTick.bStartWithTickEnabled = true;
-}
-
-void UVertigyroMoonDiscComponent::OnRegister()
-{
-    Super::OnRegister();
-    ApplyBrightness();
-}
-
-void UVertigyroMoonDiscComponent::TickComponent(float DeltaTime, ELevelTick TickType,
-                                                FActorComponentTickFunction* ThisTickFunction)
-{
-    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-    ApplyBrightness();
-}
-
 void UVertigyroMoonDiscComponent::ApplyBrightness()
 {
     if (!bOverrideBrightness)

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "World/ActorComponent.h"
+#include "City/Environment/VertigyroSkyComponentBase.h"
 
 // Sets the brightness (nits) of the owning celestial vault's moon disc material. Does nothing on any other owner or
 // when the material lacks "Brightness".
-class UVertigyroMoonDiscComponent : public UActorComponent
+class UVertigyroMoonDiscComponent : public UVertigyroSkyComponentBase
 {
-    DECLARE_CLASS(UVertigyroMoonDiscComponent, UActorComponent)
-
-    UVertigyroMoonDiscComponent();
+    DECLARE_CLASS(UVertigyroMoonDiscComponent, UVertigyroSkyComponentBase)
 
     bool bOverrideBrightness = true;
     float Brightness = 2000.0f;
@@ -17,8 +15,6 @@ class UVertigyroMoonDiscComponent : public UActorComponent
 
     void ApplyBrightness();
 
-    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
-
 protected:
-    void OnRegister() override;
+    void Refresh() override { ApplyBrightness(); }
 };

@@ -11,25 +11,6 @@ namespace
 const FName ParameterName("MagnitudeOffset");
 } // namespace
 
-UVertigyroStarsComponent::UVertigyroStarsComponent()
-{
-    PrimaryComponentTick.bCanEverTick = true;
-    PrimaryComponentTick.bStartWithTickEnabled = true;
-}
-
-void UVertigyroStarsComponent::OnRegister()
-{
-    Super::OnRegister();
-    ApplyMagnitudeOffset();
-}
-
-void UVertigyroStarsComponent::TickComponent(float DeltaTime, ELevelTick TickType,
-                                             FActorComponentTickFunction* ThisTickFunction)
-{
-    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-    ApplyMagnitudeOffset();
-}
-
 void UVertigyroStarsComponent::ApplyMagnitudeOffset()
 {
     if (!bOverrideMagnitudeOffset)

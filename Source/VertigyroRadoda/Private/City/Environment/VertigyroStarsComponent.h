@@ -1,14 +1,12 @@
 #pragma once
 
-#include "World/ActorComponent.h"
+#include "City/Environment/VertigyroSkyComponentBase.h"
 
 // Sets the magnitude offset of the owning celestial vault's star field material. Does nothing on any other owner or
 // when the material lacks "MagnitudeOffset".
-class UVertigyroStarsComponent : public UActorComponent
+class UVertigyroStarsComponent : public UVertigyroSkyComponentBase
 {
-    DECLARE_CLASS(UVertigyroStarsComponent, UActorComponent)
-
-    UVertigyroStarsComponent();
+    DECLARE_CLASS(UVertigyroStarsComponent, UVertigyroSkyComponentBase)
 
     bool bOverrideMagnitudeOffset = true;
     float MagnitudeOffset = 0.0f;
@@ -17,8 +15,6 @@ class UVertigyroStarsComponent : public UActorComponent
 
     void ApplyMagnitudeOffset();
 
-    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
-
 protected:
-    void OnRegister() override;
+    void Refresh() override { ApplyMagnitudeOffset(); }
 };
