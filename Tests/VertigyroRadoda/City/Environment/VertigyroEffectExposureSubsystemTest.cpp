@@ -1,4 +1,5 @@
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
+#include "City/Environment/VertigyroEffectExposureViewExtension.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Game/VertigyroSettings.h"
 #include "Render/Assets/AssetRegistry.h"
@@ -142,4 +143,31 @@ TEST(VertigyroEffectExposure, AppliesEmissiveNitsToMaterials)
     UVertigyroEffectExposureSubsystem::ApplyEmissiveNits(Material, Test.World.World, true);
     EXPECT_FLOAT_EQ(Material->K2_GetScalarParameterValue(Name), 1.5f);
     Material->ConditionalBeginDestroy();
+}
+
+TEST(VertigyroEffectExposure, TheViewExtensionKeepsOnlyScreenViewsOfItsWorld)
+{
+    FTestWorld World;
+    FTestWorld Other;
+    FVertigyroEffectExposureViewExtension Extension(World.World);
+    FSceneViewSetup View;
+    View.World = World.World;
+    View.LastAverageSceneLuminanceNits = 7.0f;
+    Extension.SetupView(View);
+    EXPECT_FLOAT_EQ(Extension.MeasuredLuminance, 7.0f);
+
+    FSceneViewSetup Ignored = View;
+    Ignored.LastAverageSceneLuminanceNits = 50.0f;
+    Ignored.World = Other.World;
+    Extension.SetupView(Ignored);
+    Ignored.World = World.World;
+    Ignored.bIsSceneCapture = true;
+    Extension.SetupView(Ignored);
+    Ignored.bIsSceneCapture = false;
+    Ignored.bIsReflectionCapture = true;
+    Extension.SetupView(Ignored);
+    Ignored.bIsReflectionCapture = false;
+    Ignored.LastAverageSceneLuminanceNits = 0.0f;
+    Extension.SetupView(Ignored);
+    EXPECT_FLOAT_EQ(Extension.MeasuredLuminance, 7.0f);
 }

@@ -1,3 +1,4 @@
+#include "City/Environment/CityWindowMaterial.h"
 #include "City/Environment/VertigyroDayNightFogComponent.h"
 #include "City/Environment/VertigyroMoonDiscComponent.h"
 #include "City/Environment/VertigyroStarsComponent.h"
@@ -127,4 +128,25 @@ TEST(VertigyroCitySky, TheCityMapPlacesADressedCelestialVault)
         ASSERT_NE(Component, nullptr) << Class->GetName();
         EXPECT_TRUE(Component->IsRegistered()) << Class->GetName();
     }
+}
+
+TEST(CityWindowMaterial, TheCityDrawsItsFlatFacesWithWindows)
+{
+    UMaterialInterface* const Base =
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
+    ASSERT_NE(Base, nullptr);
+    float Default = -1.0f;
+    ASSERT_TRUE(Base->GetScalarParameterValue(FName("CityWindows"), Default));
+    EXPECT_EQ(Default, 0.0f) << "vehicles share the material and have no windows";
+
+    UObject* const Outer = NewObject<UObject>(nullptr, "WindowOuter");
+    UMaterialInterface* const Windows = MakeCityWindowMaterial(Base, Outer);
+    float Value = 0.0f;
+    ASSERT_TRUE(Windows->GetScalarParameterValue(FName("CityWindows"), Value));
+    EXPECT_EQ(Value, 1.0f);
+    // A material without the switch is handed back as it is.
+    UMaterialInterface* const Plain = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::BasicShapeMaterial);
+    EXPECT_EQ(MakeCityWindowMaterial(Plain, Outer), Plain);
+    EXPECT_EQ(MakeCityWindowMaterial(nullptr, Outer), nullptr);
+    Outer->ConditionalBeginDestroy();
 }
