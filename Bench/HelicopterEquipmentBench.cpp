@@ -60,8 +60,7 @@ void SetPerCallCounters(benchmark::State& State, int64 AllocationsBefore)
     State.counters["time_per_call"] =
         benchmark::Counter(Calls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     const double Allocations = static_cast<double>(GAllocationCount.load() - AllocationsBefore);
-    State.counters["allocations_per_call"] =
-        Allocations / (Calls * static_cast<double>(State.iterations()));
+    State.counters["allocations_per_call"] = Allocations / (Calls * static_cast<double>(State.iterations()));
 }
 
 void LoadHelicopterPricesFromFullFile(benchmark::State& State)

@@ -41,7 +41,8 @@ TEST(TweakFileControls, ScanModesDifferOnlyAfterAValueThatIsNoNumber)
     };
     for (const FCase& Case : Cases)
     {
-        SCOPED_TRACE(testing::Message() << Case.Prefix << " " << Case.ControlCount << " " << static_cast<int>(Case.Scan));
+        SCOPED_TRACE(testing::Message() << Case.Prefix << " " << Case.ControlCount << " "
+                                        << static_cast<int>(Case.Scan));
         float Value = -1.0f;
         EXPECT_EQ(FindTweakControlValue(Section, Case.Prefix, Case.ControlCount, Case.Scan, Value), Case.bFound);
         EXPECT_EQ(Value, Case.Value);

@@ -2,8 +2,8 @@
 
 #include "City/UrbanexCityActor.h"
 #include "City/VertigyroFlashingLightsComponent.h"
-#include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Core/Math/MathUtility.h"
+#include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Game/VertigyroVehicleMaterialSubsystem.h"
 #include "World/ActorIterator.h"
 #include "World/SceneComponent.h"
@@ -21,6 +21,11 @@ constexpr float DefaultWaterTextureFramesPerSecond = 4.0f;
 int32 RoundsToReach(int64 Target, int64 Held)
 {
     return static_cast<int32>(std::clamp<int64>(Target - Held, MIN_int32, MAX_int32));
+}
+
+void SetMaskBits(int32& Mask, int32 Bits, bool bSet)
+{
+    Mask = bSet ? (Mask | Bits) : (Mask & ~Bits);
 }
 } // namespace
 
@@ -83,14 +88,7 @@ void AVertigyroHelicopterPawn::SetCareerEquipmentOwned(EVertigyroHelicopterTool 
     {
         return;
     }
-    if (bOwned)
-    {
-        EquipmentState.CareerEquipmentMask |= Bit;
-    }
-    else
-    {
-        EquipmentState.CareerEquipmentMask &= ~Bit;
-    }
+    SetMaskBits(EquipmentState.CareerEquipmentMask, Bit, bOwned);
     if (Tool == EVertigyroHelicopterTool::TearGas)
     {
         EquipmentState.CareerTearGasRounds = bOwned ? TearGasLauncherRounds : 0;
@@ -105,19 +103,11 @@ void AVertigyroHelicopterPawn::SetDebugToolGrant(EVertigyroHelicopterTool Tool, 
     {
         return;
     }
-    if (bGranted)
+    SetMaskBits(EquipmentState.DebugGrantedEquipmentMask, Bit, bGranted);
+    const int64 Rounds = static_cast<int64>(EquipmentState.CareerTearGasRounds) + EquipmentState.DebugTearGasRounds;
+    if (bGranted && Tool == EVertigyroHelicopterTool::TearGas && Rounds < 1)
     {
-        EquipmentState.DebugGrantedEquipmentMask |= Bit;
-        const int64 Rounds =
-            static_cast<int64>(EquipmentState.CareerTearGasRounds) + EquipmentState.DebugTearGasRounds;
-        if (Tool == EVertigyroHelicopterTool::TearGas && Rounds < 1)
-        {
-            EquipmentState.DebugTearGasRounds = RoundsToReach(TearGasLauncherRounds, EquipmentState.CareerTearGasRounds);
-        }
-    }
-    else
-    {
-        EquipmentState.DebugGrantedEquipmentMask &= ~Bit;
+        EquipmentState.DebugTearGasRounds = RoundsToReach(TearGasLauncherRounds, EquipmentState.CareerTearGasRounds);
     }
     OnEquipmentChanged();
 }

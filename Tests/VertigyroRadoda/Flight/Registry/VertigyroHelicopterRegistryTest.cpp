@@ -54,8 +54,8 @@ TEST(VertigyroHelicopterRegistry, LookupsByIndexAndName)
         int32 ExpectedRow; // -1 = none
     };
     const FCase Cases[] = {
-        {"  jet RANGER \t", 0}, {"Schwiezer 300", 4}, {"schweizer 300", 4}, {"MDEXPLORER", 7},
-        {"", -1},           {" \t ", -1},          {"Jet", -1},            {"Schweizer", -1},
+        {"  jet RANGER \t", 0}, {"Schwiezer 300", 4}, {"schweizer 300", 4}, {"MDEXPLORER", 7}, {"", -1},
+        {" \t ", -1},           {"Jet", -1},          {"Schweizer", -1},
     };
     for (const FCase& Case : Cases)
     {

@@ -38,14 +38,13 @@ constexpr std::array<FHelicopterRow, 9> HelicopterRows = {{
      "COPLOOP3.WAV", 4},
     {"Schwiezer 300", 0x125, "SCWZR300", 0x127, "SCWZROTR", 0x15A, 0x161, 2, -0.4f, 6.1f, -18.2f, false, false,
      "COPLOOP4.WAV", 0},
-    {"Agusta", 0x141, "AGUSTA", 0x142, "AGUSROTR", 0x155, 0x15C, 7, -0.4f, 10.0f, -23.0f, false, false,
-     "COPLOOP6.WAV", 5},
-    {"Dauphin", 0x153, "DAUPHIN", 0x154, "DAUPROTR", 0x157, 0x15E, 13, 0.0f, 5.5f, -22.11f, false, false,
-     "COPLOOP.WAV", 6},
+    {"Agusta", 0x141, "AGUSTA", 0x142, "AGUSROTR", 0x155, 0x15C, 7, -0.4f, 10.0f, -23.0f, false, false, "COPLOOP6.WAV",
+     5},
+    {"Dauphin", 0x153, "DAUPHIN", 0x154, "DAUPROTR", 0x157, 0x15E, 13, 0.0f, 5.5f, -22.11f, false, false, "COPLOOP.WAV",
+     6},
     {"MDEXPLORER", 0x170, "MDEXPLRR", 0x172, "MDEXROTR", 0x174, 0x176, 7, 0.0f, 5.5f, -22.11f, true, false,
      "COPLOOP2.WAV", 7},
-    {"MD520", 0x171, "MD520", 0x173, "MD52ROTR", 0x175, 0x177, 4, 0.0f, 5.5f, -22.11f, true, false, "COPLOOP2.WAV",
-     3},
+    {"MD520", 0x171, "MD520", 0x173, "MD52ROTR", 0x175, 0x177, 4, 0.0f, 5.5f, -22.11f, true, false, "COPLOOP2.WAV", 3},
 }};
 
 // Row 4's section keeps the original file's spelling; players type the maker's.
@@ -69,8 +68,9 @@ std::vector<FVertigyroHelicopterDefinition> BuildRegistry()
         Definition.BodyShadowObjectId = Row.BodyShadowObjectId;
         Definition.RotorShadowObjectId = Row.RotorShadowObjectId;
         Definition.PassengerSeats = Row.PassengerSeats;
-        Definition.TailRotorOffsetUnits = FVector(static_cast<double>(Row.TailRotorX), static_cast<double>(Row.TailRotorY),
-                                                  static_cast<double>(Row.TailRotorZ));
+        Definition.TailRotorOffsetUnits =
+            FVector(static_cast<double>(Row.TailRotorX), static_cast<double>(Row.TailRotorY),
+                    static_cast<double>(Row.TailRotorZ));
         Definition.bNoTailRotor = Row.bNoTailRotor;
         Definition.bVuvedeArmament = Row.bVuvedeArmament;
         Definition.EngineLoopSound = Row.EngineLoopSound;

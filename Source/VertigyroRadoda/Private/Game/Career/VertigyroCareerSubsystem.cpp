@@ -32,7 +32,7 @@ uint32 MaskBit(int32 TypeIndex)
 int32 ValueAt(const std::vector<int32>& Values, int32 TypeIndex)
 {
     return TypeIndex >= 0 && TypeIndex < static_cast<int32>(Values.size()) ? Values[static_cast<std::size_t>(TypeIndex)]
-                                                                            : 0;
+                                                                           : 0;
 }
 } // namespace
 
@@ -109,8 +109,8 @@ void UVertigyroCareerSubsystem::RestoreCareerState(int32 SavedOwnedMask, const s
 void UVertigyroCareerSubsystem::LoadHelicopterPrices(const std::string& OriginalGameRoot)
 {
     FitArraysToRegistry();
-    const bool bAllPricesKnown = std::all_of(HelicopterPrices.begin(), HelicopterPrices.end(),
-                                             [](int32 Price) { return Price >= 1; });
+    const bool bAllPricesKnown =
+        std::all_of(HelicopterPrices.begin(), HelicopterPrices.end(), [](int32 Price) { return Price >= 1; });
     if (!HelicopterPrices.empty() && bAllPricesKnown)
     {
         return;
@@ -129,9 +129,8 @@ void UVertigyroCareerSubsystem::LoadHelicopterPrices(const std::string& Original
     {
         const FTweakSection* Section = TweakFile.FindSection(Definition.TweakSection);
         float Price = 0.0f;
-        if (Section &&
-            FindTweakControlValue(*Section, PriceLabelPrefix, PriceControlCount, ETweakControlScan::FirstReadableValue,
-                                  Price))
+        if (Section && FindTweakControlValue(*Section, PriceLabelPrefix, PriceControlCount,
+                                             ETweakControlScan::FirstReadableValue, Price))
         {
             // A negative price counts as unknown, so the file is read again next time.
             HelicopterPrices[static_cast<std::size_t>(Definition.InternalTypeIndex)] =

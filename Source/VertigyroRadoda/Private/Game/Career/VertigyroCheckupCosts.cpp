@@ -76,8 +76,7 @@ int32 GetTearGasRoundsToFill(const FVertigyroCheckupQuote& Quote)
     return Saturate(std::max<int64>(10 - static_cast<int64>(Quote.TearGasRounds), 0));
 }
 
-FVertigyroCheckupPurchase ClampCheckupPurchase(const FVertigyroCheckupQuote& Quote,
-                                               FVertigyroCheckupPurchase& Purchase)
+FVertigyroCheckupPurchase ClampCheckupPurchase(const FVertigyroCheckupQuote& Quote, FVertigyroCheckupPurchase& Purchase)
 {
     int32 Repair = std::clamp(Purchase.RepairMoney, 0, GetRepairCost(Quote));
     int32 Fuel = std::clamp(Purchase.FuelMoney, 0, GetRefuelCost(Quote));
