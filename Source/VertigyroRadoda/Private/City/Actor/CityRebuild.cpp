@@ -20,7 +20,6 @@
 #include "City/Model/HangarSite.h"
 #include "City/Model/TileClassMap.h"
 #include "Core/Files/Paths.h"
-#include "Core/Memory/Memory.h"
 #include "Core/Time/PlatformTime.h"
 #include "Game/VertigyroLoadingSubsystem.h"
 #include "OriginalData/CityFile.h"
@@ -351,7 +350,7 @@ void AUrbanexCityActor::RebuildCity()
     Clock.EndStep("Reset");
 
     // Holds the mesh library and the decoded art, which are too big for the stack.
-    auto ContextOwner = std::make_unique<FCityRebuildContext>();
+    const auto ContextOwner = std::make_unique<FCityRebuildContext>();
     FCityRebuildContext& Context = *ContextOwner;
     if (!ReadCityFile(*this, Context))
     {
@@ -423,10 +422,6 @@ void AUrbanexCityActor::RebuildCity()
         }
     }
 
-    // The rebuild's working buffers (the mesh library, decoded art, terrain buffers) are big and
-    // short-lived; handed back, they do not pile up in the allocator over a session.
-    ContextOwner.reset();
-    FMemory::Trim();
 }
 
 // Section: the reset and the failure path
