@@ -39,8 +39,18 @@ void ShuffleOrder(std::vector<int32>& Order, FVertigyroRadioShuffleRandom& Rando
             std::swap(Order[Index], Order[Other]);
         }
     }
-    if (AvoidFirst && Order.size() >= 2 && Order.front() == *AvoidFirst)
+    if (!AvoidFirst || Order.size() < 2 || Order.front() != *AvoidFirst)
     {
-        std::swap(Order.front(), Order.back());
+        return;
+    }
+    // Normally the last entry takes its place. The programme holds its kinds several times, and
+    // when the last is the avoided value too, the last entry that differs does instead.
+    for (size_t Index = Order.size() - 1; Index > 0; --Index)
+    {
+        if (Order[Index] != *AvoidFirst)
+        {
+            std::swap(Order.front(), Order[Index]);
+            return;
+        }
     }
 }

@@ -23,7 +23,8 @@ private:
     int32 Second = 31;
 };
 
-// Shuffles Order in place. With AvoidFirst, a shuffled list of two or more that starts with that
-// value swaps its first and last entries, so a new pass never opens with what ended the last one.
+// Shuffles Order in place. With AvoidFirst, a shuffled list that starts with that value swaps its
+// first entry with the last one (or, when that holds the value too, with the last one that does
+// not), so a new pass never opens with what ended the last one unless every entry is that value.
 void ShuffleOrder(std::vector<int32>& Order, FVertigyroRadioShuffleRandom& Random,
                   std::optional<int32> AvoidFirst = std::nullopt);
