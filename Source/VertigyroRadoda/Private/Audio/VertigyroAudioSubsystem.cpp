@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Sections: life; loading and components; slot operations; voice groups; named sounds, music and
 // the radio channel; whole subsystem; tick.
@@ -762,7 +763,8 @@ bool UVertigyroAudioSubsystem::PlayRadioFile(const std::string& Path, float Volu
             return false;
         }
     }
-    USoundWaveProcedural* const Wave = CreateProceduralWave(Decoded, false, RadioComponent);
+    const float DurationSeconds = Decoded.DurationSeconds;
+    USoundWaveProcedural* const Wave = CreateProceduralWave(std::move(Decoded), RadioComponent);
     if (!Wave)
     {
         return false;
@@ -770,7 +772,7 @@ bool UVertigyroAudioSubsystem::PlayRadioFile(const std::string& Path, float Volu
     ReplaceSound(*RadioComponent, Wave);
     RadioVolume = std::clamp(Volume, 0.0f, 1.0f);
     ApplyRadioVolume();
-    RadioEndTime = Now() + Decoded.DurationSeconds;
+    RadioEndTime = Now() + DurationSeconds;
     RadioComponent->Play(0.0f);
     return true;
 }

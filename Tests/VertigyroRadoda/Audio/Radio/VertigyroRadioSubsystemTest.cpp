@@ -282,3 +282,28 @@ TEST_F(VertigyroRadioSubsystemTest, UndecodableItemIsSkippedAfterThePause)
     }
     EXPECT_TRUE(bSawJingle);
 }
+
+TEST_F(VertigyroRadioSubsystemTest, LuckyRollAfterMusicPlaysAnotherSongInPlace)
+{
+    StartThreeStations();
+    Radio->SetStation(1);
+    Roll = 5; // below the repeat chance of 10
+    Radio->SetPowered(true);
+    int32 Repeats = 0;
+    for (int32 Tick = 0; Tick < 30; ++Tick)
+    {
+        const int32 Pos = Radio->GetProgrammePos();
+        const bool bOnMusic = Radio->GetProgramme()[static_cast<size_t>(Pos)] == Music;
+        const bool bWasPlaying = Audio->IsRadioPlaying();
+        const int32 Songs = Radio->GetFileOrderPos(EVertigyroRadioSlot::Music);
+        Step(5.0);
+        if (!bWasPlaying && !Radio->IsInGap() && bOnMusic)
+        {
+            // Music always repeats on this roll: the programme stays put.
+            ++Repeats;
+            EXPECT_EQ(Radio->GetProgrammePos(), Pos);
+            EXPECT_EQ(Radio->GetFileOrderPos(EVertigyroRadioSlot::Music) % 3, (Songs + 1) % 3);
+        }
+    }
+    EXPECT_GT(Repeats, 0);
+}
