@@ -177,6 +177,24 @@ UAudioComponent* UVertigyroAudioSubsystem::CreateComponent()
     return Component;
 }
 
+UAudioComponent* UVertigyroAudioSubsystem::CreateComponentWithSound(const FVertigyroDecodedWave& Decoded, bool bLoop)
+{
+    UAudioComponent* const Component = CreateComponent();
+    if (!Component)
+    {
+        return nullptr;
+    }
+    // The wave lives inside the component and goes with it.
+    USoundWaveProcedural* const Wave = CreateProceduralWave(Decoded, bLoop, Component);
+    if (!Wave)
+    {
+        StopAndDestroy(Component);
+        return nullptr;
+    }
+    Component->SetSound(Wave);
+    return Component;
+}
+
 UAudioComponent* UVertigyroAudioSubsystem::GetOrCreateSlotComponent(int32 SlotId)
 {
     if (!GetWorld() || !IsSlotId(SlotId))
@@ -538,15 +556,9 @@ bool UVertigyroAudioSubsystem::PlayOneShotAtLocation(const FVertigyroDecodedWave
     {
         return false;
     }
-    UAudioComponent* const Component = CreateComponent();
+    UAudioComponent* const Component = CreateComponentWithSound(*Decoded, false);
     if (!Component)
     {
-        return false;
-    }
-    USoundWaveProcedural* const Wave = CreateProceduralWave(*Decoded, false, Component);
-    if (!Wave)
-    {
-        StopAndDestroy(Component);
         return false;
     }
     Component->bAllowSpatialization = !bNonPositional;
@@ -554,7 +566,6 @@ bool UVertigyroAudioSubsystem::PlayOneShotAtLocation(const FVertigyroDecodedWave
     Component->SetWorldLocation(Location);
     const float Pitch = FrequencyOffsetToPitch(FrequencyOffsetHz, Decoded->SampleRate);
     Component->SetPitchMultiplier(Pitch);
-    Component->SetSound(Wave);
 
     // The distance volume works in original units (centimetres x 0.16).
     const double DistanceSquaredCm = FVector::DistSquared(Location, ListenerLocation);
@@ -584,15 +595,9 @@ UAudioComponent* UVertigyroAudioSubsystem::PlayAttachedVoiceLoop(int32 GroupId, 
     {
         return nullptr;
     }
-    UAudioComponent* const Component = CreateComponent();
+    UAudioComponent* const Component = CreateComponentWithSound(*Decoded, true);
     if (!Component)
     {
-        return nullptr;
-    }
-    USoundWaveProcedural* const Wave = CreateProceduralWave(*Decoded, true, Component);
-    if (!Wave)
-    {
-        StopAndDestroy(Component);
         return nullptr;
     }
     Component->bStopWhenOwnerDestroyed = true;
@@ -609,7 +614,6 @@ UAudioComponent* UVertigyroAudioSubsystem::PlayAttachedVoiceLoop(int32 GroupId, 
     Overrides.bAttenuateWithLPF = false;
     Overrides.bEnableOcclusion = false;
     Overrides.bEnableReverbSend = false;
-    Component->SetSound(Wave);
     Component->SetPitchMultiplier(FrequencyToPitch(FrequencyHz, Decoded->SampleRate));
     Component->SetVolumeMultiplier(VolumeToGain(MasterVolume) * std::max(VolumeScale, 0.0f));
     Component->AttachToComponent(Parent, FAttachmentTransformRules(EAttachmentRule::SnapToTarget,
@@ -646,13 +650,18 @@ void UVertigyroAudioSubsystem::StopAttachedVoiceLoop(UAudioComponent* Component)
 
 // Section: named sounds, music and the radio channel -----------------------------------------------
 
+void UVertigyroAudioSubsystem::UseChannelSettings(UAudioComponent& Component)
+{
+    Component.bAllowSpatialization = false;
+    Component.bIsUISound = true;
+}
+
 UAudioComponent* UVertigyroAudioSubsystem::CreateChannelComponent()
 {
     UAudioComponent* const Component = CreateComponent();
     if (Component)
     {
-        Component->bAllowSpatialization = false;
-        Component->bIsUISound = true;
+        UseChannelSettings(*Component);
     }
     return Component;
 }
@@ -685,18 +694,12 @@ bool UVertigyroAudioSubsystem::PlayNamedOneShot(const std::string& SoundName, bo
     {
         return false;
     }
-    UAudioComponent* const Component = CreateChannelComponent();
+    UAudioComponent* const Component = CreateComponentWithSound(*Decoded, false);
     if (!Component)
     {
         return false;
     }
-    USoundWaveProcedural* const Wave = CreateProceduralWave(*Decoded, false, Component);
-    if (!Wave)
-    {
-        StopAndDestroy(Component);
-        return false;
-    }
-    Component->SetSound(Wave);
+    UseChannelSettings(*Component);
     Component->SetVolumeMultiplier(VolumeToGain(MasterVolume) * VolumeScale);
     Component->Play(0.0f);
     LooseComponents.push_back(Component);

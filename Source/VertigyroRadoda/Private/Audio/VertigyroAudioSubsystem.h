@@ -128,7 +128,10 @@ private:
     bool PlayOneShotAtLocation(const FVertigyroDecodedWave* Decoded, const FVector& Location, int32 FrequencyOffsetHz,
                                bool bNonPositional, int32 VoiceGroupId);
     bool IsVoiceGroupOneShotPlaying(int32 VoiceGroupId, double Time) const;
+    // A new component with a wave of the sound set; none when either cannot be made.
+    UAudioComponent* CreateComponentWithSound(const FVertigyroDecodedWave& Decoded, bool bLoop);
     UAudioComponent* CreateChannelComponent();
+    static void UseChannelSettings(UAudioComponent& Component);
     void ApplyRadioVolume();
     // Stops the component and gives it the wave; the wave it had before goes.
     static void ReplaceSound(UAudioComponent& Component, USoundWave* Wave);

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -19,61 +20,37 @@ TEST(VertigyroRadioStationTest, StationNeedsAnIdFileAndOneItem)
     struct FCase
     {
         const char* Name;
-        std::function<void(const FRadioTestInstall&)> Write;
+        const char* IdFile; // "" for none
+        std::vector<std::string> StationFiles;
+        std::vector<std::string> Commercials;
         bool bIsStation;
     };
     const FCase Cases[] = {
-        {"id file only", [](const FRadioTestInstall& I) { I.WriteStationId("s", "s.id"); }, false},
-        {"only jingles",
-         [](const FRadioTestInstall& I)
-         {
-             I.WriteStationId("s", "s.id");
-             I.WriteStationFile("s", "jingle/j.wav");
-         },
-         true},
-        {"dj outside English",
-         [](const FRadioTestInstall& I)
-         {
-             I.WriteStationId("s", "s.id");
-             I.WriteStationFile("s", "dj/talk.wav");
-             I.WriteStationFile("s", "dj/German/talk.wav");
-         },
-         false},
-        {"dj in English",
-         [](const FRadioTestInstall& I)
-         {
-             I.WriteStationId("s", "s.id");
-             I.WriteStationFile("s", "dj/English/talk.wav");
-         },
-         true},
-        {"music without id file", [](const FRadioTestInstall& I) { I.WriteStationFile("s", "music/a.wav"); }, false},
-        {"only commercials",
-         [](const FRadioTestInstall& I)
-         {
-             I.WriteStationId("s", "s.id");
-             I.WriteCommercial("ad.wav");
-         },
-         false},
-        {"upper-case names",
-         [](const FRadioTestInstall& I)
-         {
-             I.WriteStationId("s", "S.ID1");
-             I.WriteStationFile("s", "MUSIC/SONG.WAV");
-         },
-         true},
-        {"folder named like a sound",
-         [](const FRadioTestInstall& I)
-         {
-             I.WriteStationId("s", "s.id");
-             I.Folder.MakeFolder("Work/Vertigyro/sound/radio/stations/s/music/fake.wav");
-         },
-         false},
+        {"id file only", "s.id", {}, {}, false},
+        {"only jingles", "s.id", {"jingle/j.wav"}, {}, true},
+        {"dj outside English", "s.id", {"dj/talk.wav", "dj/German/talk.wav"}, {}, false},
+        {"dj in English", "s.id", {"dj/English/talk.wav"}, {}, true},
+        {"music without id file", "", {"music/a.wav"}, {}, false},
+        {"only commercials", "s.id", {}, {"ad.wav"}, false},
+        {"upper-case names", "S.ID1", {"MUSIC/SONG.WAV"}, {}, true},
+        {"folder named like a sound", "s.id", {"music/fake.wav/inner.wav"}, {}, false},
     };
     for (const FCase& Case : Cases)
     {
         FRadioTestInstall Install;
-        Install.Folder.MakeFolder("Work/Vertigyro/sound/radio/stations");
-        Case.Write(Install);
+        Install.Folder.MakeFolder("Work/Vertigyro/sound/radio/stations/s");
+        if (*Case.IdFile != '\0')
+        {
+            Install.WriteStationId("s", Case.IdFile);
+        }
+        for (const std::string& File : Case.StationFiles)
+        {
+            Install.WriteStationFile("s", File);
+        }
+        for (const std::string& File : Case.Commercials)
+        {
+            Install.WriteCommercial(File);
+        }
         EXPECT_EQ(Scan(Install).Stations.size(), Case.bIsStation ? 1u : 0u) << Case.Name;
     }
 }
