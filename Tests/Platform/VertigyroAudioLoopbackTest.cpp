@@ -3,7 +3,7 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/WaveFileWriter.h"
-#include "Platform/OpenAL/OpenALAudioBackend.h"
+#include "LoopbackAudioDevice.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "World/Actor.h"
 
@@ -15,21 +15,15 @@
 
 namespace
 {
-constexpr int32 OutputRate = 48000;
+constexpr int32 OutputRate = FLoopbackAudioDevice::OutputRate;
 
 class VertigyroAudioLoopbackTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        FOpenALAudioBackend::FSettings Settings;
-        Settings.bLoopback = true;
-        Settings.SampleRate = OutputRate;
         std::string Reason;
-        Backend = FOpenALAudioBackend::Create(Settings, Reason);
-        ASSERT_NE(Backend, nullptr) << Reason;
-        FAudioDevice::Get().SetBackend(Backend.get());
-        FAudioDevice::Get().SetListener(FAudioListener());
+        ASSERT_TRUE(Loopback.Open(Reason)) << Reason;
         // 500 Hz sines of whole periods, so a loop of one is continuous: 0.1 s for the voice, 1 s
         // for the radio item.
         FWaveFileWriter Voice;
@@ -45,8 +39,7 @@ protected:
     void TearDown() override
     {
         World.reset();
-        FAudioDevice::Get().SetBackend(nullptr);
-        Backend.reset();
+        Loopback.Close();
     }
 
     // Energy of the left channel over 0.05 s, after 0.05 s for the new gains to settle.
@@ -54,8 +47,8 @@ protected:
     {
         FAudioDevice::Get().Update();
         std::vector<int16> Samples(static_cast<size_t>(OutputRate / 20) * 2);
-        Backend->RenderLoopback(Samples.data(), OutputRate / 20);
-        Backend->RenderLoopback(Samples.data(), OutputRate / 20);
+        Loopback.Backend->RenderLoopback(Samples.data(), OutputRate / 20);
+        Loopback.Backend->RenderLoopback(Samples.data(), OutputRate / 20);
         double Sum = 0.0;
         for (size_t Index = 0; Index < Samples.size(); Index += 2)
         {
@@ -65,7 +58,7 @@ protected:
     }
 
     FAudioTestInstall Install;
-    std::unique_ptr<FOpenALAudioBackend> Backend;
+    FLoopbackAudioDevice Loopback;
     std::unique_ptr<FTestWorld> World;
     UVertigyroAudioSubsystem* Audio = nullptr;
 };
