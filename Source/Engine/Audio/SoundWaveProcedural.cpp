@@ -1,7 +1,9 @@
 #include "Audio/SoundWaveProcedural.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 IMPLEMENT_CLASS(USoundWaveProcedural);
 
@@ -18,6 +20,20 @@ void USoundWaveProcedural::QueueAudio(const uint8* AudioData, int32 BufferSize)
         ReadOffset = 0;
     }
     Queued.insert(Queued.end(), AudioData, AudioData + BufferSize);
+}
+
+void USoundWaveProcedural::QueueAudio(std::vector<uint8>&& AudioData)
+{
+    {
+        std::lock_guard<std::mutex> Lock(QueueMutex);
+        if (ReadOffset == Queued.size())
+        {
+            Queued = std::move(AudioData);
+            ReadOffset = 0;
+            return;
+        }
+    }
+    QueueAudio(AudioData.data(), static_cast<int32>(std::min<size_t>(AudioData.size(), INT32_MAX)));
 }
 
 void USoundWaveProcedural::ResetAudio()

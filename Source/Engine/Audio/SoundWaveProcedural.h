@@ -21,6 +21,9 @@ class USoundWaveProcedural : public USoundWave
     FOnSoundWaveProceduralUnderflow OnSoundWaveProceduralUnderflow;
 
     void QueueAudio(const uint8* AudioData, int32 BufferSize);
+    // Takes the buffer over when nothing is queued (a long sound then needs no second copy);
+    // otherwise appends it.
+    void QueueAudio(std::vector<uint8>&& AudioData);
     void ResetAudio();
     int32 GetAvailableAudioByteCount() const;
     bool IsProcedural() const override { return true; }

@@ -4,6 +4,7 @@
 #include "Audio/SoundWaveProcedural.h"
 #include "Audio/VertigyroProceduralWave.h"
 #include "Fixtures/WaveFileWriter.h"
+#include "LoopbackAudioDevice.h"
 #include "OriginalData/WaveFile.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 
@@ -17,7 +18,7 @@
 
 namespace
 {
-constexpr int32 OutputRate = 48000;
+constexpr int32 OutputRate = FLoopbackAudioDevice::OutputRate;
 
 // 0.1 s of a 500 Hz sine at 22050 Hz: fifty whole periods, so the loop seam is continuous.
 FVertigyroDecodedWave MakeSineSound(int16 Amplitude = 10000)
@@ -35,14 +36,8 @@ class OpenALLoopbackTest : public testing::Test
 protected:
     void SetUp() override
     {
-        FOpenALAudioBackend::FSettings Settings;
-        Settings.bLoopback = true;
-        Settings.SampleRate = OutputRate;
         std::string Reason;
-        Backend = FOpenALAudioBackend::Create(Settings, Reason);
-        ASSERT_NE(Backend, nullptr) << Reason;
-        FAudioDevice::Get().SetBackend(Backend.get());
-        FAudioDevice::Get().SetListener(FAudioListener());
+        ASSERT_TRUE(Loopback.Open(Reason)) << Reason;
     }
     void TearDown() override
     {
@@ -54,8 +49,7 @@ protected:
             }
         }
         PurgeDestroyedObjects();
-        FAudioDevice::Get().SetBackend(nullptr);
-        Backend.reset();
+        Loopback.Close();
     }
 
     UAudioComponent* PlayLooping(const FVertigyroDecodedWave& Decoded, bool bSpatialize, const FVector& Location)
@@ -75,7 +69,7 @@ protected:
     {
         FAudioDevice::Get().Update();
         std::vector<int16> Samples(static_cast<size_t>(Frames) * 2);
-        Backend->RenderLoopback(Samples.data(), Frames);
+        Loopback.Backend->RenderLoopback(Samples.data(), Frames);
         return Samples;
     }
 
@@ -89,7 +83,7 @@ protected:
         return Sum;
     }
 
-    std::unique_ptr<FOpenALAudioBackend> Backend;
+    FLoopbackAudioDevice Loopback;
     std::vector<UAudioComponent*> Components;
 };
 } // namespace
@@ -164,7 +158,7 @@ TEST_F(OpenALLoopbackTest, DestroyingComponentsWhileTheyRefillIsClean)
             std::vector<int16> Scratch(512 * 2);
             while (bRendering)
             {
-                Backend->RenderLoopback(Scratch.data(), 512);
+                Loopback.Backend->RenderLoopback(Scratch.data(), 512);
                 // A device takes its audio at a pace; an unpaced loop would starve the game thread.
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
@@ -194,10 +188,10 @@ TEST_F(OpenALLoopbackTest, PlayFailsCleanlyWhenEverySourceIsTaken)
 {
     const FVertigyroDecodedWave Sound = MakeSineSound();
     int32 Started = 0;
-    for (int32 Index = 0; Index < Backend->GetMaxVoices() + 3; ++Index)
+    for (int32 Index = 0; Index < Loopback.Backend->GetMaxVoices() + 3; ++Index)
     {
         Started += PlayLooping(Sound, false, FVector::ZeroVector)->IsPlaying() ? 1 : 0;
     }
-    EXPECT_EQ(Started, Backend->GetMaxVoices());
+    EXPECT_EQ(Started, Loopback.Backend->GetMaxVoices());
     Render(480);
 }

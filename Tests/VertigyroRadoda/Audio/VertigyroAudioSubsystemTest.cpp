@@ -3,6 +3,7 @@
 #include "Audio/AudioComponent.h"
 #include "Audio/SoundAttenuation.h"
 #include "Audio/SoundWave.h"
+#include "World/Actor.h"
 #include "Replay/VertigyroReplayHooks.h"
 
 #include "AudioTestInstall.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -359,4 +361,235 @@ TEST_F(VertigyroAudioSubsystemTest, WorldEndStopsAndDestroysEverything)
     ASSERT_TRUE(Component.IsValid());
     World.reset();
     EXPECT_FALSE(Component.IsValid());
+}
+
+// Section: voice groups, named sounds, music and the radio channel --------------------------------
+
+TEST_F(VertigyroAudioSubsystemTest, VoiceGroupOneShotsNeverOverlapTheirGroup)
+{
+    Install.WriteSound("people/xFtShoes.wav", 22050); // group 14, one variant, 1 s
+    Install.WriteSound("people/mdvc1.wav", 11025);    // group 19
+    // The one-shot path does not use the slot id.
+    ASSERT_TRUE(Audio->PlayVoiceGroupInSlot(5, 14, FVector(6000.0, 0.0, 0.0), 0, false, 0));
+    ASSERT_EQ(Audio->GetOneShots().size(), 1u);
+    const FVertigyroAudioOneShot First = Audio->GetOneShots()[0];
+    EXPECT_EQ(First.VoiceGroupId, 14);
+    EXPECT_EQ(First.Volume, 8000); // 60 m
+    EXPECT_DOUBLE_EQ(First.EndTime, 1001.0);
+    EXPECT_TRUE(First.Component->bAllowSpatialization);
+    EXPECT_EQ(First.Component->AttenuationSettings, Audio->GetSpatialAttenuation());
+    EXPECT_EQ(First.Component->GetComponentLocation(), FVector(6000.0, 0.0, 0.0));
+    EXPECT_FLOAT_EQ(First.Component->VolumeMultiplier, 0.1f);
+    EXPECT_TRUE(First.Component->IsPlaying());
+    EXPECT_EQ(Audio->GetSlotComponent(5), nullptr);
+
+    // The second of the group stands in for itself while the first lasts.
+    Clock += 0.5;
+    EXPECT_TRUE(Audio->PlayVoiceGroupInSlot(-1, 14, FVector::ZeroVector, 0, true, 0));
+    EXPECT_EQ(Audio->GetOneShots().size(), 1u);
+    // Another group plays; non-positional at full volume, pitched by the offset.
+    EXPECT_TRUE(Audio->PlayVoiceGroupInSlot(-1, 19, FVector::ZeroVector, 11025, true, 0));
+    ASSERT_EQ(Audio->GetOneShots().size(), 2u);
+    const FVertigyroAudioOneShot Other = Audio->GetOneShots()[1];
+    EXPECT_EQ(Other.Volume, 10000);
+    EXPECT_FALSE(Other.Component->bAllowSpatialization);
+    EXPECT_EQ(Other.Component->AttenuationSettings, nullptr);
+    EXPECT_FLOAT_EQ(Other.Component->PitchMultiplier, 1.5f);
+    EXPECT_NEAR(Other.EndTime, 1000.5 + 0.5 / 1.5, 1e-6);
+
+    Clock += 0.6;
+    Audio->Tick(0.1f);
+    EXPECT_TRUE(Audio->GetOneShots().empty());
+    // Out of range, unknown groups and groups without a file fail.
+    EXPECT_FALSE(Audio->PlayVoiceGroupInSlot(-1, 19, FVector(12000.0, 0.0, 0.0), 0, false, 0));
+    EXPECT_FALSE(Audio->PlayVoiceGroupInSlot(-1, 63, FVector::ZeroVector, 0, true, 0));
+    EXPECT_FALSE(Audio->PlayVoiceGroupInSlot(-1, 29, FVector::ZeroVector, 0, true, 0));
+    EXPECT_TRUE(Audio->GetOneShots().empty());
+    EXPECT_TRUE(Audio->PlayVoiceGroupInSlot(-1, 14, FVector::ZeroVector, 0, true, 0));
+    EXPECT_EQ(Audio->GetOneShots().size(), 1u);
+}
+
+TEST_F(VertigyroAudioSubsystemTest, LoopingVoiceGroupsPlayOnlyInVoiceSlots)
+{
+    Install.WriteSound("people/xFtShoes.wav", 22050);
+    const uint32 Loop = VertigyroSoundFlagLoop;
+    EXPECT_FALSE(Audio->PlayVoiceGroupInSlot(5, 14, FVector::ZeroVector, 0, true, Loop));
+    EXPECT_FALSE(Audio->PlayVoiceGroupInSlot(127, 14, FVector::ZeroVector, 0, true, Loop));
+    EXPECT_FALSE(Audio->IsSlotPlaying(5));
+
+    ASSERT_TRUE(Audio->PlayVoiceGroupInSlot(113, 14, FVector::ZeroVector, -11025, true, Loop));
+    EXPECT_EQ(Audio->GetSlot(113)->Name, "xFtShoes");
+    EXPECT_TRUE(Audio->GetSlot(113)->bLooping);
+    EXPECT_FLOAT_EQ(Audio->GetSlotComponent(113)->PitchMultiplier, 0.5f);
+    EXPECT_FALSE(Audio->GetSlot(113)->bPositional);
+
+    // Positional: gated, then placed and faded by the slot rules.
+    EXPECT_FALSE(Audio->PlayVoiceGroupInSlot(114, 14, FVector(12000.0, 0.0, 0.0), 0, false, Loop));
+    ASSERT_TRUE(Audio->PlayVoiceGroupInSlot(114, 14, FVector(6000.0, 0.0, 0.0), 0, false, Loop));
+    EXPECT_TRUE(Audio->GetSlot(114)->bPositional);
+    EXPECT_EQ(Audio->GetSlot(114)->Volume, 8000);
+    ExpectRecorded({{5, 113, 1, true}, {5, 114, 1, true}});
+    EXPECT_EQ(GRecordedSounds[1].Position, FVector(6000.0, 0.0, 0.0));
+}
+
+TEST_F(VertigyroAudioSubsystemTest, NamedOneShotsDoNotOverlapTheSameFile)
+{
+    Install.WriteSound("CLICK.WAV", 11025);
+    ASSERT_TRUE(Audio->PlayNamedOneShot("CLICK", false, 0.5f, false));
+    ASSERT_EQ(Audio->GetLooseComponents().size(), 1u);
+    UAudioComponent* const First = Audio->GetLooseComponents()[0];
+    EXPECT_TRUE(First->bIsUISound);
+    EXPECT_FALSE(First->bAllowSpatialization);
+    EXPECT_FLOAT_EQ(First->VolumeMultiplier, 0.5f);
+    EXPECT_TRUE(First->IsPlaying());
+
+    // Another spelling of the name resolves to the same file.
+    EXPECT_TRUE(Audio->PlayNamedOneShot("click", false, 1.0f, false));
+    EXPECT_EQ(Audio->GetLooseComponents().size(), 1u);
+    EXPECT_TRUE(Audio->PlayNamedOneShot("click", false, 1.0f, true));
+    EXPECT_EQ(Audio->GetLooseComponents().size(), 2u);
+    EXPECT_FALSE(Audio->PlayNamedOneShot("MISSING", false, 1.0f, false));
+
+    // Once it has ended the tick reaps it and the file may start again.
+    Clock += 0.5;
+    Audio->Tick(0.1f);
+    EXPECT_TRUE(Audio->GetLooseComponents().empty());
+    EXPECT_FALSE(IsValid(First));
+    EXPECT_TRUE(Audio->PlayNamedOneShot("CLICK", false, 1.0f, false));
+    EXPECT_EQ(Audio->GetLooseComponents().size(), 1u);
+}
+
+TEST_F(VertigyroAudioSubsystemTest, AttachedVoiceLoopsFollowTheirParentWithinTheRadius)
+{
+    Install.WriteSound("people/xFtShoes.wav", 22050);
+    AActor* const Walker = World->World->SpawnActor<AActor>();
+    USceneComponent* const Root = NewObject<USceneComponent>(Walker);
+    Walker->SetRootComponent(Root);
+    Root->RegisterComponent();
+    Root->SetWorldLocation(FVector(3000.0, 0.0, 0.0));
+
+    // At or beyond the radius nothing starts.
+    EXPECT_EQ(Audio->PlayAttachedVoiceLoop(14, Root, 22050, 3000.0f, 1.0f), nullptr);
+    EXPECT_EQ(Audio->PlayAttachedVoiceLoop(14, Root, 22050, 0.0f, 1.0f), nullptr);
+    EXPECT_EQ(Audio->PlayAttachedVoiceLoop(63, Root, 22050, 5000.0f, 1.0f), nullptr);
+    EXPECT_EQ(Audio->PlayAttachedVoiceLoop(14, nullptr, 22050, 5000.0f, 1.0f), nullptr);
+    EXPECT_TRUE(Audio->GetAttachedVoiceLoops().empty());
+
+    UAudioComponent* const Loop = Audio->PlayAttachedVoiceLoop(14, Root, 44100, 5000.0f, -1.0f);
+    ASSERT_NE(Loop, nullptr);
+    EXPECT_TRUE(Loop->IsPlaying());
+    EXPECT_EQ(Loop->GetAttachParent(), Root);
+    EXPECT_EQ(Loop->GetComponentLocation(), FVector(3000.0, 0.0, 0.0));
+    EXPECT_TRUE(Loop->bOverrideAttenuation);
+    EXPECT_FLOAT_EQ(Loop->AttenuationOverrides.FalloffDistance, 5000.0f);
+    EXPECT_EQ(Loop->AttenuationOverrides.AttenuationShapeExtents, FVector::ZeroVector);
+    EXPECT_TRUE(Loop->AttenuationOverrides.bAttenuate);
+    EXPECT_FALSE(Loop->AttenuationOverrides.bEnableReverbSend);
+    EXPECT_FLOAT_EQ(Loop->PitchMultiplier, 2.0f);
+    EXPECT_FLOAT_EQ(Loop->VolumeMultiplier, 0.0f); // a negative scale counts as silence
+    EXPECT_FLOAT_EQ(Loop->Sound->Duration, 10000.0f);
+    Audio->ApplyVoicePitch(Loop, 14, 11025);
+    EXPECT_FLOAT_EQ(Loop->PitchMultiplier, 0.5f);
+
+    // It plays on while its parent lives, moving with it, however long.
+    Clock += 60.0;
+    Root->SetWorldLocation(FVector(100.0, 0.0, 0.0));
+    Audio->Tick(0.1f);
+    ASSERT_EQ(Audio->GetAttachedVoiceLoops().size(), 1u);
+    EXPECT_EQ(Loop->GetComponentLocation(), FVector(100.0, 0.0, 0.0));
+
+    Audio->StopAttachedVoiceLoop(Loop);
+    EXPECT_TRUE(Audio->GetAttachedVoiceLoops().empty());
+    EXPECT_FALSE(IsValid(Loop));
+    Audio->StopAttachedVoiceLoop(nullptr);
+}
+
+TEST_F(VertigyroAudioSubsystemTest, TickReapsStoppedLoopsAndLoopsWhoseParentWent)
+{
+    Install.WriteSound("people/xFtShoes.wav", 22050);
+    std::vector<USceneComponent*> Parents;
+    for (int32 Index = 0; Index < 2; ++Index)
+    {
+        AActor* const Walker = World->World->SpawnActor<AActor>();
+        USceneComponent* const Root = NewObject<USceneComponent>(Walker);
+        Walker->SetRootComponent(Root);
+        Root->RegisterComponent();
+        Parents.push_back(Root);
+    }
+    UAudioComponent* const Kept = Audio->PlayAttachedVoiceLoop(14, Parents[0], 22050, 2000.0f, 1.0f);
+    UAudioComponent* const Orphan = Audio->PlayAttachedVoiceLoop(14, Parents[1], 22050, 2000.0f, 1.0f);
+    ASSERT_NE(Kept, nullptr);
+    ASSERT_NE(Orphan, nullptr);
+
+    Parents[1]->GetOwner()->Destroy();
+    Audio->Tick(0.1f);
+    ASSERT_EQ(Audio->GetAttachedVoiceLoops().size(), 1u);
+    EXPECT_EQ(Audio->GetAttachedVoiceLoops()[0], Kept);
+    EXPECT_FALSE(IsValid(Orphan));
+
+    // StopAll stops them at once; they leave the list on the next tick.
+    Audio->StopAll();
+    EXPECT_FALSE(Kept->IsPlaying());
+    EXPECT_EQ(Audio->GetAttachedVoiceLoops().size(), 1u);
+    Audio->Tick(0.1f);
+    EXPECT_TRUE(Audio->GetAttachedVoiceLoops().empty());
+}
+
+TEST_F(VertigyroAudioSubsystemTest, MusicLoopsAndANewTrackReplacesIt)
+{
+    Install.WriteSound("THEME1.WAV", 22050);
+    Install.WriteSound("THEME2.WAV", 11025);
+    EXPECT_FALSE(Audio->PlayMusic("NOTHEME", false, 1.0f));
+    EXPECT_EQ(Audio->GetMusicComponent(), nullptr);
+    ASSERT_TRUE(Audio->PlayMusic("THEME1", false, 0.5f));
+    UAudioComponent* const Music = Audio->GetMusicComponent();
+    ASSERT_NE(Music, nullptr);
+    USoundWave* const FirstTrack = Music->Sound;
+    EXPECT_TRUE(Music->IsPlaying());
+    EXPECT_TRUE(Music->bIsUISound);
+    EXPECT_FLOAT_EQ(FirstTrack->Duration, 10000.0f);
+    EXPECT_FLOAT_EQ(Music->VolumeMultiplier, 0.5f);
+
+    ASSERT_TRUE(Audio->PlayMusic("THEME2", false, 1.0f));
+    EXPECT_EQ(Audio->GetMusicComponent(), Music);
+    EXPECT_FALSE(IsValid(FirstTrack));
+    EXPECT_TRUE(Music->IsPlaying());
+    // Music keeps the gain it started with.
+    Audio->SetMasterVolume(8000);
+    EXPECT_FLOAT_EQ(Music->VolumeMultiplier, 1.0f);
+
+    Audio->StopMusic();
+    EXPECT_FALSE(Music->IsPlaying());
+    EXPECT_EQ(Audio->GetMusicComponent(), Music);
+}
+
+TEST_F(VertigyroAudioSubsystemTest, RadioChannelPlaysOneTimedItem)
+{
+    Install.WriteSound("radio/item.wav", 44100);
+    Install.Folder.WriteFile("Work/Vertigyro/sound/radio/damaged.wav", "RIFF....WAVEfmt ");
+    EXPECT_FALSE(Audio->PlayRadioFile("", 1.0f));
+    EXPECT_FALSE(Audio->PlayRadioFile(Install.SoundFolder() + "/radio/damaged.wav", 1.0f));
+    EXPECT_FALSE(Audio->PlayRadioFile(Install.SoundFolder() + "/radio/missing.wav", 1.0f));
+    EXPECT_FALSE(Audio->IsRadioPlaying());
+
+    ASSERT_TRUE(Audio->PlayRadioFile(Install.SoundFolder() + "/radio/item.wav", 2.0f));
+    UAudioComponent* const Radio = Audio->GetRadioComponent();
+    ASSERT_NE(Radio, nullptr);
+    EXPECT_TRUE(Radio->IsPlaying());
+    EXPECT_TRUE(Radio->bIsUISound);
+    EXPECT_FLOAT_EQ(Audio->GetRadioVolume(), 1.0f);
+    EXPECT_TRUE(Audio->IsRadioPlaying());
+    Clock += 1.9;
+    EXPECT_TRUE(Audio->IsRadioPlaying());
+
+    Audio->SetRadioVolume(0.5f);
+    Audio->SetMasterVolume(8000);
+    EXPECT_FLOAT_EQ(Radio->VolumeMultiplier, 0.05f);
+    Clock += 0.2;
+    EXPECT_FALSE(Audio->IsRadioPlaying());
+
+    ASSERT_TRUE(Audio->PlayRadioFile(Install.SoundFolder() + "/radio/item.wav", 1.0f));
+    Audio->StopRadioAudio();
+    EXPECT_FALSE(Audio->IsRadioPlaying());
+    EXPECT_FALSE(Radio->IsPlaying());
 }

@@ -107,3 +107,24 @@ TEST(WaveFileTest, FileErrorsQuoteThePath)
     EXPECT_FALSE(DecodeWaveFile(Folder.File("missing.wav"), Wave, Error));
     EXPECT_NE(Error.find("Cannot read sound '" + Folder.File("missing.wav") + "'"), std::string::npos);
 }
+
+TEST(WaveFileTest, FileDecodeTakesTheSamplesOverExactlyAsTheByteDecode)
+{
+    // Stereo with an extra chunk before the data and a stray byte after the last whole frame.
+    FWaveFileWriter Writer;
+    Writer.NumChannels = 2;
+    Writer.bExtraChunk = true;
+    Writer.Samples16({1, -2, 300, -400, 5});
+    FTemporaryFolder Folder;
+    Folder.WriteBytes("stereo.wav", Writer.ToBytes());
+
+    FVertigyroDecodedWave FromBytes;
+    FVertigyroDecodedWave FromFile;
+    std::string Error;
+    ASSERT_TRUE(DecodeWaveBytes(Writer.ToBytes(), FromBytes, Error));
+    ASSERT_TRUE(DecodeWaveFile(Folder.File("stereo.wav"), FromFile, Error));
+    EXPECT_EQ(FromFile.Pcm, FromBytes.Pcm);
+    EXPECT_EQ(FromFile.Pcm.size(), 8u);
+    EXPECT_EQ(FromFile.NumChannels, 2);
+    EXPECT_FLOAT_EQ(FromFile.DurationSeconds, FromBytes.DurationSeconds);
+}

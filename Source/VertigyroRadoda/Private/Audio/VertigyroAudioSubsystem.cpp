@@ -5,6 +5,7 @@
 #include "Audio/SoundWaveProcedural.h"
 #include "Audio/VertigyroProceduralWave.h"
 #include "Audio/VertigyroSoundRules.h"
+#include "Core/Math/MathUtility.h"
 #include "Core/Strings/CaseRules.h"
 #include "Core/Time/PlatformTime.h"
 #include "OriginalData/OriginalDataRoots.h"
@@ -13,6 +14,11 @@
 #include "World/World.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+
+// Sections: life; loading and components; slot operations; voice groups; named sounds, music and
+// the radio channel; whole subsystem; tick.
 
 IMPLEMENT_CLASS(UVertigyroAudioSubsystem);
 
@@ -98,6 +104,17 @@ void UVertigyroAudioSubsystem::StopAndDestroy(UAudioComponent* Component)
     }
 }
 
+void UVertigyroAudioSubsystem::ReplaceSound(UAudioComponent& Component, USoundWave* Wave)
+{
+    USoundWave* const PreviousWave = Component.Sound;
+    Component.Stop();
+    Component.SetSound(Wave);
+    if (IsValid(PreviousWave) && PreviousWave != Wave)
+    {
+        PreviousWave->ConditionalBeginDestroy();
+    }
+}
+
 // Section: loading and components ------------------------------------------------------------------
 
 const FVertigyroDecodedWave* UVertigyroAudioSubsystem::GetDecodedSound(const std::string& Name,
@@ -157,6 +174,24 @@ UAudioComponent* UVertigyroAudioSubsystem::CreateComponent()
     Component->bAutoActivate = false;
     Component->bAutoDestroy = false;
     Component->RegisterComponentWithWorld(World);
+    return Component;
+}
+
+UAudioComponent* UVertigyroAudioSubsystem::CreateComponentWithSound(const FVertigyroDecodedWave& Decoded, bool bLoop)
+{
+    UAudioComponent* const Component = CreateComponent();
+    if (!Component)
+    {
+        return nullptr;
+    }
+    // The wave lives inside the component and goes with it.
+    USoundWaveProcedural* const Wave = CreateProceduralWave(Decoded, bLoop, Component);
+    if (!Wave)
+    {
+        StopAndDestroy(Component);
+        return nullptr;
+    }
+    Component->SetSound(Wave);
     return Component;
 }
 
@@ -225,13 +260,7 @@ bool UVertigyroAudioSubsystem::StartSlot(int32 SlotId, bool bLoop)
     {
         return false;
     }
-    USoundWave* const PreviousWave = Component->Sound;
-    Component->Stop();
-    Component->SetSound(Wave);
-    if (IsValid(PreviousWave) && PreviousWave != Wave)
-    {
-        PreviousWave->ConditionalBeginDestroy();
-    }
+    ReplaceSound(*Component, Wave);
     Component->SetPitchMultiplier(Slot.Pitch);
     ApplySlotVolume(SlotId);
     Slot.bLooping = bLoop;
@@ -460,6 +489,325 @@ void UVertigyroAudioSubsystem::GatherPlayingSlots(std::vector<FVertigyroPlayingS
     }
 }
 
+// Section: voice groups ---------------------------------------------------------------------------
+
+const std::string* UVertigyroAudioSubsystem::PickVoiceVariant(const FVertigyroVoiceGroupDef& Group)
+{
+    if (Group.Variants.empty())
+    {
+        return nullptr;
+    }
+    const int32 Index = FMath::RandRange(0, static_cast<int32>(Group.Variants.size()) - 1);
+    return &Group.Variants[static_cast<size_t>(Index)];
+}
+
+bool UVertigyroAudioSubsystem::PlayVoiceGroupInSlot(int32 SlotId, int32 GroupId, const FVector& Location,
+                                                    int32 FrequencyOffsetHz, bool bNonPositional, uint32 Flags)
+{
+    const FVertigyroVoiceGroupDef* const Group = FindVoiceGroupDef(GroupId);
+    if (!bReady || !Group)
+    {
+        return false;
+    }
+    const std::string* const Variant = PickVoiceVariant(*Group);
+    if (!Variant)
+    {
+        return false;
+    }
+    if ((Flags & VertigyroSoundFlagLoop) == 0)
+    {
+        return PlayOneShotAtLocation(GetDecodedSound(*Variant, false), Location, FrequencyOffsetHz, bNonPositional,
+                                     GroupId);
+    }
+    if (SlotId < FirstVertigyroVoiceSlot || SlotId > LastVertigyroVoiceSlot ||
+        !AssignSoundToSlot(SlotId, *Variant, false))
+    {
+        return false;
+    }
+    SetSlotFrequencyOffset(SlotId, FrequencyOffsetHz);
+    if (bNonPositional)
+    {
+        return PlaySlot(SlotId, Flags);
+    }
+    return PlaySlotAtLocation(SlotId, Location, Flags);
+}
+
+bool UVertigyroAudioSubsystem::IsVoiceGroupOneShotPlaying(int32 VoiceGroupId, double Time) const
+{
+    return std::any_of(OneShots.begin(), OneShots.end(), [VoiceGroupId, Time](const FVertigyroAudioOneShot& OneShot)
+                       { return OneShot.VoiceGroupId == VoiceGroupId && OneShot.Component && OneShot.EndTime > Time; });
+}
+
+bool UVertigyroAudioSubsystem::PlayOneShotAtLocation(const FVertigyroDecodedWave* Decoded, const FVector& Location,
+                                                     int32 FrequencyOffsetHz, bool bNonPositional,
+                                                     int32 VoiceGroupId)
+{
+    const double Time = Now();
+    // One group never overlaps itself: the remark that plays stands for this one.
+    if (VoiceGroupId != -1 && IsVoiceGroupOneShotPlaying(VoiceGroupId, Time))
+    {
+        return true;
+    }
+    if (!GetWorld() || !Decoded || !Decoded->IsUsable())
+    {
+        return false;
+    }
+    if (!bNonPositional && !IsAudibleOctagonalDistance(OctagonalSoundDistance(Location, ListenerLocation)))
+    {
+        return false;
+    }
+    UAudioComponent* const Component = CreateComponentWithSound(*Decoded, false);
+    if (!Component)
+    {
+        return false;
+    }
+    Component->bAllowSpatialization = !bNonPositional;
+    Component->AttenuationSettings = bNonPositional ? nullptr : SpatialAttenuation;
+    Component->SetWorldLocation(Location);
+    const float Pitch = FrequencyOffsetToPitch(FrequencyOffsetHz, Decoded->SampleRate);
+    Component->SetPitchMultiplier(Pitch);
+
+    // The distance volume works in original units (centimetres x 0.16).
+    const double DistanceSquaredCm = FVector::DistSquared(Location, ListenerLocation);
+    const int32 Volume = bNonPositional ? FullSoundVolume
+                                        : DistanceToSoundVolume(static_cast<float>(std::sqrt(DistanceSquaredCm * 0.0256)));
+    OneShots.push_back(FVertigyroAudioOneShot{Component, Time + Decoded->DurationSeconds / Pitch, Volume, VoiceGroupId});
+    Component->SetVolumeMultiplier(VolumeToGain(ScaleVolumeByMaster(Volume, MasterVolume)));
+    Component->Play(0.0f);
+    return true;
+}
+
+UAudioComponent* UVertigyroAudioSubsystem::PlayAttachedVoiceLoop(int32 GroupId, USceneComponent* Parent,
+                                                                 int32 FrequencyHz, float RadiusCm, float VolumeScale)
+{
+    const FVertigyroVoiceGroupDef* const Group = FindVoiceGroupDef(GroupId);
+    if (!GetWorld() || !bReady || !IsValid(Parent) || !Group || Group->Variants.empty() || !(RadiusCm > 0.0f))
+    {
+        return nullptr;
+    }
+    const double Radius = RadiusCm;
+    if (FVector::DistSquared(ListenerLocation, Parent->GetComponentLocation()) >= Radius * Radius)
+    {
+        return nullptr;
+    }
+    const FVertigyroDecodedWave* const Decoded = GetDecodedSound(*PickVoiceVariant(*Group), false);
+    if (!Decoded)
+    {
+        return nullptr;
+    }
+    UAudioComponent* const Component = CreateComponentWithSound(*Decoded, true);
+    if (!Component)
+    {
+        return nullptr;
+    }
+    Component->bStopWhenOwnerDestroyed = true;
+    Component->bAllowSpatialization = true;
+    Component->bOverrideAttenuation = true;
+    // Full at the parent, silent at the radius; the subsystem never checks the distance again.
+    FSoundAttenuationSettings& Overrides = Component->AttenuationOverrides;
+    Overrides.DistanceAlgorithm = EAttenuationDistanceModel::Linear;
+    Overrides.AttenuationShape = EAttenuationShape::Sphere;
+    Overrides.AttenuationShapeExtents = FVector::ZeroVector;
+    Overrides.FalloffDistance = RadiusCm;
+    Overrides.bAttenuate = true;
+    Overrides.bSpatialize = true;
+    Overrides.bAttenuateWithLPF = false;
+    Overrides.bEnableOcclusion = false;
+    Overrides.bEnableReverbSend = false;
+    Component->SetPitchMultiplier(FrequencyToPitch(FrequencyHz, Decoded->SampleRate));
+    Component->SetVolumeMultiplier(VolumeToGain(MasterVolume) * std::max(VolumeScale, 0.0f));
+    Component->AttachToComponent(Parent, FAttachmentTransformRules(EAttachmentRule::SnapToTarget,
+                                                                   EAttachmentRule::SnapToTarget,
+                                                                   EAttachmentRule::KeepWorld, false));
+    Component->Play(0.0f);
+    AttachedVoiceLoopComponents.push_back(Component);
+    return Component;
+}
+
+void UVertigyroAudioSubsystem::ApplyVoicePitch(UAudioComponent* Component, int32 GroupId, int32 FrequencyHz)
+{
+    const FVertigyroVoiceGroupDef* const Group = FindVoiceGroupDef(GroupId);
+    if (!IsValid(Component) || !Group || Group->Variants.empty())
+    {
+        return;
+    }
+    // Without the first variant's rate there is nothing to measure the frequency against.
+    if (const FVertigyroDecodedWave* const Decoded = GetDecodedSound(Group->Variants.front(), false))
+    {
+        Component->SetPitchMultiplier(FrequencyToPitch(FrequencyHz, Decoded->SampleRate));
+    }
+}
+
+void UVertigyroAudioSubsystem::StopAttachedVoiceLoop(UAudioComponent* Component)
+{
+    if (!Component)
+    {
+        return;
+    }
+    std::erase(AttachedVoiceLoopComponents, Component);
+    StopAndDestroy(Component);
+}
+
+// Section: named sounds, music and the radio channel -----------------------------------------------
+
+void UVertigyroAudioSubsystem::UseChannelSettings(UAudioComponent& Component)
+{
+    Component.bAllowSpatialization = false;
+    Component.bIsUISound = true;
+}
+
+UAudioComponent* UVertigyroAudioSubsystem::CreateChannelComponent()
+{
+    UAudioComponent* const Component = CreateComponent();
+    if (Component)
+    {
+        UseChannelSettings(*Component);
+    }
+    return Component;
+}
+
+bool UVertigyroAudioSubsystem::PlayNamedOneShot(const std::string& SoundName, bool bPreferLanguageFolder,
+                                                float VolumeScale, bool bAllowOverlap)
+{
+    if (!GetWorld() || !bReady)
+    {
+        return false;
+    }
+    // Keyed by the file, so two names for one file do not overlap either.
+    const std::string PathKey = ToLowerAscii(ResolveSoundFilePath(SoundFolders, SoundName, bPreferLanguageFolder));
+    const double Time = Now();
+    if (!bAllowOverlap)
+    {
+        const auto Previous = LooseByPath.find(PathKey);
+        if (Previous != LooseByPath.end())
+        {
+            UAudioComponent* const PreviousComponent = Previous->second.Get();
+            const auto EndTime = PreviousComponent ? LooseEndTimes.find(PreviousComponent) : LooseEndTimes.end();
+            if (EndTime != LooseEndTimes.end() && EndTime->second > Time)
+            {
+                return true;
+            }
+        }
+    }
+    const FVertigyroDecodedWave* const Decoded = GetDecodedSound(SoundName, bPreferLanguageFolder);
+    if (!Decoded)
+    {
+        return false;
+    }
+    UAudioComponent* const Component = CreateComponentWithSound(*Decoded, false);
+    if (!Component)
+    {
+        return false;
+    }
+    UseChannelSettings(*Component);
+    Component->SetVolumeMultiplier(VolumeToGain(MasterVolume) * VolumeScale);
+    Component->Play(0.0f);
+    LooseComponents.push_back(Component);
+    LooseEndTimes[Component] = Time + Decoded->DurationSeconds;
+    LooseByPath[PathKey] = Component;
+    return true;
+}
+
+bool UVertigyroAudioSubsystem::PlayMusic(const std::string& SoundName, bool bPreferLanguageFolder, float VolumeScale)
+{
+    if (!GetWorld() || !bReady)
+    {
+        return false;
+    }
+    const FVertigyroDecodedWave* const Decoded = GetDecodedSound(SoundName, bPreferLanguageFolder);
+    if (!Decoded)
+    {
+        return false;
+    }
+    if (!IsValid(MusicComponent))
+    {
+        MusicComponent = CreateChannelComponent();
+        if (!MusicComponent)
+        {
+            return false;
+        }
+    }
+    USoundWaveProcedural* const Wave = CreateProceduralWave(*Decoded, true, MusicComponent);
+    if (!Wave)
+    {
+        return false;
+    }
+    ReplaceSound(*MusicComponent, Wave);
+    MusicComponent->SetVolumeMultiplier(VolumeToGain(MasterVolume) * VolumeScale);
+    MusicComponent->Play(0.0f);
+    return true;
+}
+
+void UVertigyroAudioSubsystem::StopMusic()
+{
+    if (IsValid(MusicComponent))
+    {
+        MusicComponent->Stop();
+    }
+}
+
+bool UVertigyroAudioSubsystem::PlayRadioFile(const std::string& Path, float Volume)
+{
+    if (!GetWorld() || !bReady || Path.empty())
+    {
+        return false;
+    }
+    // Radio items are long and each plays once in a while: they stay out of the sound cache.
+    FVertigyroDecodedWave Decoded;
+    if (!DecodeWaveFile(Path, Decoded))
+    {
+        return false;
+    }
+    if (!IsValid(RadioComponent))
+    {
+        RadioComponent = CreateChannelComponent();
+        if (!RadioComponent)
+        {
+            return false;
+        }
+    }
+    const float DurationSeconds = Decoded.DurationSeconds;
+    USoundWaveProcedural* const Wave = CreateProceduralWave(std::move(Decoded), RadioComponent);
+    if (!Wave)
+    {
+        return false;
+    }
+    ReplaceSound(*RadioComponent, Wave);
+    RadioVolume = std::clamp(Volume, 0.0f, 1.0f);
+    ApplyRadioVolume();
+    RadioEndTime = Now() + DurationSeconds;
+    RadioComponent->Play(0.0f);
+    return true;
+}
+
+bool UVertigyroAudioSubsystem::IsRadioPlaying() const
+{
+    return RadioEndTime > 0.0 && RadioEndTime > Now();
+}
+
+void UVertigyroAudioSubsystem::ApplyRadioVolume()
+{
+    if (IsValid(RadioComponent))
+    {
+        RadioComponent->SetVolumeMultiplier(VolumeToGain(MasterVolume) * RadioVolume);
+    }
+}
+
+void UVertigyroAudioSubsystem::SetRadioVolume(float Volume)
+{
+    RadioVolume = std::clamp(Volume, 0.0f, 1.0f);
+    ApplyRadioVolume();
+}
+
+void UVertigyroAudioSubsystem::StopRadioAudio()
+{
+    RadioEndTime = 0.0;
+    if (IsValid(RadioComponent))
+    {
+        RadioComponent->Stop();
+    }
+}
+
 // Section: whole subsystem -------------------------------------------------------------------------
 
 void UVertigyroAudioSubsystem::SetListener(const FVector& Location, const FRotator& Rotation)
@@ -475,10 +823,7 @@ void UVertigyroAudioSubsystem::SetMasterVolume(int32 Volume)
     {
         ApplySlotVolume(SlotId);
     }
-    if (IsValid(RadioComponent))
-    {
-        RadioComponent->SetVolumeMultiplier(VolumeToGain(MasterVolume) * RadioVolume);
-    }
+    ApplyRadioVolume();
     for (const FVertigyroAudioOneShot& OneShot : OneShots)
     {
         if (IsValid(OneShot.Component))
@@ -601,7 +946,9 @@ void UVertigyroAudioSubsystem::Tick(float DeltaTime)
     for (size_t Index = AttachedVoiceLoopComponents.size(); Index-- > 0;)
     {
         UAudioComponent* const Component = AttachedVoiceLoopComponents[Index];
-        if (IsValid(Component) && Component->IsPlaying())
+        // A loop whose parent went away without StopAttachedVoiceLoop would otherwise play on
+        // where the parent last was, for the life of the world.
+        if (IsValid(Component) && Component->IsPlaying() && IsValid(Component->GetAttachParent()))
         {
             continue;
         }

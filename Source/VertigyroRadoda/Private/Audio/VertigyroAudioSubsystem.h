@@ -15,7 +15,9 @@
 #include <vector>
 
 class UAudioComponent;
+class USceneComponent;
 class USoundAttenuation;
+class USoundWave;
 
 // The one entry for every sound of the game. Sounds are the numbered slots of the sound table,
 // played through one audio component each with the original game's volume (hundredths of a
@@ -58,6 +60,33 @@ class UVertigyroAudioSubsystem : public UTickableWorldSubsystem
     void QueueSlot(int32 SlotId);
     void GatherPlayingSlots(std::vector<FVertigyroPlayingSlot>& OutSlots) const;
 
+    // Voice groups: a variant picked at random. Without the loop flag a one-shot at the location
+    // (the slot id is not used; one group never overlaps itself); with it the variant loops in
+    // voice slot 113..126 by the slot rules, any other slot failing.
+    bool PlayVoiceGroupInSlot(int32 SlotId, int32 GroupId, const FVector& Location, int32 FrequencyOffsetHz,
+                              bool bNonPositional, uint32 Flags);
+    // A looping variant that follows Parent and fades out linearly at RadiusCm; none when the
+    // listener is already at or beyond the radius. The caller stops it with StopAttachedVoiceLoop;
+    // one whose parent goes away is reaped by the tick.
+    UAudioComponent* PlayAttachedVoiceLoop(int32 GroupId, USceneComponent* Parent, int32 FrequencyHz, float RadiusCm,
+                                           float VolumeScale);
+    // Absolute pitch from the sample rate of the group's first variant.
+    void ApplyVoicePitch(UAudioComponent* Component, int32 GroupId, int32 FrequencyHz);
+    void StopAttachedVoiceLoop(UAudioComponent* Component);
+
+    // Menu sounds. Without overlap, a sound whose file still plays is not started again.
+    bool PlayNamedOneShot(const std::string& SoundName, bool bPreferLanguageFolder, float VolumeScale,
+                          bool bAllowOverlap);
+    // Loops until stopped or replaced; a new track replaces the old one at once.
+    bool PlayMusic(const std::string& SoundName, bool bPreferLanguageFolder, float VolumeScale);
+    void StopMusic();
+
+    // The radio channel: one item at a time, decoded from its full path on each play.
+    bool PlayRadioFile(const std::string& Path, float Volume);
+    bool IsRadioPlaying() const;
+    void SetRadioVolume(float Volume);
+    void StopRadioAudio();
+
     void SetListener(const FVector& Location, const FRotator& Rotation);
     void SetMasterVolume(int32 Volume);
     void StopAll();
@@ -73,6 +102,11 @@ class UVertigyroAudioSubsystem : public UTickableWorldSubsystem
     UAudioComponent* GetSlotComponent(int32 SlotId) const;
     const std::vector<FVertigyroAudioOneShot>& GetOneShots() const { return OneShots; }
     const std::vector<int32>& GetPendingSlots() const { return PendingSlots; }
+    const std::vector<UAudioComponent*>& GetLooseComponents() const { return LooseComponents; }
+    const std::vector<UAudioComponent*>& GetAttachedVoiceLoops() const { return AttachedVoiceLoopComponents; }
+    UAudioComponent* GetMusicComponent() const { return MusicComponent; }
+    UAudioComponent* GetRadioComponent() const { return RadioComponent; }
+    float GetRadioVolume() const { return RadioVolume; }
     int32 GetCurrentQueuedSlot() const { return CurrentQueuedSlot; }
     USoundAttenuation* GetSpatialAttenuation() const { return SpatialAttenuation; }
     const FVertigyroSoundFolders& GetSoundFolders() const { return SoundFolders; }
@@ -91,6 +125,17 @@ private:
     void UsePositionalSettings(UAudioComponent& Component, const FVector& Location) const;
     bool StartSlot(int32 SlotId, bool bLoop);
     void ReportSlotStart(int32 SlotId, uint32 Flags, const FVector& Position) const;
+    bool PlayOneShotAtLocation(const FVertigyroDecodedWave* Decoded, const FVector& Location, int32 FrequencyOffsetHz,
+                               bool bNonPositional, int32 VoiceGroupId);
+    bool IsVoiceGroupOneShotPlaying(int32 VoiceGroupId, double Time) const;
+    // A new component with a wave of the sound set; none when either cannot be made.
+    UAudioComponent* CreateComponentWithSound(const FVertigyroDecodedWave& Decoded, bool bLoop);
+    UAudioComponent* CreateChannelComponent();
+    static void UseChannelSettings(UAudioComponent& Component);
+    void ApplyRadioVolume();
+    // Stops the component and gives it the wave; the wave it had before goes.
+    static void ReplaceSound(UAudioComponent& Component, USoundWave* Wave);
+    static const std::string* PickVoiceVariant(const FVertigyroVoiceGroupDef& Group);
     void DestroyOneShots();
     void EndQueue();
     static void StopAndDestroy(UAudioComponent* Component);

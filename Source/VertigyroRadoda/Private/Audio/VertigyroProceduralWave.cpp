@@ -4,13 +4,17 @@
 #include "OriginalData/WaveFile.h"
 
 #include <memory>
+#include <utility>
 
 namespace
 {
 constexpr float LoopingWaveDurationSeconds = 10000.0f;
 }
 
-USoundWaveProcedural* CreateProceduralWave(const FVertigyroDecodedWave& Decoded, bool bLoop, UObject* Outer)
+namespace
+{
+// The wave with the sound's format and no audio queued yet.
+USoundWaveProcedural* NewWaveFor(const FVertigyroDecodedWave& Decoded, bool bLoop, UObject* Outer)
 {
     if (!Decoded.IsUsable())
     {
@@ -26,6 +30,17 @@ USoundWaveProcedural* CreateProceduralWave(const FVertigyroDecodedWave& Decoded,
     Wave->SoundGroup = SOUNDGROUP_Default;
     Wave->bLooping = false;
     Wave->Duration = bLoop ? LoopingWaveDurationSeconds : Decoded.DurationSeconds;
+    return Wave;
+}
+} // namespace
+
+USoundWaveProcedural* CreateProceduralWave(const FVertigyroDecodedWave& Decoded, bool bLoop, UObject* Outer)
+{
+    USoundWaveProcedural* const Wave = NewWaveFor(Decoded, bLoop, Outer);
+    if (!Wave)
+    {
+        return nullptr;
+    }
     Wave->QueueAudio(Decoded.Pcm.data(), static_cast<int32>(Decoded.Pcm.size()));
     if (bLoop)
     {
@@ -34,6 +49,16 @@ USoundWaveProcedural* CreateProceduralWave(const FVertigyroDecodedWave& Decoded,
         Wave->OnSoundWaveProceduralUnderflow.BindLambda(
             [LoopPcm](USoundWaveProcedural* Underflowed, int32)
             { Underflowed->QueueAudio(LoopPcm->data(), static_cast<int32>(LoopPcm->size())); });
+    }
+    return Wave;
+}
+
+USoundWaveProcedural* CreateProceduralWave(FVertigyroDecodedWave&& Decoded, UObject* Outer)
+{
+    USoundWaveProcedural* const Wave = NewWaveFor(Decoded, false, Outer);
+    if (Wave)
+    {
+        Wave->QueueAudio(std::move(Decoded.Pcm));
     }
     return Wave;
 }

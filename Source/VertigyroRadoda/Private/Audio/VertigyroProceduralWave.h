@@ -8,3 +8,5 @@ struct FVertigyroDecodedWave;
 // duration of 10000 s and queues its sound again from a shared copy each time it runs dry, so it
 // repeats without a gap until stopped. Null when the wave cannot be made. Every play gets its own.
 USoundWaveProcedural* CreateProceduralWave(const FVertigyroDecodedWave& Decoded, bool bLoop, UObject* Outer);
+// A wave that plays once and takes the decoded sound's samples over instead of copying them.
+USoundWaveProcedural* CreateProceduralWave(FVertigyroDecodedWave&& Decoded, UObject* Outer);

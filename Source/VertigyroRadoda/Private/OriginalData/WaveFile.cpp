@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -73,9 +74,11 @@ bool FindChunks(std::span<const uint8> Bytes, FWaveChunks& OutChunks, std::strin
     }
     return true;
 }
-} // namespace
 
-bool DecodeWaveBytes(std::span<const uint8> Bytes, FVertigyroDecodedWave& OutWave, std::string& OutError)
+// With Owner (the vector that holds Bytes), 16-bit samples are taken over in place instead of
+// copied: a long radio item then costs one buffer instead of two.
+bool DecodeWave(std::span<const uint8> Bytes, std::vector<uint8>* Owner, FVertigyroDecodedWave& OutWave,
+                std::string& OutError)
 {
     OutWave = FVertigyroDecodedWave();
     FWaveChunks Chunks;
@@ -121,7 +124,14 @@ bool DecodeWaveBytes(std::span<const uint8> Bytes, FVertigyroDecodedWave& OutWav
         return false;
     }
     const size_t Samples = Frames * Channels;
-    if (Bits == 16)
+    if (Bits == 16 && Owner)
+    {
+        const std::ptrdiff_t DataOffset = Data.data() - Owner->data();
+        Owner->erase(Owner->begin(), Owner->begin() + DataOffset);
+        Owner->resize(Samples * 2);
+        OutWave.Pcm = std::move(*Owner);
+    }
+    else if (Bits == 16)
     {
         OutWave.Pcm.assign(Data.begin(), Data.begin() + static_cast<std::ptrdiff_t>(Samples * 2));
     }
@@ -143,6 +153,13 @@ bool DecodeWaveBytes(std::span<const uint8> Bytes, FVertigyroDecodedWave& OutWav
     return true;
 }
 
+} // namespace
+
+bool DecodeWaveBytes(std::span<const uint8> Bytes, FVertigyroDecodedWave& OutWave, std::string& OutError)
+{
+    return DecodeWave(Bytes, nullptr, OutWave, OutError);
+}
+
 bool DecodeWaveFile(const std::string& Path, FVertigyroDecodedWave& OutWave, std::string& OutError)
 {
     OutWave = FVertigyroDecodedWave();
@@ -154,7 +171,7 @@ bool DecodeWaveFile(const std::string& Path, FVertigyroDecodedWave& OutWave, std
         return false;
     }
     std::string DecodeError;
-    if (!DecodeWaveBytes(Bytes, OutWave, DecodeError))
+    if (!DecodeWave(Bytes, &Bytes, OutWave, DecodeError))
     {
         OutError = Printf("Sound '%s' is unusable: %s", Path.c_str(), DecodeError.c_str());
         return false;
