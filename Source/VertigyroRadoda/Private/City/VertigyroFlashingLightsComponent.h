@@ -3,19 +3,10 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
+#include "OriginalData/VertigyroFlashingLight.h"
 #include "World/SceneComponent.h"
 
 #include <vector>
-
-// One blinking light of an original mesh, in the component's local frame.
-struct FVertigyroFlashingLight
-{
-    FVector Location = FVector(0.0, 0.0, 0.0);
-    // The light face's original palette index; it picks the light's step in the blink cycle.
-    uint8 PaletteIndex = 0;
-    FLinearColor Color = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    bool bCastPointLight = true;
-};
 
 // Draws the blinking lights of the meshes its owner placed and lights the nearest ones. It does
 // not tick: its owner hands it the lights and calls TickLights every frame with the world time.

@@ -16,6 +16,7 @@
 // the path; fields the game does not interpret are kept under the offset they were read from.
 
 struct FMeshTriangleBuffers;
+struct FVertigyroFlashingLight;
 
 // Missing texture coordinate of a face corner.
 inline constexpr int32 QuorlMissingTexCoord = static_cast<int32>(0x80000000u);
@@ -113,6 +114,12 @@ struct FQuorlMeshObject
     static void ComputeSmoothedNormals(const FQuorlMeshObject& Object, std::span<const FVector> Positions,
                                        bool bOrientUpward, float AngleLimitDegrees,
                                        std::vector<std::vector<FVector>>& OutNormals);
+
+    // One light per light face (kind 25) with a vertex, at its first vertex scaled like the
+    // triangles; with bMirror x and y are negated. Palette may be null (the lights stay white).
+    // Appends to OutLights and returns how many were appended.
+    int32 CollectFlashingLights(const std::vector<FColor>* Palette, float UnitsPerCm, float Scale, bool bMirror,
+                                std::vector<FVertigyroFlashingLight>& OutLights) const;
 
     static void AppendFace(const FQuorlMeshObject& Object, const FQuorlMeshFace& Face,
                            std::span<const FVector> FaceNormals, const std::vector<FColor>* Palette, float UnitsPerCm,
