@@ -48,6 +48,10 @@ FTweakFileWriter FHelicopterInstallWriter::MakeTweakFile() const
         AddControl(Writer, Control, "Fuel (gallons)", Type.FuelGallons);
         AddControl(Writer, Control, "Repair Rate", 1.5);
         AddControl(Writer, Control, "Fuel Cost", 2.5);
+        while (Control < ControlsPerTypeSection)
+        {
+            AddControl(Writer, Control, "Spare " + std::to_string(Control), 0.0);
+        }
     }
     if (bSharedSections)
     {

@@ -27,6 +27,8 @@ public:
 
     std::vector<FType> Types;
     bool bSharedSections = true;
+    // Spare controls fill each type's section up to this many, as the original editor writes it.
+    int32 ControlsPerTypeSection = 0;
     // Plain cubes added after the helicopter's objects, for libraries of a realistic size.
     int32 FillerObjects = 0;
 
