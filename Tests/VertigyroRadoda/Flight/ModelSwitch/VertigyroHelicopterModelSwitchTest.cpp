@@ -170,6 +170,23 @@ TEST_F(VertigyroHelicopterModelSwitchTest, CycleWalksTheRegistryBothWays)
     }
 }
 
+TEST_F(VertigyroHelicopterModelSwitchTest, HugeTuningSaturatesTheFlightState)
+{
+    FHelicopterInstallWriter Install;
+    Install.AddType({.TypeIndex = JetRanger})
+        .AddType({.TypeIndex = Bell212, .FuelGallons = 1e30, .MaxLoadPounds = -1e30, .MaxDamage = 1e30});
+    Folder.WriteFile("tweak/heli.twk", Install.MakeTweakFile().ToString());
+    Pawn->CurrentFuelGallons = Pawn->HelicopterTuning.FuelGallons;
+    Pawn->BucketWaterPounds = 400;
+    ASSERT_TRUE(Pawn->SwitchHelicopterModel(Bell212)) << Pawn->LastModelSwitchStatus;
+    EXPECT_EQ(Pawn->HelicopterTuning.MaxDamage, std::numeric_limits<int32>::max());
+    EXPECT_EQ(Pawn->FlightState.Fuel, std::numeric_limits<int32>::max());
+    EXPECT_EQ(Pawn->FlightState.Health, std::numeric_limits<int32>::max());
+    // A negative load limit holds no water.
+    EXPECT_EQ(Pawn->BucketWaterPounds, 0);
+    EXPECT_NE(Pawn->LastModelSwitchStatus.find("(dumped 400 lb over capacity)"), std::string::npos);
+}
+
 TEST_F(VertigyroHelicopterModelSwitchTest, CareerLoadoutGivesAFreshCraft)
 {
     Pawn->CurrentDamage = 300.0f;
