@@ -21,6 +21,11 @@ int32 ToFixedFuel(float Gallons)
     return FMath::RoundToInt(static_cast<double>(Gallons) * 65536.0);
 }
 
+FHeliTweakScales GetTweakScales(const AVertigyroHelicopterPawn& Pawn)
+{
+    return {Pawn.TweakAngleScale, Pawn.TweakSpeedToCmPerSec, Pawn.TweakClimbToCmPerSec, Pawn.TweakAltitudeToCm};
+}
+
 float Fraction(float Value, float Whole)
 {
     return FMath::Clamp(Value / Whole, 0.0f, 1.0f);
@@ -47,8 +52,7 @@ bool AVertigyroHelicopterPawn::ReadHeliTweakTuning(const std::string& Section,
                                                    FVertigyroRopeTuning& InOutRope,
                                                    FVertigyroDamageTuning& InOutDamage, std::string& OutError) const
 {
-    const FHeliTweakScales Scales{TweakAngleScale, TweakSpeedToCmPerSec, TweakClimbToCmPerSec, TweakAltitudeToCm};
-    return ::ReadHeliTweakTuning(ResolveOriginalGameRoot(), Section, Scales, InOutHelicopter, InOutLanding, InOutRope,
+    return ::ReadHeliTweakTuning(ResolveOriginalGameRoot(), Section, GetTweakScales(*this), InOutHelicopter, InOutLanding, InOutRope,
                                  InOutDamage, OutError);
 }
 
@@ -56,7 +60,7 @@ void AVertigyroHelicopterPawn::BuildHelicopter(int32 TypeIndex, FVertigyroHelico
 {
     FVertigyroHelicopterBuildSettings Settings;
     Settings.DataRoot = ResolveOriginalGameRoot();
-    Settings.TweakScales = {TweakAngleScale, TweakSpeedToCmPerSec, TweakClimbToCmPerSec, TweakAltitudeToCm};
+    Settings.TweakScales = GetTweakScales(*this);
     Settings.ModelUnitsPerCentimeter = ModelUnitsPerCentimeter;
     Settings.ModelScale = ModelScale;
     Settings.bRenderModelBackfaces = bRenderModelBackfaces;
