@@ -90,9 +90,10 @@ FQuorlMeshFileWriter::FObject FHelicopterInstallWriter::MakeRotor(std::string Na
     Rotor.GeoId = GeoId;
     const int32 Blade = RawOne / 4;
     // Stored (x, y, z): y is up. A blade along stored z, then the disc's four corners.
-    Rotor.Vertices = {{-Blade, HeightRaw, -RadiusRaw}, {Blade, HeightRaw, -RadiusRaw}, {Blade, HeightRaw, RadiusRaw},
-                      {-Blade, HeightRaw, RadiusRaw},  {-RadiusRaw, HeightRaw, -RadiusRaw}, {RadiusRaw, HeightRaw, -RadiusRaw},
-                      {RadiusRaw, HeightRaw, RadiusRaw}, {-RadiusRaw, HeightRaw, RadiusRaw}};
+    Rotor.Vertices = {{-Blade, HeightRaw, -RadiusRaw},     {Blade, HeightRaw, -RadiusRaw},
+                      {Blade, HeightRaw, RadiusRaw},       {-Blade, HeightRaw, RadiusRaw},
+                      {-RadiusRaw, HeightRaw, -RadiusRaw}, {RadiusRaw, HeightRaw, -RadiusRaw},
+                      {RadiusRaw, HeightRaw, RadiusRaw},   {-RadiusRaw, HeightRaw, RadiusRaw}};
     Rotor.AddFace({0, 1, 2, 3}, 2);
     Rotor.AddFace({4, 5, 6, 7}, 3, 11);
     // A second disc face that the builder must drop.

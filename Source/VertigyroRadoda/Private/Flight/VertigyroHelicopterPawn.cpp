@@ -75,8 +75,8 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     SearchLightComponent->SetInnerConeAngle(8.0f);
     SearchLightComponent->SetOuterConeAngle(20.0f);
 
-    ModelVertexColorMaterial = LoadObject<UMaterialInterface>(
-        nullptr, "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
+    ModelVertexColorMaterial =
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
     RotorDiscMaterial =
         LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc");
 

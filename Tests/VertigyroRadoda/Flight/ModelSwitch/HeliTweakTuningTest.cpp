@@ -120,8 +120,8 @@ TEST_F(HeliTweakTuningTest, MissingSectionOrFileChangesNothing)
     File.Section("Hughes 500").Value("Ctrl0_Label", "Max Load").Value("Ctrl0_Value", 5.0);
     File.Section("Heli Damage").Value("Ctrl0_Label", "Depreciate").Value("Ctrl0_Value", 9.0);
     EXPECT_FALSE(Read(File, "Jet Ranger"));
-    EXPECT_EQ(Error, "Could not find helicopter tuning section 'Jet Ranger' in '" + Folder.File("tweak/heli.twk") +
-                         "'.");
+    EXPECT_EQ(Error,
+              "Could not find helicopter tuning section 'Jet Ranger' in '" + Folder.File("tweak/heli.twk") + "'.");
     EXPECT_FLOAT_EQ(Tuning.Damage.DepreciateDollarsPerSec, FVertigyroDamageTuning().DepreciateDollarsPerSec);
     EXPECT_EQ(Tuning.Helicopter.MaxLoadPounds, FVertigyroHelicopterTypeTuning().MaxLoadPounds);
 

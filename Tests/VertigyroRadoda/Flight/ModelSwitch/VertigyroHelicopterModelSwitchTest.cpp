@@ -103,8 +103,8 @@ TEST_F(VertigyroHelicopterModelSwitchTest, RefusalsLeaveTheCraftAsItWas)
         {Vuvede, 1, false, "Switch refused: Vuvede has 0 seats but 1 passenger(s) are aboard."},
         {Schwiezer, 0, true, "Switch refused: A Vyr is riding the rescue harness; raise them aboard first."},
         {5, 0, false,
-         "Switch refused: Agusta: body mesh unavailable (Could not find helicopter tuning section 'Agusta' in '" + Root +
-             "/tweak/heli.twk'.; Could not build body mesh 'AGUSTA' (GEO id 0x141) from '" + Root +
+         "Switch refused: Agusta: body mesh unavailable (Could not find helicopter tuning section 'Agusta' in '" +
+             Root + "/tweak/heli.twk'.; Could not build body mesh 'AGUSTA' (GEO id 0x141) from '" + Root +
              "'.; Could not build main rotor mesh 'AGUSROTR' (GEO id 0x142).)"},
         {9, 0, false, "Switch refused: No helicopter registry entry for runtime type 9."},
         {-1, 0, false, "Switch refused: No helicopter registry entry for runtime type -1."},
@@ -225,8 +225,8 @@ TEST_F(VertigyroHelicopterModelSwitchTest, TuningLoadKeepsMissingKeysAndFillsThe
 
     Folder.WriteFile("tweak/heli.twk", "[Other]\n");
     EXPECT_FALSE(Pawn->LoadTuningFromOriginalGameRoot());
-    EXPECT_EQ(Pawn->LastTuningLoadError, "Could not find helicopter tuning section 'Schwiezer 300' in '" +
-                                             Folder.File("tweak/heli.twk") + "'.");
+    EXPECT_EQ(Pawn->LastTuningLoadError,
+              "Could not find helicopter tuning section 'Schwiezer 300' in '" + Folder.File("tweak/heli.twk") + "'.");
     EXPECT_FLOAT_EQ(Pawn->HelicopterTuning.FuelGallons, 77.0f);
 }
 

@@ -6,7 +6,6 @@
 #include "OriginalData/TweakFile.h"
 #include "OriginalData/TweakFileControls.h"
 
-
 namespace
 {
 // The original editor's layout: up to 64 numbered controls per section.
@@ -50,8 +49,7 @@ private:
 
 bool ReadHeliTweakTuning(std::string_view DataRoot, std::string_view TypeSection, const FHeliTweakScales& Scales,
                          FVertigyroHelicopterTypeTuning& HelicopterTuning, FVertigyroLandingTuning& LandingTuning,
-                         FVertigyroRopeTuning& RopeTuning, FVertigyroDamageTuning& DamageTuning,
-                         std::string& OutError)
+                         FVertigyroRopeTuning& RopeTuning, FVertigyroDamageTuning& DamageTuning, std::string& OutError)
 {
     OutError.clear();
     const std::string Path = FPaths::Combine(DataRoot, "tweak", "heli.twk");

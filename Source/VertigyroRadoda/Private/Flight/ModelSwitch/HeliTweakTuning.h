@@ -17,10 +17,9 @@ struct FHeliTweakScales
     float AltitudeToCm = 100.0f;
 };
 
-// Reads "tweak/heli.twk" under DataRoot. Fills the fields whose keys the type's section (and the shared sections, each optional) hold;
-// every other field keeps its value. False with OutError set, and nothing changed, when the file
-// cannot be read or has no section named TypeSection.
+// Reads "tweak/heli.twk" under DataRoot. Fills the fields whose keys the type's section (and the shared sections, each
+// optional) hold; every other field keeps its value. False with OutError set, and nothing changed, when the file cannot
+// be read or has no section named TypeSection.
 bool ReadHeliTweakTuning(std::string_view DataRoot, std::string_view TypeSection, const FHeliTweakScales& Scales,
                          FVertigyroHelicopterTypeTuning& HelicopterTuning, FVertigyroLandingTuning& LandingTuning,
-                         FVertigyroRopeTuning& RopeTuning, FVertigyroDamageTuning& DamageTuning,
-                         std::string& OutError);
+                         FVertigyroRopeTuning& RopeTuning, FVertigyroDamageTuning& DamageTuning, std::string& OutError);

@@ -68,8 +68,8 @@ double FindRopeAnchorHeight(const FMeshTriangleBuffers& Body)
             continue;
         }
         double Z = 0.0;
-        if (CrossVertical(Body.Positions[IndexA], Body.Positions[IndexB], Body.Positions[IndexC], Z) &&
-            Z >= Bottom && Z <= Top)
+        if (CrossVertical(Body.Positions[IndexA], Body.Positions[IndexB], Body.Positions[IndexC], Z) && Z >= Bottom &&
+            Z <= Top)
         {
             Lowest = std::min(Lowest, Z);
         }
@@ -154,8 +154,8 @@ FAirframeCapsule FitAirframeCapsule(const FBox& ModelBounds, float MinHalfHeight
     FAirframeCapsule Capsule;
     Capsule.HalfHeightCm =
         FMath::Max(static_cast<float>((ModelBounds.Max.Z - ModelBounds.Min.Z) * 0.5), MinHalfHeightCm);
-    Capsule.RadiusCm = FMath::Min(static_cast<float>((ModelBounds.Max.Y - ModelBounds.Min.Y) * 0.5),
-                                  Capsule.HalfHeightCm);
+    Capsule.RadiusCm =
+        FMath::Min(static_cast<float>((ModelBounds.Max.Y - ModelBounds.Min.Y) * 0.5), Capsule.HalfHeightCm);
     Capsule.RadiusCm = FMath::Max(Capsule.RadiusCm, MinRadiusCm);
     Capsule.PivotZ = -static_cast<double>(Capsule.HalfHeightCm) - ModelBounds.Min.Z;
     return Capsule;

@@ -15,8 +15,7 @@ double FindRopeAnchorHeight(const FMeshTriangleBuffers& Body);
 
 // Where the harness rope leaves the cannon bracket: under its outer side, pushed out to clear the
 // body beside it. False without a bracket triangle or bounds.
-bool FindBracketRopePoint(const FMeshTriangleBuffers& Bracket, const FMeshTriangleBuffers& Body,
-                          FVector& OutPoint);
+bool FindBracketRopePoint(const FMeshTriangleBuffers& Bracket, const FMeshTriangleBuffers& Body, FVector& OutPoint);
 
 // The front of the water cannon, centred on its front vertices. False without a triangle or bounds.
 bool FindCannonMuzzlePoint(const FMeshTriangleBuffers& Cannon, FVector& OutPoint);

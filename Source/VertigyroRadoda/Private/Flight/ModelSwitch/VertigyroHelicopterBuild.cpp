@@ -88,8 +88,8 @@ void BuildHelicopterCandidate(int32 TypeIndex, const FVertigyroHelicopterBuildSe
 
     std::string TuningError;
     OutBuild.bTuningLoaded = ReadHeliTweakTuning(Settings.DataRoot, Definition->TweakSection, Settings.TweakScales,
-                                                 OutBuild.HelicopterTuning, OutBuild.LandingTuning,
-                                                 OutBuild.RopeTuning, OutBuild.DamageTuning, TuningError);
+                                                 OutBuild.HelicopterTuning, OutBuild.LandingTuning, OutBuild.RopeTuning,
+                                                 OutBuild.DamageTuning, TuningError);
     if (!OutBuild.bTuningLoaded)
     {
         OutBuild.Errors.push_back(TuningError);

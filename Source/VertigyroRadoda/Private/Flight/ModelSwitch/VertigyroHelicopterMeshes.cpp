@@ -93,15 +93,14 @@ void AVertigyroHelicopterPawn::ApplyHelicopterMeshes(const FVertigyroHelicopterB
     {
         HeliBodyMeshComponent->SetRelativeLocation(ModelOffset);
     }
-    OriginalBodyBoundsInPivot = Body.Bounds.bIsValid ? FBox(Body.Bounds.Min + ModelOffset, Body.Bounds.Max + ModelOffset)
-                                                     : FBox();
+    OriginalBodyBoundsInPivot =
+        Body.Bounds.bIsValid ? FBox(Body.Bounds.Min + ModelOffset, Body.Bounds.Max + ModelOffset) : FBox();
 
     RopeAnchorOffsetCm = FVector(0.0, 0.0, ModelZ + FindRopeAnchorHeight(Body));
     bNoseLaunchPointValid = Body.Bounds.bIsValid;
     if (bNoseLaunchPointValid)
     {
-        NoseLaunchPointCm =
-            FVector(Body.Bounds.Max.X, 0.0, (Body.Bounds.Min.Z + Body.Bounds.Max.Z) * 0.5 + ModelZ);
+        NoseLaunchPointCm = FVector(Body.Bounds.Max.X, 0.0, (Body.Bounds.Min.Z + Body.Bounds.Max.Z) * 0.5 + ModelZ);
     }
 
     // The parts below hang from the body and share its frame, so they sit where the body sits.

@@ -36,8 +36,8 @@ std::string AVertigyroHelicopterPawn::ResolveOriginalGameRoot() const
 {
     if (!OriginalGameRoot.empty())
     {
-        const std::string Root = FPaths::NormalizeDirectoryName(
-            FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), OriginalGameRoot));
+        const std::string Root =
+            FPaths::NormalizeDirectoryName(FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), OriginalGameRoot));
         if (IsValidOriginalGameRoot(Root))
         {
             return Root;
@@ -49,11 +49,11 @@ std::string AVertigyroHelicopterPawn::ResolveOriginalGameRoot() const
 bool AVertigyroHelicopterPawn::ReadHeliTweakTuning(const std::string& Section,
                                                    FVertigyroHelicopterTypeTuning& InOutHelicopter,
                                                    FVertigyroLandingTuning& InOutLanding,
-                                                   FVertigyroRopeTuning& InOutRope,
-                                                   FVertigyroDamageTuning& InOutDamage, std::string& OutError) const
+                                                   FVertigyroRopeTuning& InOutRope, FVertigyroDamageTuning& InOutDamage,
+                                                   std::string& OutError) const
 {
-    return ::ReadHeliTweakTuning(ResolveOriginalGameRoot(), Section, GetTweakScales(*this), InOutHelicopter, InOutLanding, InOutRope,
-                                 InOutDamage, OutError);
+    return ::ReadHeliTweakTuning(ResolveOriginalGameRoot(), Section, GetTweakScales(*this), InOutHelicopter,
+                                 InOutLanding, InOutRope, InOutDamage, OutError);
 }
 
 void AVertigyroHelicopterPawn::BuildHelicopter(int32 TypeIndex, FVertigyroHelicopterBuild& OutBuild) const
@@ -158,11 +158,11 @@ void AVertigyroHelicopterPawn::ApplyHelicopterBuild(const FVertigyroHelicopterBu
 
     const std::string Dumped =
         DumpedPounds > 0 ? Printf("  (dumped %lld lb over capacity)", static_cast<long long>(DumpedPounds)) : "";
-    LastModelSwitchStatus = Printf("%s (type %d) %s/%s  seats %d  max load %d lb%s%s", Definition->DisplayName.c_str(),
-                                   Definition->InternalTypeIndex, Definition->BodyObjectName.c_str(),
-                                   Definition->MainRotorObjectName.c_str(), Definition->PassengerSeats,
-                                   HelicopterTuning.MaxLoadPounds, Definition->bNoTailRotor ? "  NOTAR" : "",
-                                   Dumped.c_str());
+    LastModelSwitchStatus =
+        Printf("%s (type %d) %s/%s  seats %d  max load %d lb%s%s", Definition->DisplayName.c_str(),
+               Definition->InternalTypeIndex, Definition->BodyObjectName.c_str(),
+               Definition->MainRotorObjectName.c_str(), Definition->PassengerSeats, HelicopterTuning.MaxLoadPounds,
+               Definition->bNoTailRotor ? "  NOTAR" : "", Dumped.c_str());
 
     FlightState.Passengers = static_cast<int32>(MissionPassengerSlots.size());
     ClampSelectedPassenger();
@@ -248,8 +248,7 @@ void AVertigyroHelicopterPawn::ApplyCareerLoadout(int32 TypeIndex, int32 Equipme
 
 void AVertigyroHelicopterPawn::RecomputeMaxForwardSpeed()
 {
-    MaxForwardSpeedCmPerSec =
-        std::max(HelicopterTuning.MaxPitchDeg * ForwardSpeedPerPitchDeg * OriginalUnitToCm, 1.0f);
+    MaxForwardSpeedCmPerSec = std::max(HelicopterTuning.MaxPitchDeg * ForwardSpeedPerPitchDeg * OriginalUnitToCm, 1.0f);
 }
 
 void AVertigyroHelicopterPawn::ClampSelectedPassenger()
