@@ -5,8 +5,15 @@
 #include "Core/Math/MathUtility.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Game/VertigyroVehicleMaterialSubsystem.h"
+#include "Render/Assets/AssetRegistry.h"
+#include "Render/Lights/SpotLightComponent.h"
+#include "Render/Materials/MaterialInterface.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMesh.h"
+#include "Render/Mesh/StaticMeshComponent.h"
 #include "World/ActorIterator.h"
 #include "World/SceneComponent.h"
+#include "World/ShapeComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +38,68 @@ void SetMaskBits(int32& Mask, int32 Bits, bool bSet)
 
 AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
 {
-    SceneRoot = CreateDefaultSubobject<USceneComponent>("SceneRoot");
-    RootComponent = SceneRoot;
+    CollisionComponent = CreateDefaultSubobject<UCapsuleComponent>("CollisionComponent");
+    CollisionComponent->InitCapsuleSize(95.0f, 95.0f);
+    RootComponent = CollisionComponent;
+    ModelPivot = CreateDefaultSubobject<USceneComponent>("ModelPivot");
+    ModelPivot->SetupAttachment(CollisionComponent);
+
+    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
+    BodyMeshComponent = CreateDefaultSubobject<UStaticMeshComponent>("BodyMesh");
+    BodyMeshComponent->SetupAttachment(ModelPivot);
+    BodyMeshComponent->SetStaticMesh(Cube);
+    BodyMeshComponent->SetRelativeScale3D(FVector(2.1, 0.62, 0.38));
+
+    const auto MakeModelMesh = [this](const char* Name, USceneComponent* Parent, bool bHidden)
+    {
+        UProceduralMeshComponent* Mesh = CreateDefaultSubobject<UProceduralMeshComponent>(Name);
+        Mesh->SetupAttachment(Parent);
+        Mesh->SetVisibility(!bHidden);
+        return Mesh;
+    };
+    HeliBodyMeshComponent = MakeModelMesh("HeliBodyMesh", ModelPivot, true);
+    HeliMainRotorMeshComponent = MakeModelMesh("HeliMainRotor", HeliBodyMeshComponent, false);
+    HeliTailRotorMeshComponent = MakeModelMesh("HeliTailRotor", HeliBodyMeshComponent, false);
     FlashingLightsComponent = CreateDefaultSubobject<UVertigyroFlashingLightsComponent>("FlashingLights");
-    FlashingLightsComponent->SetupAttachment(SceneRoot);
+    FlashingLightsComponent->SetupAttachment(HeliBodyMeshComponent);
     FlashingLightsComponent->PointLightIntensity = 6.0f;
     FlashingLightsComponent->PointLightAttenuationRadiusCm = 600.0f;
+    HeliCannonMeshComponent = MakeModelMesh("HeliCannon", HeliBodyMeshComponent, true);
+    HeliBracketMeshComponent = MakeModelMesh("HeliBracketMesh", HeliBodyMeshComponent, true);
+    OriginalBucketMeshComponent = MakeModelMesh("OriginalBucket", CollisionComponent, true);
+    OriginalHarnessMeshComponent = MakeModelMesh("OriginalHarness", CollisionComponent, true);
+
+    SearchLightComponent = CreateDefaultSubobject<USpotLightComponent>("SearchLight");
+    SearchLightComponent->SetupAttachment(ModelPivot);
+    SearchLightComponent->SetRelativeLocationAndRotation(FVector(95.0, 0.0, -35.0), FRotator(-35.0, 0.0, 0.0));
+    SearchLightComponent->SetInnerConeAngle(8.0f);
+    SearchLightComponent->SetOuterConeAngle(20.0f);
+
+    ModelVertexColorMaterial =
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
+    RotorDiscMaterial =
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc");
+
+    CurrentFuelGallons = HelicopterTuning.FuelGallons;
+    RecomputeMaxForwardSpeed();
+    ApplyTuningToFlightState();
+}
+
+void AVertigyroHelicopterPawn::ApplyTuningToFlightState()
+{
+    FVertigyroFlightTuning Tuning;
+    Tuning.Helicopter = HelicopterTuning;
+    Tuning.Landing = LandingTuning;
+    Tuning.Damage = DamageTuning;
+    Tuning.TweakSpeedToCmPerSec = TweakSpeedToCmPerSec;
+    Tuning.TweakClimbToCmPerSec = TweakClimbToCmPerSec;
+    Tuning.TweakAltitudeToCm = TweakAltitudeToCm;
+    if (const FVertigyroHelicopterDefinition* Definition = GetCurrentHelicopterDefinition())
+    {
+        Tuning.PassengerSeats = Definition->PassengerSeats;
+        Tuning.bNoTailRotor = Definition->bNoTailRotor;
+    }
+    FlightState.InstallParams(MakeFlightParams(Tuning));
 }
 
 const FVertigyroHelicopterDefinition* AVertigyroHelicopterPawn::GetCurrentHelicopterDefinition() const

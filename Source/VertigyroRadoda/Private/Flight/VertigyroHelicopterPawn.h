@@ -1,19 +1,34 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Math/Box.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/Vector.h"
+#include "Flight/Model/VertigyroFlightState.h"
+#include "Flight/Model/VertigyroFlightTuning.h"
+#include "Flight/ModelSwitch/VertigyroHelicopterBuild.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Registry/VertigyroHelicopterTools.h"
 #include "World/GameFramework/Pawn.h"
 
+#include "Flight/VertigyroMissionPassengerSlot.h"
+
 #include <string>
+#include <vector>
 
 struct FVertigyroHelicopterDefinition;
 class AUrbanexCityActor;
+class UCapsuleComponent;
+class UMaterialInstanceDynamic;
+class UMaterialInterface;
+class UProceduralMeshComponent;
 class USceneComponent;
+class USpotLightComponent;
+class UStaticMeshComponent;
 class UVertigyroFlashingLightsComponent;
 
-// The player's helicopter. For now it holds its type, its equipment and the tool rules; flight,
-// tools in use, camera and HUD come with their own parts.
+// The player's helicopter. For now it holds its type, its equipment, the tool rules, its tuning and
+// its model with the type switch; flying, tools in use, camera and HUD come with their own parts.
 class AVertigyroHelicopterPawn : public APawn
 {
     DECLARE_CLASS(AVertigyroHelicopterPawn, APawn)
@@ -21,8 +36,20 @@ class AVertigyroHelicopterPawn : public APawn
     AVertigyroHelicopterPawn();
 
     // Section: components
-    USceneComponent* SceneRoot = nullptr;
+    UCapsuleComponent* CollisionComponent = nullptr;
+    // Carries the model's attitude.
+    USceneComponent* ModelPivot = nullptr;
+    // The built-in body, shown while the original meshes are not.
+    UStaticMeshComponent* BodyMeshComponent = nullptr;
+    UProceduralMeshComponent* HeliBodyMeshComponent = nullptr;
+    UProceduralMeshComponent* HeliMainRotorMeshComponent = nullptr;
+    UProceduralMeshComponent* HeliTailRotorMeshComponent = nullptr;
     UVertigyroFlashingLightsComponent* FlashingLightsComponent = nullptr;
+    UProceduralMeshComponent* HeliCannonMeshComponent = nullptr;
+    UProceduralMeshComponent* HeliBracketMeshComponent = nullptr;
+    UProceduralMeshComponent* OriginalBucketMeshComponent = nullptr;
+    UProceduralMeshComponent* OriginalHarnessMeshComponent = nullptr;
+    USpotLightComponent* SearchLightComponent = nullptr;
 
     // Section: type and equipment
     // Registry row of the current type.
@@ -72,8 +99,110 @@ class AVertigyroHelicopterPawn : public APawn
     // Section: tool status (filled in with the tools in use)
     void RefreshToolStatus() {}
     void UpdateToolFallbackNotice() {}
+    bool bPrimaryToolHeld = false;
+    bool bPrimaryToolUsePending = false;
+    bool bBucketDumpHeld = false;
+    bool bWaterCannonHeld = false;
+
+    // Section: passengers, rope and flight (filled in with their own parts)
+    std::vector<FVertigyroMissionPassengerSlot> MissionPassengerSlots;
+    // -1 when no seat is selected.
+    int32 SelectedPassengerIndex = -1;
+    // A person rides the rescue harness; a type switch waits for them.
+    bool bPersonOnHarness = false;
+    int32 BucketWaterPounds = 0;
+    FVector RopeAnchorOffsetCm = FVector(0.0, 0.0, -55.0);
+    FVertigyroFlightState FlightState;
+    float OriginalUnitToCm = 6.25f;
+    float CurrentFuelGallons = 0.0f;
+    float CurrentDamage = 0.0f;
+    // Installs the tuning structs and the current row's seats and tail rotor into the flight state.
+    void ApplyTuningToFlightState();
+
+    // Section: tuning (VertigyroHelicopterModelSwitch.cpp)
+    FVertigyroHelicopterTypeTuning HelicopterTuning;
+    FVertigyroLandingTuning LandingTuning;
+    FVertigyroRopeTuning RopeTuning;
+    FVertigyroDamageTuning DamageTuning;
+    float TweakAngleScale = 0.1f;
+    float TweakSpeedToCmPerSec = 25.0f;
+    float TweakClimbToCmPerSec = 100.0f;
+    float TweakAltitudeToCm = 100.0f;
+    float MaxForwardSpeedCmPerSec = 0.0f;
+
+    // Section: model and type switch (VertigyroHelicopterModelSwitch.cpp, VertigyroHelicopterMeshes.cpp)
+    // A folder path; relative paths are taken from the project folder.
+    std::string OriginalGameRoot = "../Reference/VertigyroOriginalGame";
+    bool bShowSeparateTailRotor = true;
+    bool bRenderModelBackfaces = true;
+    float ModelUnitsPerCentimeter = 2621.44f;
+    float ModelScale = 0.25f;
+    bool bUsingOriginalMesh = false;
+    bool bUsingOriginalBucketMesh = false;
+    bool bUsingOriginalHarnessMesh = false;
+    bool bUsingOriginalCannonMesh = false;
+    bool bUsingOriginalBracketMesh = false;
+    std::string LastTuningLoadError;
+    std::string LastModelLoadError;
+    std::string LastModelSwitchStatus;
+    float AirframeColliderMinRadiusCm = 20.0f;
+    float AirframeColliderMinHalfHeightCm = 25.0f;
+    float SearchLightForwardOfCannonOffsetCm = 20.0f;
+    float RotorDiscOpacity = 0.1f;
+    FLinearColor RotorDiscColor = FLinearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    UMaterialInterface* ModelVertexColorMaterial = nullptr;
+    UMaterialInterface* RotorDiscMaterial = nullptr;
+    UMaterialInstanceDynamic* RotorDiscMaterialInstance = nullptr;
+    // Section of each rotor component that holds its disc; -1 without one.
+    int32 MainRotorDiscSectionIndex = -1;
+    int32 TailRotorDiscSectionIndex = -1;
+    // The launch point when the cannon has none: the body's nose.
+    FVector NoseLaunchPointCm = FVector(0.0, 0.0, 0.0);
+    bool bNoseLaunchPointValid = false;
+    // Where the harness hangs, in the bracket's frame.
+    FVector BracketRopePointCm = FVector(0.0, 0.0, 0.0);
+    bool bBracketRopePointFound = false;
+    FVector CannonMuzzlePointCm = FVector(0.0, 0.0, 0.0);
+    bool bCannonMuzzlePointFound = false;
+
+    // OriginalGameRoot when it names a valid install (made absolute), else the root found among the
+    // candidate folders; "" when there is none.
+    std::string ResolveOriginalGameRoot() const;
+    bool ReadHeliTweakTuning(const std::string& Section, FVertigyroHelicopterTypeTuning& InOutHelicopter,
+                             FVertigyroLandingTuning& InOutLanding, FVertigyroRopeTuning& InOutRope,
+                             FVertigyroDamageTuning& InOutDamage, std::string& OutError) const;
+    void BuildHelicopter(int32 TypeIndex, FVertigyroHelicopterBuild& OutBuild) const;
+    bool ValidateHelicopterBuild(const FVertigyroHelicopterBuild& Build, std::string& OutReason) const;
+    // Carries fuel, damage, health and bucket water over in proportion.
+    void ApplyHelicopterBuild(const FVertigyroHelicopterBuild& Build);
+    // True when the pawn now flies that type, also when it already did; a refusal changes nothing.
+    bool SwitchHelicopterModel(int32 TypeIndex);
+    // Walks the registry by Step until a type accepts; true also when it comes back to the current one.
+    bool CycleHelicopterModel(int32 Step);
+    // The current type's meshes; on failure the built-in body shows.
+    bool LoadHelicopterMeshFromOriginalGameRoot();
+    // The current type's tuning, with a full tank.
+    bool LoadTuningFromOriginalGameRoot();
+    // A fresh career craft of that type with that equipment: full tank, no damage.
+    void ApplyCareerLoadout(int32 TypeIndex, int32 EquipmentMask, int32 TearGasRounds);
+    void FitAirframeCollider();
+    const std::string& GetLastModelSwitchStatus() const { return LastModelSwitchStatus; }
+    bool IsUsingOriginalMesh() const { return bUsingOriginalMesh; }
 
 private:
     void OnEquipmentChanged();
+    void ApplyHelicopterMeshes(const FVertigyroHelicopterBuild& Build);
+    void ApplyRotorMeshes(UProceduralMeshComponent* Component, const FMeshTriangleBuffers& Blades,
+                          const FMeshTriangleBuffers& Disc, int32& OutDiscSectionIndex);
+    void ApplyMeshSection(UProceduralMeshComponent* Component, int32 SectionIndex, const FMeshTriangleBuffers& Buffers,
+                          UMaterialInterface* Material);
+    UMaterialInterface* GetRotorDiscMaterial();
+    void ApplyRotorDiscParameters();
+    void ShowFallbackBody();
+    void RecomputeMaxForwardSpeed();
+    void ClampSelectedPassenger();
+    // The shown model's bounds in the pivot's frame.
+    FBox GetLocalModelBounds() const;
+    FBox OriginalBodyBoundsInPivot;
     AUrbanexCityActor* FindCityActor() const;
 };

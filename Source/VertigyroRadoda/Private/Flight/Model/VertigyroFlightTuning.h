@@ -34,6 +34,17 @@ struct FVertigyroLandingTuning
     float MaxDescentRateCmPerSec = 485.0f;
 };
 
+// The winch, bucket and water cannon; the flight constants do not use it.
+struct FVertigyroRopeTuning
+{
+    float BucketFillPoundsPerFrame = 30.0f;
+    float BucketDumpPoundsPerFrame = 21.0f;
+    float RopeLoadFactor = 102.0f;
+    float RopeTension = 0.5f;
+    float WaterThrow = 49.0f;
+    float CannonForce = 128.6f;
+};
+
 struct FVertigyroDamageTuning
 {
     float MinFireAltitudeCm = -4800.0f;
