@@ -17,10 +17,10 @@ int32 TileKey(int32 X, int32 Y)
 }
 
 template <typename ValueType>
-ValueType Lookup(const std::map<int32, ValueType>& Map, int32 X, int32 Y, ValueType Default)
+ValueType Lookup(const std::vector<ValueType>& Tiles, int32 X, int32 Y, ValueType Default)
 {
-    const auto Found = Map.find(TileKey(X, Y));
-    return Found == Map.end() ? Default : Found->second;
+    const int32 Key = TileKey(X, Y);
+    return Key == OffGrid ? Default : Tiles[Key];
 }
 
 bool AnswerWithTile(FRecordingMissionHost::FScriptedCall& Call, int32& OutX, int32& OutY)
@@ -45,9 +45,14 @@ FRecordingMissionHost::FAnswer FRecordingMissionHost::FScriptedCall::Next()
 
 void FRecordingMissionHost::SetBuilding(int32 X, int32 Y, uint8 Code, int32 Size, int32 RoofHeight)
 {
-    BuildingCodes[TileKey(X, Y)] = Code;
-    BuildingSizes[TileKey(X, Y)] = Size;
-    RoofHeights[TileKey(X, Y)] = RoofHeight;
+    const int32 Key = TileKey(X, Y);
+    if (Key == OffGrid)
+    {
+        return;
+    }
+    BuildingCodes[Key] = Code;
+    BuildingSizes[Key] = Size;
+    RoofHeights[Key] = RoofHeight;
 }
 
 void FRecordingMissionHost::ClearLog()
@@ -223,12 +228,12 @@ void FRecordingMissionHost::DemolishBuilding(int32 X, int32 Y, int32 BuildingSiz
     Log("DemolishBuilding(%d, %d, %d)", X, Y, BuildingSize);
     // As the actor: nothing happens on a tile without a building; otherwise the building goes and
     // its debris draws come from the director (one for the count, three per piece).
-    const auto Found = BuildingCodes.find(TileKey(X, Y));
-    if (Found == BuildingCodes.end() || Found->second == 0 || Director == nullptr)
+    const int32 Key = TileKey(X, Y);
+    if (Key == OffGrid || BuildingCodes[Key] == 0 || Director == nullptr)
     {
         return;
     }
-    BuildingCodes.erase(Found);
+    BuildingCodes[Key] = 0;
     const int32 Pieces = 3 + Director->DrawRandom() % std::max(BuildingSize, 1);
     for (int32 Piece = 0; Piece < Pieces * 3; ++Piece)
     {
