@@ -63,13 +63,8 @@ void FRecordingMissionHost::ClearLog()
     CallCount = 0;
 }
 
-void FRecordingMissionHost::Log(const char* Format, ...)
+void FRecordingMissionHost::LogLine(const char* Format, ...)
 {
-    ++CallCount;
-    if (bQuiet)
-    {
-        return;
-    }
     char Buffer[256];
     va_list Arguments;
     va_start(Arguments, Format);

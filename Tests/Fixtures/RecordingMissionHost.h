@@ -88,5 +88,14 @@ public:
     void PlaySound(int32 Slot) override;
 
 private:
-    void Log(const char* Format, ...) __attribute__((format(printf, 2, 3)));
+    // Counts the call; formats it only when not quiet, so that benchmarks measure the director.
+    template <typename... ArgumentTypes> void Log(const char* Format, ArgumentTypes... Arguments)
+    {
+        ++CallCount;
+        if (!bQuiet)
+        {
+            LogLine(Format, Arguments...);
+        }
+    }
+    void LogLine(const char* Format, ...);
 };
