@@ -308,11 +308,10 @@ void BM_MissionDirectorReadBlock(benchmark::State& State)
 BENCHMARK(BM_MissionDirectorReadBlock)->Unit(benchmark::kMicrosecond);
 
 constexpr int32 InjuryMedevac = -1; // stands for CreateInjuryMedevac among the types
-constexpr int32 StartedTypes[] = {Type::BuildingFire, Type::CarFireEvent, Type::PlaneCrash, Type::Train,
-                                  Type::Robber,       Type::Arsonist,     Type::Mugger,     Type::Burglar,
-                                  Type::RooftopRescue, Type::BoatRescue,  Type::TrainRescue, Type::Riot,
-                                  Type::TrafficJam,   Type::MedEvac,      Type::Transport,  Type::Ufo,
-                                  InjuryMedevac};
+constexpr int32 StartedTypes[] = {
+    Type::BuildingFire, Type::CarFireEvent, Type::PlaneCrash,    Type::Train,      Type::Robber,      Type::Arsonist,
+    Type::Mugger,       Type::Burglar,      Type::RooftopRescue, Type::BoatRescue, Type::TrainRescue, Type::Riot,
+    Type::TrafficJam,   Type::MedEvac,      Type::Transport,     Type::Ufo,        InjuryMedevac};
 
 struct FStartingCity
 {
@@ -361,8 +360,8 @@ void BM_MissionStartEvent(benchmark::State& State)
         Director.Seed = static_cast<uint32>(++Calls) * 2654435761u; // a different search each time
         State.ResumeTiming();
         const auto Start = std::chrono::steady_clock::now();
-        const int32 Id = TypeFlags == InjuryMedevac ? Director.CreateInjuryMedevac(64, 60)
-                                                    : Director.TryStartEventOfType(TypeFlags);
+        const int32 Id =
+            TypeFlags == InjuryMedevac ? Director.CreateInjuryMedevac(64, 60) : Director.TryStartEventOfType(TypeFlags);
         TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
         Started += Id != -1 ? 1 : 0;
     }

@@ -16,8 +16,7 @@ int32 TileKey(int32 X, int32 Y)
     return X >= 0 && X < 128 && Y >= 0 && Y < 128 ? X + Y * 128 : OffGrid;
 }
 
-template <typename ValueType>
-ValueType Lookup(const std::vector<ValueType>& Tiles, int32 X, int32 Y, ValueType Default)
+template <typename ValueType> ValueType Lookup(const std::vector<ValueType>& Tiles, int32 X, int32 Y, ValueType Default)
 {
     const int32 Key = TileKey(X, Y);
     return Key == OffGrid ? Default : Tiles[Key];

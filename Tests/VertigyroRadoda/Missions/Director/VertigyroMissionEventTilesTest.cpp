@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr uint8 Shop = 150; // an event and person tile without a roof
+constexpr uint8 Shop = 150;  // an event and person tile without a roof
 constexpr uint8 Works = 178; // with a roof
 constexpr uint8 Hospital = 209;
 
@@ -107,12 +107,12 @@ TEST(MissionEventTiles, ClassesOfBuildingCodes)
         bool bHospital;
     };
     const FCase Cases[] = {
-        {4, false, false, false, false},     {5, true, false, false, false},     {29, false, false, false, false},
-        {107, false, false, false, false},   {108, true, false, false, false},   {112, true, true, false, false},
-        {129, true, true, true, false},      {Works, true, true, true, false},   {208, true, true, false, false},
-        {Hospital, false, false, true, true}, {210, false, false, true, false},  {211, false, false, true, false},
-        {219, true, true, false, false},     {220, true, false, false, false},   {222, false, false, false, false},
-        {246, false, false, false, false},   {255, true, false, true, false},    {-1, false, false, false, false},
+        {4, false, false, false, false},      {5, true, false, false, false},   {29, false, false, false, false},
+        {107, false, false, false, false},    {108, true, false, false, false}, {112, true, true, false, false},
+        {129, true, true, true, false},       {Works, true, true, true, false}, {208, true, true, false, false},
+        {Hospital, false, false, true, true}, {210, false, false, true, false}, {211, false, false, true, false},
+        {219, true, true, false, false},      {220, true, false, false, false}, {222, false, false, false, false},
+        {246, false, false, false, false},    {255, true, false, true, false},  {-1, false, false, false, false},
         {256, false, false, false, false},
     };
     for (const FCase& Case : Cases)
@@ -181,11 +181,11 @@ TEST(MissionEventTiles, FireTileSizesByTierWithOneDrawAboveTierOne)
         bool bAccepted;
     };
     const FCase Cases[] = {
-        {1, false, 1, Works, true},  {1, false, 2, Shop, false}, {2, false, 2, Shop, true},
+        {1, false, 1, Works, true},  {1, false, 2, Shop, false},  {2, false, 2, Shop, true},
         {2, false, 3, Shop, true},   {2, false, 3, Works, false}, {2, false, 1, Shop, false},
-        {2, true, 1, Works, true},   {2, true, 2, Shop, false},  {3, true, 1, Shop, true},
-        {3, false, 2, Works, true},  {3, false, 4, Works, true}, {3, false, 1, Works, false},
-        {3, false, 3, Shop, false},  {4, true, 1, Shop, true},   {4, false, 3, Works, true},
+        {2, true, 1, Works, true},   {2, true, 2, Shop, false},   {3, true, 1, Shop, true},
+        {3, false, 2, Works, true},  {3, false, 4, Works, true},  {3, false, 1, Works, false},
+        {3, false, 3, Shop, false},  {4, true, 1, Shop, true},    {4, false, 3, Works, true},
         {4, false, 2, Works, false}, {4, false, 4, Shop, false},
     };
     const int32 Moduli[] = {0, 1, 3, 4, 7};
@@ -194,13 +194,14 @@ TEST(MissionEventTiles, FireTileSizesByTierWithOneDrawAboveTierOne)
         SCOPED_TRACE(testing::Message() << "tier " << Case.Tier << ", size " << Case.Size << ", code "
                                         << int32(Case.Code) << (Case.bDrawHits ? ", draw hits" : ""));
         const int32 Modulus = Moduli[Case.Tier];
-        const uint32 Seed = Case.Tier == 1 ? 1 : SeedWhoseFirstDraw([&Case, Modulus](int32 Draw) {
-            return (Draw % Modulus == 0) == Case.bDrawHits;
-        });
+        const uint32 Seed = Case.Tier == 1 ? 1
+                                           : SeedWhoseFirstDraw([&Case, Modulus](int32 Draw)
+                                                                { return (Draw % Modulus == 0) == Case.bDrawHits; });
         FTilesOnHost Tiles(Seed, Case.Tier);
         Tiles.Host.SetBuilding(20, 20, Case.Code, Case.Size);
         bool bAccepted = false;
-        const int32 Draws = Tiles.DrawsTaken([&Tiles, &bAccepted]() { bAccepted = Tiles.Director.AcceptsFireTile(20, 20); });
+        const int32 Draws =
+            Tiles.DrawsTaken([&Tiles, &bAccepted]() { bAccepted = Tiles.Director.AcceptsFireTile(20, 20); });
         EXPECT_EQ(bAccepted, Case.bAccepted);
         EXPECT_EQ(Draws, Case.Tier == 1 ? 0 : 1);
     }

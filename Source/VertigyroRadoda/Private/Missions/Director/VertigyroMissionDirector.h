@@ -203,7 +203,7 @@ private:
     int32 DrawTier() const;
     uint8 TileCode(int32 X, int32 Y);
     int32 TakeNextEventId();
-    int32 TakeSequenceNumber(int32 Sequence); // the counter's number, then the counter raised
+    int32 TakeSequenceNumber(int32 Sequence);             // the counter's number, then the counter raised
     void SetMedevacTarget(FVertigyroMissionEvent& Event); // the nearest hospital, else a drop-off
     // Type set-up of CreateEvent: fills the record at Index; false fails the event.
     bool SetUpEvent(int32 Index);

@@ -83,9 +83,9 @@ int32 FVertigyroMissionDirector::CreateEvent(int32 X, int32 Y, int32 TypeFlags)
 {
     if (TypeFlags == Type::Riot)
     {
-        const bool bRiotActive = std::any_of(Events.begin(), Events.end(), [](const FVertigyroMissionEvent& Event) {
-            return Event.bActive && (Event.TypeFlags & Type::Riot) != 0;
-        });
+        const bool bRiotActive = std::any_of(Events.begin(), Events.end(),
+                                             [](const FVertigyroMissionEvent& Event)
+                                             { return Event.bActive && (Event.TypeFlags & Type::Riot) != 0; });
         if (bRiotActive)
         {
             return -1;
@@ -141,11 +141,11 @@ bool FVertigyroMissionDirector::SetUpEvent(int32 Index)
     const int32 Id = Event.Id;
     const int32 X = Event.TileX;
     const int32 Y = Event.TileY;
-    const auto SpawnPerson = [this, Id](int32 Role, int32 BehaviorClass, int32 AtX, int32 AtY) {
-        return Host != nullptr && Host->SpawnEventPerson(Role, BehaviorClass, AtX, AtY, Id);
-    };
+    const auto SpawnPerson = [this, Id](int32 Role, int32 BehaviorClass, int32 AtX, int32 AtY)
+    { return Host != nullptr && Host->SpawnEventPerson(Role, BehaviorClass, AtX, AtY, Id); };
     // The number of people that came of Attempts calls.
-    const auto SpawnSome = [&SpawnPerson](int32 Attempts, int32 Role, int32 AtX, int32 AtY) {
+    const auto SpawnSome = [&SpawnPerson](int32 Attempts, int32 Role, int32 AtX, int32 AtY)
+    {
         int32 Spawned = 0;
         for (int32 Attempt = 0; Attempt < Attempts; ++Attempt)
         {
@@ -318,7 +318,8 @@ bool FVertigyroMissionDirector::SetUpRiot(int32 Index)
     int32 Placed = 0;
     for (int32 Attempt = 1; Attempt <= Attempts && Placed < Wanted; ++Attempt)
     {
-        if (Host != nullptr && Host->SpawnEventPerson(ERole::Rioter, AnyBehaviorClass, Event.TileX, Event.TileY, Event.Id))
+        if (Host != nullptr &&
+            Host->SpawnEventPerson(ERole::Rioter, AnyBehaviorClass, Event.TileX, Event.TileY, Event.Id))
         {
             ++Placed;
         }

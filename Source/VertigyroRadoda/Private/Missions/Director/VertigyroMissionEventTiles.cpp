@@ -155,7 +155,8 @@ void FVertigyroMissionDirector::PickTileNearPlayer(int32& OutX, int32& OutY)
     // A saved game may carry any count; the reach stays positive and bounded.
     const int32 Failures = std::clamp(PlacementFailures, 0, 20);
     const int32 Reach = (Failures + 18) * DrawTier() + 8;
-    const auto Offset = [this, Reach]() {
+    const auto Offset = [this, Reach]()
+    {
         const int32 First = DrawRandom() % Reach;
         const int32 Second = DrawRandom() % Reach;
         const int32 Larger = std::max(First, Second);
