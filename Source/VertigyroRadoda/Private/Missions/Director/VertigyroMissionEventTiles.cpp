@@ -50,6 +50,7 @@ constexpr std::array<uint8, 256> MakeTileClassTable()
 
 constexpr std::array<uint8, 256> TileClassTable = MakeTileClassTable();
 
+// Internal, so that the whole-grid scans inline it (the class functions may be interposed).
 bool HasTileClass(int32 Code, uint8 Class)
 {
     return Code >= 0 && Code < 256 && (TileClassTable[Code] & Class) != 0;
@@ -212,7 +213,7 @@ bool FVertigyroMissionDirector::FindNearestHospitalTile(int32 X, int32 Y, int32&
     {
         for (int32 TileX = 0; TileX < GridSize; ++TileX)
         {
-            if (!IsHospitalCode(Host->GetTileBuildingCode(TileX, TileY)))
+            if (!HasTileClass(Host->GetTileBuildingCode(TileX, TileY), ETileClass::Hospital))
             {
                 continue;
             }
