@@ -853,6 +853,46 @@ TEST(MissionEventCreation, ForcedFiresGrowAFullTable)
     }
 }
 
+TEST(MissionEventCreation, ABurningRoofBringsOneRooftopRescue)
+{
+    constexpr uint8 RoofedShop = 178;
+    constexpr int32 FireId = 5;
+    FCreation Creation(2);
+    Creation.Host.SetBuilding(TileX, TileY, RoofedShop);
+    Creation.Host.EventPerson.Queue = {{}, {}, Yes()}; // the first try finds nobody on the roof
+    AddTestEvent(Creation.Director, FireId, Type::BuildingFire);
+    const int32 Record = Creation.Director.AllocateBuildingFire(TileX, TileY);
+    ASSERT_TRUE(Creation.Director.IgniteBuilding(Record, TileX, TileY, FireId, true));
+    Creation.Director.NextEventId = 6;
+
+    // At tier 2 the roof is tested once a flame has less than 100 s left to burn.
+    const int32 RooftopBurnTime = (5 * 2 + 15) * 4 << 16;
+    std::vector<int32> RescueIds;
+    for (int32 Second = 0; Second < 90; ++Second)
+    {
+        const bool bTested = Creation.Director.Flames[0].BurnTimer < RooftopBurnTime;
+        const int32 EventsBefore = Creation.ActiveEvents();
+        Creation.Director.SmoothedDeltaTime = 1 << 16;
+        Creation.Director.TickFlames();
+        if (Creation.ActiveEvents() > EventsBefore)
+        {
+            EXPECT_TRUE(bTested) << Second;
+            for (const FVertigyroMissionEvent& Event : Creation.Director.Events)
+            {
+                if (Event.bActive && Event.TypeFlags == Type::RooftopRescue)
+                {
+                    RescueIds.push_back(Event.Id);
+                }
+            }
+        }
+    }
+    ASSERT_EQ(RescueIds, std::vector<int32>{6});
+    const FVertigyroMissionEvent& Rescue = *Creation.Director.FindEvent(6);
+    EXPECT_EQ(Rescue.Name, "Rooftop Rescue 6");
+    EXPECT_EQ(Rescue.Victims, 1);
+    EXPECT_TRUE(Creation.Director.BuildingFires[Record].bRooftopEventStarted);
+}
+
 // 500 starts over the fixture city while fires spread and events end: the director's saved block
 // after each, hashed, against the reference list.
 TEST(MissionEventCreation, AGoldenRunOverTheFixtureCity)
