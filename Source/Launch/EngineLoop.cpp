@@ -6,11 +6,14 @@
 #include "Core/Strings/Printf.h"
 #include "Core/Time/PlatformTime.h"
 #include "Object/ObjectGlobals.h"
+#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Platform/SDL/SdlEventPump.h"
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Application/SlateFrameHooks.h"
 #include "World/Engine.h"
 
 #include <algorithm>
@@ -86,6 +89,18 @@ void FEngineLoop::MakeRenderer()
     }
     RenderHook = std::make_unique<FRenderFrameHook>(*Backend);
     GEngine->SetFrameHook(EEngineFrameStage::Render, RenderHook.get());
+
+    // The UI is drawn by the OpenGL back end over each frame, or counted by the null renderer.
+    std::shared_ptr<FSlateRenderer> SlateRenderer;
+    if (PlatformRenderer)
+    {
+        SlateRenderer = PlatformRenderer->GetBackend().GetSlateRenderer();
+    }
+    FSlateApplication::Create(SlateRenderer);
+    SlateTickHook = std::make_unique<FSlateTickFrameHook>();
+    SlatePaintHook = std::make_unique<FSlatePaintFrameHook>();
+    GEngine->SetFrameHook(EEngineFrameStage::Slate, SlateTickHook.get());
+    GEngine->SetFrameHook(EEngineFrameStage::SlatePaint, SlatePaintHook.get());
 }
 
 bool FEngineLoop::WriteRequestedScreenshot(std::string& OutError) const
@@ -141,12 +156,18 @@ void FEngineLoop::Exit()
         UEngine* Engine = GEngine;
         Engine->SetFrameHook(EEngineFrameStage::Input, nullptr);
         Engine->SetFrameHook(EEngineFrameStage::Render, nullptr);
+        Engine->SetFrameHook(EEngineFrameStage::Slate, nullptr);
+        Engine->SetFrameHook(EEngineFrameStage::SlatePaint, nullptr);
         Engine->PreExit();
         Engine->ConditionalBeginDestroy();
         GEngine = nullptr;
     }
     PurgeDestroyedObjects();
     UClass::PurgeClassDefaultObjects();
+    // Widgets and the UI renderer go while the GL context still exists.
+    FSlateApplication::Shutdown();
+    SlateTickHook.reset();
+    SlatePaintHook.reset();
     RenderHook.reset();
     NullRenderBackend.reset();
     PlatformRenderer.reset();

@@ -7,6 +7,8 @@
 
 class FPlatformRenderer;
 class FRenderFrameHook;
+class FSlateTickFrameHook;
+class FSlatePaintFrameHook;
 class IRenderBackend;
 
 // Owns start-up, the per-frame tick and shutdown of the running game: makes the engine and its
@@ -37,6 +39,8 @@ private:
     std::unique_ptr<FPlatformRenderer> PlatformRenderer;
     std::unique_ptr<IRenderBackend> NullRenderBackend;
     std::unique_ptr<FRenderFrameHook> RenderHook;
+    std::unique_ptr<FSlateTickFrameHook> SlateTickHook;
+    std::unique_ptr<FSlatePaintFrameHook> SlatePaintHook;
     long long FramesTicked = 0;
     double LastFrameSeconds = 0.0;
     bool bRanExecCmds = false;
