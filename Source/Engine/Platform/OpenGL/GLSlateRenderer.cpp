@@ -44,6 +44,8 @@ std::shared_ptr<FGLSlateRenderer> FGLSlateRenderer::Create(const std::string& Sh
     return Renderer;
 }
 
+FGLSlateRenderer::FGLSlateRenderer(FGLTextureCache& InTextureCache) : TextureCache(InTextureCache) {}
+
 FGLSlateRenderer::~FGLSlateRenderer()
 {
     glDeleteBuffers(1, &VertexBuffer);

@@ -29,7 +29,7 @@ public:
     // Draws the first window's batches into Framebuffer (Size pixels); the draw calls made.
     int32 Draw(GLuint Framebuffer, const FIntPoint& Size);
 
-    FGLSlateRenderer(FGLTextureCache& InTextureCache) : TextureCache(InTextureCache) {}
+    explicit FGLSlateRenderer(FGLTextureCache& InTextureCache);
 
 private:
     void UploadAtlasPages();
