@@ -47,6 +47,37 @@ void SWidget::ArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildr
     OnArrangeChildren(AllottedGeometry, ArrangedChildren);
 }
 
+bool SWidget::FindDescendantGeometry(const FGeometry& MyGeometry, const std::shared_ptr<SWidget>& Descendant,
+                                     FGeometry& OutGeometry) const
+{
+    std::vector<std::shared_ptr<SWidget>> Chain;
+    for (std::shared_ptr<SWidget> Walk = Descendant; Walk; Walk = Walk->GetParentWidget())
+    {
+        if (Walk.get() == this)
+        {
+            FGeometry Geometry = MyGeometry;
+            const SWidget* Parent = this;
+            for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
+            {
+                FArrangedChildren Arranged(EVisibility::All);
+                Parent->ArrangeChildren(Geometry, Arranged);
+                const auto Found = std::find_if(Arranged.begin(), Arranged.end(),
+                                                [&It](const FArrangedWidget& Child) { return Child.Widget == *It; });
+                if (Found == Arranged.end())
+                {
+                    return false;
+                }
+                Geometry = Found->Geometry;
+                Parent = It->get();
+            }
+            OutGeometry = Geometry;
+            return true;
+        }
+        Chain.push_back(Walk);
+    }
+    return false;
+}
+
 void FArrangedChildren::AddWidget(const FGeometry& Parent, const std::shared_ptr<SWidget>& Child,
                                   const FVector2D& Offset, const FVector2D& Size, float Scale)
 {

@@ -42,6 +42,10 @@ public:
         (void)Index;
         return nullptr;
     }
+    // Where Descendant (any depth below this widget) is arranged when this widget has MyGeometry,
+    // walking the parent links and arranging each level. False when it is not below this widget.
+    bool FindDescendantGeometry(const FGeometry& MyGeometry, const std::shared_ptr<SWidget>& Descendant,
+                                FGeometry& OutGeometry) const;
     // The layout scale a child is measured with relative to this widget (scale boxes).
     virtual float GetRelativeLayoutScale(int32 ChildIndex, float LayoutScaleMultiplier) const
     {

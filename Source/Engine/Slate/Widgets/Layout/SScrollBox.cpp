@@ -110,21 +110,12 @@ bool SScrollBox::ScrollDescendantIntoView(const std::shared_ptr<SWidget>& Widget
                                           EDescendantScrollDestination::Type Destination, float Padding)
 {
     (void)bAnimateScroll;
-    bool bInside = false;
-    for (std::shared_ptr<SWidget> Walk = Widget; Walk; Walk = Walk->GetParentWidget())
-    {
-        if (Walk.get() == this)
-        {
-            bInside = true;
-            break;
-        }
-    }
-    if (!bInside || !Widget->HasBeenPainted() || !HasBeenPainted())
+    const FGeometry& Mine = GetCachedGeometry();
+    FGeometry Theirs;
+    if (!HasBeenPainted() || !FindDescendantGeometry(Mine, Widget, Theirs))
     {
         return false;
     }
-    const FGeometry& Mine = GetCachedGeometry();
-    const FGeometry& Theirs = Widget->GetCachedGeometry();
     const FVector2D Start = Mine.AbsoluteToLocal(Theirs.LocalToAbsolute(FVector2D::ZeroVector));
     const FVector2D End = Mine.AbsoluteToLocal(Theirs.LocalToAbsolute(Theirs.GetLocalSize()));
     const bool bVertical = Orientation == Orient_Vertical;
