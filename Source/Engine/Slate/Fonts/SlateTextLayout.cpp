@@ -130,9 +130,9 @@ FSlateTextLayout FSlateTextLayout::Make(std::string_view Text, const FSlateTextL
             ParagraphStart = Index + 1;
         }
     }
-    if (Metrics.LineHeight <= 0.0f)
+    if (Metrics.LineHeight <= 0.0f || Codepoints.empty())
     {
-        // No face: nothing to measure or draw.
+        // No face, or no text: nothing to measure or draw.
         return Layout;
     }
 
