@@ -14,7 +14,10 @@
 #include "Slate/Types/Visibility.h"
 
 #include <memory>
+#include <functional>
 #include <optional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -178,10 +181,13 @@ template <typename ArgsType> struct TSlateBaseNamedArgs : FSlateBaseNamedArgs
     }
 
 // Makes the widget once the arguments are complete (operator<<= binds after the argument chain).
-template <typename WidgetType> class TSlateDecl
+// Extra values given to SNew after the type go to Construct after the arguments.
+template <typename WidgetType, typename... ExtraTypes> class TSlateDecl
 {
 public:
-    explicit TSlateDecl(const char* InTypeName) : TypeName(InTypeName) {}
+    explicit TSlateDecl(const char* InTypeName, ExtraTypes... InExtra) : TypeName(InTypeName), Extra(std::move(InExtra)...)
+    {
+    }
     template <typename ExposedType> TSlateDecl& Expose(std::shared_ptr<ExposedType>& OutWidget)
     {
         Assign = [&OutWidget](const std::shared_ptr<WidgetType>& Made) { OutWidget = Made; };
@@ -195,15 +201,25 @@ public:
         {
             Assign(Widget);
         }
-        Widget->Construct(Args);
+        std::apply([&](auto&... Values) { Widget->Construct(Args, Values...); }, Extra);
         return Widget;
     }
 
 private:
     const char* TypeName;
+    std::tuple<ExtraTypes...> Extra;
     std::function<void(const std::shared_ptr<WidgetType>&)> Assign;
 };
 
-#define SNew(...) TSlateDecl<__VA_ARGS__>(#__VA_ARGS__) <<= typename __VA_ARGS__::FArguments()
-#define SAssignNew(ExposeAs, ...)                                                                                      \
-    TSlateDecl<__VA_ARGS__>(#__VA_ARGS__).Expose(ExposeAs) <<= typename __VA_ARGS__::FArguments()
+template <typename WidgetType, typename... ExtraTypes>
+TSlateDecl<WidgetType, std::decay_t<ExtraTypes>...> MakeSlateDecl(const char* TypeName, ExtraTypes&&... Extra)
+{
+    return TSlateDecl<WidgetType, std::decay_t<ExtraTypes>...>(TypeName, std::forward<ExtraTypes>(Extra)...);
+}
+
+// The type may not contain a comma outside parentheses; name such types with an alias first.
+#define SNew(WidgetType, ...)                                                                                          \
+    MakeSlateDecl<WidgetType>(#WidgetType __VA_OPT__(, ) __VA_ARGS__) <<= typename WidgetType::FArguments()
+#define SAssignNew(ExposeAs, WidgetType, ...)                                                                          \
+    MakeSlateDecl<WidgetType>(#WidgetType __VA_OPT__(, ) __VA_ARGS__).Expose(ExposeAs) <<=                           \
+        typename WidgetType::FArguments()

@@ -2,6 +2,10 @@
 
 #include "Core/Strings/Name.h"
 #include "Slate/Layout/ArrangedChildren.h"
+#include "Slate/Input/CursorReply.h"
+#include "Slate/Input/Events.h"
+#include "Slate/Input/NavigationReply.h"
+#include "Slate/Input/Reply.h"
 #include "Slate/Layout/Geometry.h"
 #include "Slate/Rendering/PaintArgs.h"
 #include "Slate/Widgets/DeclarativeSyntax.h"
@@ -70,6 +74,42 @@ public:
     const FGeometry& GetCachedGeometry() const { return CachedGeometry; }
     const FGeometry& GetPaintSpaceGeometry() const { return CachedGeometry; }
     bool HasBeenPainted() const { return bHasBeenPainted; }
+
+    // Section: input (the application routes events here; every default leaves them unhandled)
+    virtual FReply OnPreviewKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent);
+    virtual FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent);
+    virtual FReply OnKeyUp(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent);
+    virtual FReply OnKeyChar(const FGeometry& MyGeometry, const FCharacterEvent& InCharacterEvent);
+    virtual FReply OnAnalogValueChanged(const FGeometry& MyGeometry, const FAnalogInputEvent& InAnalogInputEvent);
+    virtual FReply OnPreviewMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent);
+    virtual FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent);
+    virtual FReply OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent);
+    virtual FReply OnMouseButtonDoubleClick(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent);
+    virtual FReply OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent);
+    virtual FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent);
+    virtual void OnMouseEnter(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent);
+    virtual void OnMouseLeave(const FPointerEvent& MouseEvent);
+    virtual FCursorReply OnCursorQuery(const FGeometry& MyGeometry, const FPointerEvent& CursorEvent) const;
+    virtual FReply OnFocusReceived(const FGeometry& MyGeometry, const FFocusEvent& InFocusEvent);
+    virtual void OnFocusLost(const FFocusEvent& InFocusEvent);
+    virtual void OnMouseCaptureLost(const FCaptureLostEvent& CaptureLostEvent);
+    virtual FReply OnDragDetected(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent);
+    virtual void OnDragEnter(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent);
+    virtual void OnDragLeave(const FDragDropEvent& DragDropEvent);
+    virtual FReply OnDragOver(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent);
+    virtual FReply OnDrop(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent);
+    virtual FNavigationReply OnNavigation(const FGeometry& MyGeometry, const FNavigationEvent& InNavigationEvent);
+
+    // What the application last told this widget.
+    bool IsHovered() const { return bIsHovered; }
+    bool IsDirectlyHovered() const { return bIsHovered; }
+    bool HasMouseCapture() const;
+    bool HasKeyboardFocus() const;
+    bool HasAnyUserFocus() const;
+    bool HasFocusedDescendants() const;
+    void SetHovered(bool bInHovered) { bIsHovered = bInHovered; }
+    // The cursor shown over the widget when it answers no cursor query itself.
+    void SetCursor(std::optional<EMouseCursor::Type> InCursor) { Cursor = InCursor; }
 
     // Section: state
     EVisibility GetVisibility() const { return Visibility.Get(); }
@@ -168,6 +208,8 @@ private:
     FName Tag;
     std::vector<std::shared_ptr<ISlateMetaData>> MetaDataEntries;
     uint32 InvalidationCount = 0;
+    std::optional<EMouseCursor::Type> Cursor;
+    bool bIsHovered = false;
     bool bCanTick = true;
     bool bForceVolatile = false;
 };
