@@ -5,11 +5,15 @@
 #include "Core/Logging/LogMacros.h"
 #include "Core/Strings/Printf.h"
 #include "Core/Time/PlatformTime.h"
+#include "Input/InputBackend.h"
+#include "Input/InputFrameStage.h"
 #include "Object/ObjectGlobals.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Platform/SDL/SdlEventPump.h"
+#include "Platform/SDL/SdlGLWindow.h"
+#include "Platform/SDL/SdlInputBackend.h"
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"
 #include "Slate/Application/SlateApplication.h"
@@ -51,6 +55,7 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     GEngine = NewObject<UEngine>(nullptr, "GameEngine");
     GEngine->Init();
     MakeRenderer();
+    MakeInput();
     if (!GEngine->Start(OutError))
     {
         return false;
@@ -80,7 +85,6 @@ void FEngineLoop::MakeRenderer()
     if (PlatformRenderer)
     {
         Backend = &PlatformRenderer->GetBackend();
-        GEngine->SetFrameHook(EEngineFrameStage::Input, &PlatformRenderer->GetEventPump());
     }
     else
     {
@@ -101,6 +105,20 @@ void FEngineLoop::MakeRenderer()
     SlatePaintHook = std::make_unique<FSlatePaintFrameHook>();
     GEngine->SetFrameHook(EEngineFrameStage::Slate, SlateTickHook.get());
     GEngine->SetFrameHook(EEngineFrameStage::SlatePaint, SlatePaintHook.get());
+}
+
+void FEngineLoop::MakeInput()
+{
+    IEngineFrameHook* Pump = nullptr;
+    if (PlatformRenderer)
+    {
+        SdlInputBackend = std::make_unique<FSdlInputBackend>(PlatformRenderer->GetEventPump(),
+                                                             PlatformRenderer->GetWindow().GetSdlWindow());
+        SetInputBackend(SdlInputBackend.get());
+        Pump = &PlatformRenderer->GetEventPump();
+    }
+    InputStage = std::make_unique<FInputFrameStage>(Pump);
+    GEngine->SetFrameHook(EEngineFrameStage::Input, InputStage.get());
 }
 
 bool FEngineLoop::WriteRequestedScreenshot(std::string& OutError) const
@@ -164,6 +182,9 @@ void FEngineLoop::Exit()
     }
     PurgeDestroyedObjects();
     UClass::PurgeClassDefaultObjects();
+    SetInputBackend(nullptr);
+    InputStage.reset();
+    SdlInputBackend.reset();
     // Widgets and the UI renderer go while the GL context still exists.
     FSlateApplication::Shutdown();
     SlateTickHook.reset();

@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+class FInputFrameStage;
 class FPlatformRenderer;
 class FRenderFrameHook;
 class FSlateTickFrameHook;
 class FSlatePaintFrameHook;
+class FSdlInputBackend;
 class IRenderBackend;
 
 // Owns start-up, the per-frame tick and shutdown of the running game: makes the engine and its
@@ -34,6 +36,7 @@ public:
 private:
     float NextDeltaSeconds();
     void MakeRenderer();
+    void MakeInput();
 
     FLaunchOptions Options;
     std::unique_ptr<FPlatformRenderer> PlatformRenderer;
@@ -41,6 +44,8 @@ private:
     std::unique_ptr<FRenderFrameHook> RenderHook;
     std::unique_ptr<FSlateTickFrameHook> SlateTickHook;
     std::unique_ptr<FSlatePaintFrameHook> SlatePaintHook;
+    std::unique_ptr<FSdlInputBackend> SdlInputBackend;
+    std::unique_ptr<FInputFrameStage> InputStage;
     long long FramesTicked = 0;
     double LastFrameSeconds = 0.0;
     bool bRanExecCmds = false;

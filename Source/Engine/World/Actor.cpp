@@ -1,6 +1,7 @@
 #include "World/Actor.h"
 
 #include "Core/Strings/CaseRules.h"
+#include "Input/InputComponent.h"
 #include "World/ActorComponent.h"
 #include "World/GameFramework/CameraComponent.h"
 #include "World/GameFramework/CameraTypes.h"
@@ -755,10 +756,35 @@ void AActor::GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) 
 
 void AActor::EnableInput(APlayerController* PlayerController)
 {
-    (void)PlayerController;
+    if (!PlayerController)
+    {
+        return;
+    }
+    if (!InputComponent)
+    {
+        InputComponent = NewObject<UInputComponent>(
+            this, MakeUniqueObjectName(this, UInputComponent::StaticClass(), "InputComponent"));
+        InputComponent->RegisterComponent();
+    }
+    PlayerController->PushInputComponent(InputComponent);
 }
 
 void AActor::DisableInput(APlayerController* PlayerController)
 {
-    (void)PlayerController;
+    if (!InputComponent)
+    {
+        return;
+    }
+    if (PlayerController)
+    {
+        PlayerController->PopInputComponent(InputComponent);
+        return;
+    }
+    if (UWorld* World = GetWorld())
+    {
+        for (APlayerController* Controller : World->GetPlayerControllers())
+        {
+            Controller->PopInputComponent(InputComponent);
+        }
+    }
 }

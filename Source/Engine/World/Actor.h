@@ -203,13 +203,19 @@ class AActor : public UObject
     virtual void BecomeViewTarget(APlayerController* PC) { (void)PC; }
     virtual void EndViewTarget(APlayerController* PC) { (void)PC; }
 
-    // Section: input (the input layer makes the component)
+    // Section: input
     UInputComponent* InputComponent = nullptr;
+    // Pushes the actor's input component (made when missing) onto the controller's input stack.
     virtual void EnableInput(APlayerController* PlayerController);
+    // Takes it off that controller's stack (every controller's for null).
     virtual void DisableInput(APlayerController* PlayerController);
+    // A pawn's input reaches its controller's stack only while this holds.
+    bool InputEnabled() const { return bInputEnabled; }
 
 protected:
     void BeginDestroy() override;
+
+    bool bInputEnabled = true;
 
 private:
     friend class UWorld;

@@ -3,10 +3,12 @@
 #include "Core/Console/AutoConsoleCommand.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogMacros.h"
+#include "Input/InputBackend.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameInstance.h"
+#include "World/GameViewportClient.h"
 #include "World/MapRegistry.h"
 #include "World/World.h"
 #include "World/WorldDelegates.h"
@@ -50,6 +52,8 @@ void UEngine::Init()
     {
         GameInstance->Init();
     }
+    GameViewport = NewObject<UGameViewportClient>(this, "GameViewport");
+    GetInputBackend().SetMessageHandler(GameViewport);
     // Lines nothing else claims go to the exec functions of the current world's objects.
     ExecHandlerHandle = IConsoleManager::Get().RegisterExecHandler(FConsoleExecHandler::CreateWeakLambda(
         this,
@@ -229,6 +233,11 @@ void UEngine::PreExit()
         GameInstance->Shutdown();
         GameInstance->ConditionalBeginDestroy();
         GameInstance = nullptr;
+    }
+    if (GameViewport)
+    {
+        GameViewport->ConditionalBeginDestroy();
+        GameViewport = nullptr;
     }
     if (ExecHandlerHandle.IsValid())
     {

@@ -9,6 +9,7 @@
 #include <string>
 
 class UGameInstance;
+class UGameViewportClient;
 class UWorld;
 
 // A stage of the frame that another layer fills (input pump, Slate, renderer, audio). Stages
@@ -59,6 +60,8 @@ class UEngine : public UObject
     const std::string& GetLastTravelError() const { return LastTravelError; }
 
     UGameInstance* GetGameInstance() const { return GameInstance; }
+    // Made by Init; takes the input back end's events (see UGameViewportClient).
+    UGameViewportClient* GameViewport = nullptr;
     UWorld* GetGameWorld() const;
     UWorld* GetWorldFromContextObject(const UObject* Object) const;
 

@@ -2,6 +2,7 @@
 
 #include "Core/Logging/LogMacros.h"
 #include "World/GameFramework/GameModeBase.h"
+#include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameInstance.h"
@@ -245,15 +246,36 @@ void UWorld::Tick(float DeltaSeconds)
 
 void UWorld::TickActors(float DeltaSeconds)
 {
+    // A player controller ticks before the pawn it possesses, so the pawn sees this frame's input
+    // even when it was spawned first: the controller is then ticked early and skipped later.
+    ControllersTickedEarly.clear();
     // Actors spawned during this loop tick from the next frame.
     const std::size_t Count = Actors.size();
     for (std::size_t Index = 0; Index < Count; ++Index)
     {
         AActor* Actor = Actors[Index];
-        if (Actor)
+        if (!Actor)
         {
-            Actor->RunTick(DeltaSeconds, bPaused);
+            continue;
         }
+        if (std::find(ControllersTickedEarly.begin(), ControllersTickedEarly.end(), Actor) !=
+            ControllersTickedEarly.end())
+        {
+            continue;
+        }
+        const APawn* Pawn = Cast<APawn>(Actor);
+        APlayerController* Controller = Pawn ? Cast<APlayerController>(Pawn->GetController()) : nullptr;
+        if (Controller && Controller->GetWorld() == this)
+        {
+            const auto ControllerSlot = std::find(Actors.begin() + static_cast<std::ptrdiff_t>(Index) + 1,
+                                                  Actors.begin() + static_cast<std::ptrdiff_t>(Count), Controller);
+            if (ControllerSlot != Actors.begin() + static_cast<std::ptrdiff_t>(Count))
+            {
+                ControllersTickedEarly.push_back(Controller);
+                Controller->RunTick(DeltaSeconds, bPaused);
+            }
+        }
+        Actor->RunTick(DeltaSeconds, bPaused);
     }
 }
 

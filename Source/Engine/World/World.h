@@ -184,6 +184,8 @@ private:
     std::string MapPath;
     UGameInstance* OwningGameInstance = nullptr;
     std::vector<AActor*> Actors;
+    // Reused by TickActors.
+    std::vector<AActor*> ControllersTickedEarly;
     int32 NumLiveActors = 0;
     bool bHasDestroyedActors = false;
     bool bBegunPlay = false;

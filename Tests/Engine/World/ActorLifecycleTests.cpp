@@ -1,4 +1,6 @@
 #include "World/ActorIterator.h"
+#include "World/GameFramework/Pawn.h"
+#include "World/GameFramework/PlayerController.h"
 #include "World/SceneComponent.h"
 #include "WorldTestFixture.h"
 
@@ -71,6 +73,26 @@ class AEventActorChild : public AEventActor
     DECLARE_CLASS(AEventActorChild, AEventActor)
 };
 
+class ATickOrderPawn : public APawn
+{
+    DECLARE_CLASS(ATickOrderPawn, APawn)
+    void Tick(float DeltaSeconds) override
+    {
+        Super::Tick(DeltaSeconds);
+        GEvents.push_back("Pawn.Tick");
+    }
+};
+
+class ATickOrderController : public APlayerController
+{
+    DECLARE_CLASS(ATickOrderController, APlayerController)
+    void Tick(float DeltaSeconds) override
+    {
+        Super::Tick(DeltaSeconds);
+        GEvents.push_back("Controller.Tick");
+    }
+};
+
 AEventActor* SpawnNamed(UWorld* World, const char* Name, const UClass* Class = AEventActor::StaticClass())
 {
     FActorSpawnParameters Parameters;
@@ -88,6 +110,8 @@ protected:
 IMPLEMENT_CLASS(UEventComponent);
 IMPLEMENT_CLASS(AEventActor);
 IMPLEMENT_CLASS(AEventActorChild);
+IMPLEMENT_CLASS(ATickOrderPawn);
+IMPLEMENT_CLASS(ATickOrderController);
 
 TEST_F(ActorLifecycleTest, SpawningDuringPlayBeginsPlayInsideTheSpawnCall)
 {
@@ -139,6 +163,23 @@ TEST_F(ActorLifecycleTest, ActorsTickInSpawnOrderEachFollowedByItsComponents)
     World.Tick(1);
     EXPECT_EQ(GEvents, (std::vector<std::string>{"A.Tick", "A.Component.Tick", "C.Tick", "C.Component.Tick", "D.Tick",
                                                  "D.Component.Tick"}));
+}
+
+TEST_F(ActorLifecycleTest, APlayerControllerTicksBeforeThePawnItPossessesEvenWhenSpawnedLater)
+{
+    FTestWorld World;
+    AEventActor* First = SpawnNamed(World.World, "First");
+    ATickOrderPawn* Pawn = World->SpawnActor<ATickOrderPawn>();
+    SpawnNamed(World.World, "Middle");
+    ATickOrderController* Controller = World->SpawnActor<ATickOrderController>();
+    ASSERT_TRUE(First && Pawn && Controller);
+    Controller->Possess(Pawn);
+    GEvents.clear();
+    World.Tick(2);
+    EXPECT_EQ(GEvents,
+              (std::vector<std::string>{"First.Tick", "First.Component.Tick", "Controller.Tick", "Pawn.Tick",
+                                        "Middle.Tick", "Middle.Component.Tick", "First.Tick", "First.Component.Tick",
+                                        "Controller.Tick", "Pawn.Tick", "Middle.Tick", "Middle.Component.Tick"}));
 }
 
 TEST_F(ActorLifecycleTest, IteratorWalksLiveActorsOfAClassInSpawnOrder)

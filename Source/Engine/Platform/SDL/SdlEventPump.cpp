@@ -33,9 +33,9 @@ void FSdlEventPump::PumpEvents()
 
 void FSdlEventPump::HandleEvent(const SDL_Event& Event)
 {
-    for (const FListener& Listener : Listeners)
+    for (const FListenerEntry& Entry : Listeners)
     {
-        if (Listener(Event))
+        if (Entry.Listener(Event))
         {
             return;
         }

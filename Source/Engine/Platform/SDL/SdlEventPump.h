@@ -22,7 +22,16 @@ public:
     // Renderer may be null; screenshots by key then do nothing.
     explicit FSdlEventPump(FOpenGLRenderBackend* InRenderer) : Renderer(InRenderer) {}
 
-    void AddListener(FListener Listener) { Listeners.push_back(std::move(Listener)); }
+    // Returns a handle for RemoveListener.
+    int32 AddListener(FListener Listener)
+    {
+        Listeners.push_back({NextListenerHandle, std::move(Listener)});
+        return NextListenerHandle++;
+    }
+    void RemoveListener(int32 Handle)
+    {
+        std::erase_if(Listeners, [Handle](const FListenerEntry& Entry) { return Entry.Handle == Handle; });
+    }
 
     void Tick(float DeltaSeconds, UWorld* World) override;
     // Drains the queue without a frame: for tests and for loops outside the engine.
@@ -33,7 +42,13 @@ private:
     void UpdateDebugCamera(float DeltaSeconds);
 
     FOpenGLRenderBackend* Renderer = nullptr;
-    std::vector<FListener> Listeners;
+    struct FListenerEntry
+    {
+        int32 Handle = 0;
+        FListener Listener;
+    };
+    std::vector<FListenerEntry> Listeners;
+    int32 NextListenerHandle = 1;
     // Mouse movement and wheel steps gathered since the last frame.
     float PendingLookX = 0.0f;
     float PendingLookY = 0.0f;

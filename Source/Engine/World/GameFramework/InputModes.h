@@ -14,6 +14,17 @@ enum class EMouseLockMode : uint8
     LockInFullscreen,
 };
 
+enum class EMouseCaptureMode : uint8
+{
+    NoCapture,
+    // Relative mouse from the start, cursor hidden.
+    CapturePermanently,
+    CapturePermanently_IncludingInitialMouseDown,
+    // While a mouse button is held on the viewport.
+    CaptureDuringMouseDown,
+    CaptureDuringRightMouseDown,
+};
+
 enum class EInputModeKind : uint8
 {
     GameOnly,

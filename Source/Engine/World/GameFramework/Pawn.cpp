@@ -42,6 +42,26 @@ void APawn::PawnClientRestart()
     SetupPlayerInputComponent(InputComponent);
 }
 
+void APawn::EnableInput(APlayerController* PlayerController)
+{
+    if (!PlayerController || PlayerController == GetController())
+    {
+        bInputEnabled = true;
+        return;
+    }
+    Super::EnableInput(PlayerController);
+}
+
+void APawn::DisableInput(APlayerController* PlayerController)
+{
+    if (!PlayerController || PlayerController == GetController())
+    {
+        bInputEnabled = false;
+        return;
+    }
+    Super::DisableInput(PlayerController);
+}
+
 bool APawn::IsPlayerControlled() const
 {
     const AController* Current = GetController();

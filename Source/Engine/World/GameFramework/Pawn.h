@@ -3,6 +3,7 @@
 #include "World/GameFramework/Controller.h"
 
 class AController;
+class APlayerController;
 class UPawnMovementComponent;
 
 // An actor a controller can possess. Movement input is gathered here and consumed by the
@@ -50,6 +51,11 @@ class APawn : public AActor
     FVector GetVelocity() const override;
 
     void Tick(float DeltaSeconds) override;
+
+    // For the controlling player controller (or null) these switch the pawn's own input on and
+    // off; for another controller they push the pawn's component as any actor's.
+    void EnableInput(APlayerController* PlayerController) override;
+    void DisableInput(APlayerController* PlayerController) override;
 
 protected:
     void Destroyed() override;

@@ -1,8 +1,12 @@
 #include "World/GameFramework/PlayerController.h"
 
+#include "Input/InputComponent.h"
+#include "Input/PlayerInput.h"
+#include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerCameraManager.h"
+#include "World/GameViewportClient.h"
 #include "World/World.h"
 
 IMPLEMENT_CLASS(APlayerController);
@@ -14,11 +18,152 @@ APlayerController::APlayerController()
     PlayerCameraManagerClass = APlayerCameraManager::StaticClass();
 }
 
+void APlayerController::SetInputMode(const FInputModeDataBase& InData)
+{
+    InputMode = InData.GetState();
+    if (GEngine && GEngine->GameViewport)
+    {
+        GEngine->GameViewport->ApplyInputMode(InputMode);
+    }
+}
+
+void APlayerController::SetupInputComponent()
+{
+    if (!InputComponent)
+    {
+        InputComponent = NewObject<UInputComponent>(this, "PC_InputComponent0");
+        InputComponent->RegisterComponent();
+    }
+}
+
+bool APlayerController::InputKey(const FKey& Key, EInputEvent EventType, float AmountDepressed, bool bGamepad)
+{
+    return PlayerInput && PlayerInput->InputKey(Key, EventType, AmountDepressed, bGamepad);
+}
+
+bool APlayerController::InputAxis(const FKey& Key, float Delta, float DeltaTime, int32 NumSamples, bool bGamepad)
+{
+    return PlayerInput && PlayerInput->InputAxis(Key, Delta, DeltaTime, NumSamples, bGamepad);
+}
+
+bool APlayerController::InputChar(char32_t Character)
+{
+    (void)Character;
+    return false;
+}
+
+void APlayerController::PushInputComponent(UInputComponent* Component)
+{
+    if (!Component)
+    {
+        return;
+    }
+    PopInputComponent(Component);
+    // Kept highest priority first; a newcomer goes before the others of its priority.
+    auto Position = CurrentInputStack.begin();
+    while (Position != CurrentInputStack.end() && Position->IsValid() && (*Position)->Priority > Component->Priority)
+    {
+        ++Position;
+    }
+    CurrentInputStack.insert(Position, Component);
+}
+
+bool APlayerController::PopInputComponent(UInputComponent* Component)
+{
+    return std::erase_if(CurrentInputStack, [Component](const TWeakObjectPtr<UInputComponent>& Entry)
+                         { return !Entry.IsValid() || Entry.Get() == Component; }) > 0;
+}
+
+void APlayerController::BuildInputStack(std::vector<UInputComponent*>& OutStack)
+{
+    OutStack.clear();
+    for (const TWeakObjectPtr<UInputComponent>& Entry : CurrentInputStack)
+    {
+        if (UInputComponent* Component = Entry.Get())
+        {
+            OutStack.push_back(Component);
+        }
+    }
+    if (IsValid(InputComponent))
+    {
+        OutStack.push_back(InputComponent);
+    }
+    APawn* ControlledPawn = GetPawn();
+    if (ControlledPawn && ControlledPawn->InputEnabled() && IsValid(ControlledPawn->InputComponent))
+    {
+        OutStack.push_back(ControlledPawn->InputComponent);
+    }
+}
+
+void APlayerController::ProcessPlayerInput(float DeltaTime, bool bGamePaused)
+{
+    if (!PlayerInput)
+    {
+        return;
+    }
+    // Handlers run after the stack's walk, so one that flushes (and comes back here) cannot pull
+    // the list from under it.
+    BuildInputStack(InputStackScratch);
+    PlayerInput->ProcessInputStack(InputStackScratch, DeltaTime, bGamePaused);
+}
+
+void APlayerController::FlushPressedKeys()
+{
+    ++FlushPressedKeysCount;
+    if (PlayerInput)
+    {
+        PlayerInput->FlushPressedKeys();
+        ProcessPlayerInput(0.0f, IsPaused());
+    }
+}
+
+bool APlayerController::IsInputKeyDown(const FKey& Key) const
+{
+    return PlayerInput && PlayerInput->IsPressed(Key);
+}
+
+bool APlayerController::WasInputKeyJustPressed(const FKey& Key) const
+{
+    return PlayerInput && PlayerInput->WasJustPressed(Key);
+}
+
+bool APlayerController::WasInputKeyJustReleased(const FKey& Key) const
+{
+    return PlayerInput && PlayerInput->WasJustReleased(Key);
+}
+
+float APlayerController::GetInputAnalogKeyState(const FKey& Key) const
+{
+    return PlayerInput ? PlayerInput->GetKeyValue(Key) : 0.0f;
+}
+
+bool APlayerController::GetMousePosition(float& LocationX, float& LocationY) const
+{
+    FVector2D Position;
+    if (!GEngine || !GEngine->GameViewport || !GEngine->GameViewport->GetMousePosition(Position))
+    {
+        return false;
+    }
+    LocationX = static_cast<float>(Position.X);
+    LocationY = static_cast<float>(Position.Y);
+    return true;
+}
+
+void APlayerController::GetInputMouseDelta(float& DeltaX, float& DeltaY) const
+{
+    DeltaX = PlayerInput ? PlayerInput->GetKeyValue(EKeys::MouseX) : 0.0f;
+    DeltaY = PlayerInput ? PlayerInput->GetKeyValue(EKeys::MouseY) : 0.0f;
+}
+
 void APlayerController::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
     if (!IsActorBeingDestroyed())
     {
+        if (!PlayerInput)
+        {
+            PlayerInput = NewObject<UPlayerInput>(this, "PlayerInput");
+        }
         SpawnPlayerCameraManager();
         if (UWorld* World = GetWorld())
         {
@@ -135,6 +280,7 @@ void APlayerController::Tick(float DeltaSeconds)
 
 void APlayerController::PlayerTick(float DeltaTime)
 {
+    ProcessPlayerInput(DeltaTime, IsPaused());
     if (!IsPaused())
     {
         UpdateRotation(DeltaTime);

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "Input/InputCoreTypes.h"
+#include "Input/Keys.h"
 #include "Object/SubclassOf.h"
+#include "Object/WeakObjectPtr.h"
 #include "World/GameFramework/CameraTypes.h"
 #include "World/GameFramework/Controller.h"
 #include "World/GameFramework/InputModes.h"
 
+#include <vector>
+
 class APlayerCameraManager;
+class UInputComponent;
+class UPlayerInput;
 
 // The local player's controller: possession, the view target and its camera manager, rotation
-// input, the input mode and mouse cursor (kept as state for the input and Slate layers), and
-// pausing through the game mode.
+// input, the player's input (key states, the input stack, queries), the input mode and mouse
+// cursor, and pausing through the game mode.
 class APlayerController : public AController
 {
     DECLARE_CLASS(APlayerController, AController)
@@ -46,16 +53,43 @@ class APlayerController : public AController
     void Tick(float DeltaSeconds) override;
 
     // Section: input state
-    void SetInputMode(const FInputModeDataBase& InData) { InputMode = InData.GetState(); }
+    // Applied through the game viewport, when there is one.
+    void SetInputMode(const FInputModeDataBase& InData);
     const FInputModeState& GetInputMode() const { return InputMode; }
     bool bShowMouseCursor = false;
     bool ShouldShowMouseCursor() const { return bShowMouseCursor; }
     bool bEnableClickEvents = false;
     bool bEnableMouseOverEvents = false;
-    // Cleared keys are the input layer's; this only counts the requests for tests and tools.
-    virtual void FlushPressedKeys() { ++FlushPressedKeysCount; }
+    // Releases every held key at once (their released bindings fire); see UPlayerInput.
+    virtual void FlushPressedKeys();
     int32 FlushPressedKeysCount = 0;
-    virtual void SetupInputComponent() {}
+    // Makes the controller's own input component; subclasses bind after calling it.
+    virtual void SetupInputComponent();
+
+    // Section: input
+    UPlayerInput* PlayerInput = nullptr;
+    virtual bool InputKey(const FKey& Key, EInputEvent EventType, float AmountDepressed, bool bGamepad);
+    virtual bool InputAxis(const FKey& Key, float Delta, float DeltaTime, int32 NumSamples, bool bGamepad);
+    // Typed text; nothing in the game layer takes it yet.
+    virtual bool InputChar(char32_t Character);
+    // Components pushed by actors' EnableInput; they get input before the controller and its pawn,
+    // higher Priority first and, among equals, the last pushed first.
+    void PushInputComponent(UInputComponent* Component);
+    bool PopInputComponent(UInputComponent* Component);
+    // Runs the input stack; PlayerTick calls it every frame, paused or not.
+    virtual void ProcessPlayerInput(float DeltaTime, bool bGamePaused);
+    // The components that get input this frame, first one first.
+    void BuildInputStack(std::vector<UInputComponent*>& OutStack);
+
+    // Section: input queries (this frame's events)
+    bool IsInputKeyDown(const FKey& Key) const;
+    bool WasInputKeyJustPressed(const FKey& Key) const;
+    bool WasInputKeyJustReleased(const FKey& Key) const;
+    float GetInputAnalogKeyState(const FKey& Key) const;
+    // Window pixels; false when the cursor has not been over the window.
+    bool GetMousePosition(float& LocationX, float& LocationY) const;
+    // This frame's mouse movement as the MouseX and MouseY keys see it (only while captured).
+    void GetInputMouseDelta(float& DeltaX, float& DeltaY) const;
 
     // Section: pause
     // Asks the game mode to pause (or unpause); false when it refuses.
@@ -73,4 +107,7 @@ protected:
 
 private:
     FInputModeState InputMode;
+    std::vector<TWeakObjectPtr<UInputComponent>> CurrentInputStack;
+    // Reused every frame so building the stack does not allocate.
+    std::vector<UInputComponent*> InputStackScratch;
 };

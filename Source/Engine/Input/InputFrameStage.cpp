@@ -1,0 +1,17 @@
+#include "Input/InputFrameStage.h"
+
+#include "Input/InputBackend.h"
+#include "World/GameViewportClient.h"
+
+void FInputFrameStage::Tick(float DeltaSeconds, UWorld* World)
+{
+    if (PlatformPump)
+    {
+        PlatformPump->Tick(DeltaSeconds, World);
+    }
+    GetInputBackend().Tick(DeltaSeconds);
+    if (GEngine && GEngine->GameViewport)
+    {
+        GEngine->GameViewport->UpdateMouseCursor();
+    }
+}
