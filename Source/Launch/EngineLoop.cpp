@@ -19,6 +19,7 @@
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Application/SlateFrameHooks.h"
 #include "World/Engine.h"
+#include "World/GameViewportClient.h"
 
 #include <algorithm>
 #include <atomic>
@@ -119,6 +120,19 @@ void FEngineLoop::MakeInput()
     }
     InputStage = std::make_unique<FInputFrameStage>(Pump);
     GEngine->SetFrameHook(EEngineFrameStage::Input, InputStage.get());
+    if (GEngine->GameViewport)
+    {
+        GEngine->GameViewport->CreateViewportWindow(GetWindowSize());
+    }
+}
+
+FVector2D FEngineLoop::GetWindowSize() const
+{
+    if (PlatformRenderer)
+    {
+        return FVector2D(PlatformRenderer->GetWindow().GetDrawableSize());
+    }
+    return FVector2D(Options.ResX > 0 ? Options.ResX : 1280, Options.ResY > 0 ? Options.ResY : 720);
 }
 
 bool FEngineLoop::WriteRequestedScreenshot(std::string& OutError) const
@@ -155,6 +169,10 @@ float FEngineLoop::NextDeltaSeconds()
 
 void FEngineLoop::Tick()
 {
+    if (GEngine->GameViewport)
+    {
+        GEngine->GameViewport->ResizeViewportWindow(GetWindowSize());
+    }
     GEngine->Tick(NextDeltaSeconds());
     ++FramesTicked;
     if (!bRanExecCmds)

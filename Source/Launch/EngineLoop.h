@@ -2,6 +2,8 @@
 
 #include "LaunchOptions.h"
 
+#include "Core/Math/Vector2D.h"
+
 #include <memory>
 #include <string>
 
@@ -37,6 +39,8 @@ private:
     float NextDeltaSeconds();
     void MakeRenderer();
     void MakeInput();
+    // The drawable's size, or the requested resolution without a window.
+    FVector2D GetWindowSize() const;
 
     FLaunchOptions Options;
     std::unique_ptr<FPlatformRenderer> PlatformRenderer;
