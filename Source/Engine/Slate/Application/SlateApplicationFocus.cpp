@@ -230,9 +230,11 @@ std::shared_ptr<SWidget> FSlateApplication::FindNavigationTarget(const std::shar
         Index = Navigation == EUINavigation::Next ? (Index + 1) % Count : (Index - 1 + Count) % Count;
         return Candidates[static_cast<std::size_t>(Index)];
     }
-    // Spatial: the nearest widget whose centre lies in the direction, off-axis distance counting double.
+    // Spatial: among the widgets wholly beyond the focused one's edge in that direction, the
+    // nearest, with distance off the axis counting double.
     const FSlateRect FromRect = From->GetCachedGeometry().GetRenderBoundingRect();
     const FVector2D FromCentre((FromRect.Left + FromRect.Right) * 0.5, (FromRect.Top + FromRect.Bottom) * 0.5);
+    constexpr float EdgeTolerance = 0.5f;
     std::shared_ptr<SWidget> Best;
     double BestScore = std::numeric_limits<double>::max();
     for (const std::shared_ptr<SWidget>& Candidate : Candidates)
@@ -243,33 +245,37 @@ std::shared_ptr<SWidget> FSlateApplication::FindNavigationTarget(const std::shar
         }
         const FSlateRect Rect = Candidate->GetCachedGeometry().GetRenderBoundingRect();
         const FVector2D Centre((Rect.Left + Rect.Right) * 0.5, (Rect.Top + Rect.Bottom) * 0.5);
-        const FVector2D Delta = Centre - FromCentre;
+        bool bBeyond = false;
         double Along = 0.0;
         double Across = 0.0;
         switch (Navigation)
         {
         case EUINavigation::Left:
-            Along = -Delta.X;
-            Across = std::fabs(Delta.Y);
+            bBeyond = Rect.Right <= FromRect.Left + EdgeTolerance;
+            Along = FromRect.Left - Rect.Right;
+            Across = std::fabs(Centre.Y - FromCentre.Y);
             break;
         case EUINavigation::Right:
-            Along = Delta.X;
-            Across = std::fabs(Delta.Y);
+            bBeyond = Rect.Left >= FromRect.Right - EdgeTolerance;
+            Along = Rect.Left - FromRect.Right;
+            Across = std::fabs(Centre.Y - FromCentre.Y);
             break;
         case EUINavigation::Up:
-            Along = -Delta.Y;
-            Across = std::fabs(Delta.X);
+            bBeyond = Rect.Bottom <= FromRect.Top + EdgeTolerance;
+            Along = FromRect.Top - Rect.Bottom;
+            Across = std::fabs(Centre.X - FromCentre.X);
             break;
         default:
-            Along = Delta.Y;
-            Across = std::fabs(Delta.X);
+            bBeyond = Rect.Top >= FromRect.Bottom - EdgeTolerance;
+            Along = Rect.Top - FromRect.Bottom;
+            Across = std::fabs(Centre.X - FromCentre.X);
             break;
         }
-        if (Along <= 0.0)
+        if (!bBeyond)
         {
             continue;
         }
-        const double Score = Along + 2.0 * Across;
+        const double Score = std::max(0.0, Along) + 2.0 * Across;
         if (Score < BestScore)
         {
             BestScore = Score;
