@@ -1,0 +1,155 @@
+#include "Engine/Input/ScopedInputSettings.h"
+#include "Input/InputComponent.h"
+#include "Input/InputFrameStage.h"
+#include "Input/NullInputBackend.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/Input/SButton.h"
+#include "Slate/Widgets/Layout/SOverlay.h"
+#include "Slate/Widgets/SViewport.h"
+#include "Slate/Widgets/SWindow.h"
+#include "World/Engine.h"
+#include "World/GameFramework/GameModeBase.h"
+#include "World/GameFramework/Pawn.h"
+#include "World/GameFramework/PlayerController.h"
+#include "World/GameViewportClient.h"
+#include "World/MapRegistry.h"
+#include "World/World.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+int32 GFires = 0;
+
+class AViewportTestPawn : public APawn
+{
+    DECLARE_CLASS(AViewportTestPawn, APawn)
+    void SetupPlayerInputComponent(UInputComponent* Input) override
+    {
+        Input->BindAction("Fire", IE_Pressed, this, &AViewportTestPawn::Fire);
+    }
+    void Fire() { ++GFires; }
+};
+
+class AViewportTestGameMode : public AGameModeBase
+{
+    DECLARE_CLASS(AViewportTestGameMode, AGameModeBase)
+    AViewportTestGameMode() { DefaultPawnClass = AViewportTestPawn::StaticClass(); }
+};
+
+// The engine with a Slate application and the game's window of 1280 x 720 pixels.
+class GameViewportWidgetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GFires = 0;
+        Scoped.Settings.AddActionMapping({"Fire", EKeys::F});
+        SetInputBackend(&Backend);
+        FSlateApplication::Create();
+        FMapDefinition Map;
+        Map.Path = "/Game/TestViewportWidgetsMap";
+        Map.GameMode = AViewportTestGameMode::StaticClass();
+        FMapRegistry::Get().Register(Map);
+        GEngine = NewObject<UEngine>(nullptr, "TestEngine");
+        GEngine->GameDefaultMap = Map.Path;
+        GEngine->Init();
+        GEngine->SetFrameHook(EEngineFrameStage::Input, &Stage);
+        std::string Error;
+        ASSERT_TRUE(GEngine->Start(Error)) << Error;
+        Client = GEngine->GameViewport;
+        Client->CreateViewportWindow(FVector2D(1280, 720));
+    }
+    void TearDown() override
+    {
+        GEngine->SetFrameHook(EEngineFrameStage::Input, nullptr);
+        GEngine->ConditionalBeginDestroy();
+        PurgeDestroyedObjects();
+        GEngine = nullptr;
+        FSlateApplication::Shutdown();
+        SetInputBackend(nullptr);
+        FMapRegistry::Get().Unregister("/Game/TestViewportWidgetsMap");
+    }
+    void Frame()
+    {
+        GEngine->Tick(1.0f / 60.0f);
+        FSlateApplication::Get().TickAndDrawWidgets();
+    }
+    void PressKey(const FKey& Key)
+    {
+        Backend.QueueKey(Key, true);
+        Backend.QueueKey(Key, false);
+        Frame();
+    }
+
+    FScopedInputSettings Scoped;
+    FNullInputBackend Backend;
+    FInputFrameStage Stage;
+    UGameViewportClient* Client = nullptr;
+};
+} // namespace
+
+IMPLEMENT_CLASS(AViewportTestPawn);
+IMPLEMENT_CLASS(AViewportTestGameMode);
+
+TEST_F(GameViewportWidgetsTest, WidgetsGetEventsFirstAndWhatTheyLeaveReachesTheGame)
+{
+    ASSERT_EQ(Backend.GetMessageHandler(), &FSlateApplication::Get());
+    EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), Client->GetGameViewportWidget());
+    int32 Clicks = 0;
+    std::shared_ptr<SButton> Button = SNew(SButton).OnClicked_Lambda(
+        [&Clicks]
+        {
+            ++Clicks;
+            return FReply::Handled();
+        });
+    Client->AddViewportWidgetContent(SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[Button], 10);
+    Frame();
+    PressKey(EKeys::F);
+    EXPECT_EQ(GFires, 1);
+
+    // The input mode's widget takes focus; its own keys stay with it, the rest go on to the game.
+    APlayerController* const Controller = GEngine->GetGameWorld()->GetFirstPlayerController();
+    Controller->SetInputMode(FInputModeGameAndUI().SetWidgetToFocus(Button));
+    EXPECT_TRUE(Button->HasKeyboardFocus());
+    PressKey(EKeys::SpaceBar);
+    EXPECT_EQ(Clicks, 1);
+    PressKey(EKeys::F);
+    EXPECT_EQ(GFires, 2);
+
+    Controller->SetInputMode(FInputModeUIOnly());
+    PressKey(EKeys::F);
+    EXPECT_EQ(GFires, 2) << "UI-only input ignores the game";
+    Controller->SetInputMode(FInputModeGameOnly());
+    EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), Client->GetGameViewportWidget());
+}
+
+TEST_F(GameViewportWidgetsTest, ContentDrawsByZOrderAndScalesByTheShortSide)
+{
+    const auto Make = [] { return SNew(SButton); };
+    const auto High = Make();
+    const auto Low = Make();
+    const auto HighToo = Make();
+    Client->AddViewportWidgetContent(High, 10);
+    Client->AddViewportWidgetContent(Low, 5);
+    Client->AddViewportWidgetContent(HighToo, 10);
+    const std::shared_ptr<SWidget> Overlay = Client->GetGameViewportWidget()->GetContent();
+    ASSERT_EQ(Overlay->GetNumChildren(), 3);
+    EXPECT_EQ(Overlay->GetChildAt(0), Low);
+    EXPECT_EQ(Overlay->GetChildAt(1), High);
+    EXPECT_EQ(Overlay->GetChildAt(2), HighToo);
+    Client->RemoveViewportWidgetContent(High);
+    EXPECT_EQ(Overlay->GetNumChildren(), 2);
+
+    // 720 / 1080 times the HUD scale.
+    FSlateApplication::Get().SetApplicationScale(1.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(Client->GetGameViewportWidget()->GetCachedGeometry().Scale, 1.0f);
+    Client->ResizeViewportWindow(FVector2D(1920, 1080));
+    Frame();
+    EXPECT_FLOAT_EQ(Client->GetGameViewportWidget()->GetCachedGeometry().Scale, 1.5f);
+    Client->SetSuppressTransitionMessage(true);
+    EXPECT_TRUE(Client->GetSuppressTransitionMessage());
+    Client->RemoveAllViewportWidgets();
+    EXPECT_EQ(Overlay->GetNumChildren(), 0);
+}
