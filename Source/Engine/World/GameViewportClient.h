@@ -13,7 +13,11 @@
 #include "Object/Object.h"
 #include "World/GameFramework/InputModes.h"
 
+#include <map>
+#include <memory>
+
 class APlayerController;
+class SConstraintCanvas;
 class SOverlay;
 class SViewport;
 class SWidget;
@@ -70,6 +74,9 @@ class UGameViewportClient : public UObject, public FGenericApplicationMessageHan
     // Hides the engine's loading and transition message while set.
     void SetSuppressTransitionMessage(bool bSuppress) { bSuppressTransitionMessage = bSuppress; }
     bool GetSuppressTransitionMessage() const { return bSuppressTransitionMessage; }
+    // The canvas screen-space widget components share under Name, added at ZOrder on first use;
+    // null without a viewport window.
+    std::shared_ptr<SConstraintCanvas> GetOrAddWidgetLayer(FName Name, int32 ZOrder);
     const std::shared_ptr<SWindow>& GetWindow() const { return Window; }
     const std::shared_ptr<SViewport>& GetGameViewportWidget() const { return ViewportWidget; }
 
@@ -105,6 +112,7 @@ private:
     std::shared_ptr<SWindow> Window;
     std::shared_ptr<SViewport> ViewportWidget;
     std::shared_ptr<SOverlay> ViewportOverlay;
+    std::map<FName, std::shared_ptr<SConstraintCanvas>> WidgetLayers;
     bool bSuppressTransitionMessage = false;
     bool MouseButtonDown(const FKey& Button, FVector2D Position, FInputDeviceId DeviceId, EInputEvent Event);
 

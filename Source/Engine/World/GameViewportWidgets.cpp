@@ -2,6 +2,7 @@
 
 #include "Input/InputBackend.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SViewport.h"
 #include "Slate/Widgets/SWindow.h"
@@ -56,6 +57,7 @@ void UGameViewportClient::DestroyViewportWindow()
     {
         ViewportWidget->SetViewportInterface(nullptr);
     }
+    WidgetLayers.clear();
     ViewportOverlay.reset();
     ViewportWidget.reset();
     Window.reset();
@@ -83,6 +85,22 @@ void UGameViewportClient::RemoveAllViewportWidgets()
     {
         ViewportOverlay->ClearChildren();
     }
+    WidgetLayers.clear();
+}
+
+std::shared_ptr<SConstraintCanvas> UGameViewportClient::GetOrAddWidgetLayer(FName Name, int32 ZOrder)
+{
+    if (!ViewportOverlay)
+    {
+        return nullptr;
+    }
+    std::shared_ptr<SConstraintCanvas>& Layer = WidgetLayers[Name];
+    if (!Layer)
+    {
+        Layer = SNew(SConstraintCanvas).Visibility(EVisibility::SelfHitTestInvisible);
+        ViewportOverlay->AddSlot(ZOrder)[Layer];
+    }
+    return Layer;
 }
 
 void UGameViewportClient::FocusForInputMode(const FInputModeState& Mode)

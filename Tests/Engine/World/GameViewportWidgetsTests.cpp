@@ -4,16 +4,22 @@
 #include "Input/NullInputBackend.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Input/SButton.h"
+#include "Slate/Widgets/Layout/SBox.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SViewport.h"
 #include "Slate/Widgets/SWindow.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
+#include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameViewportClient.h"
 #include "World/MapRegistry.h"
+#include "World/WidgetComponent.h"
 #include "World/World.h"
+
+#include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +41,17 @@ class AViewportTestGameMode : public AGameModeBase
 {
     DECLARE_CLASS(AViewportTestGameMode, AGameModeBase)
     AViewportTestGameMode() { DefaultPawnClass = AViewportTestPawn::StaticClass(); }
+};
+
+class AWidgetCarrier : public AActor
+{
+    DECLARE_CLASS(AWidgetCarrier, AActor)
+    AWidgetCarrier()
+    {
+        Widget = CreateDefaultSubobject<UWidgetComponent>("Crosshair");
+        RootComponent = Widget;
+    }
+    UWidgetComponent* Widget = nullptr;
 };
 
 // The engine with a Slate application and the game's window of 1280 x 720 pixels.
@@ -91,6 +108,7 @@ protected:
 
 IMPLEMENT_CLASS(AViewportTestPawn);
 IMPLEMENT_CLASS(AViewportTestGameMode);
+IMPLEMENT_CLASS(AWidgetCarrier);
 
 TEST_F(GameViewportWidgetsTest, WidgetsGetEventsFirstAndWhatTheyLeaveReachesTheGame)
 {
@@ -152,4 +170,40 @@ TEST_F(GameViewportWidgetsTest, ContentDrawsByZOrderAndScalesByTheShortSide)
     EXPECT_TRUE(Client->GetSuppressTransitionMessage());
     Client->RemoveAllViewportWidgets();
     EXPECT_EQ(Overlay->GetNumChildren(), 0);
+}
+
+TEST_F(GameViewportWidgetsTest, ScreenSpaceWidgetComponentDrawsWhereItsLocationProjects)
+{
+    Frame();
+    APlayerController* const Controller = GEngine->GetGameWorld()->GetFirstPlayerController();
+    const FMinimalViewInfo View = Controller->PlayerCameraManager->GetCameraCacheView();
+    const FVector Forward = View.Rotation.RotateVector(FVector(1, 0, 0));
+    const FVector Right = View.Rotation.RotateVector(FVector(0, 1, 0));
+    const FVector Up = View.Rotation.RotateVector(FVector(0, 0, 1));
+    AWidgetCarrier* const Carrier = Cast<AWidgetCarrier>(GEngine->GetGameWorld()->SpawnActor(AWidgetCarrier::StaticClass()));
+    ASSERT_NE(Carrier, nullptr);
+    Carrier->Widget->SetWidgetSpace(EWidgetSpace::Screen);
+    Carrier->Widget->SetDrawAtDesiredSize(true);
+    Carrier->Widget->SetWorldLocation(View.Location + Forward * 1000.0 + Right * 200.0 + Up * 100.0);
+    const std::shared_ptr<SBox> Cross =
+        SNew(SBox).WidthOverride(std::optional<float>(32.0f)).HeightOverride(std::optional<float>(32.0f));
+    Carrier->Widget->SetWidget(Cross);
+    Frame();
+    Frame();
+
+    const double TanHalf = std::tan(Controller->PlayerCameraManager->GetFOVAngle() * std::numbers::pi / 360.0);
+    const double ExpectedX = (0.5 + 0.2 / (2.0 * TanHalf)) * 1280.0;
+    const double ExpectedY = (0.5 - 0.1 * (1280.0 / 720.0) / (2.0 * TanHalf)) * 720.0;
+    const FSlateRect Rect = Cross->GetCachedGeometry().GetRenderBoundingRect();
+    EXPECT_NEAR((Rect.Left + Rect.Right) * 0.5, ExpectedX, 0.01);
+    EXPECT_NEAR((Rect.Top + Rect.Bottom) * 0.5, ExpectedY, 0.01);
+    EXPECT_NEAR(Rect.Right - Rect.Left, 32.0 * 720.0 / 1080.0, 1e-3);
+
+    Carrier->Widget->SetVisibility(false);
+    EXPECT_EQ(Cross->GetParentWidget()->GetVisibility(), EVisibility::Collapsed);
+    Carrier->Widget->SetVisibility(true);
+    Carrier->Widget->SetWorldLocation(View.Location - Forward * 10.0);
+    EXPECT_EQ(Cross->GetParentWidget()->GetVisibility(), EVisibility::Collapsed) << "behind the camera";
+    Carrier->Widget->SetWidget(nullptr);
+    EXPECT_EQ(Cross->GetParentWidget(), nullptr);
 }
