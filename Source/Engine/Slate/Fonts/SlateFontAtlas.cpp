@@ -4,6 +4,16 @@
 
 FSlateFontAtlas::FSlateFontAtlas()
 {
+    Reset();
+}
+
+void FSlateFontAtlas::Reset()
+{
+    for (FPage& Page : Pages)
+    {
+        NextRevision = std::max(NextRevision, Page.Revision + 1);
+    }
+    Pages.clear();
     AddPage();
     for (int32 Y = 0; Y < SolidBlockSize; ++Y)
     {
@@ -17,6 +27,7 @@ void FSlateFontAtlas::AddPage()
 {
     FPage Page;
     Page.Coverage.assign(static_cast<std::size_t>(PageSize) * PageSize, 0);
+    Page.Revision = NextRevision++;
     Pages.push_back(std::move(Page));
 }
 

@@ -26,12 +26,14 @@ public:
     };
 
     FSlateFontAtlas();
+    // Empties every page; revisions keep counting up so renderers upload the emptied pages again.
+    void Reset();
 
     // A free Width x Height area (a texel of padding is kept around it); false when the glyph is
     // larger than a page.
     bool Allocate(int32 Width, int32 Height, int32& OutPage, int32& OutX, int32& OutY);
     uint8* GetTexels(int32 Page, int32 X, int32 Y) { return &Pages[Page].Coverage[Y * PageSize + X]; }
-    void MarkChanged(int32 Page) { ++Pages[Page].Revision; }
+    void MarkChanged(int32 Page) { Pages[Page].Revision = NextRevision++; }
 
     int32 GetNumPages() const { return static_cast<int32>(Pages.size()); }
     const FPage& GetPage(int32 Index) const { return Pages[Index]; }
@@ -43,4 +45,5 @@ public:
 private:
     void AddPage();
     std::vector<FPage> Pages;
+    uint32 NextRevision = 1;
 };

@@ -85,6 +85,9 @@ void FSlateFontCache::SetFontFolder(const std::string& Folder)
         }
     }
     Faces.clear();
+    // The forgotten glyphs' room is given back.
+    Atlas.Reset();
+    NumGlyphs = 0;
     FontFolder = Folder;
 }
 

@@ -53,7 +53,8 @@ public:
     FSlateFontCache(const FSlateFontCache&) = delete;
     FSlateFontCache& operator=(const FSlateFontCache&) = delete;
 
-    // Forgets every face and glyph and reads faces from Folder from now on (tests).
+    // Forgets every face and glyph (emptying the atlas) and reads faces from Folder from now on;
+    // empty: the shipped folder.
     void SetFontFolder(const std::string& Folder);
     static float GetPixelSize(const FSlateFontInfo& Font, float Scale) { return Font.Size * PointsToPixels * Scale; }
 

@@ -1,39 +1,13 @@
 #include "Slate/Fonts/SlateTextLayout.h"
 
+#include "Core/Strings/Utf.h"
 #include "Slate/Fonts/SlateFontCache.h"
-#include "Slate/Fonts/Utf8Decoder.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-void AppendUtf8(std::string& Out, char32_t Codepoint)
-{
-    if (Codepoint < 0x80)
-    {
-        Out.push_back(static_cast<char>(Codepoint));
-    }
-    else if (Codepoint < 0x800)
-    {
-        Out.push_back(static_cast<char>(0xC0 | (Codepoint >> 6)));
-        Out.push_back(static_cast<char>(0x80 | (Codepoint & 0x3F)));
-    }
-    else if (Codepoint < 0x10000)
-    {
-        Out.push_back(static_cast<char>(0xE0 | (Codepoint >> 12)));
-        Out.push_back(static_cast<char>(0x80 | ((Codepoint >> 6) & 0x3F)));
-        Out.push_back(static_cast<char>(0x80 | (Codepoint & 0x3F)));
-    }
-    else
-    {
-        Out.push_back(static_cast<char>(0xF0 | (Codepoint >> 18)));
-        Out.push_back(static_cast<char>(0x80 | ((Codepoint >> 12) & 0x3F)));
-        Out.push_back(static_cast<char>(0x80 | ((Codepoint >> 6) & 0x3F)));
-        Out.push_back(static_cast<char>(0x80 | (Codepoint & 0x3F)));
-    }
-}
-
 struct FLineSpan
 {
     std::size_t First = 0;
@@ -41,7 +15,7 @@ struct FLineSpan
 };
 
 // Breaks one paragraph (no '\n') into spans no wider than MaxWidth where it can.
-void WrapParagraph(const std::vector<char32_t>& Codepoints, const std::vector<float>& Advances, std::size_t First,
+void WrapParagraph(const std::u32string& Codepoints, const std::vector<float>& Advances, std::size_t First,
                    std::size_t Last, float MaxWidth, bool bPerCharacter, std::vector<FLineSpan>& OutSpans)
 {
     if (MaxWidth <= 0.0f || First == Last)
@@ -110,8 +84,7 @@ FSlateTextLayout FSlateTextLayout::Make(std::string_view Text, const FSlateTextL
     Layout.LineHeight = Metrics.LineHeight / Scale * Settings.LineHeightPercentage;
     Layout.Baseline = Metrics.Ascender / Scale;
 
-    std::vector<char32_t> Codepoints;
-    DecodeUtf8Codepoints(Text, Codepoints);
+    const std::u32string Codepoints = Utf8ToCodepoints(Text);
     std::vector<float> Advances;
     Cache.GetAdvances(Settings.Font, Scale, Codepoints, Advances);
     for (float& Advance : Advances)
@@ -147,7 +120,7 @@ FSlateTextLayout FSlateTextLayout::Make(std::string_view Text, const FSlateTextL
         }
         for (std::size_t Index = Span.First; Index < Span.Last; ++Index)
         {
-            AppendUtf8(Line.Text, Codepoints[Index]);
+            AppendCodepointToUtf8(Line.Text, Codepoints[Index]);
             if (Index < End)
             {
                 Line.Width += Advances[Index];

@@ -3,7 +3,7 @@
 // Sections: batching, boxes, rounded boxes, text, lines, gradients, custom geometry.
 
 #include "Slate/Fonts/SlateFontCache.h"
-#include "Slate/Fonts/Utf8Decoder.h"
+#include "Core/Strings/Utf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -325,7 +325,7 @@ void FSlateElementBatcher::AddRoundedBox(const FSlateDrawElement& Element, FPend
 
 void FSlateElementBatcher::AddText(const FSlateDrawElement& Element)
 {
-    DecodeUtf8Codepoints(Element.Text, Codepoints);
+    Utf8ToCodepoints(Element.Text, Codepoints);
     const float Scale = Element.DrawScale > 0.0f ? Element.DrawScale : 1.0f;
     FSlateFontCache& Cache = FSlateFontCache::Get();
     Cache.GetGlyphs(Element.Font, Scale, Codepoints, Glyphs, PenX);

@@ -4,6 +4,7 @@
 #include "Slate/Fonts/SlateFontCache.h"
 #include "Slate/Rendering/DrawElements.h"
 
+#include <string>
 #include <vector>
 
 // A vertex as the renderer takes it: window pixels, texture coordinates, linear colour.
@@ -87,7 +88,7 @@ private:
 
     std::vector<FPendingBatch> LayerBatches;
     int32 CurrentLayer = 0;
-    std::vector<char32_t> Codepoints;
+    std::u32string Codepoints;
     std::vector<FSlateGlyph> Glyphs;
     std::vector<float> PenX;
 };

@@ -3,30 +3,12 @@
 #include "Slate/Layout/Margin.h"
 #include "Slate/Styling/SlateColor.h"
 #include "Slate/Widgets/SWidget.h"
+#include "Slate/Widgets/SlotMixins.h"
 
 // The one child of a compound widget, with its padding and alignment.
-struct FSimpleSlot
+struct FSimpleSlot : TPaddingSlotMixin<FSimpleSlot>, TAlignmentSlotMixin<FSimpleSlot>
 {
     std::shared_ptr<SWidget> Widget = SNullWidget::NullWidget;
-    TAttribute<FMargin> SlotPadding;
-    EHorizontalAlignment HAlignment = HAlign_Fill;
-    EVerticalAlignment VAlignment = VAlign_Fill;
-
-    FSimpleSlot& Padding(TAttribute<FMargin> InPadding)
-    {
-        SlotPadding = std::move(InPadding);
-        return *this;
-    }
-    FSimpleSlot& HAlign(EHorizontalAlignment InAlign)
-    {
-        HAlignment = InAlign;
-        return *this;
-    }
-    FSimpleSlot& VAlign(EVerticalAlignment InAlign)
-    {
-        VAlignment = InAlign;
-        return *this;
-    }
 };
 
 // A widget made of other widgets: one slot holding its content, a colour and opacity its content

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Slate/Widgets/SWidget.h"
+#include "Slate/Widgets/SlotMixins.h"
 
 // What every panel slot has: its widget and the panel that owns it (for the parent link). The
 // setters return the slot itself, so a slot is its own argument builder:

@@ -1,10 +1,10 @@
 #include "Core/Logging/LogCapture.h"
+#include "Core/Strings/Utf.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Fonts/FontMeasure.h"
 #include "Slate/Fonts/SlateFontCache.h"
 #include "Slate/Fonts/SlateTextLayout.h"
-#include "Slate/Fonts/Utf8Decoder.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 
@@ -142,17 +142,15 @@ TEST(SlateFonts, MalformedUtf8BecomesReplacementCharacters)
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
         {"\xC3", U"\uFFFD"},
         {"\xC3" "A", U"\uFFFDA"},
-        {"\xC0\xAF", U"\uFFFD"},
-        {"\xED\xA0\x80", U"\uFFFD"},
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
         {"\xFF" "B", U"\uFFFDB"},
         {"\x80\x80", U"\uFFFD\uFFFD"},
-        {"\xF4\x90\x80\x80", U"\uFFFD"},
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (const FCase& Case : Cases)
     {
-        std::vector<char32_t> Codepoints;
-        DecodeUtf8Codepoints(Case.Bytes, Codepoints);
-        EXPECT_EQ(std::u32string(Codepoints.begin(), Codepoints.end()), Case.Expected);
+        EXPECT_EQ(Utf8ToCodepoints(Case.Bytes), Case.Expected);
     }
     // Bad bytes show as one mark each, with the width of one.
     EXPECT_FLOAT_EQ(Width("\xFF"), Width("\xEF\xBF\xBD"));

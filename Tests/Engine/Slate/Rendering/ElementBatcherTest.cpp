@@ -1,6 +1,7 @@
 #include "Slate/Rendering/ElementBatcher.h"
 
 #include "Render/Texture/Texture2D.h"
+#include "Slate/Fonts/SlateFontCache.h"
 #include "Slate/Styling/CoreStyle.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ FPaintGeometry At(double X, double Y, double W = 10.0, double H = 10.0)
 
 TEST(SlateElementBatcher, SolidsAndTextShareTheAtlasAndTexturesSplitBatches)
 {
+    // A fresh atlas, so the text lands on the page the solid shapes use.
+    FSlateFontCache::Get().SetFontFolder("");
     UTexture2D* const TextureA = UTexture2D::CreateTransient(4, 4);
     UTexture2D* const TextureB = UTexture2D::CreateTransient(4, 4);
     FSlateBrush BrushA;

@@ -4,40 +4,11 @@
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Fonts/FontMeasure.h"
 #include "Slate/Fonts/SlateFontCache.h"
-#include "Slate/Fonts/Utf8Decoder.h"
 #include "Slate/Rendering/DrawEffects.h"
 #include "Slate/Styling/CoreStyle.h"
 
 #include <algorithm>
 
-namespace
-{
-std::u32string ToCodepoints(const std::string& Text)
-{
-    std::vector<char32_t> Codepoints;
-    DecodeUtf8Codepoints(Text, Codepoints);
-    return std::u32string(Codepoints.begin(), Codepoints.end());
-}
-
-std::string ToUtf8(const std::u32string& Codepoints)
-{
-    std::u16string Utf16;
-    for (const char32_t Codepoint : Codepoints)
-    {
-        if (Codepoint >= 0x10000)
-        {
-            const char32_t Value = Codepoint - 0x10000;
-            Utf16.push_back(static_cast<char16_t>(0xD800 + (Value >> 10)));
-            Utf16.push_back(static_cast<char16_t>(0xDC00 + (Value & 0x3FF)));
-        }
-        else
-        {
-            Utf16.push_back(static_cast<char16_t>(Codepoint));
-        }
-    }
-    return Utf16ToUtf8(Utf16);
-}
-} // namespace
 
 void SEditableTextBox::Construct(const FArguments& InArgs)
 {
@@ -67,7 +38,7 @@ void SEditableTextBox::SetText(TAttribute<FText> InText)
 
 int32 SEditableTextBox::GetLength() const
 {
-    return static_cast<int32>(ToCodepoints(EditText).size());
+    return static_cast<int32>(Utf8ToCodepoints(EditText).size());
 }
 
 FSlateFontInfo SEditableTextBox::GetFont() const
@@ -77,9 +48,9 @@ FSlateFontInfo SEditableTextBox::GetFont() const
 
 float SEditableTextBox::MeasurePrefix(int32 Codepoints) const
 {
-    const std::u32string All = ToCodepoints(EditText);
+    const std::u32string All = Utf8ToCodepoints(EditText);
     const std::u32string Prefix = All.substr(0, static_cast<std::size_t>(std::clamp(Codepoints, 0, static_cast<int32>(All.size()))));
-    return static_cast<float>(FSlateFontMeasure().Measure(ToUtf8(Prefix), GetFont()).X);
+    return static_cast<float>(FSlateFontMeasure().Measure(CodepointsToUtf8(Prefix), GetFont()).X);
 }
 
 void SEditableTextBox::SelectAllText()
@@ -90,7 +61,7 @@ void SEditableTextBox::SelectAllText()
 
 void SEditableTextBox::ReplaceSelection(const std::u32string& Inserted)
 {
-    std::u32string All = ToCodepoints(EditText);
+    std::u32string All = Utf8ToCodepoints(EditText);
     const int32 Start = GetSelectionStart();
     const int32 End = GetSelectionEnd();
     std::u32string Insert = Inserted;
@@ -100,7 +71,7 @@ void SEditableTextBox::ReplaceSelection(const std::u32string& Inserted)
         Insert.resize(static_cast<std::size_t>(std::clamp(Room, 0, static_cast<int32>(Insert.size()))));
     }
     All.replace(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start), Insert);
-    EditText = ToUtf8(All);
+    EditText = CodepointsToUtf8(All);
     Caret = Anchor = Start + static_cast<int32>(Insert.size());
     OnTextChanged.ExecuteIfBound(FText::FromString(EditText));
 }

@@ -10,35 +10,12 @@
 class SBoxPanel : public SWidget
 {
 public:
-    struct FSlot : TSlotBase<FSlot>
+    struct FSlot : TSlotBase<FSlot>, TPaddingSlotMixin<FSlot>, TAlignmentSlotMixin<FSlot>
     {
-        TAttribute<FMargin> SlotPadding;
-        EHorizontalAlignment HAlignment = HAlign_Fill;
-        EVerticalAlignment VAlignment = VAlign_Fill;
         // Auto when unset.
         std::optional<float> FillCoefficient = 1.0f;
         float MaxSize = 0.0f;
 
-        FSlot& HAlign(EHorizontalAlignment In)
-        {
-            HAlignment = In;
-            return *this;
-        }
-        FSlot& VAlign(EVerticalAlignment In)
-        {
-            VAlignment = In;
-            return *this;
-        }
-        FSlot& Padding(TAttribute<FMargin> In)
-        {
-            SlotPadding = std::move(In);
-            return *this;
-        }
-        FSlot& Padding(float Left, float Top, float Right, float Bottom)
-        {
-            SlotPadding = FMargin(Left, Top, Right, Bottom);
-            return *this;
-        }
         FSlot& AutoWidth()
         {
             FillCoefficient.reset();

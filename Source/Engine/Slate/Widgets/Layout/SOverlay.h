@@ -8,28 +8,9 @@
 class SOverlay : public SWidget
 {
 public:
-    struct FOverlaySlot : TSlotBase<FOverlaySlot>
+    struct FOverlaySlot : TSlotBase<FOverlaySlot>, TPaddingSlotMixin<FOverlaySlot>, TAlignmentSlotMixin<FOverlaySlot>
     {
-        TAttribute<FMargin> SlotPadding;
-        EHorizontalAlignment HAlignment = HAlign_Fill;
-        EVerticalAlignment VAlignment = VAlign_Fill;
         int32 ZOrder = 0;
-
-        FOverlaySlot& HAlign(EHorizontalAlignment In)
-        {
-            HAlignment = In;
-            return *this;
-        }
-        FOverlaySlot& VAlign(EVerticalAlignment In)
-        {
-            VAlignment = In;
-            return *this;
-        }
-        FOverlaySlot& Padding(TAttribute<FMargin> In)
-        {
-            SlotPadding = std::move(In);
-            return *this;
-        }
     };
     using FSlotArguments = FOverlaySlot;
     static FOverlaySlot Slot() { return FOverlaySlot(); }

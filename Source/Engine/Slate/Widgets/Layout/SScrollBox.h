@@ -9,26 +9,8 @@
 class SScrollBox : public SWidget
 {
 public:
-    struct FSlot : TSlotBase<FSlot>
+    struct FSlot : TSlotBase<FSlot>, TPaddingSlotMixin<FSlot>, TAlignmentSlotMixin<FSlot>
     {
-        TAttribute<FMargin> SlotPadding;
-        EHorizontalAlignment HAlignment = HAlign_Fill;
-        EVerticalAlignment VAlignment = VAlign_Fill;
-        FSlot& Padding(TAttribute<FMargin> In)
-        {
-            SlotPadding = std::move(In);
-            return *this;
-        }
-        FSlot& HAlign(EHorizontalAlignment In)
-        {
-            HAlignment = In;
-            return *this;
-        }
-        FSlot& VAlign(EVerticalAlignment In)
-        {
-            VAlignment = In;
-            return *this;
-        }
     };
     using FSlotArguments = FSlot;
     static FSlot Slot() { return FSlot(); }
