@@ -4,6 +4,7 @@
 #include "Core/Files/Paths.h"
 #include "Platform/OpenGL/GLProgram.h"
 #include "Platform/OpenGL/GLTextureCache.h"
+#include "Render/Texture/Texture.h"
 #include "Slate/Fonts/SlateFontCache.h"
 
 #include <algorithm>
@@ -60,9 +61,14 @@ FGLSlateRenderer::~FGLSlateRenderer()
 void FGLSlateRenderer::DrawWindows(const std::vector<FSlateBatchedWindow>& Windows)
 {
     bHasPending = !Windows.empty();
+    PendingTextures.clear();
     if (bHasPending)
     {
         Pending = Windows.front();
+        for (const FSlateRenderBatch& Batch : Pending.Batches)
+        {
+            PendingTextures.emplace_back(Batch.Texture);
+        }
     }
 }
 
@@ -114,7 +120,6 @@ int32 FGLSlateRenderer::Draw(GLuint Framebuffer, const FIntPoint& Size)
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     Program->Use();
-    Program->SetVector2("u_ViewportSize", static_cast<float>(Size.X), static_cast<float>(Size.Y));
     Program->SetInt("u_Texture", 0);
     glBindVertexArray(VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
@@ -129,8 +134,9 @@ int32 FGLSlateRenderer::Draw(GLuint Framebuffer, const FIntPoint& Size)
     const float ScaleY = Pending.WindowSize.Y > 0.0 ? static_cast<float>(Size.Y / Pending.WindowSize.Y) : 1.0f;
     Program->SetVector2("u_ViewportSize", static_cast<float>(Size.X) / ScaleX, static_cast<float>(Size.Y) / ScaleY);
     int32 DrawCalls = 0;
-    for (const FSlateRenderBatch& Batch : Pending.Batches)
+    for (std::size_t BatchIndex = 0; BatchIndex < Pending.Batches.size(); ++BatchIndex)
     {
+        const FSlateRenderBatch& Batch = Pending.Batches[BatchIndex];
         if (Batch.NumIndices == 0)
         {
             continue;
@@ -143,7 +149,8 @@ int32 FGLSlateRenderer::Draw(GLuint Framebuffer, const FIntPoint& Size)
         }
         else
         {
-            TextureCache.Bind(Batch.Texture, 0);
+            // A texture destroyed since it was painted draws as white.
+            TextureCache.Bind(Cast<UTexture>(PendingTextures[BatchIndex].Get()), 0);
             Program->SetInt("u_TextureKind", 1);
         }
         Program->SetInt("u_Disabled", HasDisabledEffect(Batch.Effects) ? 1 : 0);

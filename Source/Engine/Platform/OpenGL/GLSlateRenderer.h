@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntPoint.h"
+#include "Object/WeakObjectPtr.h"
 #include "Slate/Rendering/SlateRenderer.h"
 
 #include <epoxy/gl.h>
@@ -42,5 +43,7 @@ private:
     std::vector<GLuint> AtlasTextures;
     std::vector<uint32> AtlasRevisions;
     FSlateBatchedWindow Pending;
+    // The batches' textures held weakly: one may go before the frame is drawn.
+    std::vector<FWeakObjectPtr> PendingTextures;
     bool bHasPending = false;
 };
