@@ -84,3 +84,38 @@ public:
 private:
     std::vector<std::unique_ptr<SlotType>> Slots;
 };
+
+// A widget whose children live in slots of one kind: the slot storage, removal and the common
+// paint (arrange, then paint each child on the same layer, or each above the last).
+template <typename SlotType> class TSlotPanel : public SWidget
+{
+public:
+    bool RemoveSlot(const std::shared_ptr<SWidget>& Widget) { return Children.Remove(this, Widget); }
+    void ClearChildren() { Children.Clear(this); }
+    int32 GetNumChildren() const override { return Children.Num(); }
+    std::shared_ptr<SWidget> GetChildAt(int32 Index) const override { return Children[Index].Widget; }
+
+protected:
+    explicit TSlotPanel(bool bInPaintEachAbove = false) : bPaintEachAbove(bInPaintEachAbove) {}
+    void AddSlots(const std::vector<SlotType>& Slots)
+    {
+        for (const SlotType& Slot : Slots)
+        {
+            Children.Add(this, Slot);
+        }
+    }
+    int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
+                  FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
+                  bool bParentEnabled) const override
+    {
+        FArrangedChildren Arranged(EVisibility::Visible);
+        ArrangeChildren(AllottedGeometry, Arranged);
+        return PaintArrangedChildren(Args, Arranged, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle,
+                                     bParentEnabled, bPaintEachAbove);
+    }
+
+    TPanelChildren<SlotType> Children;
+
+private:
+    bool bPaintEachAbove;
+};

@@ -184,8 +184,11 @@ TEST_F(SlateRoutingTest, CaptureIsLostAtEveryEndOfCapture)
 {
     const auto A = Place(Probe("A", Log), 0, 0, 100, 100);
     const auto B = Place(Probe("B", Log), 200, 0, 100, 100);
-    A->OnDown = [A](const FPointerEvent&) { return FReply::Handled().CaptureMouse(A); };
-    B->OnDown = [B](const FPointerEvent&) { return FReply::Handled().CaptureMouse(B); };
+    // Raw captures: a widget holding a handler that holds the widget would never be freed.
+    SEventProbe* const RawA = A.get();
+    SEventProbe* const RawB = B.get();
+    A->OnDown = [RawA](const FPointerEvent&) { return FReply::Handled().CaptureMouse(RawA->shared_from_this()); };
+    B->OnDown = [RawB](const FPointerEvent&) { return FReply::Handled().CaptureMouse(RawB->shared_from_this()); };
     Frame();
 
     Press(50, 50);
@@ -245,7 +248,8 @@ TEST_F(SlateRoutingTest, DragIsDetectedPastFiveUnitsAndEndsInADropOrACancel)
     const auto Target = Place(Probe("Target", Log, {"Drop"}), 200, 0, 100, 100);
     auto Operation = std::make_shared<FTestDragOperation>();
     Operation->Decorator = Probe("Decorator", Log);
-    Source->OnDown = [Source](const FPointerEvent&) { return FReply::Handled().DetectDrag(Source); };
+    SEventProbe* const RawSource = Source.get();
+    Source->OnDown = [RawSource](const FPointerEvent&) { return FReply::Handled().DetectDrag(RawSource->shared_from_this()); };
     Source->OnDrag = [Operation] { return FReply::Handled().BeginDragDrop(Operation); };
     App().SetApplicationScale(2.0f);
     Window->SetFixedDPIScale(1.0f);

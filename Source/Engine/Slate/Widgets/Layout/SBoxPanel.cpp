@@ -4,14 +4,6 @@
 
 #include <algorithm>
 
-void SBoxPanel::AddSlots(const std::vector<FSlot>& Slots)
-{
-    for (const FSlot& Slot : Slots)
-    {
-        Children.Add(this, Slot);
-    }
-}
-
 FVector2D SBoxPanel::ComputeDesiredSize(float) const
 {
     double Along = 0.0;
@@ -124,14 +116,4 @@ void SBoxPanel::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedCh
         ArrangedChildren.AddWidget(AllottedGeometry, Slot.Widget, Offset, Size);
         Position += PadStart + SlotAlong + PadEnd;
     }
-}
-
-int32 SBoxPanel::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
-                         FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
-                         bool bParentEnabled) const
-{
-    FArrangedChildren Arranged(EVisibility::Visible);
-    ArrangeChildren(AllottedGeometry, Arranged);
-    return PaintArrangedChildren(Args, Arranged, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle,
-                                 bParentEnabled);
 }

@@ -5,10 +5,7 @@
 
 void SConstraintCanvas::Construct(const FArguments& InArgs)
 {
-    for (const FSlot& Slot : InArgs._Slots)
-    {
-        Children.Add(this, Slot);
-    }
+    AddSlots(InArgs._Slots);
 }
 
 FVector2D SConstraintCanvas::ComputeDesiredSize(float) const
@@ -77,14 +74,4 @@ void SConstraintCanvas::OnArrangeChildren(const FGeometry& AllottedGeometry, FAr
              Position.Y, Size.Y);
         ArrangedChildren.AddWidget(AllottedGeometry, Slot.Widget, Position, Size);
     }
-}
-
-int32 SConstraintCanvas::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,
-                                 const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
-                                 int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
-{
-    FArrangedChildren Arranged(EVisibility::Visible);
-    ArrangeChildren(AllottedGeometry, Arranged);
-    return PaintArrangedChildren(Args, Arranged, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle,
-                                 bParentEnabled, true);
 }

@@ -20,48 +20,50 @@ struct FAnchors
 // the game. Slots draw in the order they were added (then by Z order), each above the last.
 // Offset: left and top position; right and bottom are the size on a point anchor, or the inset
 // from the far anchor when stretched.
-class SConstraintCanvas : public SWidget
+struct FConstraintCanvasSlot : TSlotBase<FConstraintCanvasSlot>
+{
+    TAttribute<FMargin> OffsetAttr;
+    TAttribute<FAnchors> AnchorsAttr;
+    TAttribute<FVector2D> AlignmentAttr;
+    TAttribute<bool> AutoSizeAttr = false;
+    float ZOrderValue = 0.0f;
+
+    FConstraintCanvasSlot& Offset(TAttribute<FMargin> In)
+    {
+        OffsetAttr = std::move(In);
+        return *this;
+    }
+    template <typename F> FConstraintCanvasSlot& Offset_Lambda(F&& Functor)
+    {
+        OffsetAttr = TAttribute<FMargin>::CreateLambda(std::forward<F>(Functor));
+        return *this;
+    }
+    FConstraintCanvasSlot& Anchors(TAttribute<FAnchors> In)
+    {
+        AnchorsAttr = std::move(In);
+        return *this;
+    }
+    FConstraintCanvasSlot& Alignment(TAttribute<FVector2D> In)
+    {
+        AlignmentAttr = std::move(In);
+        return *this;
+    }
+    FConstraintCanvasSlot& AutoSize(TAttribute<bool> In)
+    {
+        AutoSizeAttr = std::move(In);
+        return *this;
+    }
+    FConstraintCanvasSlot& ZOrder(float In)
+    {
+        ZOrderValue = In;
+        return *this;
+    }
+};
+
+class SConstraintCanvas : public TSlotPanel<FConstraintCanvasSlot>
 {
 public:
-    struct FSlot : TSlotBase<FSlot>
-    {
-        TAttribute<FMargin> OffsetAttr;
-        TAttribute<FAnchors> AnchorsAttr;
-        TAttribute<FVector2D> AlignmentAttr;
-        TAttribute<bool> AutoSizeAttr = false;
-        float ZOrderValue = 0.0f;
-
-        FSlot& Offset(TAttribute<FMargin> In)
-        {
-            OffsetAttr = std::move(In);
-            return *this;
-        }
-        template <typename F> FSlot& Offset_Lambda(F&& Functor)
-        {
-            OffsetAttr = TAttribute<FMargin>::CreateLambda(std::forward<F>(Functor));
-            return *this;
-        }
-        FSlot& Anchors(TAttribute<FAnchors> In)
-        {
-            AnchorsAttr = std::move(In);
-            return *this;
-        }
-        FSlot& Alignment(TAttribute<FVector2D> In)
-        {
-            AlignmentAttr = std::move(In);
-            return *this;
-        }
-        FSlot& AutoSize(TAttribute<bool> In)
-        {
-            AutoSizeAttr = std::move(In);
-            return *this;
-        }
-        FSlot& ZOrder(float In)
-        {
-            ZOrderValue = In;
-            return *this;
-        }
-    };
+    using FSlot = FConstraintCanvasSlot;
     using FSlotArguments = FSlot;
     static FSlot Slot() { return FSlot(); }
 
@@ -71,19 +73,9 @@ public:
 
     void Construct(const FArguments& InArgs);
     FSlot& AddSlot() { return Children.Add(this, FSlot()); }
-    bool RemoveSlot(const std::shared_ptr<SWidget>& Widget) { return Children.Remove(this, Widget); }
-    void ClearChildren() { Children.Clear(this); }
-
-    int32 GetNumChildren() const override { return Children.Num(); }
-    std::shared_ptr<SWidget> GetChildAt(int32 Index) const override { return Children[Index].Widget; }
+    SConstraintCanvas() : TSlotPanel(true) {}
 
 protected:
     FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
     void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
-    int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
-                  FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
-                  bool bParentEnabled) const override;
-
-private:
-    TPanelChildren<FSlot> Children;
 };

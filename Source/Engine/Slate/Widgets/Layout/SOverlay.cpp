@@ -6,10 +6,10 @@
 
 void SOverlay::Construct(const FArguments& InArgs)
 {
-    for (const FOverlaySlot& Slot : InArgs._Slots)
+    AddSlots(InArgs._Slots);
+    for (int32 Index = 0; Index < Children.Num(); ++Index)
     {
-        FOverlaySlot& Added = Children.Add(this, Slot);
-        Added.ZOrder = Children.Num() - 1;
+        Children[Index].ZOrder = Index;
     }
 }
 
@@ -62,14 +62,4 @@ void SOverlay::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChi
                                                  Slot.SlotPadding.Get(), Slot.HAlignment, Slot.VAlignment);
         ArrangedChildren.AddWidget(AllottedGeometry, Slot.Widget, Aligned.Offset, Aligned.Size);
     }
-}
-
-int32 SOverlay::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
-                        FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
-                        bool bParentEnabled) const
-{
-    FArrangedChildren Arranged(EVisibility::Visible);
-    ArrangeChildren(AllottedGeometry, Arranged);
-    return PaintArrangedChildren(Args, Arranged, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle,
-                                 bParentEnabled, true);
 }

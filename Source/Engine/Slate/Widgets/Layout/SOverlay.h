@@ -5,13 +5,15 @@
 
 // Children stacked on top of each other, each filling the overlay by its alignment; later slots
 // (or higher Z orders) draw above earlier ones.
-class SOverlay : public SWidget
+struct FOverlaySlot : TSlotBase<FOverlaySlot>, TPaddingSlotMixin<FOverlaySlot>, TAlignmentSlotMixin<FOverlaySlot>
+{
+    int32 ZOrder = 0;
+};
+
+class SOverlay : public TSlotPanel<FOverlaySlot>
 {
 public:
-    struct FOverlaySlot : TSlotBase<FOverlaySlot>, TPaddingSlotMixin<FOverlaySlot>, TAlignmentSlotMixin<FOverlaySlot>
-    {
-        int32 ZOrder = 0;
-    };
+    using FOverlaySlot = ::FOverlaySlot;
     using FSlotArguments = FOverlaySlot;
     static FOverlaySlot Slot() { return FOverlaySlot(); }
 
@@ -22,20 +24,10 @@ public:
     void Construct(const FArguments& InArgs);
     // ZOrder -1: above every slot there is.
     FOverlaySlot& AddSlot(int32 ZOrder = -1);
-    bool RemoveSlot(const std::shared_ptr<SWidget>& Widget) { return Children.Remove(this, Widget); }
-    void ClearChildren() { Children.Clear(this); }
     int32 GetNumWidgets() const { return Children.Num(); }
-
-    int32 GetNumChildren() const override { return Children.Num(); }
-    std::shared_ptr<SWidget> GetChildAt(int32 Index) const override { return Children[Index].Widget; }
+    SOverlay() : TSlotPanel(true) {}
 
 protected:
     FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
     void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
-    int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
-                  FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
-                  bool bParentEnabled) const override;
-
-private:
-    TPanelChildren<FOverlaySlot> Children;
 };

@@ -12,10 +12,7 @@ void SScrollBox::Construct(const FArguments& InArgs)
     ScrollBarVisibility = InArgs._ScrollBarVisibility;
     Style = InArgs._Style ? InArgs._Style : &FCoreStyle::Get().GetWidgetStyle<FScrollBoxStyle>("ScrollBox");
     SetClipping(EWidgetClipping::ClipToBounds);
-    for (const FSlot& Slot : InArgs._Slots)
-    {
-        Children.Add(this, Slot);
-    }
+    AddSlots(InArgs._Slots);
 }
 
 double SScrollBox::GetContentLength() const
@@ -153,10 +150,8 @@ int32 SScrollBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeome
                           FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
                           bool bParentEnabled) const
 {
-    FArrangedChildren Arranged(EVisibility::Visible);
-    ArrangeChildren(AllottedGeometry, Arranged);
-    int32 MaxLayer = PaintArrangedChildren(Args, Arranged, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle,
-                                           bParentEnabled);
+    int32 MaxLayer = TSlotPanel::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle,
+                                         bParentEnabled);
     const float ViewFraction = GetViewFraction();
     if (ScrollBarVisibility.IsVisible() && ViewFraction < 1.0f && Style)
     {

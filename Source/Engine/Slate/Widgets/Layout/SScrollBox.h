@@ -6,12 +6,14 @@
 
 // A column (or row) of slots seen through a clipped window, moved by the scroll offset (Slate
 // units from the start). A thin thumb shows where the view is when the content overflows.
-class SScrollBox : public SWidget
+struct FScrollBoxSlot : TSlotBase<FScrollBoxSlot>, TPaddingSlotMixin<FScrollBoxSlot>, TAlignmentSlotMixin<FScrollBoxSlot>
+{
+};
+
+class SScrollBox : public TSlotPanel<FScrollBoxSlot>
 {
 public:
-    struct FSlot : TSlotBase<FSlot>, TPaddingSlotMixin<FSlot>, TAlignmentSlotMixin<FSlot>
-    {
-    };
+    using FSlot = FScrollBoxSlot;
     using FSlotArguments = FSlot;
     static FSlot Slot() { return FSlot(); }
 
@@ -24,8 +26,6 @@ public:
 
     void Construct(const FArguments& InArgs);
     FSlot& AddSlot() { return Children.Add(this, FSlot()); }
-    bool RemoveSlot(const std::shared_ptr<SWidget>& Widget) { return Children.Remove(this, Widget); }
-    void ClearChildren() { Children.Clear(this); }
 
     float GetScrollOffset() const { return ScrollOffset; }
     // Clamped to the content at the next arrange.
@@ -40,9 +40,6 @@ public:
                                   EDescendantScrollDestination::Type Destination = EDescendantScrollDestination::IntoView,
                                   float Padding = 0.0f);
 
-    int32 GetNumChildren() const override { return Children.Num(); }
-    std::shared_ptr<SWidget> GetChildAt(int32 Index) const override { return Children[Index].Widget; }
-
 protected:
     FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
     void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
@@ -52,7 +49,6 @@ protected:
 
 private:
     double GetContentLength() const;
-    TPanelChildren<FSlot> Children;
     EOrientation Orientation = Orient_Vertical;
     EVisibility ScrollBarVisibility = EVisibility::Visible;
     const FScrollBoxStyle* Style = nullptr;
