@@ -11,6 +11,7 @@
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
+#include "Platform/SDL/SdlCursor.h"
 #include "Platform/SDL/SdlEventPump.h"
 #include "Platform/SDL/SdlGLWindow.h"
 #include "Platform/SDL/SdlInputBackend.h"
@@ -102,6 +103,10 @@ void FEngineLoop::MakeRenderer()
         SlateRenderer = PlatformRenderer->GetBackend().GetSlateRenderer();
     }
     FSlateApplication::Create(SlateRenderer);
+    if (PlatformRenderer)
+    {
+        FSlateApplication::Get().SetPlatformCursor(std::make_shared<FSdlCursor>());
+    }
     SlateTickHook = std::make_unique<FSlateTickFrameHook>();
     SlatePaintHook = std::make_unique<FSlatePaintFrameHook>();
     GEngine->SetFrameHook(EEngineFrameStage::Slate, SlateTickHook.get());

@@ -2,7 +2,9 @@
 #include "Input/InputComponent.h"
 #include "Input/InputFrameStage.h"
 #include "Input/NullInputBackend.h"
+#include "Fixtures/SlatePaintProbe.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Slate/Application/SlateFrameHooks.h"
 #include "Slate/Widgets/Input/SButton.h"
 #include "Slate/Widgets/Layout/SBox.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
@@ -41,6 +43,19 @@ class AViewportTestGameMode : public AGameModeBase
 {
     DECLARE_CLASS(AViewportTestGameMode, AGameModeBase)
     AViewportTestGameMode() { DefaultPawnClass = AViewportTestPawn::StaticClass(); }
+};
+
+int32 GActorTicks = 0;
+
+class ATickCounter : public AActor
+{
+    DECLARE_CLASS(ATickCounter, AActor)
+    ATickCounter() { PrimaryActorTick.bCanEverTick = true; }
+    void Tick(float DeltaSeconds) override
+    {
+        Super::Tick(DeltaSeconds);
+        ++GActorTicks;
+    }
 };
 
 class AWidgetCarrier : public AActor
@@ -109,6 +124,7 @@ protected:
 IMPLEMENT_CLASS(AViewportTestPawn);
 IMPLEMENT_CLASS(AViewportTestGameMode);
 IMPLEMENT_CLASS(AWidgetCarrier);
+IMPLEMENT_CLASS(ATickCounter);
 
 TEST_F(GameViewportWidgetsTest, WidgetsGetEventsFirstAndWhatTheyLeaveReachesTheGame)
 {
@@ -206,4 +222,26 @@ TEST_F(GameViewportWidgetsTest, ScreenSpaceWidgetComponentDrawsWhereItsLocationP
     EXPECT_EQ(Cross->GetParentWidget()->GetVisibility(), EVisibility::Collapsed) << "behind the camera";
     Carrier->Widget->SetWidget(nullptr);
     EXPECT_EQ(Cross->GetParentWidget(), nullptr);
+}
+
+TEST_F(GameViewportWidgetsTest, WidgetsTickAndPaintAfterTheWorldInTheEngineFrame)
+{
+    FSlateTickFrameHook TickHook;
+    FSlatePaintFrameHook PaintHook;
+    GEngine->SetFrameHook(EEngineFrameStage::Slate, &TickHook);
+    GEngine->SetFrameHook(EEngineFrameStage::SlatePaint, &PaintHook);
+    GActorTicks = 0;
+    GEngine->GetGameWorld()->SpawnActor(ATickCounter::StaticClass());
+    std::vector<int32> SeenByPaint;
+    Client->AddViewportWidgetContent(SNew(SSlatePaintProbe).OnPaintElements(
+        [&SeenByPaint](const FGeometry&, FSlateWindowElementList&, int32, bool) { SeenByPaint.push_back(GActorTicks); }));
+    auto* const Renderer = static_cast<FSlateNullRenderer*>(FSlateApplication::Get().GetRenderer());
+    const uint64 FramesBefore = Renderer->GetFramesDrawn();
+    GEngine->Tick(1.0f / 60.0f);
+    GEngine->Tick(1.0f / 60.0f);
+    // Each paint already sees that frame's actor tick.
+    EXPECT_EQ(SeenByPaint, (std::vector<int32>{1, 2}));
+    EXPECT_EQ(Renderer->GetFramesDrawn(), FramesBefore + 2);
+    GEngine->SetFrameHook(EEngineFrameStage::Slate, nullptr);
+    GEngine->SetFrameHook(EEngineFrameStage::SlatePaint, nullptr);
 }
