@@ -33,7 +33,8 @@ void SWidget::SlatePrepass(float LayoutScaleMultiplier)
     {
         // Held for the call: a child may drop itself from its parent while measured.
         const std::shared_ptr<SWidget> Child = GetChildAt(Index);
-        if (Child && Child->GetVisibility() != EVisibility::Collapsed)
+        // The shared null widget is left alone: trees painted on two threads both hold it.
+        if (Child && Child != SNullWidget::NullWidget && Child->GetVisibility() != EVisibility::Collapsed)
         {
             Child->SlatePrepass(LayoutScaleMultiplier * GetRelativeLayoutScale(Index, LayoutScaleMultiplier));
         }
@@ -81,7 +82,7 @@ bool SWidget::FindDescendantGeometry(const FGeometry& MyGeometry, const std::sha
 void FArrangedChildren::AddWidget(const FGeometry& Parent, const std::shared_ptr<SWidget>& Child,
                                   const FVector2D& Offset, const FVector2D& Size, float Scale)
 {
-    if (!Child)
+    if (!Child || Child == SNullWidget::NullWidget)
     {
         return;
     }
