@@ -183,7 +183,7 @@ void FSlateElementBatcher::AddBox(const FSlateDrawElement& Element, FPendingBatc
         const FVector2D Solid = FSlateFontAtlas::GetSolidUV();
         if (Brush.DrawAs == ESlateBrushDrawType::Border)
         {
-            const FMargin M = Brush.Margin * 1.0f;
+            const FMargin& M = Brush.Margin;
             const FVector2D Inset(M.Left * Brush.ImageSize.X, M.Top * Brush.ImageSize.Y);
             const FVector2D InsetMax(M.Right * Brush.ImageSize.X, M.Bottom * Brush.ImageSize.Y);
             AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {0, 0}, {Size.X, Inset.Y}, Solid, Solid, Color);

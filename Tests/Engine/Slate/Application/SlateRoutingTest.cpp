@@ -3,6 +3,7 @@
 
 #include "Slate/Widgets/Layout/SBorder.h"
 #include "Slate/Widgets/Layout/SBox.h"
+#include "Slate/Widgets/Layout/SScrollBox.h"
 
 namespace
 {
@@ -392,4 +393,21 @@ TEST_F(SlateRoutingTest, ActivationChangesAreBroadcast)
     EXPECT_FALSE(App().IsActive());
     App().OnWindowActivationChanged(true);
     EXPECT_EQ(Seen, (std::vector<bool>{false, true}));
+}
+
+TEST_F(SlateRoutingTest, WheelScrollsTheScrollBoxUnderTheCursorUntilAnEnd)
+{
+    std::shared_ptr<SScrollBox> Scroll = SNew(SScrollBox);
+    for (int32 Row = 0; Row < 10; ++Row)
+    {
+        Scroll->AddSlot()[SNew(SBox).HeightOverride(std::optional<float>(40.0f))];
+    }
+    Place(Scroll, 0, 0, 100, 100);
+    Frame();
+    EXPECT_TRUE(App().OnMouseWheel(-1.0f, FVector2D(50, 50), KeyboardMouseInputDeviceId));
+    EXPECT_FLOAT_EQ(Scroll->GetScrollOffset(), SScrollBox::WheelScrollUnits);
+    EXPECT_TRUE(App().OnMouseWheel(2.0f, FVector2D(50, 50), KeyboardMouseInputDeviceId));
+    EXPECT_FLOAT_EQ(Scroll->GetScrollOffset(), 0.0f);
+    EXPECT_FALSE(App().OnMouseWheel(1.0f, FVector2D(50, 50), KeyboardMouseInputDeviceId));
+    EXPECT_FALSE(App().OnMouseWheel(-1.0f, FVector2D(250, 50), KeyboardMouseInputDeviceId)) << "not over the box";
 }

@@ -103,6 +103,15 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
     }
 }
 
+FReply SScrollBox::OnMouseWheel(const FGeometry&, const FPointerEvent& MouseEvent)
+{
+    const float End = GetScrollOffsetOfEnd();
+    const float Before = ScrollOffset;
+    ScrollOffset = std::clamp(ScrollOffset - MouseEvent.GetWheelDelta() * WheelScrollUnits, 0.0f, End);
+    // At either end the wheel is left to the widgets around.
+    return ScrollOffset != Before ? FReply::Handled() : FReply::Unhandled();
+}
+
 bool SScrollBox::ScrollDescendantIntoView(const std::shared_ptr<SWidget>& Widget, bool bAnimateScroll,
                                           EDescendantScrollDestination::Type Destination, float Padding)
 {

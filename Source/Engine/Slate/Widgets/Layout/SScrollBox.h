@@ -40,6 +40,10 @@ public:
                                   EDescendantScrollDestination::Type Destination = EDescendantScrollDestination::IntoView,
                                   float Padding = 0.0f);
 
+    // A wheel step moves the view by WheelScrollUnits (away from the player: towards the start).
+    static constexpr float WheelScrollUnits = 48.0f;
+    FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+
 protected:
     FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
     void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
