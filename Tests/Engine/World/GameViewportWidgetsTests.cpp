@@ -1,4 +1,5 @@
 #include "Engine/Input/ScopedInputSettings.h"
+#include "Engine/World/TestEngineOnMap.h"
 #include "Input/InputComponent.h"
 #include "Input/InputFrameStage.h"
 #include "Input/NullInputBackend.h"
@@ -79,28 +80,17 @@ protected:
         Scoped.Settings.AddActionMapping({"Fire", EKeys::F});
         SetInputBackend(&Backend);
         FSlateApplication::Create();
-        FMapDefinition Map;
-        Map.Path = "/Game/TestViewportWidgetsMap";
-        Map.GameMode = AViewportTestGameMode::StaticClass();
-        FMapRegistry::Get().Register(Map);
-        GEngine = NewObject<UEngine>(nullptr, "TestEngine");
-        GEngine->GameDefaultMap = Map.Path;
-        GEngine->Init();
-        GEngine->SetFrameHook(EEngineFrameStage::Input, &Stage);
         std::string Error;
-        ASSERT_TRUE(GEngine->Start(Error)) << Error;
+        ASSERT_TRUE(Engine.Start("/Game/TestViewportWidgetsMap", AViewportTestGameMode::StaticClass(), &Stage, Error))
+            << Error;
         Client = GEngine->GameViewport;
         Client->CreateViewportWindow(FVector2D(1280, 720));
     }
     void TearDown() override
     {
-        GEngine->SetFrameHook(EEngineFrameStage::Input, nullptr);
-        GEngine->ConditionalBeginDestroy();
-        PurgeDestroyedObjects();
-        GEngine = nullptr;
+        Engine.Stop();
         FSlateApplication::Shutdown();
         SetInputBackend(nullptr);
-        FMapRegistry::Get().Unregister("/Game/TestViewportWidgetsMap");
     }
     void Frame()
     {
@@ -117,6 +107,7 @@ protected:
     FScopedInputSettings Scoped;
     FNullInputBackend Backend;
     FInputFrameStage Stage;
+    FTestEngineOnMap Engine;
     UGameViewportClient* Client = nullptr;
 };
 } // namespace
