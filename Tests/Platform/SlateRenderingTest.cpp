@@ -1,7 +1,10 @@
 #include "Platform/GoldenImage.h"
 #include "Platform/OffscreenRendering.h"
+#include "Platform/RenderTestScenes.h"
 
+#include "Core/Files/FileHelper.h"
 #include "Core/Image/PngWriter.h"
+#include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/SlatePaintProbe.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
@@ -10,7 +13,9 @@
 #include "Render/Backend/RenderScene.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Styling/CoreStyle.h"
+#include "Render/Texture/Texture2D.h"
 #include "Slate/Styling/SlateDynamicImageBrush.h"
+#include "Slate/Styling/SlatePngImage.h"
 #include "Slate/Widgets/Images/SImage.h"
 #include "Slate/Widgets/Layout/SBorder.h"
 #include "Slate/Widgets/Layout/SBox.h"
@@ -174,30 +179,53 @@ TEST(SlateRendering, WidgetTreeMatchesTheReference)
 
 TEST(SlateRendering, UserInterfaceIsDrawnOverTheSceneInScreenshots)
 {
-    const FSlateBrush* const White = FCoreStyle::Get().GetBrush("WhiteBrush");
-    std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
-    Place(Canvas->AddSlot(), 100, 100, 50, 40)[SNew(SImage).Image(White).ColorAndOpacity(FLinearColor(0, 1, 0, 1))];
-    FSlateScene Scene;
+    const FRenderTestScene& Scene = GetRenderTestScenes().front();
     std::string Reason;
-    if (!MakeScene(Scene, Canvas, Reason))
+    const std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(Scene.Size.X, Scene.Size.Y, Reason);
+    if (!Renderer)
     {
         GTEST_SKIP() << "No OpenGL context: " << Reason;
     }
-    const FRenderedImage Image = Scene.Draw();
-    const FColor Inside = Image.At(120, 120);
-    EXPECT_EQ(Inside.G, 255);
-    EXPECT_EQ(Inside.R, 0);
+    FTestWorld World;
+    const FMinimalViewInfo View = Scene.Build(*World.World);
+    FOpenGLRenderBackend& Backend = Renderer->GetBackend();
+    const FRenderedImage Bare = RenderWorld(Backend, World.World, View);
+
+    struct FApplicationScope
+    {
+        ~FApplicationScope() { FSlateApplication::Shutdown(); }
+    } ApplicationScope;
+    FSlateApplication::Create(Backend.GetSlateRenderer());
+    std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
+    Place(Canvas->AddSlot(), 10, 10, 20, 12)[SNew(SImage).Image(FCoreStyle::Get().GetBrush("WhiteBrush")).ColorAndOpacity(FLinearColor(0, 1, 0, 1))];
+    FSlateApplication::Get().AddWindow(
+        SNew(SWindow).ClientSize(FVector2D(Scene.Size.X, Scene.Size.Y)).FixedDPIScale(1.0f)[Canvas]);
+    FSlateApplication::Get().TickAndDrawWidgets();
+    const FRenderedImage WithUi = RenderWorld(Backend, World.World, View);
+    KeepArtifact(WithUi, "SlateOverScene");
+    EXPECT_EQ(WithUi.At(15, 15), FColor(0, 255, 0, 255));
+    int32 Changed = 0;
+    for (int32 Y = 0; Y < WithUi.Size.Y; ++Y)
+    {
+        for (int32 X = 0; X < WithUi.Size.X; ++X)
+        {
+            const bool bInside = X >= 10 && X < 30 && Y >= 10 && Y < 22;
+            Changed += !bInside && !(WithUi.At(X, Y) == Bare.At(X, Y)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(Changed, 0) << "the scene outside the widget is untouched";
 
     FTemporaryFolder Folder;
     std::string Error;
-    ASSERT_TRUE(Scene.Renderer->GetBackend().SaveScreenshot(Folder.File("Shot.png"), Error)) << Error;
-    FSlateDynamicImageBrush Shot(Folder.File("Shot.png"));
-    ASSERT_TRUE(Shot.IsLoaded());
-    EXPECT_EQ(Shot.ImageSize, FVector2D(Width, Height));
-
-    // The same frame without the UI keeps the scene's pixel there.
-    FSlateApplication::Get().RemoveWindow(Scene.Window);
-    const FRenderedImage Bare = Scene.Draw();
-    EXPECT_NE(Bare.At(120, 120).G, 255);
-    EXPECT_EQ(Bare.At(10, 10), Image.At(10, 10));
+    ASSERT_TRUE(Backend.SaveScreenshot(Folder.File("Shot.png"), Error)) << Error;
+    std::vector<uint8> Bytes;
+    ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, Folder.File("Shot.png")));
+    UTexture2D* const Shot = DecodePngToTexture(Bytes, nullptr, Error);
+    ASSERT_NE(Shot, nullptr) << Error;
+    const uint8* const Texels = static_cast<const uint8*>(Shot->GetPlatformData()->Mips[0].BulkData.LockReadOnly());
+    const std::size_t At = (static_cast<std::size_t>(15) * Scene.Size.X + 15) * 4;
+    EXPECT_EQ(Texels[At + 1], 255) << "the screenshot shows the widget";
+    EXPECT_EQ(Texels[At + 2], 0);
+    Shot->GetPlatformData()->Mips[0].BulkData.Unlock();
+    Shot->ConditionalBeginDestroy();
 }
