@@ -1,60 +1,21 @@
-// The city actor's model steps on a full fixture city: reading the city file, the corner-height
+// The city actor's model steps on the mixed fixture city: reading the city file, the corner-height
 // grid, the hangar site, the tile class map and the 96-tile extension ring, one by one and as the
 // actor's whole rebuild. Reported in milliseconds per step.
-#include "City/CityCornerHeights.h"
-#include "City/CityMapExtensionRing.h"
-#include "City/HangarSite.h"
-#include "City/TileClassMap.h"
-#include "City/UrbanexCityActor.h"
+#include "City/Actor/UrbanexCityActor.h"
+#include "City/Model/CityCornerHeights.h"
+#include "City/Model/CityMapExtensionRing.h"
+#include "City/Model/HangarSite.h"
+#include "City/Model/TileClassMap.h"
 #include "OriginalData/CityFile.h"
 
-#include "Fixtures/CityFileWriter.h"
+#include "Fixtures/MixedCity.h"
 #include "Fixtures/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace
 {
 constexpr float HeightScale = 200.0f;
-
-// Rolling hills, a coast along the west, a river, a road grid with buildings of every footprint
-// between the roads, and an airport zone.
-FCityFileWriter MakeBenchmarkCity()
-{
-    FCityFileWriter Writer;
-    Writer.bWriteEverySizedChunk = true;
-    Writer.CityName = "BENCHMARK";
-    for (int32 Y = 0; Y < FCityFileWriter::TilesPerSide; ++Y)
-    {
-        for (int32 X = 0; X < FCityFileWriter::TilesPerSide; ++X)
-        {
-            const double Hills = 6.0 + 4.0 * std::sin(X * 0.07) * std::cos(Y * 0.05) + 2.0 * std::sin((X + Y) * 0.13);
-            const bool bCoast = X < 18 + static_cast<int32>(6.0 * std::sin(Y * 0.1));
-            const bool bRiver = std::abs(Y - 64 - static_cast<int32>(10.0 * std::sin(X * 0.08))) <= 1 && X < 100;
-            const uint8 Land = static_cast<uint8>(std::clamp(static_cast<int32>(Hills), 1, 30));
-            Writer.SetAltitude(X, Y, bCoast ? 0 : Land, bCoast || bRiver ? static_cast<uint8>(Land / 2 + 1) : 0);
-            Writer.SetTerrain(X, Y, bCoast || bRiver ? 16 : static_cast<uint8>((X * 7 + Y) % 5));
-            uint8 Building = 0;
-            if (!bCoast && !bRiver)
-            {
-                if (X % 8 == 0 || Y % 8 == 0)
-                {
-                    Building = static_cast<uint8>(29 + (X + Y) % 11);
-                }
-                else
-                {
-                    Building = static_cast<uint8>(112 + (X / 8 * 13 + Y / 8 * 7) % 144);
-                }
-            }
-            Writer.SetBuilding(X, Y, Building);
-            const bool bAirport = X >= 100 && X < 112 && Y >= 20 && Y < 30;
-            Writer.SetZone(X, Y, static_cast<uint8>(bAirport ? 8 : (X / 8 + Y / 8) % 8));
-        }
-    }
-    return Writer;
-}
 
 const std::string& BenchmarkCityPath()
 {
@@ -62,7 +23,10 @@ const std::string& BenchmarkCityPath()
     static const std::string Path = []
     {
         const std::string CityPath = Folder.File("cities/bench.ux2");
-        MakeBenchmarkCity().SaveToFile(CityPath);
+        FCityFileWriter Writer = MakeMixedCity();
+        Writer.bWriteEverySizedChunk = true;
+        Writer.CityName = "BENCHMARK";
+        Writer.SaveToFile(CityPath);
         return CityPath;
     }();
     return Path;

@@ -1,13 +1,18 @@
 // The city actor's whole rebuild in a world (so the terrain's collision is cooked as in the game):
 // the fixture city, and a 128 x 128 city of mixed terrain, both with the default 96-tile ring and
-// the fixture's meshes and art. Reported per rebuild in milliseconds, with each step's mean time
-// and the triangle counts of the terrain sections as counters.
-#include "City/UrbanexCityActor.h"
+// the fixture's meshes and art. Reported per rebuild in milliseconds, with each step's mean time,
+// the object work's time (apart from the terrain the tile pass makes beside it) and the triangle
+// counts of the terrain sections as counters. The mixed city also stands with an object for every
+// id its tiles name, as boxes, so every building of every footprint is an instance; on it the
+// demolition of every building is timed per building.
+#include "City/Actor/UrbanexCityActor.h"
+#include "Core/Time/PlatformTime.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/CityFileWriter.h"
 #include "Fixtures/FixtureCityGenerator.h"
+#include "Fixtures/MixedCity.h"
+#include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -19,49 +24,33 @@
 
 namespace
 {
-// Rolling hills, a coast along the west, a river, a road grid with buildings of every footprint
-// between the roads, and an airport zone.
-FCityFileWriter MakeMixedCity()
-{
-    FCityFileWriter Writer;
-    Writer.CityName = "MIXED";
-    for (int32 Y = 0; Y < FCityFileWriter::TilesPerSide; ++Y)
-    {
-        for (int32 X = 0; X < FCityFileWriter::TilesPerSide; ++X)
-        {
-            const double Hills = 6.0 + 4.0 * std::sin(X * 0.07) * std::cos(Y * 0.05) + 2.0 * std::sin((X + Y) * 0.13);
-            const bool bCoast = X < 18 + static_cast<int32>(6.0 * std::sin(Y * 0.1));
-            const bool bRiver = std::abs(Y - 64 - static_cast<int32>(10.0 * std::sin(X * 0.08))) <= 1 && X < 100;
-            const uint8 Land = static_cast<uint8>(std::clamp(static_cast<int32>(Hills), 1, 30));
-            Writer.SetAltitude(X, Y, bCoast ? 0 : Land, bCoast || bRiver ? static_cast<uint8>(Land / 2 + 1) : 0);
-            Writer.SetTerrain(X, Y, bCoast || bRiver ? 16 : static_cast<uint8>((X * 7 + Y) % 5));
-            uint8 Building = 0;
-            if (!bCoast && !bRiver)
-            {
-                Building = X % 8 == 0 || Y % 8 == 0 ? static_cast<uint8>(29 + (X + Y) % 11)
-                                                    : static_cast<uint8>(112 + (X / 8 * 13 + Y / 8 * 7) % 144);
-            }
-            Writer.SetBuilding(X, Y, Building);
-            const bool bAirport = X >= 100 && X < 112 && Y >= 20 && Y < 30;
-            Writer.SetZone(X, Y, static_cast<uint8>(bAirport ? 8 : (X / 8 + Y / 8) % 8));
-        }
-    }
-    return Writer;
-}
-
 struct FBenchRoot
 {
     FTemporaryFolder Folder;
     std::string FixtureCityPath;
     std::string MixedCityPath;
 
+    std::string MixedObjectsCityPath;
+
     FBenchRoot()
     {
         FixtureCityPath = WriteFixtureCity(Folder.File("Original"));
         MixedCityPath = Folder.File("Original/cities/mixed.ux2");
         MakeMixedCity().SaveToFile(MixedCityPath);
+        // Every object id below 400, a box the size of its id's footprint at most.
+        std::vector<FQuorlMeshFileWriter> Files(3);
+        for (int32 Id = 0; Id < 400; ++Id)
+        {
+            Files[Id % 3].Objects.push_back(FQuorlMeshFileWriter::MakeCube(
+                "BOX" + std::to_string(Id), Id, (8 + Id % 4 * 24) * FQuorlMeshFileWriter::RawOne,
+                static_cast<uint8>(Id % 200 + 16)));
+        }
+        WriteQuorlMeshLibrary(Folder, "MixedObjects", Files);
+        MixedObjectsCityPath = Folder.File("MixedObjects/cities/mixed.ux2");
+        MakeMixedCity().SaveToFile(MixedObjectsCityPath);
     }
     std::string Root() const { return Folder.File("Original"); }
+    std::string MixedObjectsRoot() const { return Folder.File("MixedObjects"); }
 };
 
 const FBenchRoot& BenchRoot()
@@ -70,18 +59,27 @@ const FBenchRoot& BenchRoot()
     return Root;
 }
 
-void RebuildCity(benchmark::State& State, const std::string& CityPath, bool bTerrainCollision = true)
+AUrbanexCityActor* SpawnCity(FTestWorld& World, const std::string& CityPath, const std::string& Root,
+                             bool bTerrainCollision = true)
 {
-    FTestWorld World;
     AUrbanexCityActor* City =
         World->SpawnActorDeferred<AUrbanexCityActor>(AUrbanexCityActor::StaticClass(), FTransform());
     City->CityFile.FilePath = CityPath;
-    City->OriginalGameRoot.Path = BenchRoot().Root();
+    City->OriginalGameRoot.Path = Root;
     City->bLoadOnConstruction = false;
     City->bEnableTerrainCollision = bTerrainCollision;
     City->FinishSpawning(FTransform());
+    return City;
+}
+
+void RebuildCity(benchmark::State& State, const std::string& CityPath, bool bTerrainCollision = true,
+                 const std::string& Root = BenchRoot().Root())
+{
+    FTestWorld World;
+    AUrbanexCityActor* City = SpawnCity(World, CityPath, Root, bTerrainCollision);
 
     std::map<std::string, double> StepMilliseconds;
+    double ObjectWorkMilliseconds = 0.0;
     for (auto _ : State)
     {
         City->RebuildCity();
@@ -94,7 +92,12 @@ void RebuildCity(benchmark::State& State, const std::string& CityPath, bool bTer
         {
             StepMilliseconds[Step.Name] += Step.Milliseconds;
         }
+        ObjectWorkMilliseconds += City->LastObjectWorkMilliseconds;
     }
+    const double Iterations = static_cast<double>(State.iterations());
+    State.counters["ObjectWork_ms"] = benchmark::Counter(ObjectWorkMilliseconds / Iterations);
+    State.counters["BuildingInstances"] = static_cast<double>(City->LastBuildingInstanceCount);
+    State.counters["BuildingModels"] = static_cast<double>(City->LastBuildingModelCount);
     for (const auto& [Name, Milliseconds] : StepMilliseconds)
     {
         State.counters[Name + "_ms"] = benchmark::Counter(Milliseconds / static_cast<double>(State.iterations()));
@@ -118,6 +121,44 @@ void RebuildMixedCity(benchmark::State& State)
     RebuildCity(State, BenchRoot().MixedCityPath);
 }
 BENCHMARK(RebuildMixedCity)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void RebuildMixedCityWithEveryObject(benchmark::State& State)
+{
+    RebuildCity(State, BenchRoot().MixedObjectsCityPath, true, BenchRoot().MixedObjectsRoot());
+}
+BENCHMARK(RebuildMixedCityWithEveryObject)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every building of the mixed city demolished with rubble, in record order; the rebuild before
+// each round is not timed.
+void DemolishEveryBuildingOfTheMixedCity(benchmark::State& State)
+{
+    FTestWorld World;
+    AUrbanexCityActor* City = SpawnCity(World, BenchRoot().MixedObjectsCityPath, BenchRoot().MixedObjectsRoot());
+    double Seconds = 0.0;
+    int64 Demolitions = 0;
+    std::vector<FIntPoint> Cleared;
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        City->RebuildCity();
+        std::vector<FIntPoint> Origins;
+        for (const FCityBuildingRecord& Record : City->BuildingRecords)
+        {
+            Origins.push_back(Record.OriginTile);
+        }
+        State.ResumeTiming();
+        const double Start = FPlatformTime::Seconds();
+        for (const FIntPoint& Origin : Origins)
+        {
+            Demolitions += City->DemolishBuildingAtTile(Origin.X, Origin.Y, Cleared, true) ? 1 : 0;
+        }
+        Seconds += FPlatformTime::Seconds() - Start;
+    }
+    State.counters["Demolitions"] = static_cast<double>(Demolitions) / static_cast<double>(State.iterations());
+    State.counters["PerDemolition_us"] =
+        benchmark::Counter(Demolitions > 0 ? Seconds * 1e6 / static_cast<double>(Demolitions) : 0.0);
+}
+BENCHMARK(DemolishEveryBuildingOfTheMixedCity)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same without terrain collision, to tell the cooking apart from the rest of the sections.
 void RebuildFixtureCityWithoutCollision(benchmark::State& State)

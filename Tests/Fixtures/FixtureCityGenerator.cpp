@@ -528,6 +528,33 @@ FQuorlMeshFileWriter::FObject MakeBox(std::string Name, int32 GeoId, double Half
     return Box;
 }
 
+// Appends Part to Object (its vertices after Object's own).
+void MergeInto(FQuorlMeshFileWriter::FObject& Object, const FQuorlMeshFileWriter::FObject& Part)
+{
+    const auto Offset = static_cast<uint16>(Object.Vertices.size());
+    for (FQuorlMeshFileWriter::FFace Face : Part.Faces)
+    {
+        for (uint16& Index : Face.VertexIndices)
+        {
+            Index = static_cast<uint16>(Index + Offset);
+        }
+        Object.Faces.push_back(std::move(Face));
+    }
+    Object.Vertices.insert(Object.Vertices.end(), Part.Vertices.begin(), Part.Vertices.end());
+}
+
+// A one-vertex marker face (a blinking light or a smoke stack) at a stored point.
+void AddMarker(FQuorlMeshFileWriter::FObject& Object, const FIntVector& Point, uint8 Kind, uint8 Color)
+{
+    Object.Vertices.push_back(Point);
+    Object.AddFace({static_cast<uint16>(Object.Vertices.size() - 1)}, Color, Kind);
+}
+
+constexpr uint8 LightFaceKind = 25;
+constexpr uint8 SmokeFaceKind = 26;
+// Signal-light colours of the palette; the red one blinks in the fifth step of the cycle.
+constexpr uint8 RedSignalColor = 252;
+
 std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
 {
     const std::vector<FColor> Palette = MakeFixturePalette();
@@ -546,19 +573,51 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
     // Flat road pieces of codes 29 and 30, and the bridge deck of code 81.
     Main.push_back(MakeBox("ROAD59", 59, 0.5, 0.02, Shade(AsphaltColors, 4)));
     Main.push_back(MakeBox("ROAD60", 60, 0.5, 0.02, Shade(AsphaltColors, 4)));
+    // The same roads where the ground under them is not level (beside the bridge's ramps).
+    Main.push_back(MakeBox("ROAD29", 29, 0.5, 0.05, Shade(AsphaltColors, 4)));
+    Main.push_back(MakeBox("ROAD30", 30, 0.5, 0.05, Shade(AsphaltColors, 4)));
     Main.push_back(MakeBox("BRIDGE102", 102, 0.5, 0.1, Shade(ConcreteColors, 6), 0.9));
     Main.push_back(MakeBox("BRIDGE103", 103, 0.5, 0.1, Shade(ConcreteColors, 6), 0.9));
     // Buildings: house 113 (object 176), shop 150 (object 5), works 180 (object 171), hangar 246
     // (object 150) and helipad 222 (object 139), with their lot plates.
     Main.push_back(MakeBox("HOUSE176", 176, 0.35, 1.5, Shade(RoofColors, 8)));
     Main.push_back(MakeBox("SHOP5", 5, 0.9, 3.0, Shade(WindowColors, 9)));
-    Main.push_back(MakeBox("WORKS171", 171, 1.35, 2.0, Shade(ConcreteColors, 5)));
-    Main.push_back(MakeBox("HANGAR150", 150, 0.9, 2.0, Shade(ConcreteColors, 10)));
+    // The works have a chimney that smokes; the hangar has red lights on its roof corners.
+    FQuorlMeshFileWriter::FObject Works = MakeBox("WORKS171", 171, 1.35, 2.0, Shade(ConcreteColors, 5));
+    FQuorlMeshFileWriter::FObject Chimney = MakeBox("", 0, 0.12, 1.6, Shade(RubbleColors, 4), 2.0);
+    for (FIntVector& Vertex : Chimney.Vertices)
+    {
+        Vertex.X += RawTile;
+    }
+    MergeInto(Works, Chimney);
+    AddMarker(Works, FIntVector(RawTile, static_cast<int32>(3.6 * RawLevel), 0), SmokeFaceKind, 1);
+    Main.push_back(std::move(Works));
+    FQuorlMeshFileWriter::FObject Hangar = MakeBox("HANGAR150", 150, 0.9, 2.0, Shade(ConcreteColors, 10));
+    for (const int32 Corner : {0, 1, 2, 3})
+    {
+        const int32 Half = static_cast<int32>(0.9 * RawTile);
+        AddMarker(Hangar, FIntVector(Corner & 1 ? Half : -Half, 2 * RawLevel, Corner & 2 ? Half : -Half),
+                  LightFaceKind, RedSignalColor);
+    }
+    Main.push_back(std::move(Hangar));
     Main.push_back(MakeBox("HELIPAD139", 139, 0.45, 0.05, Shade(MarkingColors, 8)));
     Main.push_back(MakeBox("LOT1", 1, 0.5, 0.01, Shade(GrassColors, 10)));
     Main.push_back(MakeBox("LOT361", 361, 1.0, 0.01, Shade(ConcreteColors, 3)));
     Main.push_back(MakeBox("LOT362", 362, 1.5, 0.01, Shade(ConcreteColors, 2)));
     Main.push_back(MakeBox("LOT356", 356, 0.5, 0.01, Shade(ConcreteColors, 4)));
+    Main.push_back(MakeBox("LOT357", 357, 1.0, 0.01, Shade(ConcreteColors, 5)));
+    // The crossing of code 43 on flat ground, with its signal post (decoration 389) at a corner.
+    Main.push_back(MakeBox("ROAD69", 69, 0.5, 0.02, Shade(AsphaltColors, 3)));
+    FQuorlMeshFileWriter::FObject Signal = MakeBox("SIGNAL389", 389, 0.03, 0.6, Shade(AsphaltColors, 1));
+    for (FIntVector& Vertex : Signal.Vertices)
+    {
+        Vertex.X += static_cast<int32>(0.4 * RawTile);
+        Vertex.Z += static_cast<int32>(0.4 * RawTile);
+    }
+    AddMarker(Signal, FIntVector(static_cast<int32>(0.4 * RawTile), static_cast<int32>(0.6 * RawLevel),
+                                 static_cast<int32>(0.4 * RawTile)),
+              LightFaceKind, RedSignalColor);
+    Main.push_back(std::move(Signal));
     // Trees of codes 6 to 12 (objects 269 to 275) and the rubble of codes 1 to 4 (object 335).
     std::vector<FQuorlMeshFileWriter::FObject>& Nature = Files[1].Objects;
     for (int32 Tree = 0; Tree < 7; ++Tree)
@@ -577,7 +636,14 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
         Crown.Faces.insert(Crown.Faces.end(), Trunk.Faces.begin(), Trunk.Faces.end());
         Nature.push_back(std::move(Crown));
     }
+    // Rubble of codes 1 to 4, also left by demolished buildings of side 1; 336 to 338 for the
+    // larger footprints.
     Nature.push_back(MakeBox("RUBBLE335", 335, 0.45, 0.15, Shade(RubbleColors, 7)));
+    for (int32 Side = 2; Side <= 4; ++Side)
+    {
+        Nature.push_back(MakeBox("RUBBLE" + std::to_string(333 + Side), 333 + Side, 0.45 * Side, 0.15 + 0.05 * Side,
+                                 Shade(RubbleColors, 5 + Side)));
+    }
     // The third file holds what a city of this kind never needs.
     Files[2].Objects.push_back(MakeBox("SPARE1", 9001, 0.25, 0.25, Shade(MarkingColors, 2)));
     return Files;

@@ -10,8 +10,10 @@
 //   <Root>/cities/fixture.ux2   the city (128 x 128 tiles)
 //   <Root>/GEO/vyr3d1.qrl, VYR3D2.QRL, VYR3D3.QRL
 //                               the mesh files: the original palette, the four bridge-ramp objects
-//                               and plain boxes and plates for the city's roads, buildings, tree,
-//                               hangar and helipads
+//                               and plain boxes and plates for the city's roads and crossings,
+//                               buildings with their lot plates, trees, rubble of every footprint,
+//                               hangar and helipads; the crossings' signal posts and the hangar
+//                               carry blinking lights, the works a smoking chimney
 //   <Root>/BMP/VYR3D.BMP        14 images; image 13 is the 256 x 256 high terrain atlas
 //   <Root>/BMP/TILED1.BMP       image 0 is the 256 x 256 low terrain atlas
 //

@@ -1,6 +1,9 @@
 // Writes the seed corpus of every fuzz target, one folder per target, from the fixture writers:
 //     VertigyroFuzzSeeds <output folder>
+#include "Fixtures/BurningCity.h"
+#include "Fixtures/BehaviorFuzzInput.h"
 #include "Fixtures/CityFileWriter.h"
+#include "Fixtures/DfFileWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TweakFileWriter.h"
@@ -82,6 +85,32 @@ bool WriteTweakFileSeeds(const std::string& Folder)
            WriteSeed(Folder, "FuzzTweakFile", "broken.twk", ToBytes(Broken.ToString())) &&
            WriteSeed(Folder, "FuzzTweakFile", "bom.twk", ToBytes("\xEF\xBB\xBF[x]\nA=-5\n\nb = 1.\n"));
 }
+
+// Director blocks: a fresh director, and a city burning at tier 4 with every table in use.
+bool WriteMissionDirectorStateSeeds(const std::string& Folder)
+{
+    FBurningCity Fresh(1, 1);
+    FBurningCity Ablaze(4, 12345, 2);
+    Ablaze.SetEveryTableAblaze(2);
+    Ablaze.Director.Events[1].Name = "Fire \xC3\xA9t\xC3\xA9"; // stored as 16-bit characters
+    for (int32 Tick = 0; Tick < 600; ++Tick)
+    {
+        Ablaze.Director.SmoothedDeltaTime = 1092;
+        Ablaze.Director.TickFlames();
+    }
+    return WriteSeed(Folder, "FuzzMissionDirectorState", "fresh.bin", Fresh.SaveBlock()) &&
+           WriteSeed(Folder, "FuzzMissionDirectorState", "ablaze.bin", Ablaze.SaveBlock());
+}
+
+bool WriteFigureAdjustmentsSeeds(const std::string& Folder)
+{
+    const char* const Valid = R"({"version": 1, "figures": {"Blonde": {"head": {"visible": false, "offset": [1, -2.5, )"
+                              R"(3], "scale": [100, 0.01, 1]}, "HEAD": {"offset": [0,0,0], "scale": [1,1,1]}}}})";
+    const char* const Invalid = R"({"version": 1, "figures": {"Ranger": {"legs": {"visible": "no"}}}})";
+    return WriteSeed(Folder, "FuzzFigureAdjustments", "valid.json", ToBytes(Valid)) &&
+           WriteSeed(Folder, "FuzzFigureAdjustments", "invalid.json", ToBytes(Invalid));
+}
+
 // The readers whose writers keep their own seed list.
 bool WriteListedSeeds(const std::string& Folder, const std::string& Target,
                       const std::vector<std::pair<std::string, std::vector<uint8>>>& Seeds)
@@ -125,6 +154,10 @@ int main(int ArgumentCount, char** Arguments)
                           WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
-                          WriteSlatePngSeeds(Folder);
+                          WriteMissionDirectorStateSeeds(Folder) &&
+                          WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
+                          WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
+                          WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
+                          WriteFigureAdjustmentsSeeds(Folder) && WriteSlatePngSeeds(Folder);
     return bWritten ? 0 : 1;
 }

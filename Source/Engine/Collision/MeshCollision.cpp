@@ -131,16 +131,12 @@ void SetMeshElements(FBodyInstance& Body, int32 FirstKey, const UStaticMesh* Mes
 
 void RefreshInstances(UInstancedStaticMeshComponent& Component)
 {
-    FBodyInstance& Body = Component.BodyInstance;
     const int32 NumInstances = Component.GetInstanceCount();
     for (int32 Instance = 0; Instance < NumInstances; ++Instance)
     {
         RefreshInstanceCollision(Component, Instance);
     }
-    while (!Body.GetElements().empty() && Body.GetElements().rbegin()->first >= 2 * NumInstances)
-    {
-        Body.RemoveElement(Body.GetElements().rbegin()->first);
-    }
+    RemoveInstanceCollisionFrom(Component, NumInstances);
 }
 } // namespace
 
@@ -196,4 +192,13 @@ void RefreshInstanceCollision(UInstancedStaticMeshComponent& Component, int32 In
     const UStaticMesh* Mesh = Component.GetStaticMesh();
     SetMeshElements(Component.BodyInstance, 2 * InstanceIndex, Mesh, Mesh ? GetStaticMeshCollision(*Mesh) : nullptr,
                     Component.GetInstances()[InstanceIndex].Transform, InstanceIndex);
+}
+
+void RemoveInstanceCollisionFrom(UInstancedStaticMeshComponent& Component, int32 FirstGoneInstance)
+{
+    FBodyInstance& Body = Component.BodyInstance;
+    while (!Body.GetElements().empty() && Body.GetElements().rbegin()->first >= 2 * FirstGoneInstance)
+    {
+        Body.RemoveElement(Body.GetElements().rbegin()->first);
+    }
 }

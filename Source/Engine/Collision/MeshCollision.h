@@ -20,6 +20,8 @@ class UStaticMesh;
 bool RefreshMeshCollision(UPrimitiveComponent& Component);
 // One instance after it was added or moved.
 void RefreshInstanceCollision(UInstancedStaticMeshComponent& Component, int32 InstanceIndex);
+// Drops the elements of every instance from FirstGoneInstance on, after the instances shrank.
+void RemoveInstanceCollisionFrom(UInstancedStaticMeshComponent& Component, int32 FirstGoneInstance);
 // The triangles of the mesh's first level, cooked once per build; null when the mesh has not
 // asked for collision or has no triangles.
 std::shared_ptr<const FCollisionTriangleMesh> GetStaticMeshCollision(const UStaticMesh& Mesh);

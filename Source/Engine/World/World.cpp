@@ -1,6 +1,7 @@
 #include "World/World.h"
 
 #include "Core/Logging/LogMacros.h"
+#include "Core/Memory/Memory.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerCameraManager.h"
@@ -374,6 +375,8 @@ void UWorld::DestroyWorld(EEndPlayReason::Type EndPlayReason)
     Subsystems.Deinitialize();
     ConditionalBeginDestroy();
     PurgeDestroyedObjects();
+    // A session opens world after world; what this one freed goes back to the system.
+    FMemory::Trim();
 }
 
 void UWorld::BeginDestroy()

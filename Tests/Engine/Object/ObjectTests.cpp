@@ -3,6 +3,8 @@
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 
+#include "Fixtures/RootObjectScope.h"
+
 #include <gtest/gtest.h>
 
 #include <unordered_map>
@@ -33,29 +35,6 @@ class UObjectTestUnrelated : public UObject
 {
     DECLARE_CLASS(UObjectTestUnrelated, UObject)
 };
-
-// Destroys the objects a test made, whatever the outcome.
-struct FObjectTestScope
-{
-    std::vector<UObject*> Roots;
-    template <typename T> T* Make(UObject* Outer = nullptr, std::string_view Name = {})
-    {
-        T* Object = NewObject<T>(Outer, Name);
-        if (!Outer)
-        {
-            Roots.push_back(Object);
-        }
-        return Object;
-    }
-    ~FObjectTestScope()
-    {
-        for (UObject* Root : Roots)
-        {
-            Root->ConditionalBeginDestroy();
-        }
-        PurgeDestroyedObjects();
-    }
-};
 } // namespace
 
 IMPLEMENT_CLASS(UObjectTestThing);
@@ -80,7 +59,7 @@ TEST(ObjectClassTest, RegistryFindsClassesByEitherSpellingAndKnowsAncestry)
 
 TEST(ObjectClassTest, CastFollowsClassesAndInterfaces)
 {
-    FObjectTestScope Scope;
+    FRootObjectScope Scope;
     UObject* Recordable = Scope.Make<UObjectTestRecordable>();
     UObject* Plain = Scope.Make<UObjectTestThing>();
 
@@ -97,7 +76,7 @@ TEST(ObjectClassTest, CastFollowsClassesAndInterfaces)
 
 TEST(ObjectNameTest, NamesAreUniqueWithinAnOuterIgnoringCase)
 {
-    FObjectTestScope Scope;
+    FRootObjectScope Scope;
     UObject* Outer = Scope.Make<UObjectTestThing>();
     UObject* First = NewObject<UObjectTestThing>(Outer, "Rotor");
     UObject* Second = NewObject<UObjectTestThing>(Outer, "ROTOR");
@@ -120,7 +99,7 @@ TEST(ObjectNameTest, NamesAreUniqueWithinAnOuterIgnoringCase)
 
 TEST(ObjectLifetimeTest, WeakPointerIsInvalidTheMomentItsObjectIsDestroyed)
 {
-    FObjectTestScope Scope;
+    FRootObjectScope Scope;
     UObjectTestThing* Outer = Scope.Make<UObjectTestThing>();
     UObjectTestThing* Inner = NewObject<UObjectTestThing>(Outer, "Inner");
     UObjectTestThing* Sibling = NewObject<UObjectTestThing>(Outer, "Sibling");
@@ -151,7 +130,7 @@ TEST(ObjectLifetimeTest, WeakPointerIsInvalidTheMomentItsObjectIsDestroyed)
 
 TEST(ObjectLifetimeTest, DelegatesBoundToADestroyedObjectAreSkipped)
 {
-    FObjectTestScope Scope;
+    FRootObjectScope Scope;
     UObjectTestThing* Target = Scope.Make<UObjectTestThing>();
     TDelegate<void()> Single;
     Single.BindUObject(Target, &UObjectTestThing::Touch);

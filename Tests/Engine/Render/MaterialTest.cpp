@@ -5,7 +5,7 @@
 #include "Render/Materials/MaterialParameterCollectionInstance.h"
 #include "Render/Texture/Texture2D.h"
 
-#include "Engine/Render/RootObjectScope.h"
+#include "Fixtures/RootObjectScope.h"
 #include "Engine/World/WorldTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/MeshDescription.h"
 
-#include "Engine/Render/RootObjectScope.h"
+#include "Fixtures/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

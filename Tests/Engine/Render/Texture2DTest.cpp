@@ -2,7 +2,7 @@
 #include "Core/Math/Color.h"
 #include "Render/Texture/TexturePng.h"
 
-#include "Engine/Render/RootObjectScope.h"
+#include "Fixtures/RootObjectScope.h"
 #include "Fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,6 @@ TEST(QuorlBuildingCodes, TableHoldsEachStemsRowsOnce)
         EXPECT_GE(Row.BuildingCode, 1);
         EXPECT_LE(Row.BuildingCode, 255);
     }
-    EXPECT_EQ(GetGeoBuildingCodeTable().size(), 219u);
     EXPECT_EQ(RowsPerStem["VYR3D1"], 87);
     EXPECT_EQ(RowsPerStem["VYR3D2"], 47);
     EXPECT_EQ(RowsPerStem["VYR3D3"], 85);

@@ -197,3 +197,14 @@ std::string CodepointsToUtf8(std::u32string_view Codepoints)
     }
     return Result;
 }
+
+void AppendLatin1AsUtf8(std::string& Utf8, uint8 Character)
+{
+    if (Character < 0x80)
+    {
+        Utf8.push_back(static_cast<char>(Character));
+        return;
+    }
+    Utf8.push_back(static_cast<char>(0xC0 | (Character >> 6)));
+    Utf8.push_back(static_cast<char>(0x80 | (Character & 0x3F)));
+}

@@ -16,3 +16,6 @@ void AppendCodepointToUtf8(std::string& Out, char32_t Codepoint);
 std::string CodepointsToUtf8(std::u32string_view Codepoints);
 bool IsSevenBitAscii(std::string_view Text);
 int32 CountUtf16Units(std::string_view Utf8);
+// Appends one Latin-1 byte as UTF-8: bytes above 127 stand for U+0080..U+00FF, so text read from
+// single-byte file fields is always valid UTF-8.
+void AppendLatin1AsUtf8(std::string& Utf8, uint8 Character);

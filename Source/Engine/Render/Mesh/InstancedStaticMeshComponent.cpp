@@ -58,11 +58,15 @@ bool UInstancedStaticMeshComponent::RemoveInstance(int32 InstanceIndex)
     {
         PerInstanceSMData[InstanceIndex] = PerInstanceSMData.back();
         PerInstanceSMData.pop_back();
+        // Collision glue: only the instance that moved and the freed last index change, so a
+        // removal stays constant-time; the bounds keep enclosing what is left until the next
+        // MarkRenderStateDirty.
+        RefreshInstanceCollision(*this, InstanceIndex);
+        RemoveInstanceCollisionFrom(*this, GetInstanceCount());
+        BumpRenderStateRevision();
+        return true;
     }
-    else
-    {
-        PerInstanceSMData.erase(PerInstanceSMData.begin() + InstanceIndex);
-    }
+    PerInstanceSMData.erase(PerInstanceSMData.begin() + InstanceIndex);
     MarkRenderStateDirty();
     return true;
 }

@@ -25,7 +25,9 @@ class UInstancedStaticMeshComponent : public UStaticMeshComponent
     // The new indices when asked for, else an empty array.
     std::vector<int32> AddInstances(const std::vector<FTransform>& InstanceTransforms, bool bShouldReturnIndices,
                                     bool bWorldSpace = false);
-    // False for an index that is not an instance.
+    // False for an index that is not an instance. With bSupportRemoveAtSwap it takes the same time
+    // however many instances there are, and the bounds shrink only with the next
+    // MarkRenderStateDirty.
     bool RemoveInstance(int32 InstanceIndex);
     // Removed from the highest index down, so the indices given stay meaningful; false when any
     // index is not an instance (the valid ones are still removed).

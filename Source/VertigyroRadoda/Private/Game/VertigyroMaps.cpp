@@ -1,7 +1,7 @@
 // The game's two maps. The engine opens /Game/MainMenu at start; the front end travels to
 // /Game/CityRender once a game is chosen.
 
-#include "City/UrbanexCityActor.h"
+#include "City/Actor/UrbanexCityActor.h"
 #include "Game/VertigyroGameMode.h"
 #include "Game/VertigyroMainMenuGameMode.h"
 #include "World/MapRegistry.h"

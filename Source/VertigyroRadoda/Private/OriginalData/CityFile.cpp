@@ -2,6 +2,7 @@
 
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
+#include "Core/Serialization/ByteReader.h"
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
 #include "OriginalData/CityChunkRle.h"
@@ -33,12 +34,6 @@ constexpr int32 CityNameChunkBytes = 32;
 constexpr std::size_t MiscValueAt8Offset = 8;
 constexpr std::size_t MiscValueAt3648Offset = 3648;
 constexpr uint8 WaterTerrainCodeAbove = 15;
-
-uint32 ReadBigEndian32(const uint8* Bytes)
-{
-    return (static_cast<uint32>(Bytes[0]) << 24) | (static_cast<uint32>(Bytes[1]) << 16) |
-           (static_cast<uint32>(Bytes[2]) << 8) | static_cast<uint32>(Bytes[3]);
-}
 
 std::string ReadChunkId(const uint8* Bytes)
 {
@@ -100,7 +95,8 @@ bool FCityFileData::ParseBytes(std::span<const uint8> Bytes, const std::string& 
     OutData.SourcePath = Path;
 
     // Sizes and offsets are 64-bit so that no stored length can wrap them.
-    const int64 FileSize = static_cast<int64>(Bytes.size());
+    const FByteReader Reader(Bytes);
+    const int64 FileSize = Reader.Size();
     if (FileSize < IffHeaderBytes)
     {
         OutError = Printf("UX2 file '%s' is too small for an IFF header.", Path.c_str());
@@ -111,7 +107,7 @@ bool FCityFileData::ParseBytes(std::span<const uint8> Bytes, const std::string& 
         OutError = Printf("UX2 file '%s' does not start with FORM/UXDH.", Path.c_str());
         return false;
     }
-    const uint32 DeclaredLength = ReadBigEndian32(Bytes.data() + 4);
+    const uint32 DeclaredLength = Reader.UInt32BE(4);
     if (static_cast<int64>(DeclaredLength) + 8 != FileSize)
     {
         OutError = Printf("UX2 file '%s' has declared size %u but actual size is %lld.", Path.c_str(), DeclaredLength,
@@ -131,7 +127,7 @@ bool FCityFileData::ParseBytes(std::span<const uint8> Bytes, const std::string& 
         const uint8* Header = Bytes.data() + Offset;
         FCityFileChunk Chunk;
         Chunk.Id = ReadChunkId(Header);
-        const int64 StoredLength = ReadBigEndian32(Header + 4);
+        const int64 StoredLength = Reader.UInt32BE(Offset + 4);
         const int64 DataOffset = Offset + ChunkHeaderBytes;
         if (StoredLength > FileSize - DataOffset)
         {
@@ -229,8 +225,9 @@ void FCityFileData::ReadNameAndMisc()
     if (const FCityFileChunk* MiscChunk = FindChunk("MISC");
         MiscChunk && MiscChunk->Data.size() >= MiscValueAt3648Offset + 4)
     {
-        MiscValueAt8 = static_cast<int32>(ReadBigEndian32(MiscChunk->Data.data() + MiscValueAt8Offset));
-        MiscValueAt3648 = static_cast<int32>(ReadBigEndian32(MiscChunk->Data.data() + MiscValueAt3648Offset));
+        const FByteReader Misc(MiscChunk->Data);
+        MiscValueAt8 = static_cast<int32>(Misc.UInt32BE(MiscValueAt8Offset));
+        MiscValueAt3648 = static_cast<int32>(Misc.UInt32BE(MiscValueAt3648Offset));
     }
 }
 
@@ -255,10 +252,11 @@ bool FCityFileData::BuildTiles(std::string& OutError)
     }
 
     Tiles.assign(CityTileCount, FCityTile());
+    const FByteReader AltitudeWords(*Altitudes);
     for (int32 Index = 0; Index < CityTileCount; ++Index)
     {
         FCityTile& Tile = Tiles[Index];
-        const uint16 Word = static_cast<uint16>(((*Altitudes)[2 * Index] << 8) | (*Altitudes)[2 * Index + 1]);
+        const uint16 Word = AltitudeWords.UInt16BE(2 * Index);
         Tile.AltitudeWord = Word;
         Tile.LandAltitude = static_cast<uint8>(Word & 0x1F);
         Tile.WaterAltitude = static_cast<uint8>((Word >> 5) & 0x1F);

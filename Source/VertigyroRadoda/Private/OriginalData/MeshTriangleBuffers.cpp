@@ -299,7 +299,7 @@ void ComputeSmoothedNormalsFlat(const FQuorlMeshObject& Object, std::span<const 
 } // namespace
 
 // [BUFFERS]
-void FMeshTriangleBuffers::Reset()
+void FMeshSectionArrays::Reset()
 {
     Positions.clear();
     Triangles.clear();
@@ -307,6 +307,11 @@ void FMeshTriangleBuffers::Reset()
     UV0.clear();
     Colors.clear();
     Tangents.clear();
+}
+
+void FMeshTriangleBuffers::Reset()
+{
+    FMeshSectionArrays::Reset();
     Bounds = FBox();
 }
 

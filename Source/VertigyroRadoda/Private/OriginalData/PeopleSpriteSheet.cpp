@@ -2,7 +2,6 @@
 
 #include "Core/Files/Paths.h"
 #include "Core/Strings/CaseRules.h"
-#include "Object/Object.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,19 +32,6 @@ int32 ParseLeadingInt(std::string_view Text)
     return static_cast<int32>(
         std::clamp<int64>(Value, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max()));
 }
-
-int32 GetAgentColumn(const UObject* Agent)
-{
-    if (!Agent)
-    {
-        return People1Sheet::DefaultColumn;
-    }
-    const FName Name = Agent->GetFName();
-    const uint32 ComparisonIndex = Name.GetComparisonIndex();
-    const uint32 Sum = ComparisonIndex + static_cast<uint32>(Name.GetNumber());
-    const uint32 Hash = Sum ^ ((Sum * 64u) + 0x9E3779B9u + ComparisonIndex + (Sum / 4u));
-    return 1 + static_cast<int32>(Hash % 11u);
-}
 } // namespace
 
 bool IsPeople1MeshName(std::string_view Name)
@@ -54,7 +40,7 @@ bool IsPeople1MeshName(std::string_view Name)
            StartsWithIgnoreCase(Name, "PEOPLE1_");
 }
 
-int32 GetPeople1SpriteVariant(std::string_view MeshName, const UObject* Agent)
+std::optional<int32> GetPeople1NamedColumn(std::string_view MeshName)
 {
     std::size_t Split = MeshName.find(':');
     if (Split == std::string_view::npos)
@@ -69,7 +55,7 @@ int32 GetPeople1SpriteVariant(std::string_view MeshName, const UObject* Agent)
             return std::clamp(Number, 0, People1Sheet::Columns - 1);
         }
     }
-    return GetAgentColumn(Agent);
+    return std::nullopt;
 }
 
 std::string GetPeople1BmpPath(const std::string& OriginalGameRoot)

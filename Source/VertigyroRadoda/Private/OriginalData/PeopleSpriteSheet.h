@@ -2,13 +2,13 @@
 
 #include "Core/CoreTypes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-class UObject;
-
 // The people sheet PEOPLE1.BMP: twelve people side by side (columns), each in three poses (rows).
-// This file names, chooses and finds sprites; PeopleSpriteSheetAssets makes the engine objects.
+// This file names and finds sprites; PeopleSpriteSheetAssets chooses them for agents and makes the
+// engine objects.
 namespace People1Sheet
 {
 inline constexpr int32 Width = 324;
@@ -25,10 +25,10 @@ inline constexpr int32 DefaultColumn = 1;
 // "PEOPLE1", or a name starting "PEOPLE1:" or "PEOPLE1_", all ignoring case.
 bool IsPeople1MeshName(std::string_view Name);
 
-// The sheet column for a sprite name: the number after "PEOPLE1:" (or "PEOPLE1_"), clamped to
-// 0..11, a text that is no number counting as 0; otherwise (or for the number -1) a column 1..11
-// hashed from the agent's object name, or DefaultColumn without an agent.
-int32 GetPeople1SpriteVariant(std::string_view MeshName, const UObject* Agent);
+// The sheet column a sprite name asks for: the number after "PEOPLE1:" (or "PEOPLE1_"), clamped
+// to 0..11, a text that is no number counting as 0. None when the name gives no number or gives
+// -1: the agent's own column is wanted (GetPeople1SpriteVariant).
+std::optional<int32> GetPeople1NamedColumn(std::string_view MeshName);
 
 // BMP/PEOPLE1.BMP under the root as an absolute path (a relative root is taken from the project
 // folder); empty for an empty root.

@@ -1,6 +1,7 @@
 #include "OriginalData/QuorlCompositeBitmap.h"
 
 #include "Core/Files/FileHelper.h"
+#include "Core/Serialization/ByteReader.h"
 #include "Core/Strings/Printf.h"
 
 #include <array>
@@ -18,18 +19,6 @@ constexpr int64 RowOffsetBytes = 4;
 
 constexpr int32 PaletteColorCount = 256;
 constexpr uint8 TransparentPaletteIndex = 0;
-
-uint32 ReadUInt32(std::span<const uint8> Bytes, int64 Position)
-{
-    const uint8* At = Bytes.data() + Position;
-    return static_cast<uint32>(At[0]) | (static_cast<uint32>(At[1]) << 8) | (static_cast<uint32>(At[2]) << 16) |
-           (static_cast<uint32>(At[3]) << 24);
-}
-
-int32 ReadInt32(std::span<const uint8> Bytes, int64 Position)
-{
-    return static_cast<int32>(ReadUInt32(Bytes, Position));
-}
 
 bool IsInRange(int32 Value, int32 Low, int32 High)
 {
@@ -54,7 +43,8 @@ bool FQuorlCompositeBitmap::Decode(std::span<const uint8> Bytes, const std::stri
                                    std::string& OutError, bool bTransparentIndexZero)
 {
     const char* const PathText = Path.c_str();
-    const int64 Size = static_cast<int64>(Bytes.size());
+    const FByteReader Reader(Bytes);
+    const int64 Size = Reader.Size();
     OutBitmap = FQuorlCompositeBitmap();
     OutBitmap.SourcePath = Path;
 
@@ -74,7 +64,7 @@ bool FQuorlCompositeBitmap::Decode(std::span<const uint8> Bytes, const std::stri
         return false;
     }
     // The size field is unsigned; printed as read so a huge value does not show as negative.
-    const uint32 DeclaredSize = ReadUInt32(Bytes, DeclaredSizeAt);
+    const uint32 DeclaredSize = Reader.UInt32LE(DeclaredSizeAt);
     if (static_cast<int64>(DeclaredSize) != Size)
     {
         OutError = Printf("'%s' declares file size %lld but actual size is %lld.", PathText,
@@ -83,8 +73,8 @@ bool FQuorlCompositeBitmap::Decode(std::span<const uint8> Bytes, const std::stri
     }
 
     OutBitmap.FileSize = static_cast<int32>(Size);
-    OutBitmap.ImageCount = ReadInt32(Bytes, ImageCountAt);
-    OutBitmap.ResolutionCount = ReadInt32(Bytes, ResolutionCountAt);
+    OutBitmap.ImageCount = Reader.Int32LE(ImageCountAt);
+    OutBitmap.ResolutionCount = Reader.Int32LE(ResolutionCountAt);
     if (!IsInRange(OutBitmap.ImageCount, 1, MaxImageCount) ||
         !IsInRange(OutBitmap.ResolutionCount, 1, MaxResolutionCount))
     {
@@ -118,9 +108,9 @@ bool FQuorlCompositeBitmap::Decode(std::span<const uint8> Bytes, const std::stri
             OutError = Printf("'%s' is truncated before image %d header.", PathText, ImageIndex);
             return false;
         }
-        const int32 Width = ReadInt32(Bytes, Position);
-        const int32 Height = ReadInt32(Bytes, Position + 4);
-        const int32 Unknown = ReadInt32(Bytes, Position + 8);
+        const int32 Width = Reader.Int32LE(Position);
+        const int32 Height = Reader.Int32LE(Position + 4);
+        const int32 Unknown = Reader.Int32LE(Position + 8);
         if (!IsInRange(Width, 1, MaxImageSide) || !IsInRange(Height, 1, MaxImageSide) || Unknown != 0)
         {
             OutError = Printf("'%s' image %d has invalid header: width=%d height=%d unknown=%d.", PathText, ImageIndex,
@@ -143,7 +133,7 @@ bool FQuorlCompositeBitmap::Decode(std::span<const uint8> Bytes, const std::stri
         const int64 LastRowOffset = PixelBlockBytes - Width;
         for (int32 FileRow = 0; FileRow < Height; ++FileRow)
         {
-            const int32 RowOffset = ReadInt32(Bytes, RowTableAt + RowOffsetBytes * FileRow);
+            const int32 RowOffset = Reader.Int32LE(RowTableAt + RowOffsetBytes * FileRow);
             if (RowOffset < 0 || RowOffset > LastRowOffset)
             {
                 OutError =

@@ -2,8 +2,10 @@
 
 #include "Core/Files/FileHelper.h"
 #include "Core/Math/MathUtility.h"
+#include "Core/Serialization/ByteReader.h"
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
+#include "Core/Strings/Utf.h"
 
 #include <algorithm>
 
@@ -43,67 +45,23 @@ constexpr int64 FaceBytesPerCorner = 10; // uint16 index, int32 u, int32 v
 // Text fields never yield more characters than this, whatever the field's width.
 constexpr int64 MaxFixedStringCharacters = 127;
 
-// [BYTES] Bounds-checked little-endian reads; every position is 64-bit so no sum can wrap.
-class FByteView
+// [BYTES] One character per byte up to a zero byte, the field's end or the data's end. Bytes above
+// 127 stand for the characters U+0080..U+00FF, so the result is always valid UTF-8.
+std::string ReadFixedByteString(const FByteReader& Data, int64 Position, int64 FieldBytes)
 {
-public:
-    explicit FByteView(std::span<const uint8> InBytes) : Bytes(InBytes) {}
-
-    int64 Size() const { return static_cast<int64>(Bytes.size()); }
-    bool Has(int64 Position, int64 Count) const { return Position >= 0 && Count >= 0 && Count <= Size() - Position; }
-
-    bool ReadInt32(int64 Position, int32& Out) const
+    std::string Text;
+    const int64 Limit = std::min(FieldBytes, MaxFixedStringCharacters);
+    for (int64 Index = 0; Index < Limit && Data.Has(Position + Index, 1); ++Index)
     {
-        if (!Has(Position, 4))
+        const uint8 Character = Data.Byte(Position + Index);
+        if (Character == 0)
         {
-            return false;
+            break;
         }
-        Out = static_cast<int32>(UncheckedUInt32(Position));
-        return true;
+        AppendLatin1AsUtf8(Text, Character);
     }
-
-    // Callers have checked the range.
-    uint8 Byte(int64 Position) const { return Bytes[static_cast<std::size_t>(Position)]; }
-    uint16 UncheckedUInt16(int64 Position) const
-    {
-        return static_cast<uint16>(Byte(Position) | (Byte(Position + 1) << 8));
-    }
-    uint32 UncheckedUInt32(int64 Position) const
-    {
-        return static_cast<uint32>(Byte(Position)) | (static_cast<uint32>(Byte(Position + 1)) << 8) |
-               (static_cast<uint32>(Byte(Position + 2)) << 16) | (static_cast<uint32>(Byte(Position + 3)) << 24);
-    }
-    int32 UncheckedInt32(int64 Position) const { return static_cast<int32>(UncheckedUInt32(Position)); }
-
-    // One character per byte up to a zero byte, the field's end or the data's end. Bytes above 127
-    // stand for the characters U+0080..U+00FF, so the result is always valid UTF-8.
-    std::string ReadFixedByteString(int64 Position, int64 FieldBytes) const
-    {
-        std::string Text;
-        const int64 Limit = std::min(FieldBytes, MaxFixedStringCharacters);
-        for (int64 Index = 0; Index < Limit && Has(Position + Index, 1); ++Index)
-        {
-            const uint8 Character = Byte(Position + Index);
-            if (Character == 0)
-            {
-                break;
-            }
-            if (Character < 0x80)
-            {
-                Text.push_back(static_cast<char>(Character));
-            }
-            else
-            {
-                Text.push_back(static_cast<char>(0xC0 | (Character >> 6)));
-                Text.push_back(static_cast<char>(0x80 | (Character & 0x3F)));
-            }
-        }
-        return Text;
-    }
-
-private:
-    std::span<const uint8> Bytes;
-};
+    return Text;
+}
 
 // [PARSER]
 class FQuorlMeshParser
@@ -126,14 +84,14 @@ public:
         {
             return false;
         }
-        const int32 DeclaredFileSize = Data.UncheckedInt32(DirectorySizeAt);
+        const int32 DeclaredFileSize = Data.Int32LE(DirectorySizeAt);
         if (DeclaredFileSize != File.FileSize)
         {
             return Fail(Printf("'%s' declares file size %d but actual size is %d.", PathText(), DeclaredFileSize,
                                File.FileSize));
         }
-        File.ColorMapOffset = Data.UncheckedInt32(DirectoryColorMapOffsetAt);
-        File.GeometryOffset = Data.UncheckedInt32(DirectoryGeometryOffsetAt);
+        File.ColorMapOffset = Data.Int32LE(DirectoryColorMapOffsetAt);
+        File.GeometryOffset = Data.Int32LE(DirectoryGeometryOffsetAt);
         if (File.ColorMapOffset != RequiredColorMapOffset || File.GeometryOffset <= 0 ||
             File.GeometryOffset >= File.FileSize)
         {
@@ -158,7 +116,7 @@ private:
             return Fail(Printf("'%s' is truncated before expected marker '%s' at byte %d.", PathText(), Marker,
                                static_cast<int32>(Position)));
         }
-        const std::string Found = Data.ReadFixedByteString(Position, 4);
+        const std::string Found = ReadFixedByteString(Data, Position, 4);
         if (Found != Marker)
         {
             return Fail(Printf("'%s' expected marker '%s' at byte %d but found '%s'.", PathText(), Marker,
@@ -175,7 +133,7 @@ private:
         }
         int32 ColorMapSize = 0;
         int32 PaletteOffset = 0;
-        if (!Data.ReadInt32(ColorMapSizeAt, ColorMapSize) || !Data.ReadInt32(ColorMapPaletteOffsetAt, PaletteOffset) ||
+        if (!Data.ReadInt32LE(ColorMapSizeAt, ColorMapSize) || !Data.ReadInt32LE(ColorMapPaletteOffsetAt, PaletteOffset) ||
             ColorMapSize <= ColorMapSizeAbove || !Data.Has(PaletteOffset, PaletteBytes))
         {
             return Fail(Printf("'%s' has an invalid CMAP section.", PathText()));
@@ -201,11 +159,11 @@ private:
             return Fail(Printf("'%s' is truncated inside the GEOM header at byte %d.", PathText(),
                                static_cast<int32>(GeometryAt)));
         }
-        File.GeometrySize = Data.UncheckedInt32(GeometryAt + 4);
-        File.EntryCount = Data.UncheckedInt32(GeometryAt + 8);
-        File.ObjectCount = Data.UncheckedInt32(GeometryAt + 12);
-        const int32 EntryTableOffset = Data.UncheckedInt32(GeometryAt + 16);
-        const int32 ObjectTableOffset = Data.UncheckedInt32(GeometryAt + 20);
+        File.GeometrySize = Data.Int32LE(GeometryAt + 4);
+        File.EntryCount = Data.Int32LE(GeometryAt + 8);
+        File.ObjectCount = Data.Int32LE(GeometryAt + 12);
+        const int32 EntryTableOffset = Data.Int32LE(GeometryAt + 16);
+        const int32 ObjectTableOffset = Data.Int32LE(GeometryAt + 20);
 
         if (File.EntryCount <= 0 || int64(File.EntryCount) != int64(File.ObjectCount) + 1)
         {
@@ -224,12 +182,12 @@ private:
             const int64 At = EntryTableOffset + int64(Row) * EntryRowBytes;
             FQuorlGeometryEntry& Entry = File.Entries.emplace_back();
             Entry.Ordinal = Row;
-            Entry.Name = Data.ReadFixedByteString(At, EntryNameBytes);
-            Entry.ObjectOffset = Data.UncheckedInt32(At + 17);
-            Entry.Value21 = Data.UncheckedInt32(At + 21);
-            Entry.Value29 = Data.UncheckedInt32(At + 29);
-            Entry.Value41 = Data.UncheckedInt32(At + 41);
-            Entry.Value45 = Data.UncheckedInt32(At + 45);
+            Entry.Name = ReadFixedByteString(Data, At, EntryNameBytes);
+            Entry.ObjectOffset = Data.Int32LE(At + 17);
+            Entry.Value21 = Data.Int32LE(At + 21);
+            Entry.Value29 = Data.Int32LE(At + 29);
+            Entry.Value41 = Data.Int32LE(At + 41);
+            Entry.Value45 = Data.Int32LE(At + 45);
         }
         File.ObjectTable.reserve(static_cast<std::size_t>(File.ObjectCount));
         for (int32 Row = 0; Row < File.ObjectCount; ++Row)
@@ -237,11 +195,11 @@ private:
             const int64 At = ObjectTableOffset + int64(Row) * ObjectRowBytes;
             FQuorlObjectTableRow& TableRow = File.ObjectTable.emplace_back();
             TableRow.Ordinal = Row;
-            TableRow.Value0 = Data.UncheckedInt32(At);
-            TableRow.Value4 = Data.UncheckedInt32(At + 4);
-            TableRow.Value12 = Data.UncheckedInt32(At + 12);
-            TableRow.Value24 = Data.UncheckedInt32(At + 24);
-            TableRow.Value28 = Data.UncheckedInt32(At + 28);
+            TableRow.Value0 = Data.Int32LE(At);
+            TableRow.Value4 = Data.Int32LE(At + 4);
+            TableRow.Value12 = Data.Int32LE(At + 12);
+            TableRow.Value24 = Data.Int32LE(At + 24);
+            TableRow.Value28 = Data.Int32LE(At + 28);
         }
         return true;
     }
@@ -287,18 +245,18 @@ private:
                 Printf("'%s' is truncated inside the OBJX header at byte %d.", PathText(), static_cast<int32>(At)));
         }
         Object.Name = Entry.Name;
-        Object.Label = Data.ReadFixedByteString(At + ObjectLabelAt, ObjectLabelBytes);
+        Object.Label = ReadFixedByteString(Data, At + ObjectLabelAt, ObjectLabelBytes);
         Object.Offset = Entry.ObjectOffset;
         // Wraps like the original's 32-bit sum instead of overflowing.
-        Object.DeclaredSize = static_cast<int32>(Data.UncheckedUInt32(At + 4) + uint32(DeclaredSizeExtraBytes));
-        Object.VertexCount = Data.UncheckedUInt16(At + 8);
-        Object.FaceCount = Data.UncheckedUInt16(At + 10);
-        Object.Flags = Data.UncheckedInt32(At + 12);
-        Object.Value16 = Data.UncheckedInt32(At + 16);
-        Object.Value20 = Data.UncheckedInt32(At + 20);
-        Object.Value112 = Data.UncheckedInt32(At + 112);
-        Object.Value116 = Data.UncheckedInt32(At + 116);
-        Object.GeoId = Data.UncheckedInt32(At + 120);
+        Object.DeclaredSize = static_cast<int32>(Data.UInt32LE(At + 4) + uint32(DeclaredSizeExtraBytes));
+        Object.VertexCount = Data.UInt16LE(At + 8);
+        Object.FaceCount = Data.UInt16LE(At + 10);
+        Object.Flags = Data.Int32LE(At + 12);
+        Object.Value16 = Data.Int32LE(At + 16);
+        Object.Value20 = Data.Int32LE(At + 20);
+        Object.Value112 = Data.Int32LE(At + 112);
+        Object.Value116 = Data.Int32LE(At + 116);
+        Object.GeoId = Data.Int32LE(At + 120);
 
         const int64 Extent = End - At;
         if (Extent < 1 || End > File.FileSize)
@@ -318,8 +276,8 @@ private:
         for (int64 Vertex = 0; Vertex < Object.VertexCount; ++Vertex)
         {
             const int64 VertexAt = VerticesAt + Vertex * VertexBytes;
-            Object.Vertices.emplace_back(Data.UncheckedInt32(VertexAt), Data.UncheckedInt32(VertexAt + 4),
-                                         Data.UncheckedInt32(VertexAt + 8));
+            Object.Vertices.emplace_back(Data.Int32LE(VertexAt), Data.Int32LE(VertexAt + 4),
+                                         Data.Int32LE(VertexAt + 8));
         }
 
         int64 FaceAt = VerticesAt + int64(Object.VertexCount) * VertexBytes;
@@ -352,11 +310,11 @@ private:
                 Printf("'%s' is truncated inside the FACE header at byte %d.", PathText(), static_cast<int32>(At)));
         }
         Face.Offset = static_cast<int32>(At);
-        Face.Size = Data.UncheckedInt32(At + 4);
-        Face.VertexCount = Data.UncheckedUInt16(At + 8);
-        Face.Word10 = Data.UncheckedUInt16(At + 10);
-        Face.Word12 = Data.UncheckedUInt16(At + 12);
-        Face.Value14 = Data.UncheckedInt32(At + 14);
+        Face.Size = Data.Int32LE(At + 4);
+        Face.VertexCount = Data.UInt16LE(At + 8);
+        Face.Word10 = Data.UInt16LE(At + 10);
+        Face.Word12 = Data.UInt16LE(At + 12);
+        Face.Value14 = Data.Int32LE(At + 14);
         Face.Kind = Data.Byte(At + 18);
         Face.ColorIndex = Data.Byte(At + 19);
         Face.ColorIndexHigh = Data.Byte(At + 20);
@@ -376,14 +334,14 @@ private:
         Face.TexCoords.reserve(Face.VertexCount);
         for (int64 Corner = 0; Corner < CornerCount; ++Corner)
         {
-            Face.VertexIndices.push_back(Data.UncheckedUInt16(IndicesAt + 2 * Corner));
+            Face.VertexIndices.push_back(Data.UInt16LE(IndicesAt + 2 * Corner));
             Face.TexCoords.push_back(
-                {Data.UncheckedInt32(TexCoordsAt + 8 * Corner), Data.UncheckedInt32(TexCoordsAt + 8 * Corner + 4)});
+                {Data.Int32LE(TexCoordsAt + 8 * Corner), Data.Int32LE(TexCoordsAt + 8 * Corner + 4)});
         }
         return true;
     }
 
-    FByteView Data;
+    FByteReader Data;
     FQuorlMeshFile& File;
     std::string& Error;
 };

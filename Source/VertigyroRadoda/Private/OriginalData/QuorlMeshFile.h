@@ -16,6 +16,8 @@
 // the path; fields the game does not interpret are kept under the offset they were read from.
 
 struct FMeshTriangleBuffers;
+struct FVertigyroFlashingLight;
+struct FVertigyroSmokeMarker;
 
 // Missing texture coordinate of a face corner.
 inline constexpr int32 QuorlMissingTexCoord = static_cast<int32>(0x80000000u);
@@ -113,6 +115,16 @@ struct FQuorlMeshObject
     static void ComputeSmoothedNormals(const FQuorlMeshObject& Object, std::span<const FVector> Positions,
                                        bool bOrientUpward, float AngleLimitDegrees,
                                        std::vector<std::vector<FVector>>& OutNormals);
+
+    // Marker faces (QuorlMeshMarkers.cpp). Each face of kind 25 (light) or 26 (smoke) with a valid
+    // first vertex index appends one record at that vertex: the engine position times Scale, x and
+    // y negated with bMirror (the city's turn). Returns how many were appended.
+    // Lights take the palette colour of their index (white without one) and cast point lights.
+    int32 CollectFlashingLights(const std::vector<FColor>* Palette, float UnitsPerCm, float Scale, bool bMirror,
+                                std::vector<FVertigyroFlashingLight>& OutLights) const;
+    // The highest marker appended by the call (the first of equals) is the top of the object.
+    int32 CollectSmokeMarkers(float UnitsPerCm, float Scale, bool bMirror,
+                              std::vector<FVertigyroSmokeMarker>& OutMarkers) const;
 
     static void AppendFace(const FQuorlMeshObject& Object, const FQuorlMeshFace& Face,
                            std::span<const FVector> FaceNormals, const std::vector<FColor>* Palette, float UnitsPerCm,

@@ -1,6 +1,7 @@
 #include "OriginalData/WindowsBitmap8.h"
 
 #include "Core/Files/FileHelper.h"
+#include "Core/Serialization/ByteReader.h"
 #include "Core/Strings/Printf.h"
 
 #include <array>
@@ -30,22 +31,6 @@ constexpr uint32 UncompressedRgb = 0;
 constexpr int32 MaxColors = 256;
 constexpr int64 PaletteEntryBytes = 4; // blue, green, red, reserved
 constexpr int64 RowAlignmentBytes = 4;
-
-uint16 ReadUInt16(std::span<const uint8> Bytes, int64 Position)
-{
-    return static_cast<uint16>(Bytes[Position] | (Bytes[Position + 1] << 8));
-}
-
-uint32 ReadUInt32(std::span<const uint8> Bytes, int64 Position)
-{
-    return static_cast<uint32>(Bytes[Position]) | (static_cast<uint32>(Bytes[Position + 1]) << 8) |
-           (static_cast<uint32>(Bytes[Position + 2]) << 16) | (static_cast<uint32>(Bytes[Position + 3]) << 24);
-}
-
-int32 ReadInt32(std::span<const uint8> Bytes, int64 Position)
-{
-    return static_cast<int32>(ReadUInt32(Bytes, Position));
-}
 } // namespace
 
 bool ReadWindowsBitmap8(const std::string& Path, FQuorlImage& OutImage, std::string& OutError, int32 TransparentIndex)
@@ -63,7 +48,8 @@ bool DecodeWindowsBitmap8(std::span<const uint8> Bytes, const std::string& Path,
                           std::string& OutError, int32 TransparentIndex)
 {
     const char* const PathText = Path.c_str();
-    const int64 Size = static_cast<int64>(Bytes.size());
+    const FByteReader Reader(Bytes);
+    const int64 Size = Reader.Size();
     OutImage = FQuorlImage();
 
     if (Size < MinimumFileBytes)
@@ -77,9 +63,9 @@ bool DecodeWindowsBitmap8(std::span<const uint8> Bytes, const std::string& Path,
         return false;
     }
 
-    const int32 DeclaredSize = ReadInt32(Bytes, FileSizeAt);
-    const int32 PixelDataOffset = ReadInt32(Bytes, PixelDataOffsetAt);
-    const int32 InfoHeaderSize = ReadInt32(Bytes, InfoHeaderSizeAt);
+    const int32 DeclaredSize = Reader.Int32LE(FileSizeAt);
+    const int32 PixelDataOffset = Reader.Int32LE(PixelDataOffsetAt);
+    const int32 InfoHeaderSize = Reader.Int32LE(InfoHeaderSizeAt);
     if (DeclaredSize != Size || PixelDataOffset <= 0 || InfoHeaderSize < MinimumInfoHeaderBytes ||
         InfoHeaderSize > Size - FileHeaderBytes)
     {
@@ -87,11 +73,11 @@ bool DecodeWindowsBitmap8(std::span<const uint8> Bytes, const std::string& Path,
         return false;
     }
 
-    const int32 Width = ReadInt32(Bytes, WidthAt);
-    const int32 Height = ReadInt32(Bytes, HeightAt);
-    const uint16 Planes = ReadUInt16(Bytes, PlanesAt);
-    const uint16 BitsPerPixel = ReadUInt16(Bytes, BitsPerPixelAt);
-    const uint32 Compression = ReadUInt32(Bytes, CompressionAt);
+    const int32 Width = Reader.Int32LE(WidthAt);
+    const int32 Height = Reader.Int32LE(HeightAt);
+    const uint16 Planes = Reader.UInt16LE(PlanesAt);
+    const uint16 BitsPerPixel = Reader.UInt16LE(BitsPerPixelAt);
+    const uint32 Compression = Reader.UInt32LE(CompressionAt);
     // Widened first: the absolute value of the lowest int32 does not fit in one.
     const int64 RowCount = std::llabs(static_cast<int64>(Height));
     if (Width < 1 || Width > MaxSide || Height == 0 || RowCount > MaxSide || Planes != RequiredPlanes ||
@@ -104,7 +90,7 @@ bool DecodeWindowsBitmap8(std::span<const uint8> Bytes, const std::string& Path,
         return false;
     }
 
-    const int32 ColorsUsed = ReadInt32(Bytes, ColorsUsedAt);
+    const int32 ColorsUsed = Reader.Int32LE(ColorsUsedAt);
     const int32 ColorCount = ColorsUsed <= 0 ? MaxColors : ColorsUsed;
     const int64 PaletteAt = FileHeaderBytes + InfoHeaderSize;
     if (ColorCount > MaxColors || PaletteEntryBytes * ColorCount > Size - PaletteAt)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 TEST(FRandomStream, KnownSequenceFromSeed)
@@ -53,9 +54,23 @@ TEST(FRandomStream, RangesAreInclusiveAndFractionsBelowOne)
     EXPECT_EQ(Stream.GetCurrentSeed(), Before);
     EXPECT_EQ(Stream.RandRange(7, 7), 7);
     EXPECT_NEAR(Stream.GetUnitVector().Size(), 1.0, 1e-6);
+}
 
-    const int32 Wide = Stream.RandRange(MIN_int32, MAX_int32);
-    EXPECT_GE(Wide, MIN_int32);
+TEST(FRandomStream, TheWidestRangeSpansAllOfInt32)
+{
+    // A range of 2^32 values: the offset from the lowest is the fraction times 2^32.
+    const FRandomStream Stream(1996);
+    EXPECT_EQ(Stream.RandRange(MIN_int32, MAX_int32), MIN_int32 + 1908682752);
+    int32 Lowest = MAX_int32;
+    int32 Highest = MIN_int32;
+    for (int32 Draw = 0; Draw < 1000; ++Draw)
+    {
+        const int32 Value = Stream.RandRange(MIN_int32, MAX_int32);
+        Lowest = std::min(Lowest, Value);
+        Highest = std::max(Highest, Value);
+    }
+    EXPECT_LT(Lowest, -2000000000);
+    EXPECT_GT(Highest, 2000000000);
 }
 
 TEST(FRandomStream, ResetAndReseedRepeatTheSequence)

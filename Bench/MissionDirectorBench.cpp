@@ -1,0 +1,302 @@
+// The mission director's notices over a city's day, as data: 240 events of every catalogue type,
+// put in the table 30 at a time, each sent the notices its play would send (interleaved across the
+// 30, as play interleaves them) and then its award, on the quiet recording host. Reported as
+// nanoseconds per notice; the awards and the table bookkeeping are included in the time.
+//
+// The fires: 140 flames on 49 burning buildings at tier 4 on the quiet host, stepped at 1/60 s and
+// doused, reported per step and per douse; and the director's saved block of that city, written and
+// read back (the read staged as loading does), reported per block.
+
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
+#include "Fixtures/BurningCity.h"
+#include "Fixtures/RecordingMissionHost.h"
+#include "Missions/Director/VertigyroMissionCatalogue.h"
+#include "Missions/Director/VertigyroMissionDirector.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace
+{
+namespace Notice = EVertigyroMissionNotice;
+namespace Type = EVertigyroMissionEventType;
+
+constexpr int32 DayEvents = 240;
+constexpr int32 TableBatch = 30;
+
+struct FNoticeStep
+{
+    int32 Code;
+    int32 Count;
+    int32 Repeats;
+    bool bNoReward = false;
+};
+
+// What a play of each type sends, roughly: moving people and vehicles report their tile most often.
+std::vector<FNoticeStep> PlayOf(int32 TypeFlags)
+{
+    const FNoticeStep Follow = {Notice::SetTile, 0, 178, true};
+    if ((TypeFlags & Type::BuildingFire) != 0 || TypeFlags == Type::PlaneCrash || TypeFlags == Type::Train)
+    {
+        return {
+            {Notice::BuildingIgnited, 1, 1, true}, {Notice::FlameStarted, 1, 12, true}, {Notice::FlameStarted, 1, 30},
+            {Notice::BuildingIgnited, 1, 3},       {Notice::FlameDoused, 1, 36},        {Notice::FlameBurnedOut, 1, 6},
+            {Notice::DebrisAdded, 1, 20},          {Notice::DebrisDoused, 1, 18},       {Notice::AreaSaved, 1, 4},
+            {Notice::SetTile, 0, 120, true}};
+    }
+    if ((TypeFlags & Type::CarFire) != 0)
+    {
+        return {{Notice::CarFireAdded, 1, 4}, {Notice::DebrisAdded, 1, 8},   {Notice::VehicleDoused, 1, 4},
+                {Notice::CarUnjammed, 1, 4},  {Notice::VehicleBurned, 1, 1}, Follow};
+    }
+    if ((TypeFlags & Type::Rescue) != 0)
+    {
+        return {{Notice::VictimAdded, 1, 8},
+                {Notice::PersonPickedUp, 1, 8},
+                {Notice::PersonRescued, 1, 8},
+                {Notice::Sos, 1, 4},
+                Follow};
+    }
+    if ((TypeFlags & Type::Riot) != 0)
+    {
+        return {{Notice::RiotPersonAdded, 1, 24},
+                {Notice::RioterCalmed, 1, 20},
+                {Notice::RioterDispersed, 1, 20},
+                {Notice::Sos, 1, 3},
+                Follow};
+    }
+    if ((TypeFlags & Type::TrafficJam) != 0)
+    {
+        return {{Notice::SetState, EVertigyroMissionEventState::Pending, 1},
+                {Notice::JamCarAdded, 1, 6},
+                {Notice::CarsWaiting, 1, 4},
+                {Notice::CarUnjammed, 1, 6},
+                Follow};
+    }
+    if ((TypeFlags & (Type::MedEvac | Type::Transport)) != 0)
+    {
+        return {{Notice::PatientAdded, 1, 2},      {Notice::SetTarget, 0, 1},
+                {Notice::PersonPickedUp, 1, 4},    {Notice::PersonMedevaced, 1, 2},
+                {Notice::PersonTransported, 1, 2}, {Notice::PeopleWaiting, 1, 4},
+                {Notice::SetPickup, 0, 1},         Follow};
+    }
+    if ((TypeFlags & Type::AnyCrime) != 0)
+    {
+        return {{Notice::AddCriminals, 1, 2},   {Notice::BurglaryCommitted, 1, 3},
+                {Notice::ArsonistLoose, 1, 3},  {Notice::PersonMugged, 1, 2},
+                {Notice::CriminalCaught, 1, 2}, {Notice::WaitingForPolice, 1, 6},
+                {Notice::SpeederCaught, 1, 1},  Follow};
+    }
+    return {{Notice::UfoShotDown, 1, 1}, {Notice::CopterCrashed, 1, 1}, {Notice::MissileDamage, 1, 2}, Follow};
+}
+
+struct FScriptedNotice
+{
+    int32 EventSlot; // 0..29 within the batch
+    FVertigyroMissionNotice Notice;
+};
+
+struct FDayScript
+{
+    std::vector<int32> BatchTypes;                     // per event of the day
+    std::vector<std::vector<FScriptedNotice>> Batches; // notices of each batch, interleaved
+    int64 NoticeCount = 0;
+};
+
+FDayScript MakeDay()
+{
+    FDayScript Day;
+    const auto Catalogue = GetMissionCatalogue();
+    for (int32 Event = 0; Event < DayEvents; ++Event)
+    {
+        Day.BatchTypes.push_back(Catalogue[Event % Catalogue.size()].TypeFlags);
+    }
+    for (int32 First = 0; First < DayEvents; First += TableBatch)
+    {
+        std::vector<std::vector<FScriptedNotice>> PerEvent(TableBatch);
+        for (int32 Slot = 0; Slot < TableBatch; ++Slot)
+        {
+            for (const FNoticeStep& Step : PlayOf(Day.BatchTypes[First + Slot]))
+            {
+                for (int32 Repeat = 0; Repeat < Step.Repeats; ++Repeat)
+                {
+                    FScriptedNotice Scripted{Slot, {Step.Code, -1, Repeat & 127, Slot, Step.Count, Step.bNoReward}};
+                    PerEvent[Slot].push_back(Scripted);
+                }
+            }
+        }
+        std::vector<FScriptedNotice> Interleaved;
+        size_t Longest = 0;
+        for (const auto& Notices : PerEvent)
+        {
+            Longest = std::max(Longest, Notices.size());
+        }
+        for (size_t Step = 0; Step < Longest; ++Step)
+        {
+            for (const auto& Notices : PerEvent)
+            {
+                if (Step < Notices.size())
+                {
+                    Interleaved.push_back(Notices[Step]);
+                }
+            }
+        }
+        Day.NoticeCount += static_cast<int64>(Interleaved.size());
+        Day.Batches.push_back(std::move(Interleaved));
+    }
+    return Day;
+}
+
+void RunDay(FVertigyroMissionDirector& Director, const FDayScript& Day)
+{
+    int32 NextId = 0;
+    for (size_t Batch = 0; Batch < Day.Batches.size(); ++Batch)
+    {
+        int32 Ids[TableBatch];
+        for (int32 Slot = 0; Slot < TableBatch; ++Slot)
+        {
+            const int32 Index = Director.AllocateEvent();
+            FVertigyroMissionEvent& Event = Director.Events[Index];
+            Event.bActive = true;
+            Event.Id = NextId++;
+            Event.TypeFlags = Day.BatchTypes[Batch * TableBatch + Slot];
+            ++Director.RunningEventCount;
+            Ids[Slot] = Event.Id;
+        }
+        for (const FScriptedNotice& Scripted : Day.Batches[Batch])
+        {
+            FVertigyroMissionNotice Notice = Scripted.Notice;
+            Notice.EventId = Ids[Scripted.EventSlot];
+            Director.ApplyNotice(Notice);
+        }
+        for (int32 Slot = 0; Slot < TableBatch; ++Slot)
+        {
+            const int32 Index = Director.FindEventIndex(Ids[Slot]);
+            Director.AwardEvent(Director.Events[Index]);
+            Director.EndEvent(Index);
+        }
+    }
+}
+
+void BM_MissionDirectorDayOfNotices(benchmark::State& State)
+{
+    const FDayScript Day = MakeDay();
+    FRecordingMissionHost Host;
+    Host.bQuiet = true;
+    FVertigyroMissionDirector Director;
+    Host.Director = &Director;
+    double TotalSeconds = 0.0;
+    for (auto _ : State)
+    {
+        Director.Init(&Host, 12345);
+        Director.ResetScore();
+        const auto Start = std::chrono::steady_clock::now();
+        RunDay(Director, Day);
+        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        benchmark::DoNotOptimize(Director.Points);
+    }
+    const double Notices = static_cast<double>(State.iterations()) * static_cast<double>(Day.NoticeCount);
+    State.counters["notices_per_day"] = static_cast<double>(Day.NoticeCount);
+    State.counters["ns_per_notice"] = TotalSeconds * 1e9 / Notices;
+    State.counters["host_calls_per_day"] = static_cast<double>(Host.CallCount) / State.iterations();
+}
+BENCHMARK(BM_MissionDirectorDayOfNotices)->Unit(benchmark::kMillisecond);
+
+constexpr int32 SmoothedStep = 1092; // 1/60 s
+constexpr int32 StepsPerRun = 600;   // ten seconds, then the city is set alight again
+
+// A city with every flame and building-fire record in use, ready to be copied into a run.
+struct FBlazingCity
+{
+    FBurningCity City{4, 12345, 2, true}; // small buildings, so that 49 of them share the 140 flames
+    FVertigyroMissionDirector Ablaze;
+
+    FBlazingCity()
+    {
+        City.SetEveryTableAblaze(4);
+        City.Director.SmoothedDeltaTime = SmoothedStep;
+        Ablaze = City.Director;
+    }
+
+    int32 BurningBuildings() const
+    {
+        return static_cast<int32>(std::count_if(Ablaze.BuildingFires.begin(), Ablaze.BuildingFires.end(),
+                                                [](const FVertigyroBuildingFire& Fire) { return Fire.bActive; }));
+    }
+};
+
+template <typename StepFunction> void RunFireSteps(benchmark::State& State, const char* Counter, StepFunction&& Step)
+{
+    FBlazingCity Blazing;
+    double TotalSeconds = 0.0;
+    for (auto _ : State)
+    {
+        Blazing.City.Director = Blazing.Ablaze;
+        const auto Start = std::chrono::steady_clock::now();
+        for (int32 Index = 0; Index < StepsPerRun; ++Index)
+        {
+            Step(Blazing.City.Director, Index);
+        }
+        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        benchmark::DoNotOptimize(Blazing.City.Director.Seed);
+    }
+    State.counters["flames"] = Blazing.Ablaze.ActiveFlameCount;
+    State.counters["buildings"] = Blazing.BurningBuildings();
+    State.counters[Counter] = TotalSeconds * 1e9 / (static_cast<double>(State.iterations()) * StepsPerRun);
+}
+
+void BM_MissionFlamesTick(benchmark::State& State)
+{
+    RunFireSteps(State, "ns_per_tick", [](FVertigyroMissionDirector& Director, int32) { Director.TickFlames(); });
+}
+BENCHMARK(BM_MissionFlamesTick)->Unit(benchmark::kMicrosecond);
+
+void BM_MissionDouseFiresAt(benchmark::State& State)
+{
+    RunFireSteps(State, "ns_per_douse",
+                 [](FVertigyroMissionDirector& Director, int32 Index)
+                 {
+                     // Water walks over the burning buildings, a flame's place at a time.
+                     const FVertigyroMissionFlame& Target =
+                         Director.Flames[Index % FVertigyroMissionDirector::FlameTableSize];
+                     benchmark::DoNotOptimize(
+                         Director.DouseFiresAt(Target.TileX, Target.TileY, Target.OffsetX, Target.OffsetZ, 100));
+                 });
+}
+BENCHMARK(BM_MissionDouseFiresAt)->Unit(benchmark::kMicrosecond);
+
+void BM_MissionDirectorWriteBlock(benchmark::State& State)
+{
+    FBlazingCity Blazing;
+    size_t BlockBytes = 0;
+    for (auto _ : State)
+    {
+        std::vector<uint8> Bytes;
+        FMemoryWriter Writer(Bytes);
+        benchmark::DoNotOptimize(Blazing.Ablaze.Serialize(Writer));
+        BlockBytes = Bytes.size();
+    }
+    State.counters["block_bytes"] = static_cast<double>(BlockBytes);
+}
+BENCHMARK(BM_MissionDirectorWriteBlock)->Unit(benchmark::kMicrosecond);
+
+void BM_MissionDirectorReadBlock(benchmark::State& State)
+{
+    FBlazingCity Blazing;
+    std::vector<uint8> Bytes;
+    FMemoryWriter Writer(Bytes);
+    Blazing.Ablaze.Serialize(Writer);
+    FVertigyroMissionDirector Loaded = Blazing.City.Director;
+    for (auto _ : State)
+    {
+        FMemoryReader Reader(Bytes);
+        benchmark::DoNotOptimize(Loaded.Serialize(Reader));
+    }
+    State.counters["block_bytes"] = static_cast<double>(Bytes.size());
+}
+BENCHMARK(BM_MissionDirectorReadBlock)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,258 @@
+#include "City/Actor/UrbanexCityActor.h"
+
+#include "City/Actor/CityWaterSection.h"
+#include "City/Actor/VertigyroFlashingLightsComponent.h"
+#include "City/Actor/VertigyroSmokeStacksComponent.h"
+#include "City/Actor/VertigyroStreetLightsComponent.h"
+#include "City/Model/CityCornerHeights.h"
+#include "Core/Files/Paths.h"
+#include "Core/Strings/AsciiWhitespace.h"
+#include "Game/VertigyroSessionSubsystem.h"
+#include "OriginalData/CityFile.h"
+#include "OriginalData/OriginalDataRoots.h"
+#include "Render/Assets/AssetRegistry.h"
+#include "Render/Materials/MaterialInstanceDynamic.h"
+#include "Render/Mesh/InstancedStaticMeshComponent.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMesh.h"
+#include "World/World.h"
+
+#include <string_view>
+
+IMPLEMENT_CLASS(AUrbanexCityActor);
+
+namespace
+{
+UMaterialInterface* FindCityMaterial(std::string_view AssetPath)
+{
+    return LoadObject<UMaterialInterface>(nullptr, AssetPath);
+}
+
+// Terrain and merged original meshes: walls and ground for everything that moves.
+UProceduralMeshComponent* MakeSolidMeshComponent(AActor& Owner, std::string_view Name, USceneComponent* Parent)
+{
+    UProceduralMeshComponent* Component = Owner.CreateDefaultSubobject<UProceduralMeshComponent>(Name);
+    Component->SetupAttachment(Parent);
+    Component->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+    Component->SetCollisionObjectType(ECC_WorldStatic);
+    Component->SetCollisionResponseToAllChannels(ECR_Block);
+    Component->bUseComplexAsSimpleCollision = true;
+    Component->SetCanEverAffectNavigation(false);
+    Component->SetCastShadow(false);
+    return Component;
+}
+
+// Relative paths are taken from the project folder; either kind comes back absolute and normalised.
+std::string MakeAbsoluteFromProject(std::string_view Path)
+{
+    if (FPaths::IsRelative(Path))
+    {
+        return FPaths::ConvertRelativePathToFull(FPaths::Combine(FPaths::ProjectDir(), Path));
+    }
+    return FPaths::ConvertRelativePathToFull(Path);
+}
+} // namespace
+
+AUrbanexCityActor::AUrbanexCityActor()
+{
+    PrimaryActorTick.bCanEverTick = true;
+
+    SceneRoot = CreateDefaultSubobject<USceneComponent>("SceneRoot");
+    RootComponent = SceneRoot;
+
+    VertexColorMaterial = FindCityMaterial("/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
+    TexturedMaterial = FindCityMaterial("/Game/Materials/M_VertigyroLitTexture.M_VertigyroLitTexture");
+    BlurDiscMaterial = FindCityMaterial("/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc");
+    SpriteCardMaterial = FindCityMaterial("/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
+    WaterMaterial = FindCityMaterial("/Game/Materials/M_VertigyroWater.M_VertigyroWater");
+    TerrainMaterial = FindCityMaterial("/Game/Materials/M_VertigyroTerrain.M_VertigyroTerrain");
+
+    TerrainMeshComponent = MakeSolidMeshComponent(*this, "TerrainMeshComponent", SceneRoot);
+    OriginalMeshComponent = MakeSolidMeshComponent(*this, "OriginalMeshComponent", SceneRoot);
+    OriginalMeshComponent->SetMaterial(0, VertexColorMaterial);
+    RoadMarkingMeshComponent = CreateDefaultSubobject<UProceduralMeshComponent>("RoadMarkingMeshComponent");
+    RoadMarkingMeshComponent->SetupAttachment(SceneRoot);
+    RoadMarkingMeshComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    RoadMarkingMeshComponent->SetCanEverAffectNavigation(false);
+    RoadMarkingMeshComponent->SetCastShadow(false);
+    RoadMarkingMeshComponent->SetMaterial(0, VertexColorMaterial);
+
+    FlashingLightsComponent = CreateDefaultSubobject<UVertigyroFlashingLightsComponent>("FlashingLightsComponent");
+    FlashingLightsComponent->SetupAttachment(SceneRoot);
+    FlashingLightsComponent->PointLightAttenuationRadiusCm = 2000.0f;
+    FlashingLightsComponent->PointLightIntensity = 20.0f;
+
+    StreetLightsComponent = CreateDefaultSubobject<UVertigyroStreetLightsComponent>("StreetLightsComponent");
+    StreetLightsComponent->SetupAttachment(SceneRoot);
+
+    SmokeStacksComponent = CreateDefaultSubobject<UVertigyroSmokeStacksComponent>("SmokeStacksComponent");
+    SmokeStacksComponent->SetupAttachment(SceneRoot);
+}
+
+void AUrbanexCityActor::OnConstruction(const FTransform& Transform)
+{
+    Super::OnConstruction(Transform);
+    if (bLoadOnConstruction)
+    {
+        RebuildCity();
+    }
+}
+
+void AUrbanexCityActor::BeginPlay()
+{
+    Super::BeginPlay();
+    // In the game the session always names the city, so every city start rebuilds here.
+    if (!GetSessionCityFilePath().empty() || bLoadOnBeginPlay)
+    {
+        RebuildCity();
+        return;
+    }
+    // A city built in the construction step is kept while its building models are intact; one
+    // built without instanced buildings is kept as it is, and an actor that never loaded stays empty.
+    if (!bRenderOriginalMeshes || !bInstanceBuildingMeshes || LastLoadedCityName.empty())
+    {
+        return;
+    }
+    if (!HaveValidBuildingModels())
+    {
+        RebuildCity();
+    }
+}
+
+void AUrbanexCityActor::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    const UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    // World time stops while the game is paused, and the blinking and smoke with it.
+    const double WorldTimeSeconds = World->GetTimeSeconds();
+    if (FlashingLightsComponent && !FlashingLightsComponent->GetLights().empty())
+    {
+        FlashingLightsComponent->TickLights(WorldTimeSeconds);
+    }
+    if (SmokeStacksComponent && !SmokeStacksComponent->GetSmokeMarkers().empty())
+    {
+        SmokeStacksComponent->Update(WorldTimeSeconds);
+    }
+}
+
+bool AUrbanexCityActor::HaveValidBuildingModels() const
+{
+    if (BuildingInstanceComponents.empty())
+    {
+        return false;
+    }
+    for (const UInstancedStaticMeshComponent* Component : BuildingInstanceComponents)
+    {
+        const UStaticMesh* Mesh = IsValid(Component) ? Component->GetStaticMesh() : nullptr;
+        if (!Mesh || !Component->IsRegistered() || !Mesh->GetRenderData())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string AUrbanexCityActor::GetResolvedCityPath() const
+{
+    std::string SessionPath = GetSessionCityFilePath();
+    if (!SessionPath.empty())
+    {
+        return SessionPath;
+    }
+    const std::string_view Trimmed = TrimAsciiWhitespace(CityFile.FilePath);
+    return Trimmed.empty() ? std::string() : MakeAbsoluteFromProject(Trimmed);
+}
+
+std::string AUrbanexCityActor::GetResolvedOriginalGameRoot() const
+{
+    const std::string_view Trimmed = TrimAsciiWhitespace(OriginalGameRoot.Path);
+    if (Trimmed.empty())
+    {
+        return FindOriginalGameRoot();
+    }
+    const std::string Root = FPaths::NormalizeDirectoryName(MakeAbsoluteFromProject(Trimmed));
+    return IsValidOriginalGameRoot(Root) ? Root : FindOriginalGameRoot();
+}
+
+float AUrbanexCityActor::GetEffectiveTerrainHeightScale() const
+{
+    return bUseOriginalTerrainHeightScale ? TileSize * 0.5f : TerrainHeightScale;
+}
+
+void AUrbanexCityActor::SetFlashingLightsIntensityScale(float Scale)
+{
+    if (FlashingLightsComponent)
+    {
+        FlashingLightsComponent->PointLightIntensityScale = Scale > 0.0f ? Scale : 0.0f;
+    }
+}
+
+void AUrbanexCityActor::SetWaterTextureFramesPerSecond(float FramesPerSecond)
+{
+    WaterTextureFramesPerSecond = ClampWaterTextureFramesPerSecond(FramesPerSecond);
+    for (UMaterialInstanceDynamic* Instance : WaterTextureMaterials)
+    {
+        if (IsValid(Instance))
+        {
+            Instance->SetScalarParameterValue("WaterTextureFramesPerSecond", WaterTextureFramesPerSecond);
+        }
+    }
+}
+
+void AUrbanexCityActor::ClearCityObjects()
+{
+    for (UInstancedStaticMeshComponent* Component : BuildingInstanceComponents)
+    {
+        if (IsValid(Component))
+        {
+            Component->DestroyComponent();
+        }
+    }
+    BuildingInstanceComponents.clear();
+    // Nothing collects objects here: the models go with the city that made them.
+    for (UStaticMesh* Mesh : BuildingModelMeshes)
+    {
+        if (IsValid(Mesh))
+        {
+            Mesh->ConditionalBeginDestroy();
+        }
+    }
+    BuildingModelMeshes.clear();
+    BuildingRecords.clear();
+    BuildingTileMap.clear();
+    BuildingInstanceOwners.clear();
+    RubbleModelIndices.fill(INDEX_NONE);
+    LastBuildingModelCount = 0;
+    LastBuildingInstanceCount = 0;
+}
+
+std::string AUrbanexCityActor::GetSessionCityFilePath() const
+{
+    const UWorld* World = GetWorld();
+    const UVertigyroSessionSubsystem* Session =
+        World ? UVertigyroSessionSubsystem::Get(World->GetGameInstance()) : nullptr;
+    if (!Session || (Session->Kind != EVertigyroSessionKind::Career && Session->Kind != EVertigyroSessionKind::User))
+    {
+        return {};
+    }
+    return Session->CityFilePath;
+}
+
+int32 AUrbanexCityActor::GetTileSurfaceLevelUnits(const FCityTile& Tile)
+{
+    return GetCityTileSurfaceLevel(Tile) * CityHeightUnitsPerLevel;
+}
+
+float AUrbanexCityActor::GetTileSurfaceHeight(const FCityTile& Tile, float HeightScale)
+{
+    return static_cast<float>(GetCityTileSurfaceLevel(Tile)) * HeightScale;
+}
+
+std::vector<int16> AUrbanexCityActor::BuildCornerHeightGrid(const FCityFileData& City)
+{
+    return BuildCityCornerHeightGrid(City);
+}

@@ -1,0 +1,9 @@
+#include "City/Actor/VertigyroStreetLightsComponent.h"
+
+IMPLEMENT_CLASS(UVertigyroStreetLightsComponent);
+
+void UVertigyroStreetLightsComponent::SetStreetLights(std::vector<FCityStreetLightSpot>&& Spots)
+{
+    StreetLightSpots = std::move(Spots);
+    Spots.clear();
+}

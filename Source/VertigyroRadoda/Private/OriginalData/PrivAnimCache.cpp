@@ -1,0 +1,120 @@
+#include "OriginalData/PrivAnimCache.h"
+
+#include "Core/Files/Paths.h"
+#include "Core/Strings/Printf.h"
+#include "OriginalData/QuorlCompositeBitmap.h"
+#include "OriginalData/QuorlMeshFile.h"
+
+#include <set>
+#include <utility>
+
+namespace
+{
+constexpr const char* PaletteMeshFiles[] = {"vyr3d1.qrl", "VYR3D1.QRL", "VYR3D2.QRL", "VYR3D3.QRL"};
+constexpr const char* HeadBitmapFiles[] = {"BMP/VYR3D.BMP", "BMP/vyr3d.bmp"};
+
+// Game thread only, like every user of the people art.
+std::map<std::string, std::shared_ptr<const FPrivAnimCache>>& CacheByRoot()
+{
+    static std::map<std::string, std::shared_ptr<const FPrivAnimCache>> Caches;
+    return Caches;
+}
+
+std::set<std::string>& FailedRoots()
+{
+    static std::set<std::string> Failed;
+    return Failed;
+}
+
+bool ReadFirstPalette(const std::string& Root, std::vector<FColor>& OutPalette)
+{
+    for (const char* const Name : PaletteMeshFiles)
+    {
+        const std::string Path = FPaths::Combine(Root, "GEO", Name);
+        FQuorlMeshFile File;
+        std::string Ignored;
+        if (FPaths::FileExists(Path) && FQuorlMeshFile::Read(Path, File, Ignored) && !File.Palette.empty())
+        {
+            OutPalette = std::move(File.Palette);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A missing or undecodable bitmap leaves the heads empty: figures are then drawn untextured.
+void ReadHeadImages(const std::string& Root, FPrivAnimCache& Cache)
+{
+    for (const char* const Name : HeadBitmapFiles)
+    {
+        const std::string Path = FPaths::Combine(Root, Name);
+        if (!FPaths::FileExists(Path))
+        {
+            continue;
+        }
+        FQuorlCompositeBitmap Bitmap;
+        std::string Ignored;
+        if (FQuorlCompositeBitmap::Read(Path, Cache.Palette, Bitmap, Ignored, true))
+        {
+            for (const int32 Id : GetFigureHeadImageIds())
+            {
+                if (const FQuorlImage* const Image = Bitmap.GetImage(Id))
+                {
+                    Cache.HeadImages[Id] = *Image;
+                }
+            }
+        }
+        return;
+    }
+}
+
+// Reads under the absolute root; messages name the root as the caller gave it.
+bool ReadCache(const std::string& AbsoluteRoot, const std::string& Root, FPrivAnimCache& Cache, std::string& OutError)
+{
+    const std::string FigurePath = FindPrivAnimDfPath(AbsoluteRoot);
+    if (FigurePath.empty())
+    {
+        OutError = Printf("privanim.df not found under '%s/X'.", Root.c_str());
+        return false;
+    }
+    if (!ReadPrivAnimDf(FigurePath, Cache.Data, OutError))
+    {
+        return false;
+    }
+    if (!ReadFirstPalette(AbsoluteRoot, Cache.Palette))
+    {
+        OutError = Printf("No GEO CMAP palette found under '%s/GEO'.", Root.c_str());
+        return false;
+    }
+    ReadHeadImages(AbsoluteRoot, Cache);
+    return true;
+}
+} // namespace
+
+const std::array<int32, 11>& GetFigureHeadImageIds()
+{
+    static const std::array<int32, 11> Ids = {4, 5, 44, 45, 46, 65, 47, 66, 48, 49, 67};
+    return Ids;
+}
+
+std::shared_ptr<const FPrivAnimCache> LoadPrivAnimCache(const std::string& Root, std::string& OutError)
+{
+    const std::string Key = FPaths::ConvertRelativePathToFull(Root);
+    if (const auto Found = CacheByRoot().find(Key); Found != CacheByRoot().end())
+    {
+        return Found->second;
+    }
+    if (FailedRoots().contains(Key))
+    {
+        OutError = "privanim data previously failed to load for this root.";
+        return nullptr;
+    }
+    auto Cache = std::make_shared<FPrivAnimCache>();
+    if (!ReadCache(Key, Root, *Cache, OutError))
+    {
+        FailedRoots().insert(Key);
+        return nullptr;
+    }
+    CacheByRoot().emplace(Key, Cache);
+    return Cache;
+}

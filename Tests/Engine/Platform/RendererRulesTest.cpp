@@ -1,0 +1,198 @@
+#include "Platform/OpenGL/GLAutoExposure.h"
+#include "Platform/OpenGL/GLCoordinateFrame.h"
+#include "Platform/OpenGL/GLLightSelection.h"
+
+#include "Fixtures/RootObjectScope.h"
+#include "Render/Backend/RenderScene.h"
+#include "Render/Lights/DirectionalLightComponent.h"
+#include "Render/Lights/PointLightComponent.h"
+#include "Render/Lights/SpotLightComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The parts of the renderer that are arithmetic: no GL context needed.
+
+namespace
+{
+// Where the GL matrices put an engine point (camera-relative), as normalised device coordinates.
+FVector ProjectToNdc(const FVector& Point, const FRotator& CameraRotation, float Fov, float Aspect, bool bReverseZ)
+{
+    const FGLMatrix ViewProjection = GLCoordinateFrame::MakeProjection(Fov, Aspect, 10.0f, 100000.0f, bReverseZ) *
+                                     GLCoordinateFrame::MakeViewRotation(CameraRotation);
+    float Clip[4] = {};
+    const float In[4] = {static_cast<float>(Point.X), static_cast<float>(Point.Y), static_cast<float>(Point.Z), 1.0f};
+    for (int Row = 0; Row < 4; ++Row)
+    {
+        for (int Column = 0; Column < 4; ++Column)
+        {
+            Clip[Row] += ViewProjection.At(Row, Column) * In[Column];
+        }
+    }
+    return FVector(Clip[0] / Clip[3], Clip[1] / Clip[3], Clip[2] / Clip[3]);
+}
+} // namespace
+
+TEST(GLCoordinateFrameTest, EngineForwardRightAndUpBecomeDepthAndScreenRightAndUp)
+{
+    struct FCase
+    {
+        FVector Point;
+        FRotator Rotation;
+        FVector ExpectedNdc;
+    };
+    // 90 degrees across, square image: a point 1000 ahead and 1000 aside sits on the image edge.
+    const FCase Cases[] = {
+        {{1000, 0, 0}, FRotator::ZeroRotator, {0, 0, 0.01}},     {{1000, 1000, 0}, FRotator::ZeroRotator, {1, 0, 0.01}},
+        {{1000, 0, 500}, FRotator::ZeroRotator, {0, 0.5, 0.01}}, {{0, 1000, 0}, FRotator(0, 90, 0), {0, 0, 0.01}},
+        {{0, 0, -1000}, FRotator(-90, 0, 0), {0, 0, 0.01}},      {{500, 0, -1000}, FRotator(-90, 0, 0), {0, 0.5, 0.01}},
+        {{1000, 0, 0}, FRotator(0, 0, 90), {0, 0, 0.01}},        {{1000, 0, 500}, FRotator(0, 0, 90), {-0.5, 0, 0.01}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FVector Ndc = ProjectToNdc(Case.Point, Case.Rotation, 90.0f, 1.0f, true);
+        EXPECT_TRUE(Ndc.Equals(Case.ExpectedNdc, 1e-4))
+            << Case.Point.ToString() << " seen with " << Case.Rotation.ToString() << " -> " << Ndc.ToString();
+    }
+    // Reversed depth: the near plane at 1, farther points towards 0; the classic mapping the other way.
+    EXPECT_NEAR(ProjectToNdc({10, 0, 0}, FRotator::ZeroRotator, 90, 1, true).Z, 1.0, 1e-5);
+    EXPECT_LT(ProjectToNdc({1e6, 0, 0}, FRotator::ZeroRotator, 90, 1, true).Z, 1e-4);
+    EXPECT_NEAR(ProjectToNdc({10, 0, 0}, FRotator::ZeroRotator, 90, 1, false).Z, -1.0, 1e-4);
+    EXPECT_NEAR(ProjectToNdc({1000, 0, 0}, FRotator::ZeroRotator, 90, 2, false).Y, 0.0, 1e-6);
+    EXPECT_NEAR(ProjectToNdc({1000, 0, 250}, FRotator::ZeroRotator, 90, 2, false).Y, 0.5, 1e-5)
+        << "the field of view is horizontal";
+}
+
+TEST(GLCoordinateFrameTest, FrustumKeepsSpheresThatReachIntoTheViewOnly)
+{
+    const auto Frustum = GLCoordinateFrame::FViewFrustum::Make(FRotator::ZeroRotator, 90.0f, 2.0f);
+    EXPECT_TRUE(Frustum.IntersectsSphere({1000, 0, 0}, 1));
+    EXPECT_TRUE(Frustum.IntersectsSphere({-50, 0, 0}, 100)) << "around the camera";
+    EXPECT_FALSE(Frustum.IntersectsSphere({-500, 0, 0}, 100)) << "behind";
+    EXPECT_FALSE(Frustum.IntersectsSphere({1000, 1300, 0}, 100)) << "right of the view";
+    EXPECT_TRUE(Frustum.IntersectsSphere({1000, 1100, 0}, 100)) << "touching the right edge";
+    EXPECT_FALSE(Frustum.IntersectsSphere({1000, 0, 700}, 100)) << "above: half as tall as wide";
+    EXPECT_TRUE(Frustum.IntersectsSphere({1000, 0, 550}, 100));
+}
+
+TEST(GLLightSelectionTest, NearestLocalLightsWinTheBudgetAndTheBrightestSunIsTheKey)
+{
+    FRootObjectScope Scope;
+    FRenderScene Scene;
+    const int32 NumLights = GLLightBudget::MaxLocalLights + 4;
+    // Farthest first, so scene order alone would pick the wrong ones.
+    for (int32 Index = 0; Index < NumLights; ++Index)
+    {
+        UPointLightComponent* const Light = Scope.Make<UPointLightComponent>();
+        Light->SetWorldLocation(FVector(100.0 * (NumLights - Index), 0, 0));
+        Scene.LocalLights.push_back(Light);
+    }
+    UPointLightComponent* const Dark = Scope.Make<UPointLightComponent>();
+    Dark->SetIntensity(0.0f);
+    Scene.LocalLights.insert(Scene.LocalLights.begin(), Dark);
+    UDirectionalLightComponent* const Moon = Scope.Make<UDirectionalLightComponent>();
+    Moon->SetIntensity(0.5f);
+    UDirectionalLightComponent* const Sun = Scope.Make<UDirectionalLightComponent>();
+    Sun->SetIntensity(100000.0f);
+    Sun->SetWorldRotation(FRotator(-30, 0, 0));
+    UDirectionalLightComponent* const Third = Scope.Make<UDirectionalLightComponent>();
+    Scene.DirectionalLights = {Moon, Sun, Third};
+
+    const FGLFrameLights Lights = SelectFrameLights(Scene, FVector(0, 0, 0));
+    ASSERT_EQ(Lights.NumLocal, GLLightBudget::MaxLocalLights);
+    EXPECT_EQ(Lights.NumDroppedLocal, 4);
+    for (int32 Index = 0; Index < Lights.NumLocal; ++Index)
+    {
+        EXPECT_FLOAT_EQ(Lights.LocalPositionRadius[Index * 4], 100.0f * (Index + 1)) << "nearest first";
+    }
+    EXPECT_EQ(Lights.NumDirectional, 2);
+    EXPECT_TRUE(Lights.bHasKeyLight);
+    EXPECT_FLOAT_EQ(Lights.KeyIlluminanceLux, 100000.0f);
+    EXPECT_NEAR(Lights.KeyDirection.Z, 0.5, 1e-6) << "towards the light, which shines 30 degrees down";
+    EXPECT_NEAR(Lights.DirectionalColor[0], 100000.0f, 1.0f) << "brightest first";
+
+    // Relative to the camera, the spot's cone and its axis.
+    FRenderScene SpotScene;
+    USpotLightComponent* const Spot = Scope.Make<USpotLightComponent>();
+    Spot->SetWorldLocationAndRotation(FVector(500, 0, 300), FRotator(-90, 0, 0));
+    Spot->SetInnerConeAngle(10.0f);
+    Spot->SetOuterConeAngle(20.0f);
+    SpotScene.LocalLights = {Spot};
+    const FGLFrameLights SpotLights = SelectFrameLights(SpotScene, FVector(500, 0, 100));
+    ASSERT_EQ(SpotLights.NumLocal, 1);
+    EXPECT_FLOAT_EQ(SpotLights.LocalPositionRadius[2], 200.0f);
+    EXPECT_NEAR(SpotLights.LocalDirection[2], -1.0f, 1e-6f);
+    EXPECT_NEAR(SpotLights.LocalDirection[3], std::cos(20.0 * DOUBLE_PI / 180.0), 1e-6);
+    EXPECT_NEAR(SpotLights.LocalSpot[0],
+                1.0 / (std::cos(10.0 * DOUBLE_PI / 180.0) - std::cos(20.0 * DOUBLE_PI / 180.0)), 1e-2);
+}
+
+TEST(GLLightSelectionTest, IntensityUnitsBecomeLuxAtOneCentimetre)
+{
+    FRootObjectScope Scope;
+    struct FCase
+    {
+        ELightUnits Units;
+        float Intensity;
+        bool bSpot;
+        float Expected;
+    };
+    const float Cos20 = static_cast<float>(std::cos(20.0 * DOUBLE_PI / 180.0));
+    const FCase Cases[] = {
+        {ELightUnits::Candelas, 2.0f, false, 20000.0f},
+        {ELightUnits::Unitless, 625.0f, false, 10000.0f},
+        {ELightUnits::Lumens, 4.0f * PI, false, 10000.0f},
+        {ELightUnits::Lumens, 2.0f * PI * (1.0f - Cos20), true, 10000.0f},
+        {ELightUnits::EV, 3.0f, false, 10000.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UPointLightComponent* const Light =
+            Case.bSpot ? Scope.Make<USpotLightComponent>() : Scope.Make<UPointLightComponent>();
+        if (Case.bSpot)
+        {
+            static_cast<USpotLightComponent*>(Light)->SetOuterConeAngle(20.0f);
+        }
+        Light->SetIntensityUnits(Case.Units);
+        Light->SetIntensity(Case.Intensity);
+        EXPECT_NEAR(GetLocalLightShaderIntensity(*Light), Case.Expected, Case.Expected * 1e-4)
+            << static_cast<int>(Case.Units) << (Case.bSpot ? " spot" : " point");
+    }
+    UPointLightComponent* const Exponent = Scope.Make<UPointLightComponent>();
+    Exponent->SetUseInverseSquaredFalloff(false);
+    Exponent->SetIntensity(20.0f);
+    EXPECT_FLOAT_EQ(GetLocalLightShaderIntensity(*Exponent), 20.0f) << "an exponent falloff has no unit";
+}
+
+TEST(GLAutoExposureTest, FirstMeasurementIsTakenAtOnceThenTheEyeAdaptsAtItsSpeed)
+{
+    FGLAutoExposure Exposure;
+    Exposure.GuessFromKeyLight(100000.0f);
+    EXPECT_FALSE(Exposure.HasMeasurement());
+    EXPECT_GT(Exposure.GetExposure(), 0.0f);
+
+    Exposure.AddMeasurement(2000.0f, 0.016f);
+    EXPECT_FLOAT_EQ(Exposure.GetAdaptedLuminanceNits(), 2000.0f);
+    EXPECT_FLOAT_EQ(Exposure.GetExposure(), FGLAutoExposure::MiddleGrey / 2000.0f);
+    Exposure.GuessFromKeyLight(5.0f);
+    EXPECT_FLOAT_EQ(Exposure.GetAdaptedLuminanceNits(), 2000.0f) << "guesses stop once measured";
+
+    // One second towards a scene 8 times brighter moves BrighteningSpeed light values.
+    Exposure.AddMeasurement(16000.0f, 0.5f);
+    EXPECT_NEAR(std::log2(Exposure.GetAdaptedLuminanceNits() / 2000.0f), FGLAutoExposure::BrighteningSpeed * 0.5f,
+                1e-4);
+    Exposure.AddMeasurement(16000.0f, 1.0f);
+    EXPECT_FLOAT_EQ(Exposure.GetAdaptedLuminanceNits(), 16000.0f) << "never overshoots";
+    Exposure.AddMeasurement(1000.0f, 1.0f);
+    EXPECT_NEAR(std::log2(16000.0f / Exposure.GetAdaptedLuminanceNits()), FGLAutoExposure::DarkeningSpeed, 1e-4);
+
+    Exposure.AddMeasurement(std::nanf(""), 1.0f);
+    Exposure.AddMeasurement(-1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(Exposure.GetMeasuredLuminanceNits(), 1000.0f) << "unusable measurements are ignored";
+
+    FGLAutoExposure Night;
+    Night.AddMeasurement(0.001f, 0.016f);
+    EXPECT_FLOAT_EQ(Night.GetAdaptedLuminanceNits(), FGLAutoExposure::MinAdaptedNits);
+    EXPECT_FLOAT_EQ(Night.GetMeasuredLuminanceNits(), 0.001f) << "the measurement itself is reported unclamped";
+}

@@ -1,0 +1,82 @@
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
+#include "Fixtures/RecordingMissionHost.h"
+#include "Missions/Director/VertigyroMissionDirector.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr int32 CareerCityCount = 3;
+
+void PrepareReader(FVertigyroMissionDirector& Director, FRecordingMissionHost& Host)
+{
+    Host.bQuiet = true;
+    Host.Director = &Director;
+    Director.Init(&Host, 1);
+    Director.CareerCities.resize(CareerCityCount);
+}
+
+std::vector<uint8> Write(FVertigyroMissionDirector& Director)
+{
+    std::vector<uint8> Bytes;
+    FMemoryWriter Writer(Bytes);
+    if (!Director.Serialize(Writer))
+    {
+        __builtin_trap();
+    }
+    return Bytes;
+}
+} // namespace
+
+// A director's saved block from a player's saved game: either refused, or loaded with every count and
+// index in range, written again to the same bytes, and burned on for a few steps without harm.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
+{
+    FRecordingMissionHost Host;
+    FVertigyroMissionDirector Director;
+    PrepareReader(Director, Host);
+    const FVertigyroMissionDirector Before = Director;
+    FMemoryReaderView Reader(Data, static_cast<int64>(Size));
+    if (!Director.Serialize(Reader))
+    {
+        if (!(Director == Before))
+        {
+            __builtin_trap();
+        }
+        return 0;
+    }
+    if (Director.Tier < 1 || Director.Tier > 4 || Director.ActiveCityIndex < 0 ||
+        Director.ActiveCityIndex >= CareerCityCount || Director.RunningEventCount < 0 ||
+        Director.RunningEventCount > 30 || Director.PendingEventCount < 0 || Director.PendingEventCount > 30 ||
+        Director.ActiveFlameCount < 0 || Director.ActiveFlameCount > 140)
+    {
+        __builtin_trap();
+    }
+
+    const std::vector<uint8> Written = Write(Director);
+    FRecordingMissionHost AgainHost;
+    FVertigyroMissionDirector Again;
+    PrepareReader(Again, AgainHost);
+    FMemoryReader AgainReader(Written);
+    if (!Again.Serialize(AgainReader) || Write(Again) != Written)
+    {
+        __builtin_trap();
+    }
+
+    for (int32 Step = 0; Step < 3; ++Step)
+    {
+        Director.TickFlames();
+    }
+    for (const FVertigyroMissionFlame& Flame : Director.Flames)
+    {
+        if (Flame.bActive)
+        {
+            Director.DouseFiresAt(Flame.TileX, Flame.TileY, Flame.OffsetX, Flame.OffsetZ, 1 << 20);
+            break;
+        }
+    }
+    return 0;
+}
