@@ -1,5 +1,7 @@
 #include "EngineLoop.h"
 
+#include "Audio/AudioDevice.h"
+#include "Audio/AudioFrameHook.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Logging/LogMacros.h"
@@ -9,6 +11,7 @@
 #include "Input/InputFrameStage.h"
 #include "Object/ObjectGlobals.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
+#include "Platform/OpenAL/OpenALAudioBackend.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Platform/SDL/SdlCursor.h"
@@ -58,6 +61,7 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     GEngine->Init();
     MakeRenderer();
     MakeInput();
+    MakeAudio();
     if (!GEngine->Start(OutError))
     {
         return false;
@@ -140,6 +144,22 @@ FVector2D FEngineLoop::GetWindowSize() const
     return FVector2D(Options.ResX > 0 ? Options.ResX : 1280, Options.ResY > 0 ? Options.ResY : 720);
 }
 
+void FEngineLoop::MakeAudio()
+{
+    if (!Options.bNoSound)
+    {
+        std::string Reason;
+        PlatformAudio = FOpenALAudioBackend::Create(FOpenALAudioBackend::FSettings(), Reason);
+        if (!PlatformAudio)
+        {
+            std::fprintf(stderr, "No audio device, running without sound: %s\n", Reason.c_str());
+        }
+    }
+    FAudioDevice::Get().SetBackend(PlatformAudio.get());
+    AudioHook = std::make_unique<FAudioFrameHook>();
+    GEngine->SetFrameHook(EEngineFrameStage::Audio, AudioHook.get());
+}
+
 bool FEngineLoop::WriteRequestedScreenshot(std::string& OutError) const
 {
     if (Options.ScreenshotPath.empty())
@@ -199,6 +219,7 @@ void FEngineLoop::Exit()
         Engine->SetFrameHook(EEngineFrameStage::Render, nullptr);
         Engine->SetFrameHook(EEngineFrameStage::Slate, nullptr);
         Engine->SetFrameHook(EEngineFrameStage::SlatePaint, nullptr);
+        Engine->SetFrameHook(EEngineFrameStage::Audio, nullptr);
         Engine->PreExit();
         Engine->ConditionalBeginDestroy();
         GEngine = nullptr;
@@ -213,6 +234,10 @@ void FEngineLoop::Exit()
     SlateTickHook.reset();
     SlatePaintHook.reset();
     RenderHook.reset();
+    // Every sound stopped with its component; the device goes back to the null back end first.
+    FAudioDevice::Get().SetBackend(nullptr);
+    AudioHook.reset();
+    PlatformAudio.reset();
     NullRenderBackend.reset();
     PlatformRenderer.reset();
 }

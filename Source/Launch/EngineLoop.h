@@ -8,6 +8,8 @@
 #include <string>
 
 class FInputFrameStage;
+class FAudioFrameHook;
+class FOpenALAudioBackend;
 class FPlatformRenderer;
 class FRenderFrameHook;
 class FSlateTickFrameHook;
@@ -17,7 +19,7 @@ class IRenderBackend;
 
 // Owns start-up, the per-frame tick and shutdown of the running game: makes the engine and its
 // renderer (the OpenGL window unless -nullrhi, falling back to the null renderer with one message
-// when no context can be made), opens the default map, advances one frame per Tick (by the
+// when no context can be made) and its audio (OpenAL Soft unless -nosound, likewise falling back), opens the default map, advances one frame per Tick (by the
 // measured time, or exactly -FixedDeltaSeconds), runs -ExecCmds= through the console after the
 // first frame, and stops after -Frames=N frames, on the quit command, on closing the window or on
 // SIGINT/SIGTERM.
@@ -41,6 +43,7 @@ private:
     void MakeInput();
     // The drawable's size, or the requested resolution without a window.
     FVector2D GetWindowSize() const;
+    void MakeAudio();
 
     FLaunchOptions Options;
     std::unique_ptr<FPlatformRenderer> PlatformRenderer;
@@ -50,6 +53,8 @@ private:
     std::unique_ptr<FSlatePaintFrameHook> SlatePaintHook;
     std::unique_ptr<FSdlInputBackend> SdlInputBackend;
     std::unique_ptr<FInputFrameStage> InputStage;
+    std::unique_ptr<FOpenALAudioBackend> PlatformAudio;
+    std::unique_ptr<FAudioFrameHook> AudioHook;
     long long FramesTicked = 0;
     double LastFrameSeconds = 0.0;
     bool bRanExecCmds = false;

@@ -7,6 +7,7 @@
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TweakFileWriter.h"
+#include "Fixtures/WaveFileWriter.h"
 #include "Fixtures/WindowsBitmapWriter.h"
 
 #include "Core/Files/FileHelper.h"
@@ -158,6 +159,8 @@ int main(int ArgumentCount, char** Arguments)
                           WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
-                          WriteFigureAdjustmentsSeeds(Folder) && WriteSlatePngSeeds(Folder);
+                          WriteFigureAdjustmentsSeeds(Folder) &&
+                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) &&
+                          WriteSlatePngSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -51,6 +51,25 @@ void UActorComponent::RegisterComponent()
     }
 }
 
+void UActorComponent::RegisterComponentWithWorld(UWorld* InWorld)
+{
+    if (OwnerPrivate)
+    {
+        RegisterComponent();
+        return;
+    }
+    if (bRegistered || IsBeingDestroyed() || !InWorld)
+    {
+        return;
+    }
+    bRegistered = true;
+    if (!bIsActive && bAutoActivate)
+    {
+        bIsActive = true;
+    }
+    OnRegister();
+}
+
 void UActorComponent::UnregisterComponent()
 {
     if (!bRegistered)

@@ -22,6 +22,9 @@ class UActorComponent : public UObject
     UWorld* GetWorld() const override;
 
     void RegisterComponent();
+    // For a component no actor owns (its outer is, say, a world subsystem): registers it with the
+    // world without ticking it.
+    void RegisterComponentWithWorld(UWorld* InWorld);
     void UnregisterComponent();
     bool IsRegistered() const { return bRegistered; }
     // Ends play, unregisters and destroys the component, removing it from its actor.

@@ -66,3 +66,7 @@ FMinimalViewInfo BuildTerrainAndWaterScene(UWorld& World);
 // The fixture city of Tests/Fixtures, rebuilt by the city actor with a sun overhead; the camera
 // high over the town looking south towards the coast.
 FMinimalViewInfo BuildFixtureCityScene(UWorld& World);
+// The fixture city at 22:00 under the city map's dressed day sequence (the time held by the
+// settings' static mode). Build it before play begins, as a map places its actors, then begin
+// play and tick once so the day-and-night values reach the world.
+FMinimalViewInfo BuildFixtureCityNightScene(UWorld& World);

@@ -96,6 +96,8 @@ TEST(MaterialParameterCollectionTest, EachWorldHasItsOwnValues)
     EXPECT_EQ(GetParameterCollectionInstance(nullptr, DayNight), nullptr);
     EXPECT_EQ(GetParameterCollectionInstance(First.World, nullptr), nullptr);
 
+    // Counted from here: the game's day-and-night subsystem writes into every world's block.
+    const uint32 RevisionBefore = FirstValues->GetRevision();
     EXPECT_TRUE(FirstValues->SetScalarParameterValue("NightBlend", 0.75f));
     EXPECT_FALSE(FirstValues->SetScalarParameterValue("NoSuchParameter", 1.0f));
     UKismetMaterialLibrary::SetScalarParameterValue(First.World, DayNight, "LowPower", 1.0f);
@@ -103,5 +105,5 @@ TEST(MaterialParameterCollectionTest, EachWorldHasItsOwnValues)
     EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(First.World, DayNight, "LowPower"), 1.0f);
     EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(Second.World, DayNight, "NightBlend"), 0.0f);
     EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(Second.World, DayNight, "WindowGlowNits"), 25.0f);
-    EXPECT_EQ(FirstValues->GetRevision(), 2u);
+    EXPECT_EQ(FirstValues->GetRevision(), RevisionBefore + 2u);
 }

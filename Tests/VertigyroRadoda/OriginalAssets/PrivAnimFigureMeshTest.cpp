@@ -4,7 +4,7 @@
 #include "OriginalData/PrivAnimDf.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
-#include "Engine/Render/RootObjectScope.h"
+#include "Fixtures/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

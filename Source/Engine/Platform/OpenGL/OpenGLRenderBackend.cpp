@@ -279,10 +279,12 @@ void FOpenGLRenderBackend::PrepareFrame(const FRenderScene& Scene, const FMinima
     }
 
     Frame.Lights = SelectFrameLights(Scene, Frame.View.Location);
-    Exposure.GuessFromKeyLight(Frame.Lights.bHasKeyLight ? Frame.Lights.KeyIlluminanceLux
-                                                         : GLSkyModel::ReferenceDaylightLux);
+    // With a sky of its own and no sun up, the world is at night.
+    const float UnlitLux = Scene.Sky ? 0.0f : GLSkyModel::ReferenceDaylightLux;
+    Exposure.GuessFromKeyLight(Frame.Lights.bHasKeyLight ? Frame.Lights.KeyIlluminanceLux : UnlitLux);
     Frame.Exposure = Exposure.GetExposure();
-    Frame.Sky = GLSkyModel::Compute(Frame.Lights, Frame.NightBlend, MaxPreExposedValue / Frame.Exposure);
+    Frame.Sky = GLSkyModel::Compute(Frame.Lights, Frame.NightBlend, MaxPreExposedValue / Frame.Exposure, Scene.Sky);
+    GLSkyModel::AddCelestialBodies(Frame.Sky, Scene.MoonDisc, Scene.StarField, MaxPreExposedValue / Frame.Exposure);
 
     Frame.Fog = Scene.Fog;
     if (Frame.Fog)
@@ -572,6 +574,21 @@ void FOpenGLRenderBackend::DrawSky(const FFrameContext& Frame)
     Program.Use();
     BindFrameUniforms(Program, Frame);
     Program.SetFloat("u_Depth", bReverseZ ? 0.0f : 1.0f);
+    const FGLSkyState& Sky = Frame.Sky;
+    SetVector3(Program, "u_MoonDirection", Sky.MoonDirection);
+    SetColor3(Program, "u_MoonRadiance", Sky.MoonRadiance);
+    Program.SetFloat("u_MoonDiscCos", Sky.MoonDiscCos);
+    FGLMatrix StarRotation;
+    for (int32 Row = 0; Row < 3; ++Row)
+    {
+        for (int32 Column = 0; Column < 3; ++Column)
+        {
+            StarRotation.At(Row, Column) = Sky.StarRotation[Row * 3 + Column];
+        }
+    }
+    Program.SetMatrix("u_StarRotation", StarRotation);
+    Program.SetFloat("u_StarNits", Sky.StarNits);
+    Program.SetFloat("u_StarDensity", Sky.StarDensity);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(EmptyVertexArray);

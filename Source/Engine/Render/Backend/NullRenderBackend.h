@@ -9,7 +9,9 @@ class FNullRenderBackend : public IRenderBackend
 public:
     const char* GetName() const override { return "Null"; }
     void RenderFrame(const FRenderScene& Scene, const FMinimalViewInfo& View) override;
-    float GetMeasuredSceneLuminanceNits() const override { return 0.0f; }
+    float GetMeasuredSceneLuminanceNits() const override { return MeasuredSceneLuminanceNits; }
+    // What the back end reports as measured (tests stand in for an automatic exposure).
+    void SetMeasuredSceneLuminanceNits(float Nits) { MeasuredSceneLuminanceNits = Nits; }
 
     uint64 GetFramesRendered() const { return FramesRendered; }
     int32 GetLastPrimitiveCount() const { return LastPrimitiveCount; }
@@ -21,4 +23,5 @@ private:
     int32 LastPrimitiveCount = 0;
     int32 LastLightCount = 0;
     FMinimalViewInfo LastView;
+    float MeasuredSceneLuminanceNits = 0.0f;
 };

@@ -1,14 +1,62 @@
 #include "Render/Backend/RenderFrameHook.h"
 
+#include "Object/WeakObjectPtr.h"
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderScene.h"
+#include "Render/Backend/SceneViewExtension.h"
 #include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"
 
+namespace
+{
+FRenderFrameHook* ActiveHook = nullptr;
+IRenderBackend* ActiveBackend = nullptr;
+TWeakObjectPtr<UWorld> LastDrawnWorld;
+} // namespace
+
+FRenderFrameHook::FRenderFrameHook(IRenderBackend& InBackend) : Backend(InBackend), PreviousActive(ActiveHook)
+{
+    ActiveHook = this;
+    ActiveBackend = &Backend;
+    LastDrawnWorld = nullptr;
+}
+
+FRenderFrameHook::~FRenderFrameHook()
+{
+    if (ActiveHook == this)
+    {
+        ActiveHook = PreviousActive;
+        ActiveBackend = ActiveHook ? &ActiveHook->Backend : nullptr;
+        LastDrawnWorld = nullptr;
+    }
+}
+
+IRenderBackend* GetActiveRenderBackend()
+{
+    return ActiveBackend;
+}
+
+float GetMeasuredSceneLuminanceNitsForWorld(const UWorld* World)
+{
+    if (!ActiveBackend || !World || LastDrawnWorld.Get() != World)
+    {
+        return 0.0f;
+    }
+    return ActiveBackend->GetMeasuredSceneLuminanceNits();
+}
+
 void FRenderFrameHook::Tick(float DeltaSeconds, UWorld* World)
 {
     (void)DeltaSeconds;
+    if (ActiveHook == this)
+    {
+        FSceneViewSetup Setup;
+        Setup.World = World;
+        Setup.LastAverageSceneLuminanceNits = GetMeasuredSceneLuminanceNitsForWorld(World);
+        FSceneViewExtensions::SetupView(Setup);
+        LastDrawnWorld = World;
+    }
     FMinimalViewInfo View;
     if (World)
     {

@@ -4,6 +4,9 @@
 #include "Render/Lights/DirectionalLightComponent.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Sky/MoonDiscComponent.h"
+#include "Render/Sky/SkyAtmosphereComponent.h"
+#include "Render/Sky/StarFieldComponent.h"
 #include "World/World.h"
 
 namespace
@@ -67,6 +70,18 @@ FRenderScene GatherRenderScene(const UWorld* World)
                 {
                     Scene.Fog = Fog;
                 }
+            }
+            else if (const auto* const Sky = Cast<const USkyAtmosphereComponent>(SceneComponent))
+            {
+                Scene.Sky = Scene.Sky ? Scene.Sky : Sky;
+            }
+            else if (const auto* const Moon = Cast<const UMoonDiscComponent>(SceneComponent))
+            {
+                Scene.MoonDisc = Scene.MoonDisc ? Scene.MoonDisc : Moon;
+            }
+            else if (const auto* const Stars = Cast<const UStarFieldComponent>(SceneComponent))
+            {
+                Scene.StarField = Scene.StarField ? Scene.StarField : Stars;
             }
         }
     }

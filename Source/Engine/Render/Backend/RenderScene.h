@@ -12,6 +12,9 @@ class UInstancedStaticMeshComponent;
 class ULocalLightComponent;
 class UDirectionalLightComponent;
 class UExponentialHeightFogComponent;
+class USkyAtmosphereComponent;
+class UMoonDiscComponent;
+class UStarFieldComponent;
 
 // What one frame of a world draws, gathered from its actors in spawn order: registered, visible
 // components of actors that are not hidden. A back end walks this and reads the components'
@@ -30,6 +33,10 @@ struct FRenderScene
     std::vector<const UDirectionalLightComponent*> DirectionalLights;
     // The first visible fog; null without one.
     const UExponentialHeightFogComponent* Fog = nullptr;
+    // The first visible sky, moon disc and star field; null without one (the back end's own sky).
+    const USkyAtmosphereComponent* Sky = nullptr;
+    const UMoonDiscComponent* MoonDisc = nullptr;
+    const UStarFieldComponent* StarField = nullptr;
 
     int32 GetNumPrimitives() const
     {

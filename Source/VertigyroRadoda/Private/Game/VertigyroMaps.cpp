@@ -2,8 +2,10 @@
 // /Game/CityRender once a game is chosen.
 
 #include "City/Actor/UrbanexCityActor.h"
+#include "City/Environment/VertigyroCitySky.h"
 #include "Game/VertigyroGameMode.h"
 #include "Game/VertigyroMainMenuGameMode.h"
+#include "World/DaySequence/CelestialVaultDaySequenceActor.h"
 #include "World/MapRegistry.h"
 
 namespace
@@ -24,6 +26,8 @@ const FAutoRegisterMap CityRenderMap(
         Map.Path = "/Game/CityRender";
         Map.GameMode = AVertigyroGameMode::StaticClass();
         Map.PlacedActors.push_back({AUrbanexCityActor::StaticClass(), FTransform(), "UrbanexCityActor", {}});
+        Map.PlacedActors.push_back({ACelestialVaultDaySequenceActor::StaticClass(), FTransform(), "DaySequenceActor",
+                                    &AddVertigyroSkyComponents});
         return Map;
     });
 } // namespace

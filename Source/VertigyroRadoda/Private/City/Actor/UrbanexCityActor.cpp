@@ -4,6 +4,7 @@
 #include "City/Actor/VertigyroFlashingLightsComponent.h"
 #include "City/Actor/VertigyroSmokeStacksComponent.h"
 #include "City/Actor/VertigyroStreetLightsComponent.h"
+#include "City/Environment/CityWindowMaterial.h"
 #include "City/Model/CityCornerHeights.h"
 #include "Core/Files/Paths.h"
 #include "Core/Strings/AsciiWhitespace.h"
@@ -60,7 +61,8 @@ AUrbanexCityActor::AUrbanexCityActor()
     SceneRoot = CreateDefaultSubobject<USceneComponent>("SceneRoot");
     RootComponent = SceneRoot;
 
-    VertexColorMaterial = FindCityMaterial("/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
+    VertexColorMaterial = MakeCityWindowMaterial(
+        FindCityMaterial("/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor"), this);
     TexturedMaterial = FindCityMaterial("/Game/Materials/M_VertigyroLitTexture.M_VertigyroLitTexture");
     BlurDiscMaterial = FindCityMaterial("/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc");
     SpriteCardMaterial = FindCityMaterial("/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");

@@ -1,0 +1,3 @@
+#include "Render/Sky/SkyAtmosphereComponent.h"
+
+IMPLEMENT_CLASS(USkyAtmosphereComponent);

@@ -1,0 +1,638 @@
+#include "Audio/VertigyroAudioSubsystem.h"
+
+#include "Audio/AudioComponent.h"
+#include "Audio/SoundAttenuation.h"
+#include "Audio/SoundWaveProcedural.h"
+#include "Audio/VertigyroProceduralWave.h"
+#include "Audio/VertigyroSoundRules.h"
+#include "Core/Strings/CaseRules.h"
+#include "Core/Time/PlatformTime.h"
+#include "OriginalData/OriginalDataRoots.h"
+#include "Replay/VertigyroReplayHooks.h"
+#include "World/Engine.h"
+#include "World/World.h"
+
+#include <algorithm>
+
+IMPLEMENT_CLASS(UVertigyroAudioSubsystem);
+
+namespace
+{
+constexpr float SpatialFalloffDistanceCm = 12000.0f;
+constexpr double MinPitchForTiming = 0.0001;
+} // namespace
+
+UVertigyroAudioSubsystem::UVertigyroAudioSubsystem() : Clock([] { return FPlatformTime::Seconds(); }) {}
+
+UVertigyroAudioSubsystem* UVertigyroAudioSubsystem::Get(const UObject* WorldContextObject)
+{
+    if (!WorldContextObject)
+    {
+        return nullptr;
+    }
+    return UWorld::GetSubsystem<UVertigyroAudioSubsystem>(WorldContextObject->GetWorld());
+}
+
+bool UVertigyroAudioSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+    // Every world this engine makes is a game world; editor-only worlds do not exist here.
+    return Cast<UWorld>(Outer) != nullptr;
+}
+
+// Section: life ------------------------------------------------------------------------------------
+
+void UVertigyroAudioSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    SoundFolders.SoundFolder = ResolveOriginalGameFolder("sound");
+    if (SoundFolders.SoundFolder.empty())
+    {
+        return;
+    }
+    SpatialAttenuation = NewObject<USoundAttenuation>(this, "VertigyroSpatialAttenuation");
+    if (SpatialAttenuation)
+    {
+        // The engine only pans: loudness over distance comes from the game's own volume rule.
+        FSoundAttenuationSettings& Settings = SpatialAttenuation->Attenuation;
+        Settings.FalloffDistance = SpatialFalloffDistanceCm;
+        Settings.bAttenuate = false;
+        Settings.bSpatialize = true;
+        Settings.bAttenuateWithLPF = false;
+        Settings.bEnableOcclusion = false;
+        Settings.bEnableReverbSend = false;
+    }
+    bReady = true;
+}
+
+void UVertigyroAudioSubsystem::Deinitialize()
+{
+    DestroyOneShots();
+    for (UAudioComponent*& Component : SlotComponents)
+    {
+        StopAndDestroy(Component);
+    }
+    SlotComponents.clear();
+    for (UAudioComponent* Component : AttachedVoiceLoopComponents)
+    {
+        StopAndDestroy(Component);
+    }
+    AttachedVoiceLoopComponents.clear();
+    StopLooseSounds();
+    StopAndDestroy(RadioComponent);
+    StopAndDestroy(MusicComponent);
+    RadioComponent = nullptr;
+    MusicComponent = nullptr;
+    RadioEndTime = 0.0;
+    EndQueue();
+    DecodedSoundCache.Empty();
+    bReady = false;
+    Super::Deinitialize();
+}
+
+void UVertigyroAudioSubsystem::StopAndDestroy(UAudioComponent* Component)
+{
+    if (IsValid(Component))
+    {
+        Component->Stop();
+        Component->DestroyComponent();
+    }
+}
+
+// Section: loading and components ------------------------------------------------------------------
+
+const FVertigyroDecodedWave* UVertigyroAudioSubsystem::GetDecodedSound(const std::string& Name,
+                                                                       bool bPreferLanguageFolder)
+{
+    return DecodedSoundCache.GetDecodedSound(SoundFolders, Name, bPreferLanguageFolder);
+}
+
+const FVertigyroSoundSlot* UVertigyroAudioSubsystem::GetSlot(int32 SlotId) const
+{
+    return IsSlotId(SlotId) ? &Slots[static_cast<size_t>(SlotId)] : nullptr;
+}
+
+UAudioComponent* UVertigyroAudioSubsystem::GetSlotComponent(int32 SlotId) const
+{
+    if (!IsSlotId(SlotId) || static_cast<size_t>(SlotId) >= SlotComponents.size())
+    {
+        return nullptr;
+    }
+    UAudioComponent* const Component = SlotComponents[static_cast<size_t>(SlotId)];
+    return IsValid(Component) ? Component : nullptr;
+}
+
+bool UVertigyroAudioSubsystem::EnsureSlotLoaded(int32 SlotId)
+{
+    const FVertigyroSoundSlotDef* const Def = FindSoundSlotDef(SlotId);
+    if (!Def || !bReady)
+    {
+        return false;
+    }
+    FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+    if (!Slot.bLoadAttempted)
+    {
+        // A failed first load is not retried: the slot stays silent for the world.
+        Slot.bLoadAttempted = true;
+        if (const FVertigyroDecodedWave* const Decoded = GetDecodedSound(Def->Name, Def->bPreferLanguageFolder))
+        {
+            Slot.Decoded = *Decoded;
+            Slot.Name = Def->Name;
+        }
+    }
+    return Slot.Decoded.IsUsable();
+}
+
+UAudioComponent* UVertigyroAudioSubsystem::CreateComponent()
+{
+    UWorld* const World = GetWorld();
+    if (!World)
+    {
+        return nullptr;
+    }
+    UAudioComponent* const Component = NewObject<UAudioComponent>(this);
+    if (!Component)
+    {
+        return nullptr;
+    }
+    Component->bAutoActivate = false;
+    Component->bAutoDestroy = false;
+    Component->RegisterComponentWithWorld(World);
+    return Component;
+}
+
+UAudioComponent* UVertigyroAudioSubsystem::GetOrCreateSlotComponent(int32 SlotId)
+{
+    if (!GetWorld() || !IsSlotId(SlotId))
+    {
+        return nullptr;
+    }
+    if (SlotComponents.size() < NumVertigyroSoundSlots)
+    {
+        SlotComponents.resize(NumVertigyroSoundSlots, nullptr);
+    }
+    UAudioComponent*& Component = SlotComponents[static_cast<size_t>(SlotId)];
+    if (IsValid(Component))
+    {
+        return Component;
+    }
+    Component = CreateComponent();
+    if (Component)
+    {
+        Component->bAllowSpatialization = false;
+        Component->bStopWhenOwnerDestroyed = true;
+        Component->VolumeMultiplier = 1.0f;
+    }
+    return Component;
+}
+
+void UVertigyroAudioSubsystem::ApplySlotVolume(int32 SlotId)
+{
+    if (UAudioComponent* const Component = GetSlotComponent(SlotId))
+    {
+        const int32 Volume = Slots[static_cast<size_t>(SlotId)].Volume;
+        Component->SetVolumeMultiplier(VolumeToGain(ScaleVolumeByMaster(Volume, MasterVolume)));
+    }
+}
+
+void UVertigyroAudioSubsystem::UseNonPositionalSettings(UAudioComponent& Component) const
+{
+    Component.bAllowSpatialization = false;
+    Component.bOverrideAttenuation = false;
+    Component.AttenuationSettings = nullptr;
+}
+
+void UVertigyroAudioSubsystem::UsePositionalSettings(UAudioComponent& Component, const FVector& Location) const
+{
+    Component.bAllowSpatialization = true;
+    Component.bOverrideAttenuation = false;
+    Component.AttenuationSettings = SpatialAttenuation;
+    Component.SetWorldLocation(Location);
+}
+
+// Section: slot operations -------------------------------------------------------------------------
+
+bool UVertigyroAudioSubsystem::StartSlot(int32 SlotId, bool bLoop)
+{
+    UAudioComponent* const Component = GetOrCreateSlotComponent(SlotId);
+    if (!Component)
+    {
+        return false;
+    }
+    FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+    // The wave lives inside the component that plays it and goes when the next one replaces it.
+    USoundWaveProcedural* const Wave = CreateProceduralWave(Slot.Decoded, bLoop, Component);
+    if (!Wave)
+    {
+        return false;
+    }
+    USoundWave* const PreviousWave = Component->Sound;
+    Component->Stop();
+    Component->SetSound(Wave);
+    if (IsValid(PreviousWave) && PreviousWave != Wave)
+    {
+        PreviousWave->ConditionalBeginDestroy();
+    }
+    Component->SetPitchMultiplier(Slot.Pitch);
+    ApplySlotVolume(SlotId);
+    Slot.bLooping = bLoop;
+    Slot.EndTime = bLoop ? 0.0
+                         : Now() + Slot.Decoded.DurationSeconds / std::max(static_cast<double>(Slot.Pitch), MinPitchForTiming);
+    Component->Play(0.0f);
+    return true;
+}
+
+void UVertigyroAudioSubsystem::ReportSlotStart(int32 SlotId, uint32 Flags, const FVector& Position) const
+{
+    if (GVertigyroReplayRecording)
+    {
+        RecordReplaySound(EVertigyroReplayEventKindValue::Sound, SlotId, static_cast<int32>(Flags), Position, true);
+    }
+}
+
+bool UVertigyroAudioSubsystem::PlaySlot(int32 SlotId, uint32 Flags)
+{
+    if (!EnsureSlotLoaded(SlotId))
+    {
+        return false;
+    }
+    if ((Flags & VertigyroSoundFlagRestart) == 0 && IsSlotPlaying(SlotId))
+    {
+        return true;
+    }
+    FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+    Slot.bPositional = false;
+    Slot.Volume = FullSoundVolume;
+    if (UAudioComponent* const Component = GetOrCreateSlotComponent(SlotId))
+    {
+        UseNonPositionalSettings(*Component);
+    }
+    if (!StartSlot(SlotId, (Flags & VertigyroSoundFlagLoop) != 0))
+    {
+        return false;
+    }
+    ReportSlotStart(SlotId, Flags, FVector::ZeroVector);
+    return true;
+}
+
+bool UVertigyroAudioSubsystem::PlaySlotAtLocation(int32 SlotId, const FVector& Location, uint32 Flags)
+{
+    if (!EnsureSlotLoaded(SlotId) ||
+        !IsAudibleOctagonalDistance(OctagonalSoundDistance(Location, ListenerLocation)))
+    {
+        return false;
+    }
+    if ((Flags & VertigyroSoundFlagRestart) != 0 || !IsSlotPlaying(SlotId))
+    {
+        if (!StartSlot(SlotId, (Flags & VertigyroSoundFlagLoop) != 0))
+        {
+            return false;
+        }
+        SetSlotLocation(SlotId, Location);
+        ReportSlotStart(SlotId, Flags, Location);
+        return true;
+    }
+    SetSlotLocation(SlotId, Location);
+    return true;
+}
+
+bool UVertigyroAudioSubsystem::IsSlotPlaying(int32 SlotId) const
+{
+    const FVertigyroSoundSlot* const Slot = GetSlot(SlotId);
+    return Slot && (Slot->bLooping || (Slot->EndTime > 0.0 && Slot->EndTime > Now()));
+}
+
+void UVertigyroAudioSubsystem::StopSlot(int32 SlotId)
+{
+    if (!IsSlotId(SlotId))
+    {
+        return;
+    }
+    FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+    const bool bWasActive = Slot.bLooping || Slot.EndTime > 0.0;
+    Slot.bLooping = false;
+    Slot.EndTime = 0.0;
+    if (UAudioComponent* const Component = GetSlotComponent(SlotId))
+    {
+        Component->Stop();
+    }
+    if (bWasActive && GVertigyroReplayRecording)
+    {
+        RecordReplaySound(EVertigyroReplayEventKindValue::SoundOff, SlotId, 0, FVector::ZeroVector, false);
+    }
+}
+
+void UVertigyroAudioSubsystem::SetSlotLocation(int32 SlotId, const FVector& Location)
+{
+    if (!IsSlotId(SlotId))
+    {
+        return;
+    }
+    FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+    Slot.bPositional = true;
+    Slot.Location = Location;
+    Slot.Volume = DistanceCmToSoundVolume(FVector::Dist(Location, ListenerLocation));
+    if (bReady)
+    {
+        if (UAudioComponent* const Component = GetOrCreateSlotComponent(SlotId))
+        {
+            UsePositionalSettings(*Component, Location);
+        }
+    }
+    ApplySlotVolume(SlotId);
+}
+
+void UVertigyroAudioSubsystem::SetSlotVolume(int32 SlotId, int32 Offset)
+{
+    if (!IsSlotId(SlotId))
+    {
+        return;
+    }
+    Slots[static_cast<size_t>(SlotId)].Volume = SaturatingAddVolume(Offset, FullSoundVolume);
+    ApplySlotVolume(SlotId);
+}
+
+void UVertigyroAudioSubsystem::SetSlotFrequency(int32 SlotId, int32 FrequencyHz)
+{
+    if (!EnsureSlotLoaded(SlotId))
+    {
+        return;
+    }
+    FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+    Slot.Pitch = FrequencyToPitch(FrequencyHz, Slot.Decoded.SampleRate);
+    if (UAudioComponent* const Component = GetSlotComponent(SlotId))
+    {
+        Component->SetPitchMultiplier(Slot.Pitch);
+    }
+}
+
+void UVertigyroAudioSubsystem::SetSlotFrequencyOffset(int32 SlotId, int32 OffsetHz)
+{
+    if (!EnsureSlotLoaded(SlotId))
+    {
+        return;
+    }
+    FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+    Slot.Pitch = FrequencyOffsetToPitch(OffsetHz, Slot.Decoded.SampleRate);
+    if (UAudioComponent* const Component = GetSlotComponent(SlotId))
+    {
+        Component->SetPitchMultiplier(Slot.Pitch);
+    }
+}
+
+bool UVertigyroAudioSubsystem::AssignSoundToSlot(int32 SlotId, const std::string& SoundName,
+                                                 bool bPreferLanguageFolder)
+{
+    if (!FindSoundSlotDef(SlotId) || !bReady)
+    {
+        return false;
+    }
+    FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+    if (EqualsIgnoreCase(Slot.Name, SoundName) && Slot.Decoded.IsUsable())
+    {
+        return true;
+    }
+    const FVertigyroDecodedWave* const Decoded = GetDecodedSound(SoundName, bPreferLanguageFolder);
+    if (!Decoded)
+    {
+        return false;
+    }
+    UAudioComponent* const Component = GetSlotComponent(SlotId);
+    if (!Slot.bLooping && IsSlotPlaying(SlotId) && Component)
+    {
+        // The old sound finishes on its own component; the slot gets a fresh one.
+        OneShots.push_back(FVertigyroAudioOneShot{Component, Slot.EndTime, Slot.Volume, -1});
+        SlotComponents[static_cast<size_t>(SlotId)] = nullptr;
+        Slot.EndTime = 0.0;
+    }
+    StopSlot(SlotId);
+    Slot.Decoded = *Decoded;
+    Slot.Name = SoundName;
+    Slot.bLoadAttempted = true;
+    Slot.Pitch = 1.0f;
+    return true;
+}
+
+int32 UVertigyroAudioSubsystem::AllocateVoiceSlot()
+{
+    for (int32 SlotId = FirstVertigyroVoiceSlot; SlotId <= LastVertigyroVoiceSlot; ++SlotId)
+    {
+        FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+        if (!Slot.bVoiceSlotInUse)
+        {
+            Slot.bVoiceSlotInUse = true;
+            return SlotId;
+        }
+    }
+    return -1;
+}
+
+void UVertigyroAudioSubsystem::ReleaseVoiceSlot(int32 SlotId)
+{
+    if (SlotId < FirstVertigyroVoiceSlot || SlotId > LastVertigyroVoiceSlot)
+    {
+        return;
+    }
+    StopSlot(SlotId);
+    Slots[static_cast<size_t>(SlotId)].bVoiceSlotInUse = false;
+}
+
+void UVertigyroAudioSubsystem::QueueSlot(int32 SlotId)
+{
+    if (IsSlotId(SlotId))
+    {
+        PendingSlots.push_back(SlotId);
+    }
+}
+
+void UVertigyroAudioSubsystem::GatherPlayingSlots(std::vector<FVertigyroPlayingSlot>& OutSlots) const
+{
+    OutSlots.clear();
+    for (int32 SlotId = 0; SlotId < NumVertigyroSoundSlots; ++SlotId)
+    {
+        if (!Slots[static_cast<size_t>(SlotId)].bPositional || !IsSlotPlaying(SlotId))
+        {
+            continue;
+        }
+        if (const UAudioComponent* const Component = GetSlotComponent(SlotId))
+        {
+            OutSlots.push_back(FVertigyroPlayingSlot{SlotId, Component->GetComponentLocation()});
+        }
+    }
+}
+
+// Section: whole subsystem -------------------------------------------------------------------------
+
+void UVertigyroAudioSubsystem::SetListener(const FVector& Location, const FRotator& Rotation)
+{
+    ListenerLocation = Location;
+    ListenerRotation = Rotation;
+}
+
+void UVertigyroAudioSubsystem::SetMasterVolume(int32 Volume)
+{
+    MasterVolume = std::clamp(Volume, 0, FullSoundVolume);
+    for (int32 SlotId = 0; SlotId < NumVertigyroSoundSlots; ++SlotId)
+    {
+        ApplySlotVolume(SlotId);
+    }
+    if (IsValid(RadioComponent))
+    {
+        RadioComponent->SetVolumeMultiplier(VolumeToGain(MasterVolume) * RadioVolume);
+    }
+    for (const FVertigyroAudioOneShot& OneShot : OneShots)
+    {
+        if (IsValid(OneShot.Component))
+        {
+            OneShot.Component->SetVolumeMultiplier(VolumeToGain(ScaleVolumeByMaster(OneShot.Volume, MasterVolume)));
+        }
+    }
+}
+
+void UVertigyroAudioSubsystem::DestroyOneShots()
+{
+    for (const FVertigyroAudioOneShot& OneShot : OneShots)
+    {
+        StopAndDestroy(OneShot.Component);
+    }
+    OneShots.clear();
+}
+
+void UVertigyroAudioSubsystem::EndQueue()
+{
+    if (CurrentQueuedSlot != -1)
+    {
+        StopSlot(CurrentQueuedSlot);
+        CurrentQueuedSlot = -1;
+        QueuedEndTime = 0.0;
+    }
+    PendingSlots.clear();
+}
+
+void UVertigyroAudioSubsystem::StopLooseSounds()
+{
+    for (UAudioComponent* Component : LooseComponents)
+    {
+        StopAndDestroy(Component);
+    }
+    LooseComponents.clear();
+    LooseEndTimes.clear();
+    LooseByPath.clear();
+}
+
+void UVertigyroAudioSubsystem::StopAll()
+{
+    DestroyOneShots();
+    for (int32 SlotId = 0; SlotId < NumVertigyroSoundSlots; ++SlotId)
+    {
+        StopSlot(SlotId);
+    }
+    // Attached loops stay listed; the next Tick reaps them because they no longer play.
+    for (UAudioComponent* Component : AttachedVoiceLoopComponents)
+    {
+        if (IsValid(Component))
+        {
+            Component->Stop();
+        }
+    }
+    StopLooseSounds();
+    if (IsValid(MusicComponent))
+    {
+        MusicComponent->Stop();
+    }
+    RadioEndTime = 0.0;
+    if (IsValid(RadioComponent))
+    {
+        RadioComponent->Stop();
+    }
+    EndQueue();
+}
+
+// Section: tick ------------------------------------------------------------------------------------
+
+void UVertigyroAudioSubsystem::Tick(float DeltaTime)
+{
+    (void)DeltaTime;
+    const double Time = Now();
+
+    for (size_t Index = OneShots.size(); Index-- > 0;)
+    {
+        const FVertigyroAudioOneShot& OneShot = OneShots[Index];
+        if (IsValid(OneShot.Component) && OneShot.EndTime > Time)
+        {
+            continue;
+        }
+        StopAndDestroy(OneShot.Component);
+        OneShots[Index] = OneShots.back();
+        OneShots.pop_back();
+    }
+
+    // A natural end is not reported to the replay.
+    for (int32 SlotId = 0; SlotId < NumVertigyroSoundSlots; ++SlotId)
+    {
+        FVertigyroSoundSlot& Slot = Slots[static_cast<size_t>(SlotId)];
+        if (!Slot.bLooping && Slot.EndTime > 0.0 && Time >= Slot.EndTime)
+        {
+            Slot.EndTime = 0.0;
+            if (UAudioComponent* const Component = GetSlotComponent(SlotId))
+            {
+                Component->Stop();
+            }
+        }
+    }
+
+    for (size_t Index = LooseComponents.size(); Index-- > 0;)
+    {
+        UAudioComponent* const Component = LooseComponents[Index];
+        if (Component)
+        {
+            const auto EndTime = LooseEndTimes.find(Component);
+            if (EndTime == LooseEndTimes.end() || Time < EndTime->second)
+            {
+                continue;
+            }
+            StopAndDestroy(Component);
+            LooseEndTimes.erase(EndTime);
+            std::erase_if(LooseByPath, [Component](const auto& Entry) { return Entry.second.Get() == Component; });
+        }
+        LooseComponents[Index] = LooseComponents.back();
+        LooseComponents.pop_back();
+    }
+
+    for (size_t Index = AttachedVoiceLoopComponents.size(); Index-- > 0;)
+    {
+        UAudioComponent* const Component = AttachedVoiceLoopComponents[Index];
+        if (IsValid(Component) && Component->IsPlaying())
+        {
+            continue;
+        }
+        StopAndDestroy(Component);
+        AttachedVoiceLoopComponents[Index] = AttachedVoiceLoopComponents.back();
+        AttachedVoiceLoopComponents.pop_back();
+    }
+
+    if (CurrentQueuedSlot != -1)
+    {
+        bool bEnded = true;
+        if (const FVertigyroSoundSlot* const Slot = GetSlot(CurrentQueuedSlot))
+        {
+            const bool bQueuedTimeOver = QueuedEndTime > 0.0 && Time >= QueuedEndTime;
+            bEnded = Slot->bLooping ? bQueuedTimeOver : (Slot->EndTime <= 0.0 || Time >= Slot->EndTime || bQueuedTimeOver);
+        }
+        if (!bEnded)
+        {
+            return;
+        }
+        CurrentQueuedSlot = -1;
+        QueuedEndTime = 0.0;
+    }
+    if (!PendingSlots.empty())
+    {
+        const int32 SlotId = PendingSlots.front();
+        PendingSlots.erase(PendingSlots.begin());
+        if (PlaySlot(SlotId, 0))
+        {
+            CurrentQueuedSlot = SlotId;
+            QueuedEndTime = Time + Slots[static_cast<size_t>(SlotId)].Decoded.DurationSeconds;
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/Transform.h"
+#include "Core/Math/Vector.h"
+
+struct FEffectMeshSection;
+
+// Bursts of selectors as the original game scattered them around an effect point: its random
+// generator, its fall-off with distance and the burst shape of each burst kind (kinds 0 to 11;
+// 12 and above draw nothing).
+
+// The original's linear congruential step on the caller's state; returns 0..32767.
+int32 NextEffectRandom(uint32& State);
+
+// 16.16 fall-off 0..65536 of a view depth in cm: 65536 at the eye, 0 from 8900 cm on. Depths too
+// large to convert, and non-finite ones, fall off to 0.
+int32 GetEffectDistanceFalloff(float DepthCm);
+
+struct FEffectBurstShape
+{
+    int32 Count = 0;
+    // Half the offset span, in atlas texels (original screen pixels).
+    int32 Spread = 0;
+    int32 Range = 0;
+    int32 SizeBase = 0;
+    int32 SizeRange = 0;
+};
+
+inline constexpr int32 MaxEffectBurstCount = 30;
+
+// All zeros for a fall-off of 0 or less or a kind of 12 and above.
+FEffectBurstShape GetEffectBurstShape(uint8 BurstKind, int32 Falloff);
+
+// Where a burst is seen from.
+struct FEffectBurstView
+{
+    FVector Location = FVector::ZeroVector;
+    // Unit vectors of the camera.
+    FVector Forward = FVector(1.0, 0.0, 0.0);
+    FVector Right = FVector(0.0, 1.0, 0.0);
+    FVector Up = FVector(0.0, 0.0, 1.0);
+    // World to the mesh component's space.
+    FTransform WorldToMesh;
+};
+
+// World size of one original screen pixel per cm of view depth.
+inline constexpr float EffectCentimetersPerPixelPerDepth = 0.0020621049f;
+
+// Appends the quads of one burst of kind BurstKind at Point (world space) to Section: nothing
+// when the point is 1 cm or less in front of the camera, or the burst shape is empty. Each
+// particle draws x, y and size from a state seeded with Seed (the first draw discarded) and
+// takes the next colour phase of the process-wide counter.
+void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
+                       FEffectMeshSection& Section);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+// Reader of the original game's sounds: RIFF WAVE files of 8- or 16-bit integer PCM, turned into
+// signed 16-bit little-endian samples with the channels interleaved.
+
+struct FVertigyroDecodedWave
+{
+    std::vector<uint8> Pcm;
+    int32 SampleRate = 0;
+    int32 NumChannels = 0;
+    // Play time at the native rate.
+    float DurationSeconds = 0.0f;
+
+    bool IsUsable() const { return !Pcm.empty() && SampleRate > 0 && NumChannels > 0; }
+};
+
+// False, with OutWave empty, for anything but a whole PCM WAVE of 8 or 16 bits with channels, a
+// positive rate and at least one whole frame of samples: another format tag, other bit depths,
+// a chunk that runs past the end. The samples are cut to whole frames, so a wave queued again
+// and again stays aligned on its channels.
+bool DecodeWaveBytes(std::span<const uint8> Bytes, FVertigyroDecodedWave& OutWave, std::string& OutError);
+
+// Reads the file and decodes it; errors quote the path.
+bool DecodeWaveFile(const std::string& Path, FVertigyroDecodedWave& OutWave, std::string& OutError);
+bool DecodeWaveFile(const std::string& Path, FVertigyroDecodedWave& OutWave);
