@@ -1,6 +1,6 @@
-#include "Platform/GoldenImage.h"
-#include "Platform/OffscreenRendering.h"
-#include "Platform/RenderTestScenes.h"
+#include "Engine/Platform/GoldenImage.h"
+#include "Engine/Platform/OffscreenRendering.h"
+#include "Engine/Platform/RenderTestScenes.h"
 
 #include "City/Environment/VertigyroDayNightSubsystem.h"
 #include "Engine/World/WorldTestFixture.h"

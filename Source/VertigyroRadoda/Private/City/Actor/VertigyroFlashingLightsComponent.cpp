@@ -1,5 +1,9 @@
 #include "City/Actor/VertigyroFlashingLightsComponent.h"
 
+#include "Core/Config/ConfigCacheIni.h"
+
+#include <cmath>
+
 IMPLEMENT_CLASS(UVertigyroFlashingLightsComponent);
 
 void UVertigyroFlashingLightsComponent::SetLights(std::vector<FVertigyroFlashingLight>&& InLights)
@@ -16,4 +20,15 @@ void UVertigyroFlashingLightsComponent::ClearLights()
 void UVertigyroFlashingLightsComponent::TickLights(double WorldTimeSeconds)
 {
     (void)WorldTimeSeconds;
+}
+
+void UVertigyroFlashingLightsComponent::SetIntensityScale(float Scale)
+{
+    if (!GConfig || GGameUserSettingsIni.empty())
+    {
+        return;
+    }
+    const float Stored = std::isfinite(Scale) && Scale > 0.0f ? Scale : 0.0f;
+    GConfig->SetFloat("Vertigyro.FlashingLights", "IntensityScale", Stored, GGameUserSettingsIni);
+    GConfig->Flush(false, GGameUserSettingsIni);
 }

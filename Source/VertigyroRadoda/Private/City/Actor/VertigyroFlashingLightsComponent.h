@@ -28,6 +28,10 @@ class UVertigyroFlashingLightsComponent : public USceneComponent
     // The blink cycle at this world time. The cards and point lights are not drawn yet.
     void TickLights(double WorldTimeSeconds);
 
+    // Keeps the player's light scale as "IntensityScale" of [Vertigyro.FlashingLights] in the user
+    // settings file (a negative or non-finite scale as 0) and flushes it; no component changes.
+    static void SetIntensityScale(float Scale);
+
 private:
     std::vector<FVertigyroFlashingLight> Lights;
 };

@@ -2,7 +2,7 @@
 
 #include "City/Effects/OriginalEffectSelectors.h"
 #include "OriginalData/QuorlImage.h"
-#include "OriginalData/RuntimeTextures.h"
+#include "OriginalAssets/RuntimeTextures.h"
 #include "Render/Texture/Texture2D.h"
 
 #include <string_view>
