@@ -1,7 +1,7 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
-#include "City/UrbanexCityActor.h"
-#include "City/VertigyroFlashingLightsComponent.h"
+#include "City/Actor/UrbanexCityActor.h"
+#include "City/Actor/VertigyroFlashingLightsComponent.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/ScopedEnvironmentVariable.h"
