@@ -2,6 +2,8 @@
 
 #include "LaunchOptions.h"
 
+#include "Core/Math/Vector2D.h"
+
 #include <memory>
 #include <string>
 
@@ -10,6 +12,8 @@ class FAudioFrameHook;
 class FOpenALAudioBackend;
 class FPlatformRenderer;
 class FRenderFrameHook;
+class FSlateTickFrameHook;
+class FSlatePaintFrameHook;
 class FSdlInputBackend;
 class IRenderBackend;
 
@@ -37,12 +41,16 @@ private:
     float NextDeltaSeconds();
     void MakeRenderer();
     void MakeInput();
+    // The drawable's size, or the requested resolution without a window.
+    FVector2D GetWindowSize() const;
     void MakeAudio();
 
     FLaunchOptions Options;
     std::unique_ptr<FPlatformRenderer> PlatformRenderer;
     std::unique_ptr<IRenderBackend> NullRenderBackend;
     std::unique_ptr<FRenderFrameHook> RenderHook;
+    std::unique_ptr<FSlateTickFrameHook> SlateTickHook;
+    std::unique_ptr<FSlatePaintFrameHook> SlatePaintHook;
     std::unique_ptr<FSdlInputBackend> SdlInputBackend;
     std::unique_ptr<FInputFrameStage> InputStage;
     std::unique_ptr<FOpenALAudioBackend> PlatformAudio;

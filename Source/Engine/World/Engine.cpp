@@ -119,6 +119,7 @@ void UEngine::Tick(float DeltaSeconds)
         World->Tick(DeltaSeconds);
     }
     TravelIfPending();
+    RunStage(EEngineFrameStage::SlatePaint);
     RunStage(EEngineFrameStage::Render);
     RunStage(EEngineFrameStage::Audio);
 }
