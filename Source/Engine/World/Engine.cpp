@@ -3,6 +3,7 @@
 #include "Core/Console/AutoConsoleCommand.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogMacros.h"
+#include "Media/MediaModule.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
@@ -115,6 +116,8 @@ void UEngine::Tick(float DeltaSeconds)
         World->Tick(DeltaSeconds);
     }
     TravelIfPending();
+    // Real time, not the world's: movies run on while the game is paused or slowed.
+    FMediaModule::Get().Tick(DeltaSeconds);
     RunStage(EEngineFrameStage::Render);
     RunStage(EEngineFrameStage::Audio);
 }

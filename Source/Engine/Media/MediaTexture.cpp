@@ -1,0 +1,76 @@
+#include "Media/MediaTexture.h"
+
+#include "Media/MediaPlayer.h"
+#include "Media/MediaSession.h"
+
+#include <cstring>
+
+IMPLEMENT_CLASS(UMediaTexture);
+
+UMediaTexture::UMediaTexture()
+{
+    SRGB = true;
+    NeverStream = true;
+    AddressX = TA_Clamp;
+    AddressY = TA_Clamp;
+    PlatformData.PixelFormat = PF_B8G8R8A8;
+    PlatformData.Mips.emplace_back();
+    ShowClearColor();
+}
+
+void UMediaTexture::SetMediaPlayer(UMediaPlayer* NewMediaPlayer)
+{
+    MediaPlayer = NewMediaPlayer;
+    if (NewMediaPlayer)
+    {
+        NewMediaPlayer->AttachTexture(this);
+    }
+}
+
+void UMediaTexture::UpdateResource()
+{
+    if (!bHasFrame)
+    {
+        ShowClearColor();
+        return;
+    }
+    Super::UpdateResource();
+}
+
+void UMediaTexture::PresentFrame(const FMediaVideoFrame& Frame)
+{
+    if (Frame.SizeX < 1 || Frame.SizeY < 1 ||
+        Frame.Pixels.size() != static_cast<size_t>(Frame.SizeX) * static_cast<size_t>(Frame.SizeY) * 4)
+    {
+        return;
+    }
+    bHasFrame = true;
+    WritePixels(Frame.SizeX, Frame.SizeY, Frame.Pixels.data());
+}
+
+void UMediaTexture::ShowClearColor()
+{
+    bHasFrame = false;
+    const FColor Color = ClearColor.ToFColor(true);
+    const uint8 Pixel[4] = {Color.B, Color.G, Color.R, Color.A};
+    WritePixels(1, 1, Pixel);
+}
+
+void UMediaTexture::WritePixels(int32 InSizeX, int32 InSizeY, const uint8* Pixels)
+{
+    FTexture2DMipMap& Mip = PlatformData.Mips[0];
+    void* const Data = Mip.BulkData.Lock(LOCK_READ_WRITE);
+    if (!Data)
+    {
+        return;
+    }
+    const int64 NumBytes = static_cast<int64>(InSizeX) * InSizeY * 4;
+    void* const Target = Mip.BulkData.Realloc(NumBytes);
+    std::memcpy(Target, Pixels, static_cast<size_t>(NumBytes));
+    Mip.BulkData.Unlock();
+    Mip.SizeX = InSizeX;
+    Mip.SizeY = InSizeY;
+    PlatformData.SizeX = InSizeX;
+    PlatformData.SizeY = InSizeY;
+    Super::UpdateResource();
+}
