@@ -7,7 +7,9 @@
 #include "Core/Logging/LogMacros.h"
 #include "Core/Strings/Printf.h"
 #include "Core/Time/PlatformTime.h"
+#include "Media/MediaModule.h"
 #include "Object/ObjectGlobals.h"
+#include "Platform/FFmpeg/FFmpegMediaBackend.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
@@ -52,6 +54,11 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     GEngine->Init();
     MakeRenderer();
     MakeAudio();
+    if (!Options.bNullRhi)
+    {
+        PlatformMedia = std::make_unique<FFFmpegMediaBackend>();
+    }
+    FMediaModule::Get().SetBackend(PlatformMedia.get());
     if (!GEngine->Start(OutError))
     {
         return false;
@@ -173,6 +180,8 @@ void FEngineLoop::Exit()
     FAudioDevice::Get().SetBackend(nullptr);
     AudioHook.reset();
     PlatformAudio.reset();
+    FMediaModule::Get().SetBackend(nullptr);
+    PlatformMedia.reset();
     NullRenderBackend.reset();
     PlatformRenderer.reset();
 }
