@@ -59,11 +59,11 @@ void UMediaTexture::ShowClearColor()
 void UMediaTexture::WritePixels(int32 InSizeX, int32 InSizeY, const uint8* Pixels)
 {
     FTexture2DMipMap& Mip = PlatformData.Mips[0];
-    void* const Data = Mip.BulkData.Lock(LOCK_READ_WRITE);
-    if (!Data)
+    if (Mip.BulkData.IsLocked())
     {
         return;
     }
+    Mip.BulkData.Lock(LOCK_READ_WRITE);
     const int64 NumBytes = static_cast<int64>(InSizeX) * InSizeY * 4;
     void* const Target = Mip.BulkData.Realloc(NumBytes);
     std::memcpy(Target, Pixels, static_cast<size_t>(NumBytes));
