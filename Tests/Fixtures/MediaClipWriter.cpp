@@ -261,6 +261,27 @@ std::vector<uint8> MakeMediaClipBytes(const FMediaClipSpec& Spec)
     return Bytes;
 }
 
+std::vector<std::pair<std::string, std::vector<uint8>>> MakeMediaClipFuzzSeeds()
+{
+    FMediaClipSpec Small;
+    Small.SizeX = 32;
+    Small.SizeY = 16;
+    Small.NumFrames = 4;
+    FMediaClipSpec Silent = Small;
+    Silent.ToneHz = 0.0;
+    Silent.Pattern = FMediaClipSpec::EPattern::MovingGradient;
+    FMediaClipSpec Single = Silent;
+    Single.NumFrames = 1;
+    FMediaClipSpec Odd = Small;
+    Odd.SizeX = 18;
+    Odd.SizeY = 10;
+    Odd.FrameRate = 7;
+    return {{"small.mp4", MakeMediaClipBytes(Small)},
+            {"silent.mp4", MakeMediaClipBytes(Silent)},
+            {"single.mp4", MakeMediaClipBytes(Single)},
+            {"odd.mp4", MakeMediaClipBytes(Odd)}};
+}
+
 int32 ReadMediaClipFrameNumber(const uint8* Pixels, int32 SizeX, int32 SizeY)
 {
     int32 Number = 0;

@@ -3,6 +3,7 @@
 #include "Core/CoreTypes.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Writes small MP4 movies at test time with FFmpeg's own mpeg4 video and aac audio encoders, so no
@@ -29,6 +30,9 @@ struct FMediaClipSpec
 bool WriteMediaClip(const std::string& Path, const FMediaClipSpec& Spec, std::string& OutError);
 // The same clip as bytes (written through a temporary file); empty on failure.
 std::vector<uint8> MakeMediaClipBytes(const FMediaClipSpec& Spec);
+
+// Small clips (with and without sound, a single frame, an odd size) for the demuxer's fuzz corpus.
+std::vector<std::pair<std::string, std::vector<uint8>>> MakeMediaClipFuzzSeeds();
 
 // The frame number shown by a FrameNumberBlocks picture in B8G8R8A8 layout.
 int32 ReadMediaClipFrameNumber(const uint8* Pixels, int32 SizeX, int32 SizeY);

@@ -1,6 +1,7 @@
 // Writes the seed corpus of every fuzz target, one folder per target, from the fixture writers:
 //     VertigyroFuzzSeeds <output folder>
 #include "Fixtures/CityFileWriter.h"
+#include "Fixtures/MediaClipWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TweakFileWriter.h"
@@ -108,6 +109,7 @@ int main(int ArgumentCount, char** Arguments)
                           WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds());
+                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) &&
+                          WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds());
     return bWritten ? 0 : 1;
 }

@@ -137,9 +137,15 @@ void UMediaPlayer::AttachTexture(UMediaTexture* Texture)
     {
         Textures.emplace_back(Texture);
     }
-    if (Frame.SizeX > 0)
+    // A texture joining late shows the current frame at once.
+    for (const TWeakObjectPtr<UMediaTexture>& Weak : Textures)
     {
-        Texture->PresentFrame(Frame);
+        if (const UMediaTexture* const Other = Weak.Get(); Other && Other != Texture && Other->HasFrame() &&
+                                                            Other->GetMediaPlayer() == this)
+        {
+            Texture->CopyFrame(*Other);
+            break;
+        }
     }
 }
 
@@ -253,11 +259,23 @@ void UMediaPlayer::PresentFrame()
     {
         return;
     }
+    // The first texture takes the pixels without a copy; any others copy from it.
+    const UMediaTexture* First = nullptr;
     for (const TWeakObjectPtr<UMediaTexture>& Weak : Textures)
     {
-        if (UMediaTexture* const Texture = Weak.Get(); Texture && Texture->GetMediaPlayer() == this)
+        UMediaTexture* const Texture = Weak.Get();
+        if (!Texture || Texture->GetMediaPlayer() != this)
+        {
+            continue;
+        }
+        if (First)
+        {
+            Texture->CopyFrame(*First);
+        }
+        else
         {
             Texture->PresentFrame(Frame);
+            First = Texture;
         }
     }
 }

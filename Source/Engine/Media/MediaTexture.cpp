@@ -37,15 +37,29 @@ void UMediaTexture::UpdateResource()
     Super::UpdateResource();
 }
 
-void UMediaTexture::PresentFrame(const FMediaVideoFrame& Frame)
+void UMediaTexture::PresentFrame(FMediaVideoFrame& Frame)
 {
+    FTexture2DMipMap& Mip = PlatformData.Mips[0];
     if (Frame.SizeX < 1 || Frame.SizeY < 1 ||
-        Frame.Pixels.size() != static_cast<size_t>(Frame.SizeX) * static_cast<size_t>(Frame.SizeY) * 4)
+        Frame.Pixels.size() != static_cast<size_t>(Frame.SizeX) * static_cast<size_t>(Frame.SizeY) * 4 ||
+        Mip.BulkData.IsLocked())
     {
         return;
     }
+    Mip.BulkData.Lock(LOCK_READ_WRITE);
+    Mip.BulkData.SwapBytes(Frame.Pixels);
+    Mip.BulkData.Unlock();
     bHasFrame = true;
-    WritePixels(Frame.SizeX, Frame.SizeY, Frame.Pixels.data());
+    SetSize(Frame.SizeX, Frame.SizeY);
+}
+
+void UMediaTexture::CopyFrame(const UMediaTexture& Other)
+{
+    if (Other.bHasFrame)
+    {
+        bHasFrame = true;
+        WritePixels(Other.GetSizeX(), Other.GetSizeY(), Other.PlatformData.Mips[0].BulkData.GetBytes().data());
+    }
 }
 
 void UMediaTexture::ShowClearColor()
@@ -68,6 +82,12 @@ void UMediaTexture::WritePixels(int32 InSizeX, int32 InSizeY, const uint8* Pixel
     void* const Target = Mip.BulkData.Realloc(NumBytes);
     std::memcpy(Target, Pixels, static_cast<size_t>(NumBytes));
     Mip.BulkData.Unlock();
+    SetSize(InSizeX, InSizeY);
+}
+
+void UMediaTexture::SetSize(int32 InSizeX, int32 InSizeY)
+{
+    FTexture2DMipMap& Mip = PlatformData.Mips[0];
     Mip.SizeX = InSizeX;
     Mip.SizeY = InSizeY;
     PlatformData.SizeX = InSizeX;

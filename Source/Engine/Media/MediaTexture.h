@@ -26,13 +26,16 @@ class UMediaTexture : public UTexture2D
     // Shows the clear colour again while no frame has arrived.
     void UpdateResource() override;
 
-    // For the player.
-    void PresentFrame(const FMediaVideoFrame& Frame);
+    // For the player: takes the frame's pixels (the frame gets the old ones back), or copies
+    // another texture's current frame.
+    void PresentFrame(FMediaVideoFrame& Frame);
+    void CopyFrame(const UMediaTexture& Other);
     void ShowClearColor();
     bool HasFrame() const { return bHasFrame; }
 
 private:
     void WritePixels(int32 InSizeX, int32 InSizeY, const uint8* Pixels);
+    void SetSize(int32 InSizeX, int32 InSizeY);
 
     TWeakObjectPtr<UMediaPlayer> MediaPlayer;
     bool bHasFrame = false;
