@@ -66,3 +66,8 @@ void UMediaSoundComponent::FlushAudio()
         Wave->ResetAudio();
     }
 }
+
+UMediaPlayer* UMediaSoundComponent::GetMediaPlayer() const
+{
+    return MediaPlayer.Get();
+}

@@ -15,7 +15,7 @@ class UMediaSoundComponent : public UAudioComponent
     UMediaSoundComponent();
 
     void SetMediaPlayer(UMediaPlayer* NewMediaPlayer);
-    UMediaPlayer* GetMediaPlayer() const { return MediaPlayer.Get(); }
+    UMediaPlayer* GetMediaPlayer() const;
     void Start();
     // Stop is the audio component's; what was queued goes with it.
     void Stop();

@@ -94,3 +94,8 @@ void UMediaTexture::SetSize(int32 InSizeX, int32 InSizeY)
     PlatformData.SizeY = InSizeY;
     Super::UpdateResource();
 }
+
+UMediaPlayer* UMediaTexture::GetMediaPlayer() const
+{
+    return MediaPlayer.Get();
+}

@@ -22,7 +22,7 @@ class UMediaTexture : public UTexture2D
     bool NewStyleOutput = false;
 
     void SetMediaPlayer(UMediaPlayer* NewMediaPlayer);
-    UMediaPlayer* GetMediaPlayer() const { return MediaPlayer.Get(); }
+    UMediaPlayer* GetMediaPlayer() const;
     // Shows the clear colour again while no frame has arrived.
     void UpdateResource() override;
 

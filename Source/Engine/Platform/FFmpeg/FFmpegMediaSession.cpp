@@ -52,6 +52,7 @@ void FFFmpegMediaSession::SetAudioEnabled(bool bInEnabled)
 bool FFFmpegMediaSession::TakeVideoFrame(int32 Pass, double Clock, FMediaVideoFrame& InOutFrame)
 {
     bool bTook = false;
+    bool bWakeDecoder = false;
     {
         std::lock_guard<std::mutex> Lock(Mutex);
         while (!Frames.empty())
@@ -75,8 +76,10 @@ bool FFFmpegMediaSession::TakeVideoFrame(int32 Pass, double Clock, FMediaVideoFr
             Frames.pop_front();
         }
         std::erase_if(PassEnds, [Pass](const auto& Entry) { return Entry.first < Pass; });
+        bWakeDecoder = bTook && bWaitingForRoom;
     }
-    if (bTook)
+    // Only a decoder blocked on a full queue needs the wake-up.
+    if (bWakeDecoder)
     {
         Wake.notify_all();
     }
@@ -176,7 +179,9 @@ void FFFmpegMediaSession::Run()
     {
         {
             std::unique_lock<std::mutex> Lock(Mutex);
+            bWaitingForRoom = true;
             Wake.wait(Lock, [this] { return bStop || Frames.size() < MaxFramesAhead; });
+            bWaitingForRoom = false;
             if (bStop)
             {
                 return;

@@ -49,6 +49,7 @@ private:
     double QueuedAudioSeconds = 0.0;
     bool bLooping = false;
     bool bAudioEnabled = false;
+    bool bWaitingForRoom = false;
     std::atomic<bool> bStop{false};
     std::thread Thread;
 };
