@@ -192,7 +192,7 @@ TEST_F(FFmpegMediaTest, BrokenFilesFailCleanlyAndKeepTheClearColour)
         EXPECT_EQ(OpenFailures, 1) << Name;
         EXPECT_FALSE(Texture->HasFrame()) << Name;
         EXPECT_EQ(Texture->GetSizeX(), 1) << Name;
-        EXPECT_GE(Capture.CountContaining(Name), 1) << Name;
+        EXPECT_EQ(Capture.CountContaining(Name), 1) << Name;
     }
 }
 

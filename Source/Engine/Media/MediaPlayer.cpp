@@ -168,7 +168,7 @@ bool UMediaPlayer::WantsAudio() const
 void UMediaPlayer::FailOpen()
 {
     const std::string FailedUrl = Url;
-    UE_LOG(LogMediaPlayer, Warning, "Media file \"%s\" did not open: no playable video", FailedUrl.c_str());
+    UE_LOG(LogMediaPlayer, Warning, "Media file \"%s\" did not open: %s", FailedUrl.c_str(), Session->GetError().c_str());
     ReleaseSession();
     Url.clear();
     bHasError = true;
@@ -215,7 +215,7 @@ void UMediaPlayer::TickPlayer(double StepSeconds)
     {
         if (!bHasError)
         {
-            UE_LOG(LogMediaPlayer, Warning, "Media file \"%s\" stopped: it cannot be decoded", Url.c_str());
+            UE_LOG(LogMediaPlayer, Warning, "Media file \"%s\" stopped: %s", Url.c_str(), Session->GetError().c_str());
         }
         bHasError = true;
         bPlaying = false;

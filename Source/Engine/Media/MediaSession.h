@@ -51,6 +51,8 @@ public:
     // Once per media step, before anything is taken.
     virtual void Tick(double RealDeltaSeconds) { (void)RealDeltaSeconds; }
     virtual EMediaSessionStatus GetStatus() const = 0;
+    // Why it failed, once the status says so.
+    virtual std::string GetError() const { return "no playable video"; }
     // Looping passes run on without a gap; without it decoding waits after a pass for RequestPass.
     virtual void SetLooping(bool bInLooping) = 0;
     // Audio is decoded only while enabled.

@@ -1,12 +1,9 @@
 #include "Platform/FFmpeg/FFmpegMediaSession.h"
 
-#include "Core/Logging/LogMacros.h"
 #include "Platform/FFmpeg/FFmpegMediaDecoder.h"
 
 #include <algorithm>
 #include <cmath>
-
-DEFINE_LOG_CATEGORY_STATIC(LogFFmpegMedia, Log, All);
 
 FFFmpegMediaSession::FFFmpegMediaSession(std::string InPath) : Path(std::move(InPath))
 {
@@ -27,6 +24,12 @@ EMediaSessionStatus FFFmpegMediaSession::GetStatus() const
 {
     std::lock_guard<std::mutex> Lock(Mutex);
     return Status;
+}
+
+std::string FFFmpegMediaSession::GetError() const
+{
+    std::lock_guard<std::mutex> Lock(Mutex);
+    return Error;
 }
 
 void FFFmpegMediaSession::SetLooping(bool bInLooping)
@@ -150,8 +153,9 @@ void FFFmpegMediaSession::RequestPass(int32 Pass)
     Wake.notify_all();
 }
 
-void FFFmpegMediaSession::Fail()
+void FFFmpegMediaSession::Fail(std::string Reason)
 {
+    Error = std::move(Reason);
     Status = Status == EMediaSessionStatus::Preparing ? EMediaSessionStatus::OpenFailed
                                                         : EMediaSessionStatus::PlaybackError;
 }
@@ -160,15 +164,11 @@ void FFFmpegMediaSession::Run()
 {
     FFFmpegMediaDecoder Decoder;
     Decoder.SetInterruptFlag(&bStop);
-    std::string Error;
-    if (!Decoder.OpenFile(Path, Error))
+    std::string OpenError;
+    if (!Decoder.OpenFile(Path, OpenError))
     {
-        if (!bStop)
-        {
-            UE_LOG(LogFFmpegMedia, Warning, "Media file \"%s\": %s", Path.c_str(), Error.c_str());
-        }
         std::lock_guard<std::mutex> Lock(Mutex);
-        Fail();
+        Fail(OpenError);
         return;
     }
     int32 Pass = 0;
@@ -223,11 +223,7 @@ void FFFmpegMediaSession::Run()
             if (!bPassHasFrame)
             {
                 // No picture at all, or a loop pass without one: stop rather than spin.
-                if (!bStop)
-                {
-                    UE_LOG(LogFFmpegMedia, Warning, "Media file \"%s\": no decodable frame", Path.c_str());
-                }
-                Fail();
+                Fail("no decodable frame");
                 return;
             }
             PassEnds[Pass] = Decoder.GetPassEndTime();
@@ -240,18 +236,14 @@ void FFFmpegMediaSession::Run()
             if (!Decoder.Rewind())
             {
                 Lock.lock();
-                Fail();
+                Fail("cannot seek back to the start");
                 return;
             }
             ++Pass;
             bPassHasFrame = false;
             break;
         case EFFmpegDecodeEvent::Failed:
-            if (!bStop)
-            {
-                UE_LOG(LogFFmpegMedia, Warning, "Media file \"%s\": decoding failed", Path.c_str());
-            }
-            Fail();
+            Fail("decoding failed");
             return;
         }
     }

@@ -25,6 +25,7 @@ public:
     ~FFFmpegMediaSession() override;
 
     EMediaSessionStatus GetStatus() const override;
+    std::string GetError() const override;
     void SetLooping(bool bInLooping) override;
     void SetAudioEnabled(bool bInEnabled) override;
     bool TakeVideoFrame(int32 Pass, double Clock, FMediaVideoFrame& InOutFrame) override;
@@ -35,10 +36,11 @@ public:
 private:
     void Run();
     // Under the lock: a file still preparing failed to open, a playing one broke down.
-    void Fail();
+    void Fail(std::string Reason);
 
     std::string Path;
     mutable std::mutex Mutex;
+    std::string Error;
     std::condition_variable Wake;
     std::deque<FMediaVideoFrame> Frames;
     std::vector<FMediaVideoFrame> SpareFrames;
