@@ -275,8 +275,7 @@ TEST_F(FFmpegMediaTest, SoundTrackReachesTheLoopbackDevice)
     // The clip's sine has amplitude 0.5 of full scale: an RMS near 11600 when every sample plays.
     EXPECT_GT(Rms, 5000.0);
 
-    Sound->Stop();
+    // The component leaves the device before the loopback back end goes.
     Sound->ConditionalBeginDestroy();
-    PurgeDestroyedObjects();
     FAudioDevice::Get().SetBackend(nullptr);
 }
