@@ -157,7 +157,9 @@ int64 FFFmpegMediaDecoder::SeekMemory(void* Opaque, int64 Offset, int Whence)
 
 bool FFFmpegMediaDecoder::OpenFile(const std::string& Path, std::string& OutError)
 {
-    return OpenInput(Path.c_str(), OutError) && OpenStreams(OutError);
+    // Spelled out, so a name such as "concat:a|b" is a file name and never another protocol.
+    const std::string Url = "file:" + Path;
+    return OpenInput(Url.c_str(), OutError) && OpenStreams(OutError);
 }
 
 bool FFFmpegMediaDecoder::OpenMemory(const uint8* Data, size_t Size, std::string& OutError)

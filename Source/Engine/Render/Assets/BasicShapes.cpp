@@ -50,8 +50,11 @@ void BuildCube(FShapeBuilder& Builder)
         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}, {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
         {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
-    for (const auto& [Normal, U, V] : Faces)
+    for (const auto& Face : Faces)
     {
+        const FVector3f& Normal = Face[0];
+        const FVector3f& U = Face[1];
+        const FVector3f& V = Face[2];
         const FVector3f Centre = Normal * HalfSize;
         const auto Corner = [&](float SignU, float SignV, const FVector2D& UV)
         { return Builder.AddCorner(Centre + U * (SignU * HalfSize) + V * (SignV * HalfSize), Normal, U, UV); };
