@@ -196,6 +196,31 @@ TEST_F(FFmpegMediaTest, BrokenFilesFailCleanlyAndKeepTheClearColour)
     }
 }
 
+TEST_F(FFmpegMediaTest, DamagedPictureDataEndsOrStopsWithAnErrorNeverSpins)
+{
+    std::vector<uint8> Damaged = MakeMediaClipBytes(FMediaClipSpec());
+    ASSERT_GT(Damaged.size(), 1000u);
+    // The index stays whole (it is written last); the coded pictures after the first are noise.
+    for (size_t Index = 400; Index < Damaged.size() / 2; ++Index)
+    {
+        Damaged[Index] = static_cast<uint8>((Index * 2654435761u) >> 11);
+    }
+    Folder.WriteBytes("damaged.mp4", Damaged);
+    UMediaTexture* Texture = nullptr;
+    UMediaPlayer* const Player = MakePlayerWithTexture(Texture);
+    Player->SetLooping(true);
+    ASSERT_TRUE(Player->OpenFile(Folder.File("damaged.mp4")));
+    ASSERT_TRUE(WaitFor([&] { return !Player->IsPreparing(); }));
+    // Looping, it either plays on with pictures or gives up with an error.
+    for (int32 Step = 0; Step < 90 && !Player->HasError(); ++Step)
+    {
+        FMediaModule::Get().Tick(1.0 / 30.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(Player->HasError() || (Player->IsPlaying() && Texture->HasFrame()));
+    EXPECT_EQ(Ends, 0);
+}
+
 TEST_F(FFmpegMediaTest, FourPlayersAndACloseMidDecode)
 {
     FMediaClipSpec Spec;
