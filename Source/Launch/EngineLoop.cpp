@@ -9,7 +9,9 @@
 #include "Core/Time/PlatformTime.h"
 #include "Input/InputBackend.h"
 #include "Input/InputFrameStage.h"
+#include "Media/MediaModule.h"
 #include "Object/ObjectGlobals.h"
+#include "Platform/FFmpeg/FFmpegMediaBackend.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
@@ -62,6 +64,11 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     MakeRenderer();
     MakeInput();
     MakeAudio();
+    if (!Options.bNullRhi)
+    {
+        PlatformMedia = std::make_unique<FFFmpegMediaBackend>();
+    }
+    FMediaModule::Get().SetBackend(PlatformMedia.get());
     if (!GEngine->Start(OutError))
     {
         return false;
@@ -238,6 +245,8 @@ void FEngineLoop::Exit()
     FAudioDevice::Get().SetBackend(nullptr);
     AudioHook.reset();
     PlatformAudio.reset();
+    FMediaModule::Get().SetBackend(nullptr);
+    PlatformMedia.reset();
     NullRenderBackend.reset();
     PlatformRenderer.reset();
 }

@@ -9,6 +9,7 @@
 
 class FInputFrameStage;
 class FAudioFrameHook;
+class FFFmpegMediaBackend;
 class FOpenALAudioBackend;
 class FPlatformRenderer;
 class FRenderFrameHook;
@@ -19,7 +20,7 @@ class IRenderBackend;
 
 // Owns start-up, the per-frame tick and shutdown of the running game: makes the engine and its
 // renderer (the OpenGL window unless -nullrhi, falling back to the null renderer with one message
-// when no context can be made) and its audio (OpenAL Soft unless -nosound, likewise falling back), opens the default map, advances one frame per Tick (by the
+// when no context can be made) and its audio (OpenAL Soft unless -nosound, likewise falling back) and its movies (FFmpeg unless -nullrhi), opens the default map, advances one frame per Tick (by the
 // measured time, or exactly -FixedDeltaSeconds), runs -ExecCmds= through the console after the
 // first frame, and stops after -Frames=N frames, on the quit command, on closing the window or on
 // SIGINT/SIGTERM.
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<FInputFrameStage> InputStage;
     std::unique_ptr<FOpenALAudioBackend> PlatformAudio;
     std::unique_ptr<FAudioFrameHook> AudioHook;
+    std::unique_ptr<FFFmpegMediaBackend> PlatformMedia;
     long long FramesTicked = 0;
     double LastFrameSeconds = 0.0;
     bool bRanExecCmds = false;

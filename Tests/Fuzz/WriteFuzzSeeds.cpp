@@ -4,6 +4,7 @@
 #include "Fixtures/BehaviorFuzzInput.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/DfFileWriter.h"
+#include "Fixtures/MediaClipWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TweakFileWriter.h"
@@ -161,6 +162,7 @@ int main(int ArgumentCount, char** Arguments)
                           WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
                           WriteFigureAdjustmentsSeeds(Folder) &&
                           WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) &&
-                          WriteSlatePngSeeds(Folder);
+                          WriteSlatePngSeeds(Folder) &&
+                          WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds());
     return bWritten ? 0 : 1;
 }
