@@ -1,6 +1,7 @@
 #include "Slate/Styling/SlatePngImage.h"
 
 #include "Core/Files/FileHelper.h"
+#include "Core/Serialization/ByteReader.h"
 #include "Core/Strings/Printf.h"
 #include "Render/Texture/Texture2D.h"
 
@@ -18,6 +19,32 @@ namespace
 {
 // A UI image's decoded size stays below this (16384 x 16384 would be a gigabyte).
 constexpr int64 MaxDecodedBytes = 256LL * 1024 * 1024;
+
+constexpr int64 PngSignatureBytes = 8;
+constexpr int64 PngChunkFrameBytes = 12; // length, type, CRC
+
+// The decoder grows its buffer to a chunk's declared length before reading it, so a few bytes
+// claiming a huge chunk would cost gigabytes: every chunk up to IEND must lie inside the file.
+bool ChunksLieInsideTheFile(std::span<const uint8> Bytes)
+{
+    const FByteReader Reader(Bytes);
+    int64 Position = PngSignatureBytes;
+    while (Reader.Has(Position, PngChunkFrameBytes))
+    {
+        const int64 Length = Reader.UInt32BE(Position);
+        if (!Reader.Has(Position, PngChunkFrameBytes + Length))
+        {
+            return false;
+        }
+        const bool bEnd = std::memcmp(Bytes.data() + Position + 4, "IEND", 4) == 0;
+        Position += PngChunkFrameBytes + Length;
+        if (bEnd)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 UTexture2D* DecodePngToTexture(std::span<const uint8> Bytes, UObject* Outer, std::string& OutError)
@@ -44,6 +71,11 @@ UTexture2D* DecodePngToTexture(std::span<const uint8> Bytes, UObject* Outer, std
     if (static_cast<int64>(Width) * Height * 4 > MaxDecodedBytes)
     {
         OutError = Printf("%d x %d is too large to decode", Width, Height);
+        return nullptr;
+    }
+    if (!ChunksLieInsideTheFile(Bytes))
+    {
+        OutError = "the PNG data does not decode (a chunk runs past the end of the file)";
         return nullptr;
     }
     stbi_uc* const Pixels = stbi_load_from_memory(Bytes.data(), Length, &Width, &Height, &Channels, 4);

@@ -60,6 +60,10 @@ TEST(SlatePngImage, BadInputGivesTheEmptyImageWithOneWarning)
     Folder.WriteBytes("Truncated.png", std::vector<uint8>(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Good.size() / 2)));
     Folder.WriteFile("Text.png", "not an image at all");
     Folder.WriteBytes("Huge.png", PngHeaderClaiming(16385, 4));
+    // A few bytes claiming a gigabyte of image data must not make the decoder reserve it.
+    std::vector<uint8> HugeChunk = PngHeaderClaiming(4, 4);
+    HugeChunk.insert(HugeChunk.end(), {0x40, 0, 0, 0, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0, 0});
+    Folder.WriteBytes("HugeChunk.png", HugeChunk);
     Folder.MakeFolder("Folder.png");
 
     struct FCase
@@ -71,6 +75,7 @@ TEST(SlatePngImage, BadInputGivesTheEmptyImageWithOneWarning)
         {"Truncated.png", "does not decode"},
         {"Text.png", "not a PNG"},
         {"Huge.png", "not a PNG"},
+        {"HugeChunk.png", "runs past the end"},
         {"Folder.png", "Folder.png"},
         {"Missing.png", "Missing.png"},
     };
