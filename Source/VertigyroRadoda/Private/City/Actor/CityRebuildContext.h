@@ -16,6 +16,7 @@
 #include "OriginalData/QuorlMeshLibrary.h"
 
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,12 @@ struct FCityRebuildContext
     std::optional<FCityTerrainMeshBuilder> Terrain;
     // The next section of the terrain component.
     int32 TerrainSectionCounter = 0;
+
+    // Section: power lines
+    // Per tile, the code the pylon lookup reads (see ComputePowerLineCode).
+    std::vector<uint8> PowerLineCodes;
+    // The lowered copies of the pylons that have one, by object id; made on first use.
+    std::unordered_map<int32, FQuorlMeshObject> LoweredPylons;
 
     // Section: section buffers besides the terrain's
     FCityMeshBuffer MarkingBuffer;

@@ -11,3 +11,25 @@
 // with HeightScale per surface level. 0 for a grid of another size.
 float SampleCornerHeightsBilinear(const std::vector<int16>& CornerGrid, double TileX, double TileY,
                                   float HeightScale);
+
+// The height inside one tile at fractions (FractionX, FractionY), each clamped to 0..1, from its
+// corners (x, y), (x + 1, y), (x + 1, y + 1) and (x, y + 1): planar on the two triangles either
+// side of the split from corner (x, y) to corner (x + 1, y + 1), as the terrain mesh draws it.
+float InterpolateTileTriangle(float FractionX, float FractionY, float H00, float H10, float H11, float H01);
+
+// Building codes of roads on raised decks (traffic lifts their road nodes).
+bool IsRaisedRoadTileCode(uint8 BuildingCode);
+
+// Where a point of the city actor's space lies among the tiles: U, V are fractional tile
+// coordinates (rows run towards -y) and X, Y the tile.
+struct FCityTileCoordinates
+{
+    double U = 0.0;
+    double V = 0.0;
+    int32 X = 0;
+    int32 Y = 0;
+};
+
+// False when the tile size is not above MinTileSize, the point is not finite or its tile lies
+// outside the 128 x 128 tiles.
+bool LocateCityTile(double LocalX, double LocalY, float TileSize, double MinTileSize, FCityTileCoordinates& Out);
