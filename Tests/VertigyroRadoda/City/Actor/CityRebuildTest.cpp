@@ -236,9 +236,9 @@ TEST_F(CityRebuildTest, OriginalArtBecomesTheAtlasTexturesOfTheTerrainAndWater)
 {
     AUrbanexCityActor* City = SpawnCity(Root(), CityPath);
     ASSERT_EQ(City->LastLoadError, "");
-    // Images 0 to 13 of VYR3D.BMP, the 64 cells of its one 256 x 256 page (image 13) and TILED1.BMP.
-    EXPECT_EQ(City->LastOriginalTextureCount, 14 + 64 + 1);
-    EXPECT_EQ(City->OriginalTextureCache.size(), 14u + 64u + 1u);
+    // Images 0 to 14 of VYR3D.BMP, the 64 cells of its one 256 x 256 page (image 13) and TILED1.BMP.
+    EXPECT_EQ(City->LastOriginalTextureCount, 15 + 64 + 1);
+    EXPECT_EQ(City->OriginalTextureCache.size(), 15u + 64u + 1u);
     ASSERT_EQ(City->TerrainMeshComponent->GetNumSections(), 3) << "low, high and water";
 
     const UTexture2D* LowAtlas = City->OriginalTextureCache.back();
@@ -257,7 +257,8 @@ TEST_F(CityRebuildTest, OriginalArtBecomesTheAtlasTexturesOfTheTerrainAndWater)
     EXPECT_EQ(Water->K2_GetScalarParameterValue("WaveLength"), 1100.0f);
     EXPECT_EQ(Water->K2_GetScalarParameterValue("WaterTextureFramesPerSecond"), 4.0f);
     EXPECT_EQ(City->WaterTextureMaterials, std::vector<UMaterialInstanceDynamic*>{Water});
-    EXPECT_EQ(City->OriginalTextureMaterials.size(), 3u);
+    // One of them draws the tree sprites.
+    EXPECT_EQ(City->OriginalTextureMaterials.size(), 4u);
 
     const float FrameRates[][2] = {{12.5f, 12.5f}, {500.0f, 120.0f}, {std::numeric_limits<float>::quiet_NaN(), 4.0f}};
     for (const auto& [Set, Expected] : FrameRates)

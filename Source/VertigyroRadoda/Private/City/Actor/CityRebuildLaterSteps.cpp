@@ -11,18 +11,3 @@ void AppendRoadMarkingsOnTile(AUrbanexCityActor& City, FCityRebuildContext& Cont
     (void)Y;
 }
 
-void GroundTrees(AUrbanexCityActor& City, FCityRebuildContext& Context)
-{
-    (void)City;
-    (void)Context;
-}
-
-bool PlaceTreeSprites(AUrbanexCityActor& City, FCityRebuildContext& Context, int32 NaturalObjectId,
-                      const FVector& PlacementPoint)
-{
-    (void)City;
-    (void)Context;
-    (void)NaturalObjectId;
-    (void)PlacementPoint;
-    return false;
-}
