@@ -29,7 +29,7 @@ bool IsInsideCity(int32 X, int32 Y)
 }
 } // namespace
 
-FTransform AUrbanexCityActor::GetCityTransform() const
+const FTransform& AUrbanexCityActor::GetCityTransform() const
 {
     const USceneComponent* Root = GetRootComponent();
     return Root ? Root->GetComponentTransform() : FTransform::Identity;
@@ -128,7 +128,7 @@ float AUrbanexCityActor::GetWaterSurfaceHeight(const FVector& Location) const
     {
         return 0.0f;
     }
-    const FTransform Transform = GetCityTransform();
+    const FTransform& Transform = GetCityTransform();
     const FVector Local = Transform.InverseTransformPosition(Location);
     const FVector Flat = Transform.TransformPosition(FVector(Local.X, Local.Y, 0.0));
     const float X = static_cast<float>(Flat.X);

@@ -269,7 +269,7 @@ private:
     void HandOverToComponents(FCityRebuildContext& Context);
 
     bool HaveValidBuildingModels() const;
-    FTransform GetCityTransform() const;
+    const FTransform& GetCityTransform() const;
     // The location in the actor's space and its tile.
     bool LocateTile(const FVector& Location, double MinTileSize, FVector& OutLocal,
                     FCityTileCoordinates& OutTile) const;
