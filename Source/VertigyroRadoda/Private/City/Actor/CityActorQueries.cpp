@@ -23,6 +23,22 @@ constexpr double MinBuildingTileSize = 1e-8;
 bool HasTileGrid(std::size_t Size) { return Size == static_cast<std::size_t>(CityTileCount); }
 bool HasCornerGrid(std::size_t Size) { return Size == static_cast<std::size_t>(CityCornerCount); }
 
+// A city placed without turn or scale (the usual case) moves points by its translation alone.
+bool IsTranslationOnly(const FTransform& Transform)
+{
+    return Transform.Rotation == FQuat::Identity && Transform.Scale3D == FVector::OneVector;
+}
+
+FVector ToCitySpace(const FTransform& Transform, const FVector& World)
+{
+    return IsTranslationOnly(Transform) ? World - Transform.Translation : Transform.InverseTransformPosition(World);
+}
+
+double ToWorldZ(const FTransform& Transform, const FVector& Local)
+{
+    return IsTranslationOnly(Transform) ? Local.Z + Transform.Translation.Z : Transform.TransformPosition(Local).Z;
+}
+
 bool IsInsideCity(int32 X, int32 Y)
 {
     return X >= 0 && Y >= 0 && X < CityTilesPerSide && Y < CityTilesPerSide;
@@ -42,7 +58,7 @@ bool AUrbanexCityActor::LocateTile(const FVector& Location, double MinTileSize, 
     {
         return false;
     }
-    OutLocal = GetCityTransform().InverseTransformPosition(Location);
+    OutLocal = ToCitySpace(GetCityTransform(), Location);
     return LocateCityTile(OutLocal.X, OutLocal.Y, TileSize, MinTileSize, OutTile);
 }
 
@@ -64,7 +80,7 @@ bool AUrbanexCityActor::SampleGroundAtLocation(const FVector& Location, float& O
     const float* const Row = CornerHeightsCm.data() + X + CityCornersPerSide * Y;
     const float Height = InterpolateTileTriangle(static_cast<float>(Tile.U - X), static_cast<float>(Tile.V - Y),
                                                  Row[0], Row[1], Row[1 + CityCornersPerSide], Row[CityCornersPerSide]);
-    OutHeight = static_cast<float>(GetCityTransform().TransformPosition(FVector(Local.X, Local.Y, Height)).Z);
+    OutHeight = static_cast<float>(ToWorldZ(GetCityTransform(), FVector(Local.X, Local.Y, Height)));
     OutClass = TileClassMap[X + CityTilesPerSide * Y];
     if (OutTile)
     {
@@ -92,7 +108,7 @@ bool AUrbanexCityActor::GetTileSurfaceHeightAtLocation(const FVector& Location, 
         return false;
     }
     const float Height = Plane.HeightAt(Local.X, Local.Y);
-    OutHeight = static_cast<float>(GetCityTransform().TransformPosition(FVector(Local.X, Local.Y, Height)).Z);
+    OutHeight = static_cast<float>(ToWorldZ(GetCityTransform(), FVector(Local.X, Local.Y, Height)));
     return true;
 }
 
@@ -129,8 +145,9 @@ float AUrbanexCityActor::GetWaterSurfaceHeight(const FVector& Location) const
         return 0.0f;
     }
     const FTransform& Transform = GetCityTransform();
-    const FVector Local = Transform.InverseTransformPosition(Location);
-    const FVector Flat = Transform.TransformPosition(FVector(Local.X, Local.Y, 0.0));
+    const FVector Local = ToCitySpace(Transform, Location);
+    const FVector Flat = IsTranslationOnly(Transform) ? FVector(Location.X, Location.Y, 0.0)
+                                                      : Transform.TransformPosition(FVector(Local.X, Local.Y, 0.0));
     const float X = static_cast<float>(Flat.X);
     const float Y = static_cast<float>(Flat.Y);
     const float K = 6.2831855f / std::max(WaterWaveLength, 1.0f);
