@@ -5,6 +5,7 @@
 // counts of the terrain sections as counters. The mixed city also stands with an object for every
 // id its tiles name, as boxes, so every building of every footprint is an instance; on it the
 // demolition of every building is timed per building.
+#include "City/Actor/CityTreeGrounding.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "Core/Time/PlatformTime.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 
 namespace
@@ -159,6 +161,42 @@ void DemolishEveryBuildingOfTheMixedCity(benchmark::State& State)
         benchmark::Counter(Demolitions > 0 ? Seconds * 1e6 / static_cast<double>(Demolitions) : 0.0);
 }
 BENCHMARK(DemolishEveryBuildingOfTheMixedCity)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Tree grounding on the fixture city's finished terrain: 2,000 trees of ten grounding points each,
+// 20,000 vertical traces of the terrain component in all.
+void GroundTwentyThousandTreePoints(benchmark::State& State)
+{
+    FTestWorld World;
+    AUrbanexCityActor* City = SpawnCity(World, BenchRoot().FixtureCityPath, BenchRoot().Root());
+    City->RebuildCity();
+    std::mt19937 Random(7);
+    std::uniform_real_distribution<double> Across(-60.0 * City->TileSize, 60.0 * City->TileSize);
+    std::uniform_real_distribution<double> Foot(-40.0, 40.0);
+    constexpr int32 Trees = 2000;
+    std::vector<FVector> Placements;
+    std::vector<std::vector<FVector>> Points(Trees);
+    for (int32 Tree = 0; Tree < Trees; ++Tree)
+    {
+        Placements.emplace_back(Across(Random), Across(Random), 600.0);
+        for (int32 Point = 0; Point < 10; ++Point)
+        {
+            Points[Tree].emplace_back(Foot(Random), Foot(Random), -50.0);
+        }
+    }
+    int32 Grounded = 0;
+    for (auto _ : State)
+    {
+        Grounded = 0;
+        for (int32 Tree = 0; Tree < Trees; ++Tree)
+        {
+            float Offset = 0.0f;
+            Grounded += TraceTreeGrounding(*City->TerrainMeshComponent, Points[Tree], Placements[Tree], Offset) ? 1 : 0;
+            benchmark::DoNotOptimize(Offset);
+        }
+    }
+    State.counters["GroundedTrees"] = Grounded;
+}
+BENCHMARK(GroundTwentyThousandTreePoints)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same without terrain collision, to tell the cooking apart from the rest of the sections.
 void RebuildFixtureCityWithoutCollision(benchmark::State& State)

@@ -466,6 +466,32 @@ std::vector<uint8> MakeHighTerrainAtlas()
     return Picture;
 }
 
+// The tree sprite of VYR3D.BMP: a crown over a trunk on transparent ground, its two bottom rows
+// empty so that the trees stand on the trunk's lowest pixels.
+std::vector<uint8> MakeTreeSprite()
+{
+    constexpr int32 Side = 16;
+    std::vector<uint8> Picture(Side * Side, 0);
+    for (int32 Y = 0; Y < Side - 2; ++Y)
+    {
+        for (int32 X = 0; X < Side; ++X)
+        {
+            const int32 Dx = 2 * X - (Side - 1);
+            const bool bTrunk = Y >= Side - 6 && (X == 7 || X == 8);
+            const bool bCrown = Y < Side - 6 && Dx * Dx + (2 * Y - 10) * (2 * Y - 10) < 170;
+            if (bTrunk)
+            {
+                Picture[X + Side * Y] = Shade(BarkColors, X + Y);
+            }
+            else if (bCrown)
+            {
+                Picture[X + Side * Y] = Shade(ForestColors, X * 3 + Y);
+            }
+        }
+    }
+    return Picture;
+}
+
 // Small images 0 to 12 of VYR3D.BMP: roofs, walls with windows, asphalt and the like.
 std::vector<uint8> MakeSmallImage(int32 Index)
 {
@@ -552,6 +578,9 @@ void AddMarker(FQuorlMeshFileWriter::FObject& Object, const FIntVector& Point, u
 
 constexpr uint8 LightFaceKind = 25;
 constexpr uint8 SmokeFaceKind = 26;
+constexpr uint8 SpriteFaceKind = 2;
+// After the small images and the high terrain atlas.
+constexpr uint8 TreeSpriteImage = 14;
 // Signal-light colours of the palette; the red one blinks in the fifth step of the cycle.
 constexpr uint8 RedSignalColor = 252;
 
@@ -634,6 +663,13 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
         }
         Crown.Vertices.insert(Crown.Vertices.end(), Trunk.Vertices.begin(), Trunk.Vertices.end());
         Crown.Faces.insert(Crown.Faces.end(), Trunk.Faces.begin(), Trunk.Faces.end());
+        // With the art written, the city draws the tree as this sprite card alone: its centre and a
+        // corner give the half sizes.
+        const auto Centre = static_cast<uint16>(Crown.Vertices.size());
+        Crown.Vertices.push_back(FIntVector(0, static_cast<int32>(0.7 * RawLevel), 0));
+        Crown.Vertices.push_back(
+            FIntVector(static_cast<int32>((0.22 + 0.02 * Tree) * RawTile), 0, 0));
+        Crown.AddFace({Centre, static_cast<uint16>(Centre + 1)}, TreeSpriteImage, SpriteFaceKind);
         Nature.push_back(std::move(Crown));
     }
     // Rubble of codes 1 to 4, also left by demolished buildings of side 1; 336 to 338 for the
@@ -701,6 +737,7 @@ std::string WriteFixtureCity(const std::string& RootFolder, const FFixtureCityOp
         }
         CityArt.Images.push_back(
             FQuorlBitmapWriter::MakeImageFromPicture(AtlasSide, AtlasSide, MakeHighTerrainAtlas()));
+        CityArt.Images.push_back(FQuorlBitmapWriter::MakeImageFromPicture(16, 16, MakeTreeSprite()));
         FQuorlBitmapWriter LowTerrain;
         LowTerrain.Images.push_back(
             FQuorlBitmapWriter::MakeImageFromPicture(AtlasSide, AtlasSide, MakeLowTerrainAtlas()));

@@ -63,7 +63,7 @@ TEST(FixtureCityGenerator, WritesADataRootWithAWholeCity)
     ASSERT_TRUE(
         FQuorlCompositeBitmap::Read(Folder.File("Root/BMP/VYR3D.BMP"), Library.Files[0].Palette, Art, Error, true))
         << Error;
-    ASSERT_EQ(Art.Images.size(), 14u);
+    ASSERT_EQ(Art.Images.size(), 15u);
     EXPECT_EQ(Art.Images[13].Width, 256);
     EXPECT_EQ(Art.Images[13].Height, 256);
     FQuorlCompositeBitmap Ground;

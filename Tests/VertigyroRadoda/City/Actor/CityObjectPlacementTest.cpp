@@ -125,17 +125,25 @@ TEST_F(CityObjectPlacementTest, ARampTileHasItsDeckPlaneItsTwoSidedObjectAndItsE
     ASSERT_EQ(City->OriginalMeshComponent->GetNumSections(), 1);
     EXPECT_EQ(City->OriginalMeshComponent->GetProcMeshSection(0)->ProcIndexBuffer.size(), 28u * 3u);
 
-    // The end quad closes the ramp's open end, from its foot to its top.
+    // The end quad closes the ramp's open end, from its foot to its top; the road's two dashes
+    // follow, on the deck.
     ASSERT_EQ(City->RoadMarkingMeshComponent->GetNumSections(), 1);
     const FProcMeshSection* EndQuad = City->RoadMarkingMeshComponent->GetProcMeshSection(0);
-    ASSERT_EQ(EndQuad->ProcVertexBuffer.size(), 4u);
+    ASSERT_EQ(EndQuad->ProcVertexBuffer.size(), 4u + 8u);
     EXPECT_NEAR(EndQuad->ProcVertexBuffer[0].Position.Z, GroundZ, 1e-3);
     EXPECT_NEAR(EndQuad->ProcVertexBuffer[2].Position.Z, GroundZ + 32 * CmPerStoredUnit, 1e-3);
+    for (std::size_t Vertex = 4; Vertex < 12; ++Vertex)
+    {
+        const FVector& Position = EndQuad->ProcVertexBuffer[Vertex].Position;
+        EXPECT_NEAR(Position.Z, Deck.HeightAt(Position.X, Position.Y) + City->RoadMarkingZOffset, 1e-3);
+    }
 
-    // Without objects there is no ramp record, and the tile gets its terrain quad back.
+    // Without objects there is no ramp record, and the tile gets its terrain quad back; its
+    // dashes lie on the terrain.
     City->bRenderOriginalMeshes = false;
     City->RebuildCity();
-    EXPECT_EQ(City->RoadMarkingMeshComponent->GetNumSections(), 0);
+    ASSERT_EQ(City->RoadMarkingMeshComponent->GetNumSections(), 1);
+    EXPECT_EQ(City->RoadMarkingMeshComponent->GetProcMeshSection(0)->ProcVertexBuffer.size(), 8u);
     EXPECT_EQ(City->DeckPlanes[Ramp.X + 128 * Ramp.Y].bValid, 0);
 }
 

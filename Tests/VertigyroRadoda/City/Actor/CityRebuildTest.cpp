@@ -236,9 +236,9 @@ TEST_F(CityRebuildTest, OriginalArtBecomesTheAtlasTexturesOfTheTerrainAndWater)
 {
     AUrbanexCityActor* City = SpawnCity(Root(), CityPath);
     ASSERT_EQ(City->LastLoadError, "");
-    // Images 0 to 13 of VYR3D.BMP, the 64 cells of its one 256 x 256 page (image 13) and TILED1.BMP.
-    EXPECT_EQ(City->LastOriginalTextureCount, 14 + 64 + 1);
-    EXPECT_EQ(City->OriginalTextureCache.size(), 14u + 64u + 1u);
+    // Images 0 to 14 of VYR3D.BMP, the 64 cells of its one 256 x 256 page (image 13) and TILED1.BMP.
+    EXPECT_EQ(City->LastOriginalTextureCount, 15 + 64 + 1);
+    EXPECT_EQ(City->OriginalTextureCache.size(), 15u + 64u + 1u);
     ASSERT_EQ(City->TerrainMeshComponent->GetNumSections(), 3) << "low, high and water";
 
     const UTexture2D* LowAtlas = City->OriginalTextureCache.back();
@@ -257,7 +257,8 @@ TEST_F(CityRebuildTest, OriginalArtBecomesTheAtlasTexturesOfTheTerrainAndWater)
     EXPECT_EQ(Water->K2_GetScalarParameterValue("WaveLength"), 1100.0f);
     EXPECT_EQ(Water->K2_GetScalarParameterValue("WaterTextureFramesPerSecond"), 4.0f);
     EXPECT_EQ(City->WaterTextureMaterials, std::vector<UMaterialInstanceDynamic*>{Water});
-    EXPECT_EQ(City->OriginalTextureMaterials.size(), 3u);
+    // One of them draws the tree sprites.
+    EXPECT_EQ(City->OriginalTextureMaterials.size(), 4u);
 
     const float FrameRates[][2] = {{12.5f, 12.5f}, {500.0f, 120.0f}, {std::numeric_limits<float>::quiet_NaN(), 4.0f}};
     for (const auto& [Set, Expected] : FrameRates)
@@ -477,4 +478,50 @@ TEST_F(CityRebuildTest, TheFixtureCityStandsWithEveryObjectItNames)
     EXPECT_GT(City->LastFlashingLightCount, City->LastRoadDecorationCount);
     EXPECT_GT(City->LastSmokeStackMarkerCount, 0);
     EXPECT_GT(City->OriginalMeshComponent->GetNumSections(), 0);
+}
+
+TEST_F(CityRebuildTest, TheFixtureCityAnswersGroundWaterAndBuildingQueries)
+{
+    AUrbanexCityActor* City = SpawnCity(Root(), CityPath);
+    auto TileCentre = [City](int32 X, int32 Y, double Z = 0.0)
+    {
+        const double T = City->TileSize;
+        return FVector((X + 0.5) * T - 64.0 * T, 64.0 * T - (Y + 0.5) * T, Z);
+    };
+    // Open water: a tile whose corners are all at full weight.
+    int32 Water = -1;
+    for (int32 Tile = 0; Tile < 128 * 128 && Water < 0; ++Tile)
+    {
+        const int32 Corner = Tile % 128 + 129 * (Tile / 128);
+        if (City->TileClassMap[Tile] < 10 && City->ShoreFactors[Corner] == 1.0f &&
+            City->ShoreFactors[Corner + 130] == 1.0f)
+        {
+            Water = Tile;
+        }
+    }
+    ASSERT_GE(Water, 0);
+    float Height = 0.0f;
+    uint8 Class = 255;
+    ASSERT_TRUE(City->SampleGroundAtLocation(TileCentre(Water % 128, Water / 128), Height, Class));
+    EXPECT_LT(Class, 10);
+    EXPECT_GT(City->SampleWaterGrid(TileCentre(Water % 128, Water / 128)), 0.9f);
+
+    // Every standing building holds the middle of its box; on land (a few of the fixture's houses
+    // stand in coastal water) no water is under it.
+    ASSERT_FALSE(City->BuildingRecords.empty());
+    for (const FCityBuildingRecord& Record : City->BuildingRecords)
+    {
+        const FIntPoint Origin = Record.OriginTile;
+        FBox Box;
+        ASSERT_TRUE(City->GetBuildingBoundsAtTile(Origin.X, Origin.Y, Box));
+        const FVector Middle((Box.Min.X + Box.Max.X) / 2.0, (Box.Min.Y + Box.Max.Y) / 2.0, Box.Min.Z + 1.0);
+        EXPECT_TRUE(City->IsLocationInsideBuilding(Middle, 0.0f)) << Origin.X << ", " << Origin.Y;
+        ASSERT_TRUE(City->SampleGroundAtLocation(TileCentre(Origin.X, Origin.Y), Height, Class));
+        EXPECT_EQ(Class, City->TileClassMap[Origin.X + 128 * Origin.Y]);
+        if (!IsWaterTileClass(Class))
+        {
+            EXPECT_EQ(City->SampleWaterGrid(TileCentre(Origin.X, Origin.Y)), 0.0f);
+        }
+    }
+    EXPECT_FALSE(City->IsLocationInsideBuilding(TileCentre(Water % 128, Water / 128, Height), 32.0f));
 }

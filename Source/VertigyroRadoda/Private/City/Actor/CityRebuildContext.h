@@ -8,6 +8,7 @@
 #include "City/Mesh/CityMeshBuffer.h"
 #include "City/Mesh/CityObjectSections.h"
 #include "City/Mesh/CityTerrainMesh.h"
+#include "City/Mesh/CityTreeSprites.h"
 #include "City/Model/CityStreetLightSpot.h"
 #include "City/Model/CityTerrainDistance.h"
 #include "Core/CoreTypes.h"
@@ -16,6 +17,7 @@
 #include "OriginalData/QuorlMeshLibrary.h"
 
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,18 @@ struct FCityRebuildContext
     std::optional<FCityTerrainMeshBuilder> Terrain;
     // The next section of the terrain component.
     int32 TerrainSectionCounter = 0;
+
+    // Section: trees
+    // The sprite parts of each natural object id, made on its first use.
+    std::unordered_map<int32, std::vector<FCityNaturalTemplatePart>> TreeTemplates;
+    // Every placed part, in placement order, until the trees are grounded.
+    std::vector<FCityNaturalPlacement> TreePlacements;
+
+    // Section: power lines
+    // Per tile, the code the pylon lookup reads (see ComputePowerLineCode).
+    std::vector<uint8> PowerLineCodes;
+    // The lowered copies of the pylons that have one, by object id; made on first use.
+    std::unordered_map<int32, FQuorlMeshObject> LoweredPylons;
 
     // Section: section buffers besides the terrain's
     FCityMeshBuffer MarkingBuffer;

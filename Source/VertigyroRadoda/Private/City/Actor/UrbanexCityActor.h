@@ -4,6 +4,7 @@
 #include "City/Model/CityBuildingRecord.h"
 #include "City/Model/CityMapExtensionRing.h"
 #include "Core/CoreTypes.h"
+#include "Core/Math/Box.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Misc/FilePathProperties.h"
@@ -14,11 +15,13 @@
 #include <vector>
 
 struct FCityFileData;
+struct FCityTileCoordinates;
 struct FCityRebuildContext;
 struct FCityTile;
 class UInstancedStaticMeshComponent;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
+class UPrimitiveComponent;
 class UProceduralMeshComponent;
 class UStaticMesh;
 class UTexture2D;
@@ -228,6 +231,29 @@ class AUrbanexCityActor : public AActor
     // The session's city file when the session has a career or user city, else "".
     std::string GetSessionCityFilePath() const;
 
+    // Section: queries (CityActorQueries.cpp). Each fails (false or 0) before a build, on a grid
+    // that is not its full size and for a location outside the 128 x 128 tiles or not finite.
+    // Ground height (world z) on the terrain's triangles, the tile's class and, when asked, the tile.
+    bool SampleGroundAtLocation(const FVector& Location, float& OutHeight, uint8& OutClass,
+                                FIntPoint* OutTile = nullptr) const;
+    // The bridge deck's height (world z) over the location's tile; false (0) without a deck.
+    bool GetTileSurfaceHeightAtLocation(const FVector& Location, float& OutHeight) const;
+    // The vertical wave offset of the animated water at the location, in centimetres.
+    float GetWaterSurfaceHeight(const FVector& Location) const;
+    // The water weight, 0 at land up to 1 in open water.
+    float SampleWaterGrid(const FVector& Location) const;
+    // Whether a collision hit belongs to the city's buildings (not the terrain, markings or trees).
+    bool IsCityGeometryHit(const UPrimitiveComponent* Component, const FVector& Location) const;
+    bool IsTerrainComponent(const UPrimitiveComponent* Component) const;
+    bool HasStandingBuildingAtTile(int32 FileX, int32 FileY) const;
+    bool HasRubbleAtTile(int32 FileX, int32 FileY) const;
+    // The world box of the standing building covering the tile.
+    bool GetBuildingBoundsAtTile(int32 X, int32 Y, FBox& OutBox) const;
+    // Inside a standing building around the location's tile; Margin widens only x and y.
+    bool IsLocationInsideBuilding(const FVector& Location, float Margin) const;
+    // The class map and a height band 0..15 per tile for the dashboard map.
+    bool CopyTileMapForMapPanel(std::vector<uint8>& OutClasses, std::vector<uint8>& OutBands) const;
+
     // Surface level in height units (level * 32), and in centimetres with height scale S.
     static int32 GetTileSurfaceLevelUnits(const FCityTile& Tile);
     static float GetTileSurfaceHeight(const FCityTile& Tile, float HeightScale);
@@ -243,4 +269,9 @@ private:
     void HandOverToComponents(FCityRebuildContext& Context);
 
     bool HaveValidBuildingModels() const;
+    const FTransform& GetCityTransform() const;
+    // The location in the actor's space and its tile.
+    bool LocateTile(const FVector& Location, double MinTileSize, FVector& OutLocal,
+                    FCityTileCoordinates& OutTile) const;
+    int32 GetStandingRecordAtTile(int32 X, int32 Y) const;
 };

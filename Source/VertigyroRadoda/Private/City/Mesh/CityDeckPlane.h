@@ -16,6 +16,13 @@ struct FCityDeckPlane
     double SlopeY = 0.0;
     float Height = 0.0f;
     uint8 bValid = 0;
+
+    // The deck's height at (X, Y), in single precision as the deck was drawn.
+    float HeightAt(double X, double Y) const
+    {
+        return Height + static_cast<float>(X - OriginX) * static_cast<float>(SlopeX) +
+               static_cast<float>(Y - OriginY) * static_cast<float>(SlopeY);
+    }
 };
 
 // The deck of a road-bearing object placed at PlacementPoint: the highest of its road faces

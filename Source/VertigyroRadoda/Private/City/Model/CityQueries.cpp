@@ -27,3 +27,8 @@ float SampleCornerHeightsBilinear(const std::vector<int16>& CornerGrid, double T
     const float Bottom = Height(X0, Y1) + (Height(X1, Y1) - Height(X0, Y1)) * A;
     return Top + (Bottom - Top) * B;
 }
+
+bool IsRaisedRoadTileCode(uint8 BuildingCode)
+{
+    return BuildingCode >= 73 && BuildingCode <= 89;
+}
