@@ -32,6 +32,8 @@ void AVertigyroHelicopterPawn::SetupPlayerInputComponent(UInputComponent* Input)
     {
         return;
     }
+    // Every possession sets the pawn up again on the same component; doubled toggles would cancel.
+    Input->ClearAllBindings();
     using Self = AVertigyroHelicopterPawn;
     const auto BindClamped = [this, Input](const char* Axis, float Self::*Member, float Min, float Max)
     {
