@@ -37,8 +37,13 @@ struct FSessionEvent
 std::vector<std::vector<FSessionEvent>> RecordSession()
 {
     std::vector<std::vector<FSessionEvent>> Frames(SessionFrames);
-    const FKey Keys[] = {EKeys::W, EKeys::SpaceBar, EKeys::L, EKeys::Gamepad_RightShoulder,
-                         EKeys::Gamepad_LeftShoulder, EKeys::Gamepad_RightThumbstick, EKeys::NumPadEight};
+    const FKey Keys[] = {EKeys::W,
+                         EKeys::SpaceBar,
+                         EKeys::L,
+                         EKeys::Gamepad_RightShoulder,
+                         EKeys::Gamepad_LeftShoulder,
+                         EKeys::Gamepad_RightThumbstick,
+                         EKeys::NumPadEight};
     for (int Frame = 0; Frame < SessionFrames; ++Frame)
     {
         std::vector<FSessionEvent>& Events = Frames[Frame];

@@ -238,6 +238,9 @@ class AVertigyroHelicopterPawn : public APawn
     void TickGamepadControls(float DeltaSeconds);
     // Modifier mode counts outside the two wheels, the face buttons only with no menu open.
     FVertigyroGamepadFlightInput BuildCurrentGamepadFlightInput() const;
+    bool IsGamepadModifierMode() const;
+    // The held pad buttons and flags, the left trigger and the modifier.
+    void ReleaseHeldPadInput();
     void CycleCameraMode();
     bool IsLeftShiftHeld() const;
     void ToggleHelicopterDebugPanel();
@@ -271,6 +274,7 @@ class AVertigyroHelicopterPawn : public APawn
     void CloseRadialMenus();
     void ClampPassengerSelection();
     bool IsPassengerSelected(int32 Slot) const;
+    bool IsValidPassengerSlot(int32 Slot) const;
     void CycleSelectedDispatchUnit(int32 Delta);
     // Use flags cleared and the status text refreshed.
     void SetSelectedTool(EVertigyroHelicopterTool Tool);

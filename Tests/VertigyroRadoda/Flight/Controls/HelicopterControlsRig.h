@@ -55,7 +55,10 @@ public:
         Map("VertigyroControllerRightY", EKeys::Gamepad_RightY, -1.0f);
     }
 
-    void Map(const char* Axis, const FKey& Key, float Scale = 1.0f) { Scoped.Settings.AddAxisMapping({Axis, Key, Scale}); }
+    void Map(const char* Axis, const FKey& Key, float Scale = 1.0f)
+    {
+        Scoped.Settings.AddAxisMapping({Axis, Key, Scale});
+    }
     void MapAction(const char* Action, const FKey& Key) { Scoped.Settings.AddActionMapping({Action, Key}); }
     void Press(const FKey& Key) { Player->InputKey(Key, IE_Pressed, 1.0f, Key.IsGamepadKey()); }
     void Release(const FKey& Key) { Player->InputKey(Key, IE_Released, 0.0f, Key.IsGamepadKey()); }

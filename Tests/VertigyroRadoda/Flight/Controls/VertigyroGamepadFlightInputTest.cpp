@@ -16,6 +16,7 @@ TEST(VertigyroGamepadFlightInput, BuildsTheStepRecordFromSticksTriggersAndButton
         bool bUp, bDown;
         FVertigyroGamepadFlightInput Expected;
     };
+    // clang-format off
     const FCase Cases[] = {
         {"stick up pitches forward, rounded half up", 0.004f, -0.555f, 0.0f, false, 0, 0, false, false, {56, 0, 0, 0, 0, 0.0f}},
         {"left stick turns, triggers move the collective", -0.5f, 0, 0.7f, false, 0, 0.3f, false, false, {0, -50, 0, 1, 0, 0.0f}},
@@ -25,6 +26,7 @@ TEST(VertigyroGamepadFlightInput, BuildsTheStepRecordFromSticksTriggersAndButton
         {"modifier slides, pans and zooms", 2.0f, 3.0f, -4.0f, true, 0.9f, 0, false, false, {-100, 0, 100, 0, -1, -1.0f}},
         {"non-finite values count as centred", NaN, NaN, NaN, true, NaN, NaN, false, false, {0, 0, 0, 0, 0, 0.0f}},
     };
+    // clang-format on
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);

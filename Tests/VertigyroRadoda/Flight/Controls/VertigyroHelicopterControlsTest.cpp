@@ -37,6 +37,7 @@ TEST_F(VertigyroHelicopterControlsTest, AxesClampFlagAndZoomAsDelivered)
         float Expected;
         bool bUp, bDown;
     };
+    // clang-format off
     const FCase Cases[] = {
         {"collective 0.2 sends no key", EKeys::Gamepad_LeftTriggerAxis, 0.2f, 0.5f, &AVertigyroHelicopterPawn::CollectiveAxisInput, 0.2f, false, false},
         {"collective exactly 0.25 sends no key", EKeys::Gamepad_LeftTriggerAxis, 0.25f, 0.5f, &AVertigyroHelicopterPawn::CollectiveAxisInput, 0.25f, false, false},
@@ -50,6 +51,7 @@ TEST_F(VertigyroHelicopterControlsTest, AxesClampFlagAndZoomAsDelivered)
         {"mouse deltas are not clamped", EKeys::Gamepad_LeftTrigger, 7.5f, 0.5f, &AVertigyroHelicopterPawn::MouseLookYawDelta, 7.5f, false, false},
         {"triggers clamp to 0..1", EKeys::Gamepad_RightTrigger, -0.5f, 0.5f, &AVertigyroHelicopterPawn::ControllerLeftTrigger, 0.0f, false, false},
     };
+    // clang-format on
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);

@@ -12,10 +12,7 @@ constexpr int32 VuvedeRow = 2;
 class VertigyroHelicopterRadialMenusTest : public testing::Test, protected FHelicopterControlsRig
 {
 protected:
-    void Board(int32 Count)
-    {
-        Pawn->MissionPassengerSlots.resize(Count);
-    }
+    void Board(int32 Count) { Pawn->MissionPassengerSlots.resize(Count); }
     // In the stick plane: -Y is up.
     void Stick(double X, double Y)
     {
@@ -177,8 +174,7 @@ TEST_F(VertigyroHelicopterRadialMenusTest, FaceButtonsWithNoMenuHoldOrAct)
     Tap(EKeys::Gamepad_FaceButton_Left);
     Release(EKeys::Gamepad_RightThumbstick);
     Frame();
-    EXPECT_EQ(Pawn->Calls,
-              (std::vector<std::string>{"StartPrimary", "StopPrimary", "SearchLight", "StopPrimary"}));
+    EXPECT_EQ(Pawn->Calls, (std::vector<std::string>{"StartPrimary", "StopPrimary", "SearchLight", "StopPrimary"}));
 
     Pawn->SetSelectedTool(Megaphone);
     Tap(EKeys::Gamepad_DPad_Left);

@@ -37,13 +37,14 @@ void AVertigyroHelicopterPawn::SetupPlayerInputComponent(UInputComponent* Input)
     using Self = AVertigyroHelicopterPawn;
     const auto BindClamped = [this, Input](const char* Axis, float Self::*Member, float Min, float Max)
     {
-        Input->BindAxis(Axis, FInputAxisHandlerSignature::CreateLambda([this, Member, Min, Max](float Value)
-                                                                       { this->*Member = ClampAxisValue(Value, Min, Max); }));
+        Input->BindAxis(Axis,
+                        FInputAxisHandlerSignature::CreateLambda([this, Member, Min, Max](float Value)
+                                                                 { this->*Member = ClampAxisValue(Value, Min, Max); }));
     };
     const auto BindRaw = [this, Input](const char* Axis, float Self::*Member)
     {
-        Input->BindAxis(Axis, FInputAxisHandlerSignature::CreateLambda([this, Member](float Value)
-                                                                       { this->*Member = Value; }));
+        Input->BindAxis(
+            Axis, FInputAxisHandlerSignature::CreateLambda([this, Member](float Value) { this->*Member = Value; }));
     };
     BindClamped("VertigyroPitch", &Self::PitchAxisInput, -1.0f, 1.0f);
     BindClamped("VertigyroRoll", &Self::RollAxisInput, -1.0f, 1.0f);
@@ -60,15 +61,15 @@ void AVertigyroHelicopterPawn::SetupPlayerInputComponent(UInputComponent* Input)
     BindClamped("VertigyroLookPitch", &Self::LookPitchAxisInput, -1.0f, 1.0f);
     BindRaw("VertigyroMouseLookYaw", &Self::MouseLookYawDelta);
     BindRaw("VertigyroMouseLookPitch", &Self::MouseLookPitchDelta);
-    Input->BindAxis("VertigyroCameraZoom",
-                    FInputAxisHandlerSignature::CreateLambda(
-                        [this](float Value)
-                        {
-                            if (std::isfinite(Value) && std::abs(Value) > ZoomEpsilon)
-                            {
-                                CameraZoomAlpha = std::clamp(CameraZoomAlpha - Value * ZoomAlphaPerWheelStep, 0.0f, 1.0f);
-                            }
-                        }));
+    Input->BindAxis("VertigyroCameraZoom", FInputAxisHandlerSignature::CreateLambda(
+                                               [this](float Value)
+                                               {
+                                                   if (std::isfinite(Value) && std::abs(Value) > ZoomEpsilon)
+                                                   {
+                                                       CameraZoomAlpha = std::clamp(
+                                                           CameraZoomAlpha - Value * ZoomAlphaPerWheelStep, 0.0f, 1.0f);
+                                                   }
+                                               }));
     BindClamped("VertigyroRopeAdjust", &Self::RopeAdjustAxisInput, -1.0f, 1.0f);
     BindClamped("VertigyroControllerLeftX", &Self::ControllerLeftX, -1.0f, 1.0f);
     BindClamped("VertigyroControllerLeftY", &Self::ControllerLeftY, -1.0f, 1.0f);
@@ -94,10 +95,14 @@ void AVertigyroHelicopterPawn::SetupPlayerInputComponent(UInputComponent* Input)
     Input->BindAction("VertigyroWaterCannon", IE_Pressed, this, &Self::StartWaterCannon);
     Input->BindAction("VertigyroWaterCannon", IE_Released, this, &Self::StopWaterCannon);
     Input->BindAction("VertigyroInteract", IE_Pressed, this, &Self::TryExitHelicopter);
-    Input->BindAction("VertigyroCameraDrag", IE_Pressed, HoldCounter(&Self::CameraDragHoldCount, &Self::bCameraDragHeld, true));
-    Input->BindAction("VertigyroCameraDrag", IE_Released, HoldCounter(&Self::CameraDragHoldCount, &Self::bCameraDragHeld, false));
-    Input->BindAction("VertigyroCameraPan", IE_Pressed, HoldCounter(&Self::CameraPanHoldCount, &Self::bCameraPanHeld, true));
-    Input->BindAction("VertigyroCameraPan", IE_Released, HoldCounter(&Self::CameraPanHoldCount, &Self::bCameraPanHeld, false));
+    Input->BindAction("VertigyroCameraDrag", IE_Pressed,
+                      HoldCounter(&Self::CameraDragHoldCount, &Self::bCameraDragHeld, true));
+    Input->BindAction("VertigyroCameraDrag", IE_Released,
+                      HoldCounter(&Self::CameraDragHoldCount, &Self::bCameraDragHeld, false));
+    Input->BindAction("VertigyroCameraPan", IE_Pressed,
+                      HoldCounter(&Self::CameraPanHoldCount, &Self::bCameraPanHeld, true));
+    Input->BindAction("VertigyroCameraPan", IE_Released,
+                      HoldCounter(&Self::CameraPanHoldCount, &Self::bCameraPanHeld, false));
     Input->BindAction("VertigyroCycleCamera", IE_Pressed, this, &Self::CycleCameraMode);
     Input->BindAction("VertigyroSearchLight", IE_Pressed, this, &Self::ToggleSearchLight);
     Input->BindAction("VertigyroResetAircraft", IE_Pressed, this, &Self::ResetAircraft);
@@ -142,8 +147,7 @@ void AVertigyroHelicopterPawn::SetupPlayerInputComponent(UInputComponent* Input)
         Input->BindKey(Button.Key, IE_Released, SetFlag(Button.Held, false));
     }
     // The pause panel tells the player this button resumes, so it alone works while paused.
-    Input->BindKey(EKeys::Gamepad_Special_Right, IE_Pressed, this, &Self::ToggleGamepadPause).bExecuteWhenPaused =
-        true;
+    Input->BindKey(EKeys::Gamepad_Special_Right, IE_Pressed, this, &Self::ToggleGamepadPause).bExecuteWhenPaused = true;
     // A release always centres its axis, even with the opposite key still down.
     Input->BindKey(EKeys::NumPadEight, IE_Pressed, SetAim(&Self::SpotlightKeyAimVertical, -1.0f));
     Input->BindKey(EKeys::NumPadEight, IE_Released, SetAim(&Self::SpotlightKeyAimVertical, 0.0f));
@@ -176,7 +180,8 @@ void AVertigyroHelicopterPawn::SetupPlayerInputComponent(UInputComponent* Input)
     const FKey MegaphoneKeys[MegaphoneMessageCount] = {EKeys::F6, EKeys::F7, EKeys::F8, EKeys::F9, EKeys::F10};
     for (int32 Message = 0; Message < MegaphoneMessageCount; ++Message)
     {
-        Input->BindKey(MegaphoneKeys[Message], IE_Pressed, Call([Message](Self& P) { P.SendMegaphoneMessage(Message); }));
+        Input->BindKey(MegaphoneKeys[Message], IE_Pressed,
+                       Call([Message](Self& P) { P.SendMegaphoneMessage(Message); }));
     }
     Input->BindKey(FInputChord(EKeys::D, false, true, true), IE_Pressed, this, &Self::ToggleHelicopterDebugPanel);
     Input->BindKey(FInputChord(EKeys::M, false, true, true), IE_Pressed, this, &Self::VyrToggleFlapCalibration);
@@ -203,50 +208,57 @@ void AVertigyroHelicopterPawn::Tick(float DeltaSeconds)
 
 void AVertigyroHelicopterPawn::ClearInputState()
 {
-    for (float* Axis : {&PitchAxisInput, &RollAxisInput, &YawAxisInput, &CollectiveAxisInput, &LookYawAxisInput,
-                        &LookPitchAxisInput, &MouseLookYawDelta, &MouseLookPitchDelta, &ControllerLeftX,
-                        &ControllerLeftY, &ControllerRightX, &ControllerRightY, &ControllerLeftTrigger,
-                        &ControllerRightTrigger})
+    for (float* Axis :
+         {&PitchAxisInput, &RollAxisInput, &YawAxisInput, &CollectiveAxisInput, &LookYawAxisInput, &LookPitchAxisInput,
+          &MouseLookYawDelta, &MouseLookPitchDelta, &ControllerLeftX, &ControllerLeftY, &ControllerRightX,
+          &ControllerRightY, &ControllerLeftTrigger, &ControllerRightTrigger})
     {
         *Axis = 0.0f;
     }
     for (bool* Flag : {&bControllerModifierHeld, &bFaceBottomHeld, &bFaceRightHeld, &bDPadUpHeld, &bDPadDownHeld,
-                       &bDPadLeftHeld, &bDPadRightHeld, &bPadCollectiveUp, &bPadCollectiveDown,
-                       &bCollectiveUpKeyHeld, &bCollectiveDownKeyHeld, &bPrimaryToolHeld, &bPrimaryToolUsePending})
+                       &bDPadLeftHeld, &bDPadRightHeld, &bPadCollectiveUp, &bPadCollectiveDown, &bCollectiveUpKeyHeld,
+                       &bCollectiveDownKeyHeld, &bPrimaryToolHeld, &bPrimaryToolUsePending})
     {
         *Flag = false;
     }
 }
 
-void AVertigyroHelicopterPawn::ResetAircraft()
+void AVertigyroHelicopterPawn::ReleaseHeldPadInput()
 {
-    for (bool* Flag : {&bFaceBottomHeld, &bFaceRightHeld, &bDPadUpHeld, &bDPadDownHeld, &bDPadLeftHeld,
-                       &bDPadRightHeld, &bPadCollectiveUp, &bPadCollectiveDown, &bControllerModifierHeld})
+    for (bool* Flag : {&bFaceBottomHeld, &bFaceRightHeld, &bDPadUpHeld, &bDPadDownHeld, &bDPadLeftHeld, &bDPadRightHeld,
+                       &bPadCollectiveUp, &bPadCollectiveDown, &bControllerModifierHeld})
     {
         *Flag = false;
     }
     ControllerLeftTrigger = 0.0f;
+}
+
+void AVertigyroHelicopterPawn::ResetAircraft()
+{
+    ReleaseHeldPadInput();
     RadialMenuState = EVertigyroRadialMenuState::None;
+}
+
+bool AVertigyroHelicopterPawn::IsGamepadModifierMode() const
+{
+    return bControllerModifierHeld && RadialMenuState != EVertigyroRadialMenuState::DispatchWheel &&
+           RadialMenuState != EVertigyroRadialMenuState::ToolWheel;
 }
 
 FVertigyroGamepadFlightInput AVertigyroHelicopterPawn::BuildCurrentGamepadFlightInput() const
 {
-    const bool bInWheel = RadialMenuState == EVertigyroRadialMenuState::DispatchWheel ||
-                          RadialMenuState == EVertigyroRadialMenuState::ToolWheel;
     const bool bNoMenu = RadialMenuState == EVertigyroRadialMenuState::None;
-    return BuildGamepadFlightInput(ControllerLeftX, ControllerLeftY, ControllerRightY,
-                                   bControllerModifierHeld && !bInWheel, ControllerLeftTrigger,
-                                   ControllerRightTrigger, bNoMenu && bFaceBottomHeld, bNoMenu && bFaceRightHeld);
+    return BuildGamepadFlightInput(ControllerLeftX, ControllerLeftY, ControllerRightY, IsGamepadModifierMode(),
+                                   ControllerLeftTrigger, ControllerRightTrigger, bNoMenu && bFaceBottomHeld,
+                                   bNoMenu && bFaceRightHeld);
 }
 
 void AVertigyroHelicopterPawn::TickGamepadControls(float DeltaSeconds)
 {
-    const bool bInWheel = RadialMenuState == EVertigyroRadialMenuState::DispatchWheel ||
-                          RadialMenuState == EVertigyroRadialMenuState::ToolWheel;
     const FVertigyroGamepadFlightInput Pad = BuildCurrentGamepadFlightInput();
     bPadCollectiveUp = Pad.Collective > 0;
     bPadCollectiveDown = Pad.Collective < 0;
-    if (!bControllerModifierHeld || bInWheel)
+    if (!IsGamepadModifierMode())
     {
         return;
     }
@@ -318,17 +330,13 @@ void AVertigyroHelicopterPawn::ToggleGamepadPause()
     if (!bPaused)
     {
         CloseRadialMenus();
-        for (bool* Flag : {&bFaceBottomHeld, &bFaceRightHeld, &bDPadUpHeld, &bDPadDownHeld, &bDPadLeftHeld,
-                           &bDPadRightHeld, &bPadCollectiveUp, &bPadCollectiveDown, &bControllerModifierHeld})
-        {
-            *Flag = false;
-        }
-        ControllerLeftTrigger = 0.0f;
+        ReleaseHeldPadInput();
         UpdateWinchHoldInput();
     }
     else
     {
-        ControllerLeftTrigger = ClampAxisValue(Player->GetInputAnalogKeyState(EKeys::Gamepad_LeftTriggerAxis), 0.0f, 1.0f);
+        ControllerLeftTrigger =
+            ClampAxisValue(Player->GetInputAnalogKeyState(EKeys::Gamepad_LeftTriggerAxis), 0.0f, 1.0f);
         ControllerRightTrigger =
             ClampAxisValue(Player->GetInputAnalogKeyState(EKeys::Gamepad_RightTriggerAxis), 0.0f, 1.0f);
         bControllerModifierHeld = Player->IsInputKeyDown(EKeys::Gamepad_RightThumbstick);

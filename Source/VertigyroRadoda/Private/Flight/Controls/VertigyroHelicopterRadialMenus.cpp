@@ -139,7 +139,12 @@ void AVertigyroHelicopterPawn::ClampPassengerSelection()
 bool AVertigyroHelicopterPawn::IsPassengerSelected(int32 Slot) const
 {
     return (RadialMenuState == PassengerSelect || RadialMenuState == PassengerAction) &&
-           Slot == SelectedPassengerIndex && Slot >= 0 && Slot < static_cast<int32>(MissionPassengerSlots.size());
+           Slot == SelectedPassengerIndex && IsValidPassengerSlot(Slot);
+}
+
+bool AVertigyroHelicopterPawn::IsValidPassengerSlot(int32 Slot) const
+{
+    return Slot >= 0 && Slot < static_cast<int32>(MissionPassengerSlots.size());
 }
 
 void AVertigyroHelicopterPawn::CycleSelectedDispatchUnit(int32 Delta)
@@ -168,7 +173,7 @@ void AVertigyroHelicopterPawn::OnFaceButtonBottomPressed()
         bFaceBottomHeld = true;
         break;
     case PassengerSelect:
-        if (SelectedPassengerIndex >= 0 && SelectedPassengerIndex < static_cast<int32>(MissionPassengerSlots.size()))
+        if (IsValidPassengerSlot(SelectedPassengerIndex))
         {
             RadialMenuState = PassengerAction;
             PassengerActionIndex = PassengerActionDrop;
@@ -178,8 +183,7 @@ void AVertigyroHelicopterPawn::OnFaceButtonBottomPressed()
     case PassengerAction:
         if (PassengerActionIndex == PassengerActionDrop)
         {
-            if (SelectedPassengerIndex >= 0 &&
-                SelectedPassengerIndex < static_cast<int32>(MissionPassengerSlots.size()))
+            if (IsValidPassengerSlot(SelectedPassengerIndex))
             {
                 UnloadPassenger(SelectedPassengerIndex);
             }
