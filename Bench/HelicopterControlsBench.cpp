@@ -4,6 +4,7 @@
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Input/InputSettings.h"
 #include "Input/Keys.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
@@ -106,6 +107,8 @@ void BM_HelicopterControlsSession(benchmark::State& State)
         TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     }
     benchmark::DoNotOptimize(Pawn->CameraZoomAlpha);
+    // Shows the session went through the shipped bindings rather than an empty key map.
+    State.counters["axis_mappings"] = static_cast<double>(UInputSettings::GetInputSettings()->GetAxisMappings().size());
     State.counters["us_per_frame"] =
         TotalSeconds * 1e6 / (static_cast<double>(State.iterations()) * static_cast<double>(Session.size()));
 }
