@@ -4,6 +4,9 @@
 #include "Core/Math/Box.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
+#include "Flight/Camera/VertigyroCameraMode.h"
+#include "Flight/Controls/VertigyroGamepadFlightInput.h"
+#include "Flight/Controls/VertigyroRadialSelection.h"
 #include "Flight/Model/VertigyroFlightState.h"
 #include "Flight/Model/VertigyroFlightTuning.h"
 #include "Flight/ModelSwitch/VertigyroHelicopterBuild.h"
@@ -18,6 +21,7 @@
 
 struct FVertigyroHelicopterDefinition;
 class AUrbanexCityActor;
+class APlayerController;
 class UCapsuleComponent;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
@@ -106,8 +110,6 @@ class AVertigyroHelicopterPawn : public APawn
 
     // Section: passengers, rope and flight (filled in with their own parts)
     std::vector<FVertigyroMissionPassengerSlot> MissionPassengerSlots;
-    // -1 when no seat is selected.
-    int32 SelectedPassengerIndex = -1;
     // A person rides the rescue harness; a type switch waits for them.
     bool bPersonOnHarness = false;
     int32 BucketWaterPounds = 0;
@@ -188,6 +190,146 @@ class AVertigyroHelicopterPawn : public APawn
     void FitAirframeCollider();
     const std::string& GetLastModelSwitchStatus() const { return LastModelSwitchStatus; }
     bool IsUsingOriginalMesh() const { return bUsingOriginalMesh; }
+
+    // Section: controls (Controls/VertigyroHelicopterControls.cpp). Handlers only store input here
+    // or call one operation; the flight step, camera, winch and spotlight read it later in the frame.
+    void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+    void PossessedBy(AController* NewController) override;
+    void UnPossessed() override;
+    void Tick(float DeltaSeconds) override;
+    float PitchAxisInput = 0.0f;
+    float RollAxisInput = 0.0f;
+    float YawAxisInput = 0.0f;
+    float CollectiveAxisInput = 0.0f;
+    float LookYawAxisInput = 0.0f;
+    float LookPitchAxisInput = 0.0f;
+    float MouseLookYawDelta = 0.0f;
+    float MouseLookPitchDelta = 0.0f;
+    float RopeAdjustAxisInput = 0.0f;
+    float ControllerLeftX = 0.0f;
+    float ControllerLeftY = 0.0f;
+    float ControllerRightX = 0.0f;
+    float ControllerRightY = 0.0f;
+    float ControllerRightTrigger = 0.0f;
+    // The right thumbstick: the camera modifier.
+    bool bControllerModifierHeld = false;
+    float ControllerLeftTrigger = 0.0f;
+    bool bFaceBottomHeld = false;
+    bool bFaceRightHeld = false;
+    bool bDPadUpHeld = false;
+    bool bDPadDownHeld = false;
+    bool bDPadLeftHeld = false;
+    bool bDPadRightHeld = false;
+    bool bPadCollectiveUp = false;
+    bool bPadCollectiveDown = false;
+    // -1, 0 or +1 from the numeric keypad.
+    float SpotlightKeyAimVertical = 0.0f;
+    float SpotlightKeyAimHorizontal = 0.0f;
+    bool bCollectiveUpKeyHeld = false;
+    bool bCollectiveDownKeyHeld = false;
+    int32 CameraDragHoldCount = 0;
+    bool bCameraDragHeld = false;
+    int32 CameraPanHoldCount = 0;
+    bool bCameraPanHeld = false;
+    bool bShowHelicopterDebugPanel = false;
+    bool bToolFlapCalibrationActive = false;
+
+    // The pad's part of the frame: collective flags, and zoom and pan in modifier mode.
+    void TickGamepadControls(float DeltaSeconds);
+    // Modifier mode counts outside the two wheels, the face buttons only with no menu open.
+    FVertigyroGamepadFlightInput BuildCurrentGamepadFlightInput() const;
+    bool IsGamepadModifierMode() const;
+    // The held pad buttons and flags, the left trigger and the modifier.
+    void ReleaseHeldPadInput();
+    void CycleCameraMode();
+    bool IsLeftShiftHeld() const;
+    void ToggleHelicopterDebugPanel();
+    void VyrToggleFlapCalibration();
+    // Leaves only when landed and close enough to the ground.
+    void TryExitHelicopter();
+    // Pause from the pad: held inputs are dropped on the way in and read afresh on the way out.
+    void ToggleGamepadPause();
+    // Possession and unpossession start from a clean slate.
+    void ClearInputState();
+    // Drops the held pad buttons, the left trigger and the modifier, and closes every menu.
+    void ResetAircraft();
+
+    // Section: radial menus (Controls/VertigyroHelicopterRadialMenus.cpp)
+    EVertigyroRadialMenuState RadialMenuState = EVertigyroRadialMenuState::None;
+    // -1 for none.
+    int32 RadialHighlightIndex = 0;
+    std::vector<uint8> ToolWheelEntries;
+    uint8 ToolAtWheelOpen = 0;
+    // Into MissionPassengerSlots; -1 when no seat is selected.
+    int32 SelectedPassengerIndex = -1;
+    // 0 Drop, 1 Cancel.
+    int32 PassengerActionIndex = 0;
+    // 0 fire truck, 1 police, 2 ambulance.
+    int32 SelectedDispatchUnit = 0;
+    void UpdateRadialHighlight();
+    void OpenDispatchWheel();
+    void CommitDispatchWheel();
+    void OpenToolWheel();
+    void CommitToolWheel();
+    void CloseRadialMenus();
+    void ClampPassengerSelection();
+    bool IsPassengerSelected(int32 Slot) const;
+    bool IsValidPassengerSlot(int32 Slot) const;
+    void CycleSelectedDispatchUnit(int32 Delta);
+    // Use flags cleared and the status text refreshed.
+    void SetSelectedTool(EVertigyroHelicopterTool Tool);
+    void OnFaceButtonBottomPressed();
+    void OnFaceButtonRightPressed();
+    void OnFaceButtonLeftPressed();
+    void OnFaceButtonTopPressed();
+    void OnSpecialLeftPressed();
+    void OnDPadPressed(int32 Direction);
+    void StepSelectedPassenger(int32 Step);
+
+    // Section: camera (filled in with the camera)
+    EVertigyroCameraMode CameraMode = EVertigyroCameraMode::Chase;
+    float CameraYawOffsetDeg = 0.0f;
+    float CameraZoomAlpha = 0.05f;
+    float CameraPanOffsetCm[VertigyroCameraModeCount] = {};
+    float CameraPanMaxOffsetCm = 900.0f;
+    float ControllerCameraZoomAlphaPerSecond = 0.65f;
+    float ControllerCameraPanCmPerSecond = 520.0f;
+    void UpdateCrosshairVisibility() {}
+
+    // Section: landing (filled in with the flight coupling)
+    bool bIsLanded = false;
+    float GroundClearanceCm = 0.0f;
+    float GroundContactTolerance = 28.0f;
+
+    // Section: operations the controls call, filled in with their own parts. Virtual so the controls
+    // can be watched on their own.
+    virtual void ExitHelicopter() {}
+    virtual void ToggleRopeFromDebugPanel() {}
+    // Recomputes the winch hold direction from the D-pad.
+    virtual void UpdateWinchHoldInput() {}
+    virtual void StartPrimaryToolUse() {}
+    virtual void StopPrimaryToolUse() {}
+    virtual void StartBucketDump() {}
+    virtual void StopBucketDump() {}
+    virtual void StartWaterCannon() {}
+    virtual void StopWaterCannon() {}
+    virtual void ToggleSearchLight() {}
+    virtual void ResetSpotlightAim() {}
+    virtual void RequestDispatch(int32 UnitKind, bool bChase, bool bClearInstead)
+    {
+        (void)UnitKind, (void)bChase, (void)bClearInstead;
+    }
+    virtual void UnloadPassenger(int32 Slot) { (void)Slot; }
+    virtual void ClearAllDispatchVehicles() {}
+    // The controller overlay's wheels: kind 0 tool wheel, 1 dispatch wheel.
+    virtual void RefreshWheels() {}
+    virtual void SetWheelHighlight(int32 WheelKind, int32 Index) { (void)WheelKind, (void)Index; }
+    virtual void AdjustMapPanelZoom(int32 Delta) { (void)Delta; }
+    virtual void RebuildPassengerSeats() {}
+    virtual void SendMegaphoneMessage(int32 Message);
+    // 0..4.
+    int32 SelectedMegaphoneMessage = 0;
+    void CycleMegaphoneMessage(int32 Delta);
 
 private:
     void OnEquipmentChanged();

@@ -1,0 +1,3 @@
+#include "VertigyroRadoda/Flight/Controls/HelicopterControlsRig.h"
+
+IMPLEMENT_CLASS(AControlsProbeHelicopter);
