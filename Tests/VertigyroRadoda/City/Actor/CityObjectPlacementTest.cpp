@@ -1,5 +1,5 @@
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
-#include "City/Actor/VertigyroSmokeStacksComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
+#include "City/Effects/VertigyroSmokeStacksComponent.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"

@@ -1,4 +1,4 @@
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
 
 #include "Core/Config/ConfigCacheIni.h"
 

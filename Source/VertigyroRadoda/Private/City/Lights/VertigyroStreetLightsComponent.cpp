@@ -1,4 +1,4 @@
-#include "City/Actor/VertigyroStreetLightsComponent.h"
+#include "City/Lights/VertigyroStreetLightsComponent.h"
 
 IMPLEMENT_CLASS(UVertigyroStreetLightsComponent);
 

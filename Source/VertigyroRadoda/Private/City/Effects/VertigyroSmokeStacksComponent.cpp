@@ -1,4 +1,4 @@
-#include "City/Actor/VertigyroSmokeStacksComponent.h"
+#include "City/Effects/VertigyroSmokeStacksComponent.h"
 
 IMPLEMENT_CLASS(UVertigyroSmokeStacksComponent);
 
