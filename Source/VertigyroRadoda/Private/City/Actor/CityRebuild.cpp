@@ -617,8 +617,14 @@ void AUrbanexCityActor::HandOverToComponents(FCityRebuildContext& Context)
     if (SmokeStacksComponent)
     {
         SmokeStacksComponent->bEnabled = bRenderSmokeStacks;
-        // Not built yet: with markers and a full original palette, the smoke component is
-        // initialised from the palette and the sprite-card material before it takes them.
+        const std::vector<FColor>* const Palette =
+            Context.bMeshLibraryLoaded ? Context.MeshLibrary.GetFirstFilePalette() : nullptr;
+        if (!Context.SmokeMarkers.empty() && Palette && Palette->size() == 256)
+        {
+            // Without an atlas the smoke draws no cards; its lights still burn.
+            std::string Error;
+            SmokeStacksComponent->InitializeFromPalette(*Palette, SpriteCardMaterial, Error);
+        }
         SmokeStacksComponent->SetSmokeMarkers(std::move(Context.SmokeMarkers));
     }
 }
