@@ -123,7 +123,11 @@ TEST_F(VertigyroSmokeStacksComponentTest, CardsNeedAPaletteAndMarkers)
     Update();
     EXPECT_EQ(Smoke->MeshComponent->GetNumSections(), 0);
     Smoke->bEnabled = true;
+    Update();
+    ASSERT_EQ(Smoke->MeshComponent->GetNumSections(), 1);
+    // The city stops updating once it hands over no markers: the old smoke goes at once.
     SetMarkers({});
+    EXPECT_EQ(Smoke->MeshComponent->GetNumSections(), 0);
     Update();
     EXPECT_EQ(Smoke->MeshComponent->GetNumSections(), 0);
 }

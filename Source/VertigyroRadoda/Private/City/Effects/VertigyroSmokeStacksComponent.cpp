@@ -58,6 +58,12 @@ void UVertigyroSmokeStacksComponent::SetSmokeMarkers(std::vector<FVertigyroSmoke
 {
     SmokeMarkers = std::move(Markers);
     Markers.clear();
+    // The city calls Update only while there are markers, so no later update would take the
+    // previous city's smoke away.
+    if (SmokeMarkers.empty() && MeshComponent && MeshComponent->GetNumSections() > 0)
+    {
+        MeshComponent->ClearAllMeshSections();
+    }
     RebuildPointLights();
 }
 
