@@ -119,7 +119,12 @@ void UVertigyroFlashingLightsComponent::TickLights(double WorldTimeSeconds)
     int32 SizeX = 0;
     int32 SizeY = 0;
     Controller->GetViewportSize(SizeX, SizeY);
-    ViewportWidth = std::max(static_cast<float>(SizeX), 1.0f);
+    // Without a window (the null renderer) the last width stands rather than 1 pixel, which would
+    // blow every card up to the size of the view.
+    if (SizeX > 0)
+    {
+        ViewportWidth = static_cast<float>(SizeX);
+    }
     CameraFovDegrees = Camera->GetFOVAngle();
     UpdateCards(WorldTimeSeconds, Camera->GetCameraLocation(), Camera->GetCameraRotation());
 }
