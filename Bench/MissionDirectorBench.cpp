@@ -6,10 +6,16 @@
 // The fires: 140 flames on 49 burning buildings at tier 4 on the quiet host, stepped at 1/60 s and
 // doused, reported per step and per douse; and the director's saved block of that city, written and
 // read back (the read staged as loading does), reported per block.
+//
+// Event starts: TryStartEventOfType of every type and CreateInjuryMedevac over the fixture city's
+// codes at tier 4, with 140 flames spread over the city and the widest search (19 placement
+// failures), on a quiet host that grants every vehicle and person; reported per call.
 
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "Core/Strings/Printf.h"
 #include "Fixtures/BurningCity.h"
+#include "Fixtures/MissionFixtureCity.h"
 #include "Fixtures/RecordingMissionHost.h"
 #include "Missions/Director/VertigyroMissionCatalogue.h"
 #include "Missions/Director/VertigyroMissionDirector.h"
@@ -18,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -299,4 +306,68 @@ void BM_MissionDirectorReadBlock(benchmark::State& State)
     State.counters["block_bytes"] = static_cast<double>(Bytes.size());
 }
 BENCHMARK(BM_MissionDirectorReadBlock)->Unit(benchmark::kMicrosecond);
+
+constexpr int32 InjuryMedevac = -1; // stands for CreateInjuryMedevac among the types
+constexpr int32 StartedTypes[] = {
+    Type::BuildingFire, Type::CarFireEvent, Type::PlaneCrash,    Type::Train,      Type::Robber,      Type::Arsonist,
+    Type::Mugger,       Type::Burglar,      Type::RooftopRescue, Type::BoatRescue, Type::TrainRescue, Type::Riot,
+    Type::TrafficJam,   Type::MedEvac,      Type::Transport,     Type::Ufo,        InjuryMedevac};
+
+struct FStartingCity
+{
+    FRecordingMissionHost Host;
+    FVertigyroMissionDirector Ready;
+
+    FStartingCity()
+    {
+        Host.bQuiet = true;
+        ScriptFixtureCityCodes(Host);
+        for (FRecordingMissionHost::FScriptedCall* Call :
+             {&Host.PlaneCrash, &Host.TrainCrash, &Host.BoatRescue, &Host.TrainRescue, &Host.RobberCar,
+              &Host.JamVehicle, &Host.CarFireVehicle, &Host.EventPerson})
+        {
+            Call->Default = {true, 70, 50};
+        }
+        Host.ViewTile = {true, 64, 60};
+        Ready.Init(&Host, 12345);
+        Ready.Tier = 4;
+        Ready.PlacementFailures = 19;
+        for (int32 Index = 0; Index < FVertigyroMissionDirector::FlameTableSize; ++Index)
+        {
+            FVertigyroMissionFlame& Flame = Ready.Flames[Index];
+            Flame.bActive = true;
+            Flame.TileX = (Index * 37) % 128;
+            Flame.TileY = (Index * 53) % 128;
+        }
+        Ready.ActiveFlameCount = FVertigyroMissionDirector::FlameTableSize;
+    }
+};
+
+void BM_MissionStartEvent(benchmark::State& State)
+{
+    const int32 TypeFlags = StartedTypes[State.range(0)];
+    FStartingCity City;
+    FVertigyroMissionDirector Director = City.Ready;
+    Director.Host = &City.Host;
+    City.Host.Director = &Director;
+    double TotalSeconds = 0.0;
+    int64 Started = 0;
+    int64 Calls = 0;
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        Director = City.Ready;
+        Director.Seed = static_cast<uint32>(++Calls) * 2654435761u; // a different search each time
+        State.ResumeTiming();
+        const auto Start = std::chrono::steady_clock::now();
+        const int32 Id =
+            TypeFlags == InjuryMedevac ? Director.CreateInjuryMedevac(64, 60) : Director.TryStartEventOfType(TypeFlags);
+        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        Started += Id != -1 ? 1 : 0;
+    }
+    State.SetLabel(TypeFlags == InjuryMedevac ? "injury medevac" : Printf("type 0x%x", TypeFlags));
+    State.counters["us_per_call"] = TotalSeconds * 1e6 / static_cast<double>(State.iterations());
+    State.counters["started_share"] = static_cast<double>(Started) / static_cast<double>(State.iterations());
+}
+BENCHMARK(BM_MissionStartEvent)->DenseRange(0, static_cast<int32>(std::size(StartedTypes)) - 1);
 } // namespace

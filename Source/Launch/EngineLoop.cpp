@@ -9,16 +9,23 @@
 #include "Core/Time/PlatformTime.h"
 #include "Input/InputBackend.h"
 #include "Input/InputFrameStage.h"
+#include "Media/MediaModule.h"
 #include "Object/ObjectGlobals.h"
+#include "Platform/FFmpeg/FFmpegMediaBackend.h"
+#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
+#include "Platform/SDL/SdlCursor.h"
 #include "Platform/SDL/SdlEventPump.h"
 #include "Platform/SDL/SdlGLWindow.h"
 #include "Platform/SDL/SdlInputBackend.h"
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Application/SlateFrameHooks.h"
 #include "World/Engine.h"
+#include "World/GameViewportClient.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +64,11 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     MakeRenderer();
     MakeInput();
     MakeAudio();
+    if (!Options.bNullRhi)
+    {
+        PlatformMedia = std::make_unique<FFFmpegMediaBackend>();
+    }
+    FMediaModule::Get().SetBackend(PlatformMedia.get());
     if (!GEngine->Start(OutError))
     {
         return false;
@@ -94,6 +106,22 @@ void FEngineLoop::MakeRenderer()
     }
     RenderHook = std::make_unique<FRenderFrameHook>(*Backend);
     GEngine->SetFrameHook(EEngineFrameStage::Render, RenderHook.get());
+
+    // The UI is drawn by the OpenGL back end over each frame, or counted by the null renderer.
+    std::shared_ptr<FSlateRenderer> SlateRenderer;
+    if (PlatformRenderer)
+    {
+        SlateRenderer = PlatformRenderer->GetBackend().GetSlateRenderer();
+    }
+    FSlateApplication::Create(SlateRenderer);
+    if (PlatformRenderer)
+    {
+        FSlateApplication::Get().SetPlatformCursor(std::make_shared<FSdlCursor>());
+    }
+    SlateTickHook = std::make_unique<FSlateTickFrameHook>();
+    SlatePaintHook = std::make_unique<FSlatePaintFrameHook>();
+    GEngine->SetFrameHook(EEngineFrameStage::Slate, SlateTickHook.get());
+    GEngine->SetFrameHook(EEngineFrameStage::SlatePaint, SlatePaintHook.get());
 }
 
 void FEngineLoop::MakeInput()
@@ -108,6 +136,19 @@ void FEngineLoop::MakeInput()
     }
     InputStage = std::make_unique<FInputFrameStage>(Pump);
     GEngine->SetFrameHook(EEngineFrameStage::Input, InputStage.get());
+    if (GEngine->GameViewport)
+    {
+        GEngine->GameViewport->CreateViewportWindow(GetWindowSize());
+    }
+}
+
+FVector2D FEngineLoop::GetWindowSize() const
+{
+    if (PlatformRenderer)
+    {
+        return FVector2D(PlatformRenderer->GetWindow().GetDrawableSize());
+    }
+    return FVector2D(Options.ResX > 0 ? Options.ResX : 1280, Options.ResY > 0 ? Options.ResY : 720);
 }
 
 void FEngineLoop::MakeAudio()
@@ -160,6 +201,10 @@ float FEngineLoop::NextDeltaSeconds()
 
 void FEngineLoop::Tick()
 {
+    if (GEngine->GameViewport)
+    {
+        GEngine->GameViewport->ResizeViewportWindow(GetWindowSize());
+    }
     GEngine->Tick(NextDeltaSeconds());
     ++FramesTicked;
     if (!bRanExecCmds)
@@ -179,6 +224,8 @@ void FEngineLoop::Exit()
         UEngine* Engine = GEngine;
         Engine->SetFrameHook(EEngineFrameStage::Input, nullptr);
         Engine->SetFrameHook(EEngineFrameStage::Render, nullptr);
+        Engine->SetFrameHook(EEngineFrameStage::Slate, nullptr);
+        Engine->SetFrameHook(EEngineFrameStage::SlatePaint, nullptr);
         Engine->SetFrameHook(EEngineFrameStage::Audio, nullptr);
         Engine->PreExit();
         Engine->ConditionalBeginDestroy();
@@ -189,11 +236,17 @@ void FEngineLoop::Exit()
     SetInputBackend(nullptr);
     InputStage.reset();
     SdlInputBackend.reset();
+    // Widgets and the UI renderer go while the GL context still exists.
+    FSlateApplication::Shutdown();
+    SlateTickHook.reset();
+    SlatePaintHook.reset();
     RenderHook.reset();
     // Every sound stopped with its component; the device goes back to the null back end first.
     FAudioDevice::Get().SetBackend(nullptr);
     AudioHook.reset();
     PlatformAudio.reset();
+    FMediaModule::Get().SetBackend(nullptr);
+    PlatformMedia.reset();
     NullRenderBackend.reset();
     PlatformRenderer.reset();
 }

@@ -16,11 +16,10 @@ int32 TileKey(int32 X, int32 Y)
     return X >= 0 && X < 128 && Y >= 0 && Y < 128 ? X + Y * 128 : OffGrid;
 }
 
-template <typename ValueType>
-ValueType Lookup(const std::map<int32, ValueType>& Map, int32 X, int32 Y, ValueType Default)
+template <typename ValueType> ValueType Lookup(const std::vector<ValueType>& Tiles, int32 X, int32 Y, ValueType Default)
 {
-    const auto Found = Map.find(TileKey(X, Y));
-    return Found == Map.end() ? Default : Found->second;
+    const int32 Key = TileKey(X, Y);
+    return Key == OffGrid ? Default : Tiles[Key];
 }
 
 bool AnswerWithTile(FRecordingMissionHost::FScriptedCall& Call, int32& OutX, int32& OutY)
@@ -45,9 +44,14 @@ FRecordingMissionHost::FAnswer FRecordingMissionHost::FScriptedCall::Next()
 
 void FRecordingMissionHost::SetBuilding(int32 X, int32 Y, uint8 Code, int32 Size, int32 RoofHeight)
 {
-    BuildingCodes[TileKey(X, Y)] = Code;
-    BuildingSizes[TileKey(X, Y)] = Size;
-    RoofHeights[TileKey(X, Y)] = RoofHeight;
+    const int32 Key = TileKey(X, Y);
+    if (Key == OffGrid)
+    {
+        return;
+    }
+    BuildingCodes[Key] = Code;
+    BuildingSizes[Key] = Size;
+    RoofHeights[Key] = RoofHeight;
 }
 
 void FRecordingMissionHost::ClearLog()
@@ -58,13 +62,8 @@ void FRecordingMissionHost::ClearLog()
     CallCount = 0;
 }
 
-void FRecordingMissionHost::Log(const char* Format, ...)
+void FRecordingMissionHost::LogLine(const char* Format, ...)
 {
-    ++CallCount;
-    if (bQuiet)
-    {
-        return;
-    }
     char Buffer[256];
     va_list Arguments;
     va_start(Arguments, Format);
@@ -223,12 +222,12 @@ void FRecordingMissionHost::DemolishBuilding(int32 X, int32 Y, int32 BuildingSiz
     Log("DemolishBuilding(%d, %d, %d)", X, Y, BuildingSize);
     // As the actor: nothing happens on a tile without a building; otherwise the building goes and
     // its debris draws come from the director (one for the count, three per piece).
-    const auto Found = BuildingCodes.find(TileKey(X, Y));
-    if (Found == BuildingCodes.end() || Found->second == 0 || Director == nullptr)
+    const int32 Key = TileKey(X, Y);
+    if (Key == OffGrid || BuildingCodes[Key] == 0 || Director == nullptr)
     {
         return;
     }
-    BuildingCodes.erase(Found);
+    BuildingCodes[Key] = 0;
     const int32 Pieces = 3 + Director->DrawRandom() % std::max(BuildingSize, 1);
     for (int32 Piece = 0; Piece < Pieces * 3; ++Piece)
     {

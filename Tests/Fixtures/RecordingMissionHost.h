@@ -5,7 +5,6 @@
 #include "Missions/Director/VertigyroMissionMessage.h"
 
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -36,9 +35,10 @@ public:
     bool bQuiet = false;
 
     // ---- Script ----
-    std::map<int32, uint8> BuildingCodes; // by tile x + y * 128; 0 elsewhere
-    std::map<int32, int32> BuildingSizes; // 1 elsewhere
-    std::map<int32, int32> RoofHeights;   // 0 elsewhere
+    // By tile x + y * 128; tiles outside the grid have code 0, size 1 and no roof.
+    std::vector<uint8> BuildingCodes = std::vector<uint8>(128 * 128, 0);
+    std::vector<int32> BuildingSizes = std::vector<int32>(128 * 128, 1);
+    std::vector<int32> RoofHeights = std::vector<int32>(128 * 128, 0);
     FAnswer ViewTile{false, 64, 64};
     FAnswer PawnTile{false, 64, 64};
     bool bPlayerOnFoot = false;
@@ -88,5 +88,14 @@ public:
     void PlaySound(int32 Slot) override;
 
 private:
-    void Log(const char* Format, ...) __attribute__((format(printf, 2, 3)));
+    // Counts the call; formats it only when not quiet, so that benchmarks measure the director.
+    template <typename... ArgumentTypes> void Log(const char* Format, ArgumentTypes... Arguments)
+    {
+        ++CallCount;
+        if (!bQuiet)
+        {
+            LogLine(Format, Arguments...);
+        }
+    }
+    void LogLine(const char* Format, ...);
 };

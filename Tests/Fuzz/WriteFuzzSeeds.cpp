@@ -4,6 +4,7 @@
 #include "Fixtures/BehaviorFuzzInput.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/DfFileWriter.h"
+#include "Fixtures/MediaClipWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TweakFileWriter.h"
@@ -11,6 +12,8 @@
 #include "Fixtures/WindowsBitmapWriter.h"
 
 #include "Core/Files/FileHelper.h"
+#include "Core/Files/FileManager.h"
+#include "Core/Image/PngWriter.h"
 #include "Core/Files/Paths.h"
 
 #include <cstdio>
@@ -123,6 +126,22 @@ bool WriteListedSeeds(const std::string& Folder, const std::string& Target,
     }
     return true;
 }
+// Small PNGs of each colour layout the decoder meets: opaque, translucent, one pixel, a stripe.
+bool WriteSlatePngSeeds(const std::string& Folder)
+{
+    const std::string Target = FPaths::Combine(Folder, "FuzzSlatePng");
+    IFileManager::Get().MakeDirectory(Target, true);
+    std::vector<FColor> Checker(8 * 8);
+    for (std::size_t Index = 0; Index < Checker.size(); ++Index)
+    {
+        Checker[Index] = (Index / 8 + Index % 8) % 2 ? FColor(255, 0, 0, 255) : FColor(0, 0, 255, 128);
+    }
+    const std::vector<FColor> One = {FColor(1, 2, 3, 4)};
+    const std::vector<FColor> Stripe(33, FColor(200, 200, 200, 255));
+    return FPngWriter::WriteBgra8(FPaths::Combine(Target, "checker.png"), 8, 8, Checker) &&
+           FPngWriter::WriteBgra8(FPaths::Combine(Target, "one.png"), 1, 1, One) &&
+           FPngWriter::WriteBgra8(FPaths::Combine(Target, "stripe.png"), 33, 1, Stripe);
+}
 } // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -142,6 +161,8 @@ int main(int ArgumentCount, char** Arguments)
                           WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
                           WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
                           WriteFigureAdjustmentsSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds());
+                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) &&
+                          WriteSlatePngSeeds(Folder) &&
+                          WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds());
     return bWritten ? 0 : 1;
 }

@@ -60,6 +60,11 @@ int32 USoundWaveProcedural::TakeFrames(uint8* Out, int32 MaxFrames)
     const size_t Available = (Queued.size() - ReadOffset) / static_cast<size_t>(FrameBytes);
     const size_t Frames = std::min(Available, static_cast<size_t>(MaxFrames));
     const size_t Bytes = Frames * static_cast<size_t>(FrameBytes);
+    if (Bytes == 0)
+    {
+        // An empty queue may have no storage at all, and memcpy must not see its null data.
+        return 0;
+    }
     std::memcpy(Out, Queued.data() + ReadOffset, Bytes);
     ReadOffset += Bytes;
     if (ReadOffset == Queued.size())

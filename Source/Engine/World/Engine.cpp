@@ -4,6 +4,7 @@
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogMacros.h"
 #include "Input/InputBackend.h"
+#include "Media/MediaModule.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
@@ -119,6 +120,9 @@ void UEngine::Tick(float DeltaSeconds)
         World->Tick(DeltaSeconds);
     }
     TravelIfPending();
+    // Real time, not the world's: movies run on while the game is paused or slowed.
+    FMediaModule::Get().Tick(DeltaSeconds);
+    RunStage(EEngineFrameStage::SlatePaint);
     RunStage(EEngineFrameStage::Render);
     RunStage(EEngineFrameStage::Audio);
 }

@@ -25,6 +25,8 @@ enum class EEngineFrameStage : uint8
 {
     Input,
     Slate,
+    // After the world: widgets tick, lay out and paint.
+    SlatePaint,
     Render,
     Audio,
     Count,
@@ -32,7 +34,7 @@ enum class EEngineFrameStage : uint8
 
 // The running game: one game instance, the current world and map travel. A frame (Tick) is:
 // input, Slate, the world's tick (subsystems, actors and components, cameras, timers, late
-// destruction), a pending map travel, rendering, audio.
+// destruction), a pending map travel, the media step, Slate paint, rendering, audio.
 class UEngine : public UObject
 {
     DECLARE_CLASS(UEngine, UObject)

@@ -27,6 +27,7 @@ void UGameViewportClient::BeginDestroy()
     {
         GetInputBackend().SetMessageHandler(nullptr);
     }
+    DestroyViewportWindow();
     Super::BeginDestroy();
 }
 
@@ -96,6 +97,7 @@ void UGameViewportClient::ApplyInputMode(const FInputModeState& Mode)
         SetMouseCaptureMode(EMouseCaptureMode::CapturePermanently);
         break;
     }
+    FocusForInputMode(Mode);
 }
 
 void UGameViewportClient::SetMouseCaptureMode(EMouseCaptureMode Mode)

@@ -13,7 +13,15 @@
 #include "Object/Object.h"
 #include "World/GameFramework/InputModes.h"
 
+#include <map>
+#include <memory>
+
 class APlayerController;
+class SConstraintCanvas;
+class SOverlay;
+class SViewport;
+class SWidget;
+class SWindow;
 struct FInputModeState;
 
 struct FInputKeyEventArgs
@@ -54,6 +62,24 @@ class UGameViewportClient : public UObject, public FGenericApplicationMessageHan
     // the input stage calls it every frame and only changes are passed on.
     void UpdateMouseCursor();
 
+    // Section: widgets (GameViewportWidgets.cpp)
+    // Makes the game's window (SizePixels) holding the viewport widget, registers it with the Slate
+    // application and routes what widgets leave to this client. Nothing without an application.
+    void CreateViewportWindow(const FVector2D& SizePixels);
+    void ResizeViewportWindow(const FVector2D& SizePixels);
+    // Higher Z orders draw above lower ones; equal ones in the order added.
+    void AddViewportWidgetContent(std::shared_ptr<SWidget> Content, int32 ZOrder = 0);
+    void RemoveViewportWidgetContent(const std::shared_ptr<SWidget>& Content);
+    void RemoveAllViewportWidgets();
+    // Hides the engine's loading and transition message while set.
+    void SetSuppressTransitionMessage(bool bSuppress) { bSuppressTransitionMessage = bSuppress; }
+    bool GetSuppressTransitionMessage() const { return bSuppressTransitionMessage; }
+    // The canvas screen-space widget components share under Name, added at ZOrder on first use;
+    // null without a viewport window.
+    std::shared_ptr<SConstraintCanvas> GetOrAddWidgetLayer(FName Name, int32 ZOrder);
+    const std::shared_ptr<SWindow>& GetWindow() const { return Window; }
+    const std::shared_ptr<SViewport>& GetGameViewportWidget() const { return ViewportWidget; }
+
     // Section: platform events
     bool OnKeyChar(char32_t Character, bool bIsRepeat, FInputDeviceId DeviceId) override;
     bool OnKeyDown(const FKey& Key, uint32 CharacterCode, bool bIsRepeat, FInputDeviceId DeviceId) override;
@@ -79,6 +105,15 @@ protected:
 private:
     APlayerController* GetFirstPlayerController() const;
     void ReleaseMouseCapture();
+    // Keyboard focus as the input mode asks: its widget, or the game viewport in game-only mode.
+    void FocusForInputMode(const FInputModeState& Mode);
+    void DestroyViewportWindow();
+
+    std::shared_ptr<SWindow> Window;
+    std::shared_ptr<SViewport> ViewportWidget;
+    std::shared_ptr<SOverlay> ViewportOverlay;
+    std::map<FName, std::shared_ptr<SConstraintCanvas>> WidgetLayers;
+    bool bSuppressTransitionMessage = false;
     bool MouseButtonDown(const FKey& Button, FVector2D Position, FInputDeviceId DeviceId, EInputEvent Event);
 
     // Until the game sets an input mode, the mouse is only taken while a button is held.

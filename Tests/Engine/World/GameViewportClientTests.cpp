@@ -1,4 +1,5 @@
 #include "Engine/Input/ScopedInputSettings.h"
+#include "Engine/World/TestEngineOnMap.h"
 #include "Input/InputComponent.h"
 #include "Input/InputFrameStage.h"
 #include "Input/NullInputBackend.h"
@@ -56,16 +57,8 @@ protected:
         Scoped.Settings.AddActionMapping({"Fire", EKeys::Gamepad_FaceButton_Bottom});
         Scoped.Settings.AddAxisMapping({"Turn", EKeys::Gamepad_LeftX, 1.0f});
         SetInputBackend(&Backend);
-        FMapDefinition Map;
-        Map.Path = "/Game/TestInputMap";
-        Map.GameMode = AInputTestGameMode::StaticClass();
-        FMapRegistry::Get().Register(Map);
-        GEngine = NewObject<UEngine>(nullptr, "TestEngine");
-        GEngine->GameDefaultMap = Map.Path;
-        GEngine->Init();
-        GEngine->SetFrameHook(EEngineFrameStage::Input, &Stage);
         std::string Error;
-        ASSERT_TRUE(GEngine->Start(Error)) << Error;
+        ASSERT_TRUE(Engine.Start("/Game/TestInputMap", AInputTestGameMode::StaticClass(), &Stage, Error)) << Error;
         Controller = GEngine->GetGameWorld()->GetFirstPlayerController();
         ASSERT_NE(Controller, nullptr);
         Pawn = Cast<AInputTestPawn>(Controller->GetPawn());
@@ -73,18 +66,15 @@ protected:
     }
     void TearDown() override
     {
-        GEngine->SetFrameHook(EEngineFrameStage::Input, nullptr);
-        GEngine->ConditionalBeginDestroy();
-        PurgeDestroyedObjects();
-        GEngine = nullptr;
+        Engine.Stop();
         SetInputBackend(nullptr);
-        FMapRegistry::Get().Unregister("/Game/TestInputMap");
     }
     void Frame() { GEngine->Tick(1.0f / 60.0f); }
 
     FScopedInputSettings Scoped;
     FNullInputBackend Backend;
     FInputFrameStage Stage;
+    FTestEngineOnMap Engine;
     APlayerController* Controller = nullptr;
     AInputTestPawn* Pawn = nullptr;
     const FInputDeviceId PadId = FInputDeviceId::CreateFromInternalId(1);

@@ -164,6 +164,40 @@ int32 CountUtf16Units(std::string_view Utf8)
     return Count;
 }
 
+void Utf8ToCodepoints(std::string_view Utf8, std::u32string& OutCodepoints)
+{
+    OutCodepoints.clear();
+    OutCodepoints.reserve(Utf8.size());
+    std::size_t Index = 0;
+    while (Index < Utf8.size())
+    {
+        OutCodepoints.push_back(DecodeUtf8(Utf8, Index));
+    }
+}
+
+std::u32string Utf8ToCodepoints(std::string_view Utf8)
+{
+    std::u32string Codepoints;
+    Utf8ToCodepoints(Utf8, Codepoints);
+    return Codepoints;
+}
+
+void AppendCodepointToUtf8(std::string& Out, char32_t Codepoint)
+{
+    AppendUtf8(Out, Codepoint);
+}
+
+std::string CodepointsToUtf8(std::u32string_view Codepoints)
+{
+    std::string Result;
+    Result.reserve(Codepoints.size());
+    for (const char32_t Codepoint : Codepoints)
+    {
+        AppendUtf8(Result, Codepoint);
+    }
+    return Result;
+}
+
 void AppendLatin1AsUtf8(std::string& Utf8, uint8 Character)
 {
     if (Character < 0x80)

@@ -126,9 +126,21 @@ bool FGLTextureCache::Upload(const UTexture* Texture, FEntry& Entry)
     }
     glBindTexture(GL_TEXTURE_2D, Entry.Texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLint InternalFormat = Texture->SRGB ? Layout.SRGBInternalFormat : Layout.LinearInternalFormat;
-    glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat, Mip.SizeX, Mip.SizeY, 0, Layout.Format, Layout.Type,
-                 Mip.BulkData.GetBytes().data());
+    // Same storage (a movie's next frame): the pixels are replaced in place.
+    const bool bSameStorage = Entry.bUploaded && Entry.SizeX == Mip.SizeX && Entry.SizeY == Mip.SizeY &&
+                              Entry.PixelFormat == Data->PixelFormat && Entry.bSRGB == Texture->SRGB;
+    if (bSameStorage)
+    {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Mip.SizeX, Mip.SizeY, Layout.Format, Layout.Type,
+                        Mip.BulkData.GetBytes().data());
+        ++NumInPlaceUploads;
+    }
+    else
+    {
+        const GLint InternalFormat = Texture->SRGB ? Layout.SRGBInternalFormat : Layout.LinearInternalFormat;
+        glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat, Mip.SizeX, Mip.SizeY, 0, Layout.Format, Layout.Type,
+                     Mip.BulkData.GetBytes().data());
+    }
     // Set every time: a texture may change format between uploads.
     const GLint GreySwizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
     const GLint PlainSwizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};

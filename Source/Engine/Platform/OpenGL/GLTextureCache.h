@@ -32,6 +32,8 @@ public:
     int32 GetNumTextures() const { return static_cast<int32>(Entries.size()); }
     // Uploads since the cache was made, for tests of the revision rule.
     int32 GetNumUploads() const { return NumUploads; }
+    // Of those, the ones that replaced the pixels of storage of the same size and format.
+    int32 GetNumInPlaceUploads() const { return NumInPlaceUploads; }
 
 private:
     struct FEntry
@@ -51,4 +53,5 @@ private:
     std::unordered_map<FWeakObjectPtr, FEntry> Entries;
     GLuint WhiteTexture = 0;
     int32 NumUploads = 0;
+    int32 NumInPlaceUploads = 0;
 };

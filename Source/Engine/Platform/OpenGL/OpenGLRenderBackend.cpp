@@ -13,6 +13,7 @@
 #include "Platform/OpenGL/GLSceneTargets.h"
 #include "Platform/OpenGL/GLShaderLibrary.h"
 #include "Platform/OpenGL/GLSkyModel.h"
+#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/GLTextureCache.h"
 #include "Platform/SDL/SdlGLWindow.h"
 #include "Render/Assets/AssetRegistry.h"
@@ -165,6 +166,11 @@ FOpenGLRenderBackend::Create(FSdlGLWindow& Window, const std::string& ShaderFold
     }
     Backend->MeshCache = std::make_unique<FGLMeshCache>();
     Backend->TextureCache = std::make_unique<FGLTextureCache>();
+    Backend->SlateRenderer = FGLSlateRenderer::Create(ShaderFolder, *Backend->TextureCache, OutError);
+    if (!Backend->SlateRenderer)
+    {
+        return nullptr;
+    }
     Backend->Targets = std::make_unique<FGLSceneTargets>();
     glGenVertexArrays(1, &Backend->EmptyVertexArray);
     for (FLuminanceReadback& Readback : Backend->LuminanceReadbacks)
@@ -736,6 +742,7 @@ void FOpenGLRenderBackend::RenderFrame(const FRenderScene& Scene, const FMinimal
 
     MeasureExposure(Frame);
     Tonemap();
+    LastFrameStats.UIDrawCalls = SlateRenderer->Draw(Targets->GetOutputFramebuffer(), Size);
     if (bPresentEnabled)
     {
         Present();

@@ -15,6 +15,7 @@
 class FGLMeshCache;
 class FGLSceneTargets;
 class FGLShaderLibrary;
+class FGLSlateRenderer;
 class FGLTextureCache;
 class FSdlGLWindow;
 
@@ -31,6 +32,8 @@ struct FGLFrameStats
     int32 DirectionalLights = 0;
     float Exposure = 0.0f;
     float MeasuredLuminanceNits = 0.0f;
+    // The UI drawn over the frame.
+    int32 UIDrawCalls = 0;
 };
 
 // The forward renderer on OpenGL 3.3. Each frame it walks the render scene the engine gathered
@@ -78,6 +81,8 @@ public:
     bool IsReverseZ() const { return bReverseZ; }
     FGLMeshCache& GetMeshCache() { return *MeshCache; }
     FGLTextureCache& GetTextureCache() { return *TextureCache; }
+    // Draws the Slate application's batches last in every frame; give it to the application.
+    const std::shared_ptr<FGLSlateRenderer>& GetSlateRenderer() const { return SlateRenderer; }
 
     // Showing frames in the window can be turned off (tests read the frame back instead).
     void SetPresentEnabled(bool bEnabled) { bPresentEnabled = bEnabled; }
@@ -110,6 +115,7 @@ private:
     std::unique_ptr<FGLMeshCache> MeshCache;
     std::unique_ptr<FGLTextureCache> TextureCache;
     std::unique_ptr<FGLSceneTargets> Targets;
+    std::shared_ptr<FGLSlateRenderer> SlateRenderer;
     std::unordered_map<const class UMaterial*, std::unique_ptr<FMaterialBinding>> MaterialBindings;
     std::unordered_map<const class FGLProgram*, uint64> ProgramFrameBound;
     FGLAutoExposure Exposure;

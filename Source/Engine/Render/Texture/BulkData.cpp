@@ -34,3 +34,13 @@ void* FByteBulkData::Realloc(int64 NumBytes)
     Bytes.resize(static_cast<std::size_t>(NumBytes), 0);
     return Bytes.data();
 }
+
+bool FByteBulkData::SwapBytes(std::vector<uint8>& Other)
+{
+    if (LockState != LOCK_READ_WRITE)
+    {
+        return false;
+    }
+    Bytes.swap(Other);
+    return true;
+}

@@ -26,6 +26,10 @@ public:
     // or null when not locked for writing.
     void* Realloc(int64 NumBytes);
 
+    // Exchanges the bytes with Other, so a producer hands whole buffers over without copying;
+    // only while locked for writing. False when not locked for writing.
+    bool SwapBytes(std::vector<uint8>& Other);
+
     int64 GetBulkDataSize() const { return static_cast<int64>(Bytes.size()); }
     // For back ends and tests: the bytes as they stand, whatever the lock state.
     std::span<const uint8> GetBytes() const { return Bytes; }

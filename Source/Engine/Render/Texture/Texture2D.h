@@ -47,6 +47,7 @@ class UTexture2D : public UTexture
     TextureAddress AddressX = TA_Wrap;
     TextureAddress AddressY = TA_Wrap;
 
-private:
+protected:
+    // Textures fed at run time (media) write it directly.
     FTexturePlatformData PlatformData;
 };

@@ -322,7 +322,7 @@ TEST(MissionFires, PulsesEveryHalfSecondAndAsksForRooftopsAboveTierOne)
         EXPECT_TRUE(Fire.Called("OnFlamePulse(5)"));
         EXPECT_EQ(Fire.Director.Flames[0].PulseTimer, One / 2);
         // At tier 4 the 130.3 s of burn time are already below 140.0, so the tile is tested at once;
-        // the rooftop property is not known yet, so no rescue starts.
+        // the shop has no rooftop, so no rescue starts.
         EXPECT_EQ(Fire.Called("GetTileBuildingCode(30, 50)"), Tier > 1);
         EXPECT_FALSE(Fire.Director.BuildingFires[0].bRooftopEventStarted);
     }

@@ -46,8 +46,9 @@ enum Type : int32
 // scheduler, the score and the active career city. It decides everything in integer and 16.16
 // arithmetic with one linear congruential generator, and reaches the world only through Host.
 // Its operations live in one file per concern: this file's .cpp the core, Notices the notices and
-// awards, Messages the texts, EventCreation the new events and the tile classes, Fires the fire
-// simulation, SavedState the saved block, Scheduler the dispatcher call.
+// awards, Messages the texts, EventCreation the new events, EventTiles the tile classes and the
+// searches for event tiles, Fires the fire simulation, SavedState the saved block, Scheduler the
+// dispatcher call.
 class FVertigyroMissionDirector
 {
 public:
@@ -141,12 +142,36 @@ public:
                          int32 Value2, bool bNegative);
 
     // ---- Event creation ----
-    // The new event's id, or -1.
+    // The new event's id, or -1; a failed event leaves no active record and gives its id back.
     int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags);
-    // A tile code where an event may take place.
+    // Chooses the tile itself near the player's view and keeps the placement bookkeeping.
+    int32 TryStartEventOfType(int32 TypeFlags);
+    // A hurt person: a MedEvac event that charges 250 Bucks, even below zero.
+    int32 CreateInjuryMedevac(int32 X, int32 Y);
+    // Console commands: they grow a full event table instead of failing.
+    int32 StartRandomBuildingFire();
+    int32 StartRandomCarFire();
+
+    // ---- Event tiles ----
+    // Classes of a building code; codes outside 0..255 have none.
     static bool IsEventTileCode(int32 Code);
+    // Crimes, medevac and transport take place on these.
+    static bool IsPersonTileCode(int32 Code);
     // Buildings with a roof people can be rescued from.
     static bool HasRooftopProperty(int32 Code);
+    static bool IsHospitalCode(int32 Code);
+    bool IsTileFreeForEvent(int32 X, int32 Y);
+    // The first event tile on the rings 0..Radius around the tile, without a flame test.
+    bool FindEventTileNear(int32 X, int32 Y, int32 Radius, int32& OutX, int32& OutY);
+    // An active flame within four tiles on both axes, not on the tile itself.
+    bool IsNearFlame(int32 X, int32 Y) const;
+    // The tier's choice of building sizes for a random building fire; takes a draw above tier 1.
+    bool AcceptsFireTile(int32 X, int32 Y);
+    // Always a tile of the grid, near the player's view tile.
+    void PickTileNearPlayer(int32& OutX, int32& OutY);
+    // A drop-off away from the event, preferably on a roof.
+    void FindOpenTileNear(int32 X, int32 Y, int32& OutX, int32& OutY);
+    bool FindNearestHospitalTile(int32 X, int32 Y, int32& OutX, int32& OutY);
 
     // ---- Fire simulation ----
     static bool IsBurnableBuildingCode(int32 Code);
@@ -174,6 +199,19 @@ public:
     bool operator==(const FVertigyroMissionDirector&) const = default;
 
 private:
+    // The tier that sizes draws, in 1..4 whatever a test or a damaged value left in Tier.
+    int32 DrawTier() const;
+    uint8 TileCode(int32 X, int32 Y);
+    int32 TakeNextEventId();
+    int32 TakeSequenceNumber(int32 Sequence);             // the counter's number, then the counter raised
+    void SetMedevacTarget(FVertigyroMissionEvent& Event); // the nearest hospital, else a drop-off
+    // Type set-up of CreateEvent: fills the record at Index; false fails the event.
+    bool SetUpEvent(int32 Index);
+    bool SetUpRiot(int32 Index);
+    // Counts the new event and announces it: the Started message and the dispatcher's call.
+    void AnnounceNewEvent(int32 Index);
+    int32 TryPlaceEvent(int32 TypeFlags);
+
     void TransferSavedState(FArchive& Ar);
     bool HasSavedTableSizes() const;
     void DropInactiveGrownEvents();

@@ -1,0 +1,461 @@
+#include "Slate/Rendering/ElementBatcher.h"
+
+// Sections: batching, boxes, rounded boxes, text, lines, gradients, custom geometry.
+
+#include "Slate/Fonts/SlateFontCache.h"
+#include "Core/Strings/Utf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+namespace
+{
+FSlateRenderVertex MakeVertex(const FVector2D& Window, const FVector2D& UV, const FLinearColor& Color)
+{
+    return FSlateRenderVertex{static_cast<float>(Window.X), static_cast<float>(Window.Y), static_cast<float>(UV.X),
+                              static_cast<float>(UV.Y),     Color.R,                      Color.G,
+                              Color.B,                      Color.A};
+}
+
+FLinearColor Multiply(const FLinearColor& A, const FLinearColor& B)
+{
+    return FLinearColor(A.R * B.R, A.G * B.G, A.B * B.B, A.A * B.A);
+}
+
+// A quad from four window corners (top-left, top-right, bottom-right, bottom-left) and UVs.
+void AddQuad(std::vector<FSlateRenderVertex>& Vertices, std::vector<uint32>& Indices, const FVector2D Corners[4],
+             const FVector2D UVs[4], const FLinearColor Colors[4])
+{
+    const uint32 Base = static_cast<uint32>(Vertices.size());
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        Vertices.push_back(MakeVertex(Corners[Index], UVs[Index], Colors[Index]));
+    }
+    Indices.insert(Indices.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
+}
+
+void AddLocalRect(std::vector<FSlateRenderVertex>& Vertices, std::vector<uint32>& Indices,
+                  const FSlateRenderTransform& Transform, const FVector2D& Min, const FVector2D& Max,
+                  const FVector2D& UVMin, const FVector2D& UVMax, const FLinearColor& Color)
+{
+    const FVector2D Corners[4] = {Transform.TransformPoint(Min), Transform.TransformPoint({Max.X, Min.Y}),
+                                  Transform.TransformPoint(Max), Transform.TransformPoint({Min.X, Max.Y})};
+    const FVector2D UVs[4] = {UVMin, {UVMax.X, UVMin.Y}, UVMax, {UVMin.X, UVMax.Y}};
+    const FLinearColor Colors[4] = {Color, Color, Color, Color};
+    AddQuad(Vertices, Indices, Corners, UVs, Colors);
+}
+} // namespace
+
+// Section: batching
+
+FSlateElementBatcher::FPendingBatch& FSlateElementBatcher::FindBatch(const FSlateRenderBatch& State)
+{
+    for (FPendingBatch& Batch : LayerBatches)
+    {
+        if (Batch.State.HasSameState(State))
+        {
+            return Batch;
+        }
+    }
+    FPendingBatch& Batch = LayerBatches.emplace_back();
+    Batch.State = State;
+    Batch.State.Layer = CurrentLayer;
+    return Batch;
+}
+
+void FSlateElementBatcher::BatchWindow(const FSlateWindowElementList& List, FSlateBatchedWindow& Out)
+{
+    Out.WindowSize = List.GetWindowSize();
+    Out.Vertices.clear();
+    Out.Indices.clear();
+    Out.Batches.clear();
+    Out.ClipRects = List.GetClipRects();
+
+    const std::vector<FSlateDrawElement>& Elements = List.GetDrawElements();
+    std::vector<uint32> Order(Elements.size());
+    std::iota(Order.begin(), Order.end(), 0u);
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&Elements](uint32 A, uint32 B) { return Elements[A].Layer < Elements[B].Layer; });
+
+    const auto FlushLayer = [this, &Out]()
+    {
+        for (FPendingBatch& Pending : LayerBatches)
+        {
+            if (Pending.Indices.empty())
+            {
+                continue;
+            }
+            const uint32 BaseVertex = static_cast<uint32>(Out.Vertices.size());
+            const uint32 FirstIndex = static_cast<uint32>(Out.Indices.size());
+            Out.Vertices.insert(Out.Vertices.end(), Pending.Vertices.begin(), Pending.Vertices.end());
+            for (const uint32 Index : Pending.Indices)
+            {
+                Out.Indices.push_back(BaseVertex + Index);
+            }
+            if (!Out.Batches.empty() && Out.Batches.back().HasSameState(Pending.State))
+            {
+                Out.Batches.back().NumIndices += static_cast<uint32>(Pending.Indices.size());
+            }
+            else
+            {
+                FSlateRenderBatch Batch = Pending.State;
+                Batch.FirstIndex = FirstIndex;
+                Batch.NumIndices = static_cast<uint32>(Pending.Indices.size());
+                Out.Batches.push_back(Batch);
+            }
+        }
+        LayerBatches.clear();
+    };
+
+    bool bFirst = true;
+    for (const uint32 ElementIndex : Order)
+    {
+        const FSlateDrawElement& Element = Elements[ElementIndex];
+        if (bFirst || Element.Layer != CurrentLayer)
+        {
+            FlushLayer();
+            CurrentLayer = Element.Layer;
+            bFirst = false;
+        }
+        AddElement(Element);
+    }
+    FlushLayer();
+}
+
+void FSlateElementBatcher::AddElement(const FSlateDrawElement& Element)
+{
+    FSlateRenderBatch State;
+    State.ClipIndex = Element.ClipIndex;
+    State.Effects = Element.Effects;
+    if (Element.Texture && Element.Primitive != ESlateDrawPrimitive::Text &&
+        !(Element.Primitive == ESlateDrawPrimitive::Box && Element.Brush.DrawAs == ESlateBrushDrawType::RoundedBox))
+    {
+        State.TextureKind = ESlateBatchTexture::Texture;
+        State.Texture = Element.Texture;
+    }
+    switch (Element.Primitive)
+    {
+    case ESlateDrawPrimitive::Box:
+    case ESlateDrawPrimitive::RotatedBox:
+        if (Element.Brush.DrawAs == ESlateBrushDrawType::RoundedBox)
+        {
+            AddRoundedBox(Element, FindBatch(State));
+        }
+        else
+        {
+            AddBox(Element, FindBatch(State), Multiply(Element.Tint, Element.Brush.TintColor.GetSpecifiedColor()));
+        }
+        break;
+    case ESlateDrawPrimitive::Text:
+        AddText(Element);
+        break;
+    case ESlateDrawPrimitive::Lines:
+        AddLines(Element, FindBatch(State));
+        break;
+    case ESlateDrawPrimitive::Gradient:
+        AddGradient(Element, FindBatch(State));
+        break;
+    case ESlateDrawPrimitive::CustomVerts:
+        AddCustomVerts(Element, FindBatch(State));
+        break;
+    }
+}
+
+// Section: boxes
+
+void FSlateElementBatcher::AddBox(const FSlateDrawElement& Element, FPendingBatch& Batch, const FLinearColor& Color)
+{
+    FSlateRenderTransform Transform = Element.Transform;
+    if (Element.Primitive == ESlateDrawPrimitive::RotatedBox)
+    {
+        const FSlateRenderTransform Rotation = FSlateRenderTransform(Element.RotationPoint)
+                                                   .Concatenate(FSlateRenderTransform::MakeRotation(Element.Angle))
+                                                   .Concatenate(FSlateRenderTransform(-Element.RotationPoint));
+        Transform = Transform.Concatenate(Rotation);
+    }
+    const FSlateBrush& Brush = Element.Brush;
+    const bool bTextured = Batch.State.TextureKind == ESlateBatchTexture::Texture;
+    const FVector2D Size = Element.LocalSize;
+    if (!bTextured)
+    {
+        const FVector2D Solid = FSlateFontAtlas::GetSolidUV();
+        if (Brush.DrawAs == ESlateBrushDrawType::Border)
+        {
+            const FMargin& M = Brush.Margin;
+            const FVector2D Inset(M.Left * Brush.ImageSize.X, M.Top * Brush.ImageSize.Y);
+            const FVector2D InsetMax(M.Right * Brush.ImageSize.X, M.Bottom * Brush.ImageSize.Y);
+            AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {0, 0}, {Size.X, Inset.Y}, Solid, Solid, Color);
+            AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {0, Size.Y - InsetMax.Y}, Size, Solid, Solid, Color);
+            AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {0, Inset.Y}, {Inset.X, Size.Y - InsetMax.Y}, Solid,
+                         Solid, Color);
+            AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {Size.X - InsetMax.X, Inset.Y},
+                         {Size.X, Size.Y - InsetMax.Y}, Solid, Solid, Color);
+            return;
+        }
+        AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {0, 0}, Size, Solid, Solid, Color);
+        return;
+    }
+
+    const FVector2D UVMin = Brush.UVRegion.Min;
+    const FVector2D UVMax = Brush.UVRegion.Max;
+    if (Brush.DrawAs == ESlateBrushDrawType::Image)
+    {
+        FVector2D TiledMax = UVMax;
+        const bool bTileX = Brush.Tiling == ESlateBrushTileType::Horizontal || Brush.Tiling == ESlateBrushTileType::Both;
+        const bool bTileY = Brush.Tiling == ESlateBrushTileType::Vertical || Brush.Tiling == ESlateBrushTileType::Both;
+        if (bTileX && Brush.ImageSize.X > 0.0)
+        {
+            TiledMax.X = UVMin.X + (UVMax.X - UVMin.X) * Size.X / Brush.ImageSize.X;
+        }
+        if (bTileY && Brush.ImageSize.Y > 0.0)
+        {
+            TiledMax.Y = UVMin.Y + (UVMax.Y - UVMin.Y) * Size.Y / Brush.ImageSize.Y;
+        }
+        AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {0, 0}, Size, UVMin, TiledMax, Color);
+        return;
+    }
+    // Nine parts: margins are fractions of the image, kept at the image's size in local units.
+    const FMargin& M = Brush.Margin;
+    const double X[4] = {0.0, M.Left * Brush.ImageSize.X, Size.X - M.Right * Brush.ImageSize.X, Size.X};
+    const double Y[4] = {0.0, M.Top * Brush.ImageSize.Y, Size.Y - M.Bottom * Brush.ImageSize.Y, Size.Y};
+    const double U[4] = {UVMin.X, UVMin.X + (UVMax.X - UVMin.X) * M.Left, UVMax.X - (UVMax.X - UVMin.X) * M.Right,
+                         UVMax.X};
+    const double V[4] = {UVMin.Y, UVMin.Y + (UVMax.Y - UVMin.Y) * M.Top, UVMax.Y - (UVMax.Y - UVMin.Y) * M.Bottom,
+                         UVMax.Y};
+    for (int32 Row = 0; Row < 3; ++Row)
+    {
+        for (int32 Column = 0; Column < 3; ++Column)
+        {
+            if ((Row == 1 && Column == 1 && Brush.DrawAs == ESlateBrushDrawType::Border) || X[Column + 1] <= X[Column] ||
+                Y[Row + 1] <= Y[Row])
+            {
+                continue;
+            }
+            AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {X[Column], Y[Row]}, {X[Column + 1], Y[Row + 1]},
+                         {U[Column], V[Row]}, {U[Column + 1], V[Row + 1]}, Color);
+        }
+    }
+}
+
+// Section: rounded boxes
+
+void FSlateElementBatcher::AddRoundedBox(const FSlateDrawElement& Element, FPendingBatch& Batch)
+{
+    constexpr int32 SegmentsPerCorner = 8;
+    const FSlateBrush& Brush = Element.Brush;
+    const FVector2D Size = Element.LocalSize;
+    const double MaxRadius = std::max(0.0, std::min(Size.X, Size.Y) * 0.5);
+    double Radii[4] = {Brush.OutlineSettings.CornerRadii.X, Brush.OutlineSettings.CornerRadii.Y,
+                       Brush.OutlineSettings.CornerRadii.Z, Brush.OutlineSettings.CornerRadii.W};
+    for (double& Radius : Radii)
+    {
+        Radius = Brush.OutlineSettings.RoundingType == ESlateBrushRoundingType::HalfHeightRadius
+                     ? Size.Y * 0.5
+                     : std::clamp(Radius, 0.0, MaxRadius);
+        Radius = std::min(Radius, MaxRadius);
+    }
+    // Corner centres: top-left, top-right, bottom-right, bottom-left; arcs run clockwise.
+    const FVector2D Centres[4] = {{Radii[0], Radii[0]},
+                                  {Size.X - Radii[1], Radii[1]},
+                                  {Size.X - Radii[2], Size.Y - Radii[2]},
+                                  {Radii[3], Size.Y - Radii[3]}};
+    const auto Perimeter = [&](double Inset, std::vector<FVector2D>& Out)
+    {
+        Out.clear();
+        for (int32 Corner = 0; Corner < 4; ++Corner)
+        {
+            const double Radius = std::max(0.0, Radii[Corner] - Inset);
+            const double StartAngle = std::numbers::pi * (1.0 + 0.5 * Corner);
+            // A square corner keeps its inset point.
+            const FVector2D Centre = Radii[Corner] > Inset ? Centres[Corner]
+                                                           : FVector2D(Corner == 0 || Corner == 3 ? Inset : Size.X - Inset,
+                                                                       Corner < 2 ? Inset : Size.Y - Inset);
+            for (int32 Step = 0; Step <= SegmentsPerCorner; ++Step)
+            {
+                const double Angle = StartAngle + 0.5 * std::numbers::pi * Step / SegmentsPerCorner;
+                Out.push_back(Element.Transform.TransformPoint(
+                    Centre + FVector2D(std::cos(Angle) * Radius, std::sin(Angle) * Radius)));
+            }
+        }
+    };
+    const FVector2D Solid = FSlateFontAtlas::GetSolidUV();
+    const FLinearColor Fill = Multiply(Element.Tint, Brush.TintColor.GetSpecifiedColor());
+    const FLinearColor Outline = Multiply(Element.Tint, Brush.OutlineSettings.Color.GetSpecifiedColor());
+    const double Width = std::clamp(static_cast<double>(Brush.OutlineSettings.Width), 0.0, MaxRadius > 0 ? MaxRadius : 0.0);
+    std::vector<FVector2D> Outer;
+    std::vector<FVector2D> Inner;
+    Perimeter(0.0, Outer);
+    Perimeter(Width, Inner);
+    if (Fill.A > 0.0f)
+    {
+        const uint32 Base = static_cast<uint32>(Batch.Vertices.size());
+        const std::vector<FVector2D>& FillEdge = Width > 0.0 ? Inner : Outer;
+        Batch.Vertices.push_back(MakeVertex(Element.Transform.TransformPoint(Size * 0.5), Solid, Fill));
+        for (const FVector2D& Point : FillEdge)
+        {
+            Batch.Vertices.push_back(MakeVertex(Point, Solid, Fill));
+        }
+        const uint32 Count = static_cast<uint32>(FillEdge.size());
+        for (uint32 Index = 0; Index < Count; ++Index)
+        {
+            Batch.Indices.insert(Batch.Indices.end(), {Base, Base + 1 + Index, Base + 1 + (Index + 1) % Count});
+        }
+    }
+    if (Width > 0.0 && Outline.A > 0.0f)
+    {
+        const uint32 Base = static_cast<uint32>(Batch.Vertices.size());
+        const uint32 Count = static_cast<uint32>(Outer.size());
+        for (uint32 Index = 0; Index < Count; ++Index)
+        {
+            Batch.Vertices.push_back(MakeVertex(Outer[Index], Solid, Outline));
+            Batch.Vertices.push_back(MakeVertex(Inner[Index], Solid, Outline));
+        }
+        for (uint32 Index = 0; Index < Count; ++Index)
+        {
+            const uint32 Next = (Index + 1) % Count;
+            const uint32 O0 = Base + 2 * Index, I0 = O0 + 1, O1 = Base + 2 * Next, I1 = O1 + 1;
+            Batch.Indices.insert(Batch.Indices.end(), {O0, O1, I1, O0, I1, I0});
+        }
+    }
+}
+
+// Section: text
+
+void FSlateElementBatcher::AddText(const FSlateDrawElement& Element)
+{
+    Utf8ToCodepoints(Element.Text, Codepoints);
+    const float Scale = Element.DrawScale > 0.0f ? Element.DrawScale : 1.0f;
+    FSlateFontCache& Cache = FSlateFontCache::Get();
+    Cache.GetGlyphs(Element.Font, Scale, Codepoints, Glyphs, PenX);
+    const float Baseline = Cache.GetMetrics(Element.Font, Scale).Ascender;
+    const double InverseScale = 1.0 / Scale;
+    FSlateRenderBatch State;
+    State.ClipIndex = Element.ClipIndex;
+    State.Effects = Element.Effects;
+    FPendingBatch* Batch = nullptr;
+    constexpr double TexelSize = 1.0 / FSlateFontAtlas::PageSize;
+    for (std::size_t Index = 0; Index < Glyphs.size(); ++Index)
+    {
+        const FSlateGlyph& Glyph = Glyphs[Index];
+        if (Glyph.AtlasPage < 0 || Glyph.Width <= 0)
+        {
+            continue;
+        }
+        if (!Batch || Batch->State.AtlasPage != Glyph.AtlasPage)
+        {
+            State.AtlasPage = Glyph.AtlasPage;
+            Batch = &FindBatch(State);
+        }
+        const FVector2D Min = FVector2D(PenX[Index] + Glyph.BearingX, Baseline - Glyph.BearingY) * InverseScale;
+        const FVector2D Max = Min + FVector2D(Glyph.Width, Glyph.Height) * InverseScale;
+        const FVector2D UVMin(Glyph.AtlasX * TexelSize, Glyph.AtlasY * TexelSize);
+        const FVector2D UVMax((Glyph.AtlasX + Glyph.Width) * TexelSize, (Glyph.AtlasY + Glyph.Height) * TexelSize);
+        AddLocalRect(Batch->Vertices, Batch->Indices, Element.Transform, Min, Max, UVMin, UVMax, Element.Tint);
+    }
+}
+
+// Section: lines
+
+void FSlateElementBatcher::AddLines(const FSlateDrawElement& Element, FPendingBatch& Batch)
+{
+    const FVector2D Solid = FSlateFontAtlas::GetSolidUV();
+    const double HalfWidth = std::max(0.5, Element.Thickness * Element.DrawScale * 0.5);
+    // Antialiased lines fade to nothing over one pixel on each side.
+    const double Feather = Element.bAntialias ? 1.0 : 0.0;
+    FLinearColor Clear = Element.Tint;
+    Clear.A = 0.0f;
+    for (std::size_t Index = 0; Index + 1 < Element.Points.size(); ++Index)
+    {
+        const FVector2D A = Element.Transform.TransformPoint(Element.Points[Index]);
+        const FVector2D B = Element.Transform.TransformPoint(Element.Points[Index + 1]);
+        const FVector2D Delta = B - A;
+        const double Length = std::sqrt(Delta | Delta);
+        if (Length <= 0.0)
+        {
+            continue;
+        }
+        const FVector2D Normal(-Delta.Y / Length, Delta.X / Length);
+        const FVector2D Core = Normal * HalfWidth;
+        const FVector2D Edge = Normal * (HalfWidth + Feather);
+        const FVector2D Centre[4] = {A + Core, B + Core, B - Core, A - Core};
+        const FVector2D UVs[4] = {Solid, Solid, Solid, Solid};
+        const FLinearColor Solidc[4] = {Element.Tint, Element.Tint, Element.Tint, Element.Tint};
+        AddQuad(Batch.Vertices, Batch.Indices, Centre, UVs, Solidc);
+        if (Feather > 0.0)
+        {
+            const FVector2D Upper[4] = {A + Edge, B + Edge, B + Core, A + Core};
+            const FLinearColor UpperColors[4] = {Clear, Clear, Element.Tint, Element.Tint};
+            AddQuad(Batch.Vertices, Batch.Indices, Upper, UVs, UpperColors);
+            const FVector2D Lower[4] = {A - Core, B - Core, B - Edge, A - Edge};
+            const FLinearColor LowerColors[4] = {Element.Tint, Element.Tint, Clear, Clear};
+            AddQuad(Batch.Vertices, Batch.Indices, Lower, UVs, LowerColors);
+        }
+    }
+}
+
+// Section: gradients
+
+void FSlateElementBatcher::AddGradient(const FSlateDrawElement& Element, FPendingBatch& Batch)
+{
+    const FVector2D Solid = FSlateFontAtlas::GetSolidUV();
+    const bool bAlongX = Element.GradientOrientation == Orient_Vertical;
+    const double Length = bAlongX ? Element.LocalSize.X : Element.LocalSize.Y;
+    const double Across = bAlongX ? Element.LocalSize.Y : Element.LocalSize.X;
+    std::vector<FSlateGradientStop> Stops = Element.GradientStops;
+    std::stable_sort(Stops.begin(), Stops.end(),
+                     [bAlongX](const FSlateGradientStop& A, const FSlateGradientStop& B)
+                     { return bAlongX ? A.Position.X < B.Position.X : A.Position.Y < B.Position.Y; });
+    const auto Along = [bAlongX](const FSlateGradientStop& Stop) { return bAlongX ? Stop.Position.X : Stop.Position.Y; };
+    // Ends take the colour of the nearest stop.
+    Stops.insert(Stops.begin(), FSlateGradientStop{bAlongX ? FVector2D(0.0, 0.0) : FVector2D(0.0, 0.0), Stops.front().Color});
+    Stops.push_back(FSlateGradientStop{bAlongX ? FVector2D(Length, 0.0) : FVector2D(0.0, Length), Stops.back().Color});
+    const FVector2D UVs[4] = {Solid, Solid, Solid, Solid};
+    for (std::size_t Index = 0; Index + 1 < Stops.size(); ++Index)
+    {
+        const double Start = std::clamp(Along(Stops[Index]), 0.0, Length);
+        const double End = std::clamp(Along(Stops[Index + 1]), 0.0, Length);
+        if (End <= Start)
+        {
+            continue;
+        }
+        const FLinearColor C0 = Multiply(Stops[Index].Color, Element.Tint);
+        const FLinearColor C1 = Multiply(Stops[Index + 1].Color, Element.Tint);
+        const auto Point = [&](double AlongValue, double AcrossValue)
+        {
+            return Element.Transform.TransformPoint(bAlongX ? FVector2D(AlongValue, AcrossValue)
+                                                            : FVector2D(AcrossValue, AlongValue));
+        };
+        if (bAlongX)
+        {
+            const FVector2D Corners[4] = {Point(Start, 0), Point(End, 0), Point(End, Across), Point(Start, Across)};
+            const FLinearColor Colors[4] = {C0, C1, C1, C0};
+            AddQuad(Batch.Vertices, Batch.Indices, Corners, UVs, Colors);
+        }
+        else
+        {
+            const FVector2D Corners[4] = {Point(Start, 0), Point(Start, Across), Point(End, Across), Point(End, 0)};
+            const FLinearColor Colors[4] = {C0, C0, C1, C1};
+            AddQuad(Batch.Vertices, Batch.Indices, Corners, UVs, Colors);
+        }
+    }
+}
+
+// Section: custom geometry
+
+void FSlateElementBatcher::AddCustomVerts(const FSlateDrawElement& Element, FPendingBatch& Batch)
+{
+    const bool bTextured = Batch.State.TextureKind == ESlateBatchTexture::Texture;
+    const uint32 Base = static_cast<uint32>(Batch.Vertices.size());
+    for (const FSlateVertex& Vertex : Element.Vertices)
+    {
+        const FLinearColor Color = Multiply(FLinearColor(Vertex.Color), Element.Tint);
+        Batch.Vertices.push_back(MakeVertex(Element.Transform.TransformPoint(Vertex.Position),
+                                            bTextured ? Vertex.TexCoords : FSlateFontAtlas::GetSolidUV(), Color));
+    }
+    for (const uint32 Index : Element.Indices)
+    {
+        Batch.Indices.push_back(Base + Index);
+    }
+}

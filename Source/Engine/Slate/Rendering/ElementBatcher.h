@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Slate/Fonts/SlateFontCache.h"
+#include "Slate/Rendering/DrawElements.h"
+
+#include <string>
+#include <vector>
+
+// A vertex as the renderer takes it: window pixels, texture coordinates, linear colour.
+struct FSlateRenderVertex
+{
+    float X = 0.0f;
+    float Y = 0.0f;
+    float U = 0.0f;
+    float V = 0.0f;
+    float R = 1.0f;
+    float G = 1.0f;
+    float B = 1.0f;
+    float A = 1.0f;
+};
+
+enum class ESlateBatchTexture : uint8
+{
+    // A page of the glyph atlas: text and every plain shape (its solid corner).
+    FontAtlas,
+    // A brush's or custom geometry's texture.
+    Texture,
+};
+
+// One draw call: a run of indices with one texture, clip and effect.
+struct FSlateRenderBatch
+{
+    int32 Layer = 0;
+    ESlateBatchTexture TextureKind = ESlateBatchTexture::FontAtlas;
+    int32 AtlasPage = 0;
+    const UTexture* Texture = nullptr;
+    int32 ClipIndex = -1;
+    ESlateDrawEffect Effects = ESlateDrawEffect::None;
+    uint32 FirstIndex = 0;
+    uint32 NumIndices = 0;
+
+    bool HasSameState(const FSlateRenderBatch& Other) const
+    {
+        return TextureKind == Other.TextureKind && AtlasPage == Other.AtlasPage && Texture == Other.Texture &&
+               ClipIndex == Other.ClipIndex && Effects == Other.Effects;
+    }
+};
+
+// A window's elements turned into triangles: one vertex and one index stream, and the batches to
+// draw in order.
+struct FSlateBatchedWindow
+{
+    FVector2D WindowSize;
+    std::vector<FSlateRenderVertex> Vertices;
+    std::vector<uint32> Indices;
+    std::vector<FSlateRenderBatch> Batches;
+    std::vector<FSlateRect> ClipRects;
+
+    int32 GetNumDrawCalls() const { return static_cast<int32>(Batches.size()); }
+};
+
+// Turns element lists into batches. Elements are drawn by layer; within a layer the elements that
+// share texture, clip and effect go into one batch (in the order the first of each was painted),
+// and neighbouring batches of the same state across layers are joined. Text and plain shapes share
+// the glyph atlas, so a HUD of text over panels takes few draw calls.
+class FSlateElementBatcher
+{
+public:
+    void BatchWindow(const FSlateWindowElementList& List, FSlateBatchedWindow& Out);
+
+private:
+    struct FPendingBatch
+    {
+        FSlateRenderBatch State;
+        std::vector<FSlateRenderVertex> Vertices;
+        std::vector<uint32> Indices;
+    };
+
+    FPendingBatch& FindBatch(const FSlateRenderBatch& State);
+    void AddElement(const FSlateDrawElement& Element);
+    void AddBox(const FSlateDrawElement& Element, FPendingBatch& Batch, const FLinearColor& Color);
+    void AddRoundedBox(const FSlateDrawElement& Element, FPendingBatch& Batch);
+    void AddText(const FSlateDrawElement& Element);
+    void AddLines(const FSlateDrawElement& Element, FPendingBatch& Batch);
+    void AddGradient(const FSlateDrawElement& Element, FPendingBatch& Batch);
+    void AddCustomVerts(const FSlateDrawElement& Element, FPendingBatch& Batch);
+
+    std::vector<FPendingBatch> LayerBatches;
+    int32 CurrentLayer = 0;
+    std::u32string Codepoints;
+    std::vector<FSlateGlyph> Glyphs;
+    std::vector<float> PenX;
+};

@@ -1,0 +1,99 @@
+#include "Slate/Styling/SlatePngImage.h"
+
+#include "Core/Files/FileHelper.h"
+#include "Core/Strings/Printf.h"
+#include "Render/Texture/Texture2D.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 16384
+#include <stb_image.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// A UI image's decoded size stays below this (16384 x 16384 would be a gigabyte).
+constexpr int64 MaxDecodedBytes = 256LL * 1024 * 1024;
+} // namespace
+
+UTexture2D* DecodePngToTexture(std::span<const uint8> Bytes, UObject* Outer, std::string& OutError)
+{
+    if (Bytes.empty() || Bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    {
+        OutError = "not a PNG image";
+        return nullptr;
+    }
+    const int Length = static_cast<int>(Bytes.size());
+    int Width = 0;
+    int Height = 0;
+    int Channels = 0;
+    if (!stbi_info_from_memory(Bytes.data(), Length, &Width, &Height, &Channels))
+    {
+        OutError = Printf("not a PNG image (%s)", stbi_failure_reason());
+        return nullptr;
+    }
+    if (Width < 1 || Height < 1 || Width > MaxSlateImageSide || Height > MaxSlateImageSide)
+    {
+        OutError = Printf("%d x %d is larger than %d a side", Width, Height, MaxSlateImageSide);
+        return nullptr;
+    }
+    if (static_cast<int64>(Width) * Height * 4 > MaxDecodedBytes)
+    {
+        OutError = Printf("%d x %d is too large to decode", Width, Height);
+        return nullptr;
+    }
+    stbi_uc* const Pixels = stbi_load_from_memory(Bytes.data(), Length, &Width, &Height, &Channels, 4);
+    if (!Pixels)
+    {
+        OutError = Printf("the PNG data does not decode (%s)", stbi_failure_reason());
+        return nullptr;
+    }
+    UTexture2D* const Texture = UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8, {}, Outer);
+    if (!Texture)
+    {
+        stbi_image_free(Pixels);
+        OutError = "no texture could be made";
+        return nullptr;
+    }
+    FTexture2DMipMap& Mip = Texture->GetPlatformData()->Mips[0];
+    uint8* const Destination = static_cast<uint8*>(Mip.BulkData.Lock(LOCK_READ_WRITE));
+    const std::size_t Count = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
+    for (std::size_t Index = 0; Index < Count; ++Index)
+    {
+        // RGBA in, BGRA out.
+        Destination[Index * 4 + 0] = Pixels[Index * 4 + 2];
+        Destination[Index * 4 + 1] = Pixels[Index * 4 + 1];
+        Destination[Index * 4 + 2] = Pixels[Index * 4 + 0];
+        Destination[Index * 4 + 3] = Pixels[Index * 4 + 3];
+    }
+    Mip.BulkData.Unlock();
+    stbi_image_free(Pixels);
+    Texture->AddressX = TA_Clamp;
+    Texture->AddressY = TA_Clamp;
+    Texture->SRGB = true;
+    Texture->UpdateResource();
+    return Texture;
+}
+
+UTexture2D* LoadPngFileToTexture(const std::string& Path, UObject* Outer, std::string& OutError)
+{
+    std::vector<uint8> Bytes;
+    std::string ReadError;
+    // Loading refuses anything but regular files, and files above its cap.
+    if (!FFileHelper::LoadFileToArray(Bytes, Path, &ReadError, 64LL * 1024 * 1024))
+    {
+        OutError = ReadError.empty() ? Printf("'%s' could not be read", Path.c_str()) : ReadError;
+        return nullptr;
+    }
+    std::string DecodeError;
+    UTexture2D* const Texture = DecodePngToTexture(Bytes, Outer, DecodeError);
+    if (!Texture)
+    {
+        OutError = Printf("'%s': %s", Path.c_str(), DecodeError.c_str());
+    }
+    return Texture;
+}

@@ -1,0 +1,139 @@
+#include "Slate/Rendering/ElementBatcher.h"
+
+#include "Render/Texture/Texture2D.h"
+#include "Slate/Fonts/SlateFontCache.h"
+#include "Slate/Styling/CoreStyle.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+FPaintGeometry At(double X, double Y, double W = 10.0, double H = 10.0)
+{
+    return FPaintGeometry{FSlateRenderTransform(FVector2D(X, Y)), FVector2D(W, H), 1.0f};
+}
+} // namespace
+
+TEST(SlateElementBatcher, SolidsAndTextShareTheAtlasAndTexturesSplitBatches)
+{
+    // A fresh atlas, so the text lands on the page the solid shapes use.
+    FSlateFontCache::Get().SetFontFolder("");
+    UTexture2D* const TextureA = UTexture2D::CreateTransient(4, 4);
+    UTexture2D* const TextureB = UTexture2D::CreateTransient(4, 4);
+    FSlateBrush BrushA;
+    BrushA.SetResourceObject(TextureA);
+    FSlateBrush BrushB;
+    BrushB.SetResourceObject(TextureB);
+    const FSlateBrush* const White = FCoreStyle::Get().GetBrush("WhiteBrush");
+    const FSlateRoundedBoxBrush Rounded(FLinearColor::White, 3.0f, FLinearColor::Red, 1.0f);
+
+    FSlateWindowElementList List(FVector2D(100, 100));
+    FSlateDrawElement::MakeBox(List, 0, At(0, 0), White);
+    FSlateDrawElement::MakeText(List, 0, At(0, 0), "Batch", FCoreStyle::GetDefaultFontStyle("Regular", 10));
+    FSlateDrawElement::MakeBox(List, 0, At(0, 0), &Rounded);
+    FSlateDrawElement::MakeLines(List, 0, At(0, 0), {FVector2D(0, 0), FVector2D(5, 5)});
+    FSlateDrawElement::MakeGradient(List, 0, At(0, 0), {{FVector2D(0, 0), FLinearColor::Red}}, Orient_Vertical);
+    FSlateDrawElement::MakeBox(List, 0, At(20, 0), &BrushA);
+    FSlateDrawElement::MakeBox(List, 0, At(40, 0), &BrushA);
+    // A higher layer of the same state joins the batch before it; a new texture does not.
+    FSlateDrawElement::MakeBox(List, 1, At(20, 20), &BrushA);
+    FSlateDrawElement::MakeBox(List, 2, At(20, 20), &BrushB);
+    FSlateDrawElement::MakeBox(List, 3, At(20, 20), White, ESlateDrawEffect::DisabledEffect);
+    List.PushClip(FSlateRect(0, 0, 50, 50));
+    FSlateDrawElement::MakeBox(List, 3, At(20, 20), White);
+    List.PopClip();
+
+    FSlateElementBatcher Batcher;
+    FSlateBatchedWindow Batched;
+    Batcher.BatchWindow(List, Batched);
+    ASSERT_EQ(Batched.GetNumDrawCalls(), 5);
+    EXPECT_EQ(Batched.Batches[0].TextureKind, ESlateBatchTexture::FontAtlas);
+    EXPECT_EQ(Batched.Batches[0].AtlasPage, 0);
+    EXPECT_EQ(Batched.Batches[1].Texture, TextureA);
+    // Two quads in layer 0 and one in layer 1.
+    EXPECT_EQ(Batched.Batches[1].NumIndices, 18u);
+    EXPECT_EQ(Batched.Batches[2].Texture, TextureB);
+    EXPECT_EQ(Batched.Batches[3].Effects, ESlateDrawEffect::DisabledEffect);
+    EXPECT_EQ(Batched.Batches[4].ClipIndex, 0);
+    uint32 Indices = 0;
+    for (const FSlateRenderBatch& Batch : Batched.Batches)
+    {
+        EXPECT_EQ(Batch.FirstIndex, Indices);
+        Indices += Batch.NumIndices;
+    }
+    EXPECT_EQ(Indices, Batched.Indices.size());
+    for (const uint32 Index : Batched.Indices)
+    {
+        ASSERT_LT(Index, Batched.Vertices.size());
+    }
+    TextureA->ConditionalBeginDestroy();
+    TextureB->ConditionalBeginDestroy();
+}
+
+TEST(SlateElementBatcher, BoxesMapTheirUVRegionMarginsAndTiling)
+{
+    UTexture2D* const Texture = UTexture2D::CreateTransient(4, 4);
+    FSlateBrush Brush;
+    Brush.SetResourceObject(Texture);
+    Brush.ImageSize = FVector2D(10, 10);
+    Brush.UVRegion = FBox2D(FVector2D(0.75, 0.0), FVector2D(0.25, 1.0));
+    FSlateWindowElementList List(FVector2D(100, 100));
+    FSlateDrawElement::MakeBox(List, 0, At(5, 5, 20, 10), &Brush, ESlateDrawEffect::None, FLinearColor(1, 0, 0, 1));
+    FSlateBrush Tiled = Brush;
+    Tiled.UVRegion = FBox2D(FVector2D(0, 0), FVector2D(1, 1));
+    Tiled.Tiling = ESlateBrushTileType::Horizontal;
+    FSlateDrawElement::MakeBox(List, 0, At(0, 0, 30, 10), &Tiled);
+    FSlateBrush Nine = Tiled;
+    Nine.Tiling = ESlateBrushTileType::NoTile;
+    Nine.DrawAs = ESlateBrushDrawType::Box;
+    Nine.Margin = FMargin(0.25f);
+    FSlateDrawElement::MakeBox(List, 0, At(0, 0, 40, 40), &Nine);
+    Nine.DrawAs = ESlateBrushDrawType::Border;
+    FSlateDrawElement::MakeBox(List, 0, At(0, 0, 40, 40), &Nine);
+
+    FSlateElementBatcher Batcher;
+    FSlateBatchedWindow Batched;
+    Batcher.BatchWindow(List, Batched);
+    ASSERT_EQ(Batched.GetNumDrawCalls(), 1);
+    // 1 + 1 + 9 + 8 quads.
+    ASSERT_EQ(Batched.Vertices.size(), 19u * 4u);
+    const FSlateRenderVertex& TopLeft = Batched.Vertices[0];
+    const FSlateRenderVertex& BottomRight = Batched.Vertices[2];
+    EXPECT_FLOAT_EQ(TopLeft.X, 5.0f);
+    EXPECT_FLOAT_EQ(TopLeft.Y, 5.0f);
+    EXPECT_FLOAT_EQ(TopLeft.U, 0.75f);
+    EXPECT_FLOAT_EQ(BottomRight.X, 25.0f);
+    EXPECT_FLOAT_EQ(BottomRight.U, 0.25f);
+    EXPECT_FLOAT_EQ(TopLeft.R, 1.0f);
+    EXPECT_FLOAT_EQ(TopLeft.G, 0.0f);
+    // 30 units of a 10-unit image: three repeats.
+    EXPECT_FLOAT_EQ(Batched.Vertices[6].U, 3.0f);
+    // The nine-part box keeps a 2.5-unit corner with a quarter of the texture.
+    EXPECT_FLOAT_EQ(Batched.Vertices[8 + 2].X, 2.5f);
+    EXPECT_FLOAT_EQ(Batched.Vertices[8 + 2].U, 0.25f);
+    Texture->ConditionalBeginDestroy();
+}
+
+TEST(SlateElementBatcher, CustomVertsGoThroughTheTransformAndRotatedBoxesTurn)
+{
+    FSlateWindowElementList List(FVector2D(100, 100));
+    std::vector<FSlateVertex> Vertices(3);
+    Vertices[1].Position = FVector2D(1, 0);
+    Vertices[2].Position = FVector2D(0, 1);
+    Vertices[2].Color = FColor(255, 0, 0, 128);
+    const uint32 Indices[] = {0, 1, 2};
+    FPaintGeometry Geometry{FSlateRenderTransform(3.0, FVector2D(10, 20)), FVector2D(1, 1), 3.0f};
+    FSlateDrawElement::MakeCustomVerts(List, 0, Geometry, nullptr, Vertices, std::span<const uint32>(Indices));
+    FSlateDrawElement::MakeRotatedBox(List, 0, At(0, 0, 10, 10), FCoreStyle::Get().GetBrush("WhiteBrush"),
+                                      ESlateDrawEffect::None, 90.0f, FVector2D(5, 5));
+    FSlateElementBatcher Batcher;
+    FSlateBatchedWindow Batched;
+    Batcher.BatchWindow(List, Batched);
+    ASSERT_EQ(Batched.Vertices.size(), 7u);
+    EXPECT_FLOAT_EQ(Batched.Vertices[1].X, 13.0f);
+    EXPECT_FLOAT_EQ(Batched.Vertices[2].Y, 23.0f);
+    EXPECT_NEAR(Batched.Vertices[2].A, 128.0f / 255.0f, 1e-6);
+    // The top-left corner turned a quarter clockwise about the centre lands top right.
+    EXPECT_NEAR(Batched.Vertices[3].X, 10.0f, 1e-5);
+    EXPECT_NEAR(Batched.Vertices[3].Y, 0.0f, 1e-5);
+}

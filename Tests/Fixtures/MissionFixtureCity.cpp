@@ -1,0 +1,17 @@
+#include "Fixtures/MissionFixtureCity.h"
+
+#include "Fixtures/FixtureCityGenerator.h"
+#include "Ground/VertigyroPeopleRules.h"
+
+void ScriptFixtureCityCodes(FRecordingMissionHost& Host)
+{
+    const FCityFileWriter Writer = MakeFixtureCityWriter();
+    for (int32 Y = 0; Y < 128; ++Y)
+    {
+        for (int32 X = 0; X < 128; ++X)
+        {
+            const uint8 Code = Writer.BuildingCodes[FCityFileWriter::TileIndex(X, Y)];
+            Host.SetBuilding(X, Y, Code, GetBuildingCodeClass(Code), 0);
+        }
+    }
+}
