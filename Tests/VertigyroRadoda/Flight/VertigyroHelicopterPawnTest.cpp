@@ -1,7 +1,7 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/ScopedEnvironmentVariable.h"

@@ -669,6 +669,11 @@ void FOpenGLRenderBackend::Tonemap()
     glBindVertexArray(0);
 }
 
+FIntPoint FOpenGLRenderBackend::GetViewportSize() const
+{
+    return Window.GetDrawableSize();
+}
+
 void FOpenGLRenderBackend::Present()
 {
     const FIntPoint& Size = Targets->GetSize();

@@ -63,6 +63,7 @@ public:
     const char* GetName() const override { return "OpenGL"; }
     void RenderFrame(const FRenderScene& Scene, const FMinimalViewInfo& View) override;
     float GetMeasuredSceneLuminanceNits() const override;
+    FIntPoint GetViewportSize() const override;
 
     // The last frame drawn, as shown (sRGB-encoded bytes, row 0 at the top, alpha 255). False
     // before the first frame.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Math/IntPoint.h"
 #include "World/GameFramework/CameraTypes.h"
 
 #include <memory>
@@ -18,6 +19,8 @@ public:
     // The average scene luminance (nits) the automatic exposure measured in the last frame drawn;
     // 0 when nothing was measured.
     virtual float GetMeasuredSceneLuminanceNits() const = 0;
+    // Pixels of the picture it draws; zero when it draws into no window.
+    virtual FIntPoint GetViewportSize() const { return FIntPoint(0, 0); }
 };
 
 std::unique_ptr<IRenderBackend> CreateNullRenderBackend();

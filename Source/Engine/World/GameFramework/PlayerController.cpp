@@ -2,6 +2,8 @@
 
 #include "Input/InputComponent.h"
 #include "Input/PlayerInput.h"
+#include "Render/Backend/RenderBackend.h"
+#include "Render/Backend/RenderFrameHook.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
@@ -242,6 +244,14 @@ void APlayerController::UpdateCameraManager(float DeltaSeconds)
     {
         PlayerCameraManager->UpdateCamera(DeltaSeconds);
     }
+}
+
+void APlayerController::GetViewportSize(int32& SizeX, int32& SizeY) const
+{
+    const IRenderBackend* Backend = GetActiveRenderBackend();
+    const FIntPoint Size = Backend ? Backend->GetViewportSize() : FIntPoint(0, 0);
+    SizeX = Size.X;
+    SizeY = Size.Y;
 }
 
 void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const

@@ -39,6 +39,8 @@ class APlayerController : public AController
     bool bAutoManageActiveCameraTarget = true;
     virtual void UpdateCameraManager(float DeltaSeconds);
     void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
+    // The pixels of the window the active render back end draws into; 0 x 0 without one.
+    void GetViewportSize(int32& SizeX, int32& SizeY) const;
 
     // Section: rotation input (degrees, scaled by the input scales, applied once per tick)
     void AddPitchInput(float Value) { RotationInput.Pitch += Value * InputPitchScale; }

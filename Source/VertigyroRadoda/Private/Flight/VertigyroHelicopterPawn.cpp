@@ -1,7 +1,7 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "Core/Math/MathUtility.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Game/VertigyroVehicleMaterialSubsystem.h"

@@ -1,5 +1,5 @@
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
-#include "City/Actor/VertigyroSmokeStacksComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
+#include "City/Effects/VertigyroSmokeStacksComponent.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"
@@ -102,11 +102,17 @@ TEST_F(CityObjectPlacementTest, LightsAndSmokeMarkersAreMovedToTheirBuilding)
         EXPECT_FALSE(Markers[3 * House + 2].bTopOfObject) << House;
     }
 
+    // The hand-over initialised the smoke from the city's full palette: one light per house.
+    UVertigyroSmokeStacksComponent* const Smoke = City->SmokeStacksComponent;
+    EXPECT_TRUE(Smoke->IsInitialized());
+    EXPECT_EQ(Smoke->PointLights.size(), 3u);
+
     City->bRenderFlashingLights = false;
     City->bRenderSmokeStacks = false;
     City->RebuildCity();
     EXPECT_EQ(City->LastFlashingLightCount, 0);
     EXPECT_EQ(City->LastSmokeStackMarkerCount, 0);
+    EXPECT_TRUE(Smoke->PointLights.empty());
 }
 
 TEST_F(CityObjectPlacementTest, ARampTileHasItsDeckPlaneItsTwoSidedObjectAndItsEndQuad)

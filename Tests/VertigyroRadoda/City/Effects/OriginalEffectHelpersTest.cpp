@@ -4,6 +4,8 @@
 #include "City/Effects/OriginalEffectSelectors.h"
 #include "Render/Texture/Texture2D.h"
 
+#include "EffectTestPalette.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,18 +14,6 @@
 
 namespace
 {
-// A palette whose entry i is (i, 255 - i, i / 2, 200): every index is recognisable.
-std::vector<FColor> MakeIndexPalette(int32 Count)
-{
-    std::vector<FColor> Palette;
-    for (int32 Index = 0; Index < Count; ++Index)
-    {
-        Palette.emplace_back(static_cast<uint8>(Index), static_cast<uint8>(255 - Index), static_cast<uint8>(Index / 2),
-                             200);
-    }
-    return Palette;
-}
-
 FColor AtlasTexel(const UTexture2D& Atlas, int32 X, int32 Y)
 {
     const FColor* const Texels =

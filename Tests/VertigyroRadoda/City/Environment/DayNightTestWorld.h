@@ -1,5 +1,6 @@
 #pragma once
 
+#include "City/Environment/DayNightAlpha.h"
 #include "City/Environment/VertigyroDayNightLengthComponent.h"
 #include "City/Environment/VertigyroDayNightSubsystem.h"
 #include "Game/VertigyroSettings.h"
@@ -28,6 +29,19 @@ struct FDayNightTestWorld
     {
         return GetParameterCollectionInstance(
             World.World, LoadObject<UMaterialParameterCollection>(nullptr, DayNightCollectionPath));
+    }
+
+    // Jumps to the evening hour whose night alpha is Alpha (0..1).
+    void SetNightAlpha(float Alpha)
+    {
+        double Low = 18.0;
+        double High = 19.0;
+        for (int32 Step = 0; Step < 60; ++Step)
+        {
+            const double Middle = 0.5 * (Low + High);
+            (NightAlphaAt(static_cast<float>(Middle), 6.0f, 18.0f, 1.0f, 24.0f, true) < Alpha ? Low : High) = Middle;
+        }
+        DayNight->SetTimeOfDayHours(static_cast<float>(High));
     }
 
     float ReadCollection(const char* Name) const

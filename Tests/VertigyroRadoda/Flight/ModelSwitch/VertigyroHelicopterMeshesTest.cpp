@@ -1,6 +1,6 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/HelicopterInstallWriter.h"
 #include "Fixtures/TemporaryFolder.h"

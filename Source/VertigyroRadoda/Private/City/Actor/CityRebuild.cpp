@@ -10,9 +10,9 @@
 #include "City/Actor/CityTerrainSection.h"
 #include "City/Actor/CityWaterSection.h"
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
-#include "City/Actor/VertigyroSmokeStacksComponent.h"
-#include "City/Actor/VertigyroStreetLightsComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
+#include "City/Effects/VertigyroSmokeStacksComponent.h"
+#include "City/Lights/VertigyroStreetLightsComponent.h"
 #include "City/Mesh/CityBridgeRamps.h"
 #include "City/Mesh/CityTerrainMesh.h"
 #include "City/Model/CityCornerHeights.h"
@@ -617,8 +617,14 @@ void AUrbanexCityActor::HandOverToComponents(FCityRebuildContext& Context)
     if (SmokeStacksComponent)
     {
         SmokeStacksComponent->bEnabled = bRenderSmokeStacks;
-        // Not built yet: with markers and a full original palette, the smoke component is
-        // initialised from the palette and the sprite-card material before it takes them.
+        const std::vector<FColor>* const Palette =
+            Context.bMeshLibraryLoaded ? Context.MeshLibrary.GetFirstFilePalette() : nullptr;
+        if (!Context.SmokeMarkers.empty() && Palette && Palette->size() == 256)
+        {
+            // Without an atlas the smoke draws no cards; its lights still burn.
+            std::string Error;
+            SmokeStacksComponent->InitializeFromPalette(*Palette, SpriteCardMaterial, Error);
+        }
         SmokeStacksComponent->SetSmokeMarkers(std::move(Context.SmokeMarkers));
     }
 }

@@ -2,8 +2,8 @@
 
 #include "City/Actor/CityObjectModels.h"
 #include "City/Actor/CityRuntimeTextures.h"
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
-#include "City/Actor/VertigyroSmokeStacksComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
+#include "City/Effects/VertigyroSmokeStacksComponent.h"
 #include "City/Mesh/CityBridgeRamps.h"
 #include "City/Mesh/CityMeshBuffer.h"
 #include "City/Mesh/CityObjectSections.h"

@@ -1,9 +1,9 @@
 #include "City/Actor/UrbanexCityActor.h"
 
 #include "City/Actor/CityWaterSection.h"
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
-#include "City/Actor/VertigyroSmokeStacksComponent.h"
-#include "City/Actor/VertigyroStreetLightsComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
+#include "City/Effects/VertigyroSmokeStacksComponent.h"
+#include "City/Lights/VertigyroStreetLightsComponent.h"
 #include "City/Environment/CityWindowMaterial.h"
 #include "City/Model/CityCornerHeights.h"
 #include "Core/Files/Paths.h"

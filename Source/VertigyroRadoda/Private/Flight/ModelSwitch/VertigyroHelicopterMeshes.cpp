@@ -1,5 +1,5 @@
 // The pawn's original meshes: sections, placements, the rotor discs and the collider.
-#include "City/Actor/VertigyroFlashingLightsComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "Core/Strings/Printf.h"
 #include "Flight/ModelSwitch/HelicopterMeshPlacement.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"

@@ -1,9 +1,0 @@
-#include "City/Actor/VertigyroStreetLightsComponent.h"
-
-IMPLEMENT_CLASS(UVertigyroStreetLightsComponent);
-
-void UVertigyroStreetLightsComponent::SetStreetLights(std::vector<FCityStreetLightSpot>&& Spots)
-{
-    StreetLightSpots = std::move(Spots);
-    Spots.clear();
-}
