@@ -24,17 +24,23 @@ bool HasTileGrid(std::size_t Size) { return Size == static_cast<std::size_t>(Cit
 bool HasCornerGrid(std::size_t Size) { return Size == static_cast<std::size_t>(CityCornerCount); }
 
 // A city placed without turn or scale (the usual case) moves points by its translation alone.
-bool IsTranslationOnly(const FTransform& Transform)
+inline bool IsTranslationOnly(const FTransform& Transform)
 {
     return Transform.Rotation == FQuat::Identity && Transform.Scale3D == FVector::OneVector;
 }
 
-FVector ToCitySpace(const FTransform& Transform, const FVector& World)
+// Out of line so the usual translation stays small enough to inline into every query.
+[[gnu::noinline]] FVector ToTurnedCitySpace(const FTransform& Transform, const FVector& World)
 {
-    return IsTranslationOnly(Transform) ? World - Transform.Translation : Transform.InverseTransformPosition(World);
+    return Transform.InverseTransformPosition(World);
 }
 
-double ToWorldZ(const FTransform& Transform, const FVector& Local)
+inline FVector ToCitySpace(const FTransform& Transform, const FVector& World)
+{
+    return IsTranslationOnly(Transform) ? World - Transform.Translation : ToTurnedCitySpace(Transform, World);
+}
+
+inline double ToWorldZ(const FTransform& Transform, const FVector& Local)
 {
     return IsTranslationOnly(Transform) ? Local.Z + Transform.Translation.Z : Transform.TransformPosition(Local).Z;
 }
@@ -43,23 +49,35 @@ bool IsInsideCity(int32 X, int32 Y)
 {
     return X >= 0 && Y >= 0 && X < CityTilesPerSide && Y < CityTilesPerSide;
 }
-} // namespace
 
-const FTransform& AUrbanexCityActor::GetCityTransform() const
+// Free functions of this file rather than members: the game is a shared library, where calls to
+// its members are not inlined, and the ground sample pays for every call.
+const FTransform& TransformOfRoot(const USceneComponent* Root)
 {
-    const USceneComponent* Root = GetRootComponent();
     return Root ? Root->GetComponentTransform() : FTransform::Identity;
 }
 
-bool AUrbanexCityActor::LocateTile(const FVector& Location, double MinTileSize, FVector& OutLocal,
-                                   FCityTileCoordinates& OutTile) const
+inline bool LocateTileIn(const FTransform& Transform, float TileSize, const FVector& Location, double MinTileSize,
+                         FVector& OutLocal, FCityTileCoordinates& OutTile)
 {
     if (!(static_cast<double>(TileSize) > MinTileSize))
     {
         return false;
     }
-    OutLocal = ToCitySpace(GetCityTransform(), Location);
+    OutLocal = ToCitySpace(Transform, Location);
     return LocateCityTile(OutLocal.X, OutLocal.Y, TileSize, MinTileSize, OutTile);
+}
+} // namespace
+
+const FTransform& AUrbanexCityActor::GetCityTransform() const
+{
+    return TransformOfRoot(GetRootComponent());
+}
+
+bool AUrbanexCityActor::LocateTile(const FVector& Location, double MinTileSize, FVector& OutLocal,
+                                   FCityTileCoordinates& OutTile) const
+{
+    return LocateTileIn(GetCityTransform(), TileSize, Location, MinTileSize, OutLocal, OutTile);
 }
 
 bool AUrbanexCityActor::SampleGroundAtLocation(const FVector& Location, float& OutHeight, uint8& OutClass,
@@ -69,9 +87,10 @@ bool AUrbanexCityActor::SampleGroundAtLocation(const FVector& Location, float& O
     {
         return false;
     }
+    const FTransform& Transform = TransformOfRoot(GetRootComponent());
     FVector Local;
     FCityTileCoordinates Tile;
-    if (!LocateTile(Location, MinQueryTileSize, Local, Tile))
+    if (!LocateTileIn(Transform, TileSize, Location, MinQueryTileSize, Local, Tile))
     {
         return false;
     }
@@ -80,7 +99,7 @@ bool AUrbanexCityActor::SampleGroundAtLocation(const FVector& Location, float& O
     const float* const Row = CornerHeightsCm.data() + X + CityCornersPerSide * Y;
     const float Height = InterpolateTileTriangle(static_cast<float>(Tile.U - X), static_cast<float>(Tile.V - Y),
                                                  Row[0], Row[1], Row[1 + CityCornersPerSide], Row[CityCornersPerSide]);
-    OutHeight = static_cast<float>(ToWorldZ(GetCityTransform(), FVector(Local.X, Local.Y, Height)));
+    OutHeight = static_cast<float>(ToWorldZ(Transform, FVector(Local.X, Local.Y, Height)));
     OutClass = TileClassMap[X + CityTilesPerSide * Y];
     if (OutTile)
     {
