@@ -51,33 +51,21 @@ void FillVertices(FProcMeshSection& Section, const std::vector<FVector>& Vertice
     std::vector<FProcMeshVertex>& Buffer = Section.ProcVertexBuffer;
     Buffer.clear();
     Buffer.reserve(NumVerts);
+    const FProcMeshVertex Defaults;
     FVector BoxMin = NumVerts > 0 ? Vertices[0] : FVector::ZeroVector;
     FVector BoxMax = BoxMin;
     for (std::size_t Index = 0; Index < NumVerts; ++Index)
     {
-        FProcMeshVertex& Vertex = Buffer.emplace_back();
-        Vertex.Position = Vertices[Index];
-        if (bNormals)
-        {
-            Vertex.Normal = Normals[Index];
-        }
-        if (bTangents)
-        {
-            Vertex.Tangent = Tangents[Index];
-        }
-        if (bColors)
-        {
-            Vertex.Color = ColorAt(Index);
-        }
-        for (int32 Channel = 0; Channel < 4; ++Channel)
-        {
-            if (ChannelData[Channel])
-            {
-                UVOf(Vertex, Channel) = ChannelData[Channel][Index];
-            }
-        }
-        BoxMin = FVector::Min(BoxMin, Vertex.Position);
-        BoxMax = FVector::Max(BoxMax, Vertex.Position);
+        const FVector& Position = Vertices[Index];
+        // Built whole in place: a default vertex overwritten field by field writes its bytes twice.
+        Buffer.push_back(FProcMeshVertex{
+            Position, bNormals ? Normals[Index] : Defaults.Normal, bTangents ? Tangents[Index] : Defaults.Tangent,
+            bColors ? ColorAt(Index) : Defaults.Color, ChannelData[0] ? ChannelData[0][Index] : Defaults.UV0,
+            ChannelData[1] ? ChannelData[1][Index] : Defaults.UV1,
+            ChannelData[2] ? ChannelData[2][Index] : Defaults.UV2,
+            ChannelData[3] ? ChannelData[3][Index] : Defaults.UV3});
+        BoxMin = FVector::Min(BoxMin, Position);
+        BoxMax = FVector::Max(BoxMax, Position);
     }
     Section.SectionLocalBox = NumVerts > 0 ? FBox(BoxMin, BoxMax) : FBox();
 }

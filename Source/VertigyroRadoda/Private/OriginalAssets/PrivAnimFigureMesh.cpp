@@ -192,6 +192,18 @@ bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAni
     const FFigurePartAdjustmentMap* const PartAdjustments = FFigureAdjustments::FindFigure(Adjustments, Figure.Name);
     const FFigureBuildConstants Constants = MakeConstants(Options, Scale, Clip.PartCount);
 
+    // Looked up by name once per part rather than once per part and frame.
+    std::vector<const FFigurePartAdjustment*> AdjustmentOfPart(static_cast<std::size_t>(PartCount), nullptr);
+    if (PartAdjustments)
+    {
+        for (int32 Part = 0; Part < PartCount; ++Part)
+        {
+            const FPrivAnimSkeletonRow& Row = Figure.SkeletonRows[static_cast<std::size_t>(Part)];
+            AdjustmentOfPart[static_cast<std::size_t>(Part)] =
+                FFigureAdjustments::FindPart(*PartAdjustments, Row.PartName);
+        }
+    }
+
     FFigureMeshBuffers Body;
     FFigureMeshBuffers Head;
     for (int32 Frame = 0; Frame < Clip.FrameCount; ++Frame)
@@ -201,8 +213,7 @@ bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAni
         for (int32 Part = 0; Part < PartCount; ++Part)
         {
             const FPrivAnimSkeletonRow& Row = Figure.SkeletonRows[static_cast<std::size_t>(Part)];
-            const FFigurePartAdjustment* const Adjustment =
-                PartAdjustments ? FFigureAdjustments::FindPart(*PartAdjustments, Row.PartName) : nullptr;
+            const FFigurePartAdjustment* const Adjustment = AdjustmentOfPart[static_cast<std::size_t>(Part)];
             if (Row.Kind == EFigurePartKind::None || (Row.Flags & Options.PartMask) == 0 ||
                 (Adjustment && !Adjustment->bVisible))
             {
@@ -213,8 +224,7 @@ bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAni
             const int32 FirstHeadVertex = Head.VertexCount();
             FVector Start;
             FVector End;
-            AddPart(Row, Part, Pose, Options, Scale, Constants, Palette, Body, Head, OutTexturedHeadBuilt, Start,
-                    End);
+            AddPart(Row, Part, Pose, Options, Scale, Constants, Palette, Body, Head, OutTexturedHeadBuilt, Start, End);
             if (Adjustment)
             {
                 const FPartFrame PartFrame =

@@ -71,20 +71,15 @@ void FFigureMeshBuffers::AppendCorners(std::span<const FVector> Corners, const F
     const std::size_t Count = Corners.size();
     const bool bCornerNormals = CornerNormals.size() == Count;
     const std::span<const FVector2D> UVs = CornerUVs.size() == Count ? CornerUVs : DefaultUVs;
-    // Grown once per face and filled in place: this runs for every vertex of every frame.
-    const std::size_t Start = Positions.size();
-    Positions.resize(Start + Count);
-    Normals.resize(Start + Count);
-    UV0.resize(Start + Count);
-    Colors.resize(Start + Count);
-    Tangents.resize(Start + Count);
+    // Appended rather than resized and assigned, so each entry is written once: this runs for
+    // every vertex of every frame, and the buffers keep their storage between frames.
     for (std::size_t Index = 0; Index < Count; ++Index)
     {
-        Positions[Start + Index] = Corners[Index];
-        Normals[Start + Index] = bCornerNormals ? CornerNormals[Index] : FaceNormal;
-        UV0[Start + Index] = UVs[Index];
-        Colors[Start + Index] = Color;
-        Tangents[Start + Index] = Tangent;
+        Positions.push_back(Corners[Index]);
+        Normals.push_back(bCornerNormals ? CornerNormals[Index] : FaceNormal);
+        UV0.push_back(UVs[Index]);
+        Colors.push_back(Color);
+        Tangents.push_back(Tangent);
     }
 }
 
