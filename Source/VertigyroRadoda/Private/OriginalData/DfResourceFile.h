@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Serialization/ByteReader.h"
 #include "Core/Strings/CaseRules.h"
 
 #include <map>
@@ -51,28 +52,29 @@ struct FDfResourceFile
     const FDfResourceType* FindType(std::string_view Type) const;
 };
 
-// Bounds-checked big-endian reads over a container's bytes; every position is 64-bit.
+// Big-endian reads over a container's bytes on the Core byte reader, with the container's own
+// 24-bit offsets, floats and text fields.
 class FDfBytes
 {
 public:
-    explicit FDfBytes(std::span<const uint8> InBytes) : Bytes(InBytes) {}
+    explicit FDfBytes(std::span<const uint8> InBytes) : Reader(InBytes) {}
 
-    int64 Size() const { return static_cast<int64>(Bytes.size()); }
-    bool Has(int64 Position, int64 Count) const { return Position >= 0 && Count >= 0 && Count <= Size() - Position; }
+    int64 Size() const { return Reader.Size(); }
+    bool Has(int64 Position, int64 Count) const { return Reader.Has(Position, Count); }
 
     // Callers have checked the range.
-    uint8 Byte(int64 Position) const { return Bytes[static_cast<std::size_t>(Position)]; }
-    uint16 UInt16(int64 Position) const { return static_cast<uint16>((Byte(Position) << 8) | Byte(Position + 1)); }
+    uint8 Byte(int64 Position) const { return Reader.Byte(Position); }
+    uint16 UInt16(int64 Position) const { return Reader.UInt16BE(Position); }
     uint32 UInt24(int64 Position) const
     {
         return (static_cast<uint32>(Byte(Position)) << 16) | (static_cast<uint32>(Byte(Position + 1)) << 8) |
                Byte(Position + 2);
     }
-    uint32 UInt32(int64 Position) const { return (UInt24(Position) << 8) | Byte(Position + 3); }
+    uint32 UInt32(int64 Position) const { return Reader.UInt32BE(Position); }
     float Float(int64 Position) const;
     // Up to Count characters, stopping at a zero byte, read as Latin-1.
     std::string Text(int64 Position, int64 Count) const;
 
 private:
-    std::span<const uint8> Bytes;
+    FByteReader Reader;
 };

@@ -1,6 +1,7 @@
 #include "OriginalData/WaveFile.h"
 
 #include "Core/Files/FileHelper.h"
+#include "Core/Serialization/ByteReader.h"
 #include "Core/Strings/Printf.h"
 
 #include <cstring>
@@ -14,17 +15,6 @@ constexpr uint16 WaveFormatPcm = 1;
 constexpr uint16 WaveFormatExtensible = 0xFFFE;
 constexpr size_t FormatChunkMinBytes = 16;
 constexpr size_t ExtensibleSubFormatOffset = 24;
-
-uint16 ReadLe16(std::span<const uint8> Bytes, size_t Offset)
-{
-    return static_cast<uint16>(Bytes[Offset] | (Bytes[Offset + 1] << 8));
-}
-
-uint32 ReadLe32(std::span<const uint8> Bytes, size_t Offset)
-{
-    return static_cast<uint32>(Bytes[Offset]) | (static_cast<uint32>(Bytes[Offset + 1]) << 8) |
-           (static_cast<uint32>(Bytes[Offset + 2]) << 16) | (static_cast<uint32>(Bytes[Offset + 3]) << 24);
-}
 
 bool HasTag(std::span<const uint8> Bytes, size_t Offset, const char* Tag)
 {
@@ -48,7 +38,7 @@ bool FindChunks(std::span<const uint8> Bytes, FWaveChunks& OutChunks, std::strin
     size_t Offset = 12;
     while (Offset + 8 <= Bytes.size())
     {
-        const size_t Size = ReadLe32(Bytes, Offset + 4);
+        const size_t Size = FByteReader(Bytes).UInt32LE(static_cast<int64>(Offset + 4));
         const size_t Body = Offset + 8;
         if (Size > Bytes.size() - Body)
         {
@@ -92,14 +82,15 @@ bool DecodeWave(std::span<const uint8> Bytes, std::vector<uint8>* Owner, FVertig
         OutError = "the fmt chunk is too short";
         return false;
     }
-    uint16 FormatTag = ReadLe16(Format, 0);
+    const FByteReader FormatFields(Format);
+    uint16 FormatTag = FormatFields.UInt16LE(0);
     if (FormatTag == WaveFormatExtensible && Format.size() >= ExtensibleSubFormatOffset + 2)
     {
-        FormatTag = ReadLe16(Format, ExtensibleSubFormatOffset);
+        FormatTag = FormatFields.UInt16LE(static_cast<int64>(ExtensibleSubFormatOffset));
     }
-    const uint16 Channels = ReadLe16(Format, 2);
-    const uint32 Rate = ReadLe32(Format, 4);
-    const uint16 Bits = ReadLe16(Format, 14);
+    const uint16 Channels = FormatFields.UInt16LE(2);
+    const uint32 Rate = FormatFields.UInt32LE(4);
+    const uint16 Bits = FormatFields.UInt16LE(14);
     if (FormatTag != WaveFormatPcm)
     {
         OutError = Printf("format %u is not integer PCM", FormatTag);
