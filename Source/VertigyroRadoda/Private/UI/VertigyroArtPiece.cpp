@@ -25,7 +25,7 @@ FQuorlImage Turn(const FQuorlImage& Piece, int32 Rotation)
 }
 } // namespace
 
-bool CutArtPiece(const FQuorlImage& Picture, const FVertigyroArtRect& Rect, int32 Rotation, FQuorlImage& OutPiece)
+bool CutArtPiece(FQuorlImage Picture, const FVertigyroArtRect& Rect, int32 Rotation, FQuorlImage& OutPiece)
 {
     OutPiece = FQuorlImage();
     FVertigyroArtRect Clamped{0, 0, Picture.Width, Picture.Height};
@@ -41,6 +41,12 @@ bool CutArtPiece(const FQuorlImage& Picture, const FVertigyroArtRect& Rect, int3
     {
         return false;
     }
+    const bool bTurned = Rotation == VertigyroArtRotation::Clockwise || Rotation == VertigyroArtRotation::CounterClockwise;
+    if (!bTurned && Clamped.Width() == Picture.Width && Clamped.Height() == Picture.Height)
+    {
+        OutPiece = std::move(Picture);
+        return true;
+    }
     FQuorlImage Piece;
     Piece.Width = Clamped.Width();
     Piece.Height = Clamped.Height();
@@ -50,7 +56,6 @@ bool CutArtPiece(const FQuorlImage& Picture, const FVertigyroArtRect& Rect, int3
         const auto Row = Picture.Pixels.begin() + static_cast<std::ptrdiff_t>(Y) * Picture.Width;
         Piece.Pixels.insert(Piece.Pixels.end(), Row + Clamped.Left, Row + Clamped.Right);
     }
-    const bool bTurned = Rotation == VertigyroArtRotation::Clockwise || Rotation == VertigyroArtRotation::CounterClockwise;
     OutPiece = bTurned ? Turn(Piece, Rotation) : std::move(Piece);
     return true;
 }

@@ -249,7 +249,7 @@ const FSlateBrush* UVertigyroHangarArt::BuildBitmapBrush(const std::string& Key,
         return nullptr;
     }
     FQuorlImage Piece;
-    if (!CutArtPiece(Picture, Rect, Rotation, Piece))
+    if (!CutArtPiece(std::move(Picture), Rect, Rotation, Piece))
     {
         return nullptr;
     }
