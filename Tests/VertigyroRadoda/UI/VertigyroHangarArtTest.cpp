@@ -80,6 +80,7 @@ struct FSubRectCase
 
 const FBox2D WholeRegion(FVector2D(0.0, 0.0), FVector2D(1.0, 1.0));
 
+// clang-format off
 const FSubRectCase SubRectCases[] = {
     {"button replacement without install uses the built-in size", false, true, "BUTTON.BMP", {0, 0, 300, 28}, 0,
      false, true, {300, 28}, WholeRegion},
@@ -100,6 +101,7 @@ const FSubRectCase SubRectCases[] = {
     {"a turned piece is cut from the bitmap despite a replacement", true, true, "BUTTON.BMP", {0, 0, 30, 10}, 1, false,
      false, {10, 30}, WholeRegion},
 };
+// clang-format on
 
 TEST_F(VertigyroHangarArtTest, SubRectBrushesFollowTheReplacementAndClampRules)
 {
@@ -137,7 +139,7 @@ TEST_F(VertigyroHangarArtTest, SubRectBrushesFollowTheReplacementAndClampRules)
         if (Case.bFromReplacement)
         {
             EXPECT_EQ(Texture, Art->FindTexture(Case.Name == std::string("BUTTON.BMP") ? "Slate/MSSN_BTN-upscaled.png"
-                                                                                         : "Slate/PANEL-upscaled.png"));
+                                                                                       : "Slate/PANEL-upscaled.png"));
         }
         else
         {
@@ -183,7 +185,8 @@ TEST_F(VertigyroHangarArtTest, TurnedPiecesMoveEveryPixel)
     for (const FTurnCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Rotation);
-        const FSlateBrush* const Brush = Art->GetSubRectBrush("TURN.BMP", Piece, false, Case.Rotation, Case.bPointFiltering);
+        const FSlateBrush* const Brush =
+            Art->GetSubRectBrush("TURN.BMP", Piece, false, Case.Rotation, Case.bPointFiltering);
         ASSERT_NE(Brush, nullptr);
         EXPECT_EQ(Brush->ImageSize, Case.Size);
         EXPECT_EQ(PixelsOf(Brush), Case.Pixels);
@@ -299,9 +302,15 @@ TEST_F(VertigyroHangarArtTest, BuiltInOriginalSizesCheckExactNamesBeforePrefixes
         FIntPoint Size;
     };
     const FSizeCase Cases[] = {
-        {"CARSEL.BMP", {557, 743}},     {"mssn_btn.bmp", {300, 28}},        {"FLAPBTN1.BMP", {38, 24}},
-        {"flap_dispatch.bmp", {232, 58}}, {"FLAP-apache-missles-gun.png", {138, 58}}, {"FLAPWINCH.BMP", {138, 58}},
-        {"SLIDERBH2.BMP", {192, 32}},   {"red-light-on.png", {33, 34}},     {"MAIN1.BMP", {0, 0}},
+        {"CARSEL.BMP", {557, 743}},
+        {"mssn_btn.bmp", {300, 28}},
+        {"FLAPBTN1.BMP", {38, 24}},
+        {"flap_dispatch.bmp", {232, 58}},
+        {"FLAP-apache-missles-gun.png", {138, 58}},
+        {"FLAPWINCH.BMP", {138, 58}},
+        {"SLIDERBH2.BMP", {192, 32}},
+        {"red-light-on.png", {33, 34}},
+        {"MAIN1.BMP", {0, 0}},
     };
     for (const FSizeCase& Case : Cases)
     {

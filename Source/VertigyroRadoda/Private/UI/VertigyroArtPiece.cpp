@@ -41,7 +41,8 @@ bool CutArtPiece(FQuorlImage Picture, const FVertigyroArtRect& Rect, int32 Rotat
     {
         return false;
     }
-    const bool bTurned = Rotation == VertigyroArtRotation::Clockwise || Rotation == VertigyroArtRotation::CounterClockwise;
+    const bool bTurned =
+        Rotation == VertigyroArtRotation::Clockwise || Rotation == VertigyroArtRotation::CounterClockwise;
     if (!bTurned && Clamped.Width() == Picture.Width && Clamped.Height() == Picture.Height)
     {
         OutPiece = std::move(Picture);

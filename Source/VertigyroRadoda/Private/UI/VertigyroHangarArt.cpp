@@ -205,7 +205,8 @@ const FSlateBrush* UVertigyroHangarArt::LoadSlatePngBrush(const std::string& Png
     }
     BrushCache[Key] = nullptr;
     // The import warns about a damaged picture itself.
-    UTexture2D* const Texture = FImageUtils::ImportFileAsTexture2D(FPaths::Combine(GetSlateFolder(), PngFileName), this);
+    UTexture2D* const Texture =
+        FImageUtils::ImportFileAsTexture2D(FPaths::Combine(GetSlateFolder(), PngFileName), this);
     if (!Texture)
     {
         return nullptr;
@@ -304,9 +305,9 @@ const FSlateBrush* UVertigyroHangarArt::GetSubRectBrush(const std::string& Name,
         if (OriginalSize.X > 0.0 && OriginalSize.Y > 0.0)
         {
             auto Piece = std::make_shared<FSlateBrush>(*Replacement);
-            Piece->SetUVRegion(FBox2D(FVector2D(ToRegion(Rect.Left, OriginalSize.X), ToRegion(Rect.Top, OriginalSize.Y)),
-                                      FVector2D(ToRegion(Rect.Right, OriginalSize.X),
-                                                ToRegion(Rect.Bottom, OriginalSize.Y))));
+            Piece->SetUVRegion(
+                FBox2D(FVector2D(ToRegion(Rect.Left, OriginalSize.X), ToRegion(Rect.Top, OriginalSize.Y)),
+                       FVector2D(ToRegion(Rect.Right, OriginalSize.X), ToRegion(Rect.Bottom, OriginalSize.Y))));
             Piece->SetImageSize(FVector2D(Rect.Width(), Rect.Height()));
             return CacheBrush(Key, std::move(Piece));
         }
@@ -349,7 +350,8 @@ const FSlateBrush* UVertigyroHangarArt::GetStripFrameBrush(const std::string& Na
         return nullptr;
     }
     return GetSubRectBrush(
-        Name, {FrameIndex * FrameWidth, 0, (FrameIndex + 1) * FrameWidth, static_cast<int32>(Whole->ImageSize.Y)}, true);
+        Name, {FrameIndex * FrameWidth, 0, (FrameIndex + 1) * FrameWidth, static_cast<int32>(Whole->ImageSize.Y)},
+        true);
 }
 
 // ---- Catalogue ----

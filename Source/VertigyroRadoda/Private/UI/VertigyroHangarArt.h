@@ -84,8 +84,7 @@ public:
     const std::map<int32, UMediaTexture*>& GetCareerCityTextures() const { return CareerCityTextures; }
 
 private:
-    using FBrushCache =
-        std::unordered_map<std::string, std::shared_ptr<FSlateBrush>, FCaseFoldHash, FCaseFoldEqual>;
+    using FBrushCache = std::unordered_map<std::string, std::shared_ptr<FSlateBrush>, FCaseFoldHash, FCaseFoldEqual>;
 
     // Looks Key up; false when it is not cached yet, OutBrush the entry (null for a failure) otherwise.
     bool FindCacheEntry(std::string_view Key, const FSlateBrush*& OutBrush) const;

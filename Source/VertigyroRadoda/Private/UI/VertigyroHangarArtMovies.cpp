@@ -9,7 +9,6 @@
 #include "Object/ObjectGlobals.h"
 #include "Slate/Styling/SlateBrush.h"
 
-
 // The movie half of the hangar art: career-city previews and the menu sky, each a looping player
 // feeding a media texture that a brush draws.
 
@@ -85,8 +84,8 @@ const FSlateBrush* UVertigyroHangarArt::GetCareerCityMovieBrush(int32 CityNumber
     {
         const auto Player = CareerCityPlayers.find(CityNumber);
         // A file may turn out bad only after it opened; that counts as a failed open.
-        const bool bFailedLate = Player == CareerCityPlayers.end() || !IsValid(Player->second) ||
-                                 Player->second->HasError();
+        const bool bFailedLate =
+            Player == CareerCityPlayers.end() || !IsValid(Player->second) || Player->second->HasError();
         if (!bFailedLate)
         {
             return Cached->second.get();
