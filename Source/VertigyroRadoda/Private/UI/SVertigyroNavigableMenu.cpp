@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace
 {
@@ -50,32 +51,41 @@ SVertigyroNavigableMenu::~SVertigyroNavigableMenu()
 
 SVertigyroNavigableMenu::EItemKind SVertigyroNavigableMenu::GetItemKind(const SWidget& Widget)
 {
-    const std::string& Type = Widget.GetType().ToString();
+    // A page has few type names and is walked at every move: each name is classified once.
+    static std::unordered_map<FName, EItemKind> KindsByType;
+    const FName& TypeName = Widget.GetType();
+    if (const auto Found = KindsByType.find(TypeName); Found != KindsByType.end())
+    {
+        return Found->second;
+    }
+    const std::string Type = TypeName.ToString();
+    EItemKind Kind = EItemKind::None;
     if (EqualsIgnoreCase(Type, "SButton"))
     {
-        return EItemKind::Button;
+        Kind = EItemKind::Button;
     }
-    if (EqualsIgnoreCase(Type, "SCheckBox"))
+    else if (EqualsIgnoreCase(Type, "SCheckBox"))
     {
-        return EItemKind::CheckBox;
+        Kind = EItemKind::CheckBox;
     }
-    if (EqualsIgnoreCase(Type, "SVertigyroCheckupSlider"))
+    else if (EqualsIgnoreCase(Type, "SVertigyroCheckupSlider"))
     {
-        return EItemKind::Slider;
+        Kind = EItemKind::Slider;
     }
-    if (EqualsIgnoreCase(Type, "SEditableTextBox"))
+    else if (EqualsIgnoreCase(Type, "SEditableTextBox"))
     {
-        return EItemKind::TextBox;
+        Kind = EItemKind::TextBox;
     }
-    if (StartsWithIgnoreCase(Type, "SComboBox"))
+    else if (StartsWithIgnoreCase(Type, "SComboBox"))
     {
-        return EItemKind::ComboBox;
+        Kind = EItemKind::ComboBox;
     }
-    if (StartsWithIgnoreCase(Type, "SListView"))
+    else if (StartsWithIgnoreCase(Type, "SListView"))
     {
-        return EItemKind::ListView;
+        Kind = EItemKind::ListView;
     }
-    return EItemKind::None;
+    KindsByType.emplace(TypeName, Kind);
+    return Kind;
 }
 
 // Section: keys, the mouse and navigation
@@ -217,7 +227,7 @@ void SVertigyroNavigableMenu::CollectFocusableItems(const std::shared_ptr<SWidge
         if (Size.X > 0.0 && Size.Y > 0.0)
         {
             OutItems.push_back(Widget);
-            ItemGeometries[Widget.get()] = Geometry;
+            ItemGeometries.push_back(FItemGeometry{Widget.get(), Geometry});
         }
         return;
     }
@@ -233,6 +243,7 @@ void SVertigyroNavigableMenu::WalkItems(std::vector<std::shared_ptr<SWidget>>& O
 {
     ItemGeometries.clear();
     OutItems.clear();
+    OutItems.reserve(ItemGeometries.capacity());
     // The menu itself is never an item: its children are walked.
     FArrangedChildren Arranged(EVisibility::Visible);
     ArrangeChildren(GetCachedGeometry(), Arranged);
@@ -242,9 +253,24 @@ void SVertigyroNavigableMenu::WalkItems(std::vector<std::shared_ptr<SWidget>>& O
     }
 }
 
+const FGeometry* SVertigyroNavigableMenu::FindItemGeometry(const SWidget* Item) const
+{
+    const auto Found = std::find_if(ItemGeometries.begin(), ItemGeometries.end(),
+                                    [Item](const FItemGeometry& Entry) { return Entry.Widget == Item; });
+    return Found != ItemGeometries.end() ? &Found->Geometry : nullptr;
+}
+
 std::shared_ptr<SWidget> SVertigyroNavigableMenu::ResolveFocusedItem()
 {
     std::vector<std::shared_ptr<SWidget>> Items;
+    bool bRowSelected = false;
+    return ResolveFocusedItem(Items, bRowSelected);
+}
+
+std::shared_ptr<SWidget> SVertigyroNavigableMenu::ResolveFocusedItem(std::vector<std::shared_ptr<SWidget>>& Items,
+                                                                     bool& bOutRowSelected)
+{
+    bOutRowSelected = false;
     WalkItems(Items);
     const std::shared_ptr<SWidget> Current = FocusedItem.lock();
     if (Current && std::find(Items.begin(), Items.end(), Current) != Items.end())
@@ -265,9 +291,11 @@ std::shared_ptr<SWidget> SVertigyroNavigableMenu::ResolveFocusedItem()
     {
         return nullptr;
     }
-    FocusedItem = Items.front();
+    const std::shared_ptr<SWidget> First = Items.front();
+    FocusedItem = First;
+    bOutRowSelected = true;
     SelectRow(0);
-    return Items.front();
+    return First;
 }
 
 // Section: moving and activating
@@ -275,7 +303,9 @@ std::shared_ptr<SWidget> SVertigyroNavigableMenu::ResolveFocusedItem()
 void SVertigyroNavigableMenu::MoveFocus(const FVector2D& Direction, uint32 UserIndex)
 {
     const std::shared_ptr<SWidget> KeepAlive = shared_from_this();
-    const std::shared_ptr<SWidget> Current = ResolveFocusedItem();
+    std::vector<std::shared_ptr<SWidget>> Items;
+    bool bRowSelected = false;
+    const std::shared_ptr<SWidget> Current = ResolveFocusedItem(Items, bRowSelected);
     if (!Current)
     {
         return;
@@ -297,14 +327,17 @@ void SVertigyroNavigableMenu::MoveFocus(const FVector2D& Direction, uint32 UserI
         SendSyntheticKey(Arrow, UserIndex);
         return;
     }
-    std::vector<std::shared_ptr<SWidget>> Items;
-    WalkItems(Items);
+    // The walk the resolve made still holds unless the screen reacted to its first row.
+    if (bRowSelected)
+    {
+        WalkItems(Items);
+    }
     std::vector<FBox2D> Rects;
     Rects.reserve(Items.size());
     int32 CurrentIndex = -1;
     for (std::size_t Index = 0; Index < Items.size(); ++Index)
     {
-        const FGeometry& Geometry = ItemGeometries[Items[Index].get()];
+        const FGeometry& Geometry = ItemGeometries[Index].Geometry;
         const FVector2D Position = Geometry.GetAbsolutePosition();
         Rects.emplace_back(Position, Position + Geometry.GetLocalSize() * static_cast<double>(Geometry.Scale));
         if (Items[Index] == Current)
@@ -389,8 +422,8 @@ void SVertigyroNavigableMenu::ActivateFocusedItem(uint32 UserIndex)
     const EItemKind Kind = GetItemKind(*Item);
     if (Kind == EItemKind::Button || Kind == EItemKind::CheckBox)
     {
-        const auto Found = ItemGeometries.find(Item.get());
-        const FGeometry Geometry = Found != ItemGeometries.end() ? Found->second : Item->GetCachedGeometry();
+        const FGeometry* const Found = FindItemGeometry(Item.get());
+        const FGeometry Geometry = Found ? *Found : Item->GetCachedGeometry();
         const FKeyEvent Space = MakePlainKeyEvent(EKeys::SpaceBar, UserIndex);
         Item->OnKeyDown(Geometry, Space);
         Item->OnKeyUp(Geometry, Space);

@@ -4,7 +4,6 @@
 #include "Slate/Widgets/SCompoundWidget.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // Attached to a focusable widget to shape the outline drawn around it while it is current:
@@ -95,7 +94,17 @@ protected:
                   bool bParentEnabled) const override;
 
 private:
+    struct FItemGeometry
+    {
+        const SWidget* Widget = nullptr;
+        FGeometry Geometry;
+    };
+
     void WalkItems(std::vector<std::shared_ptr<SWidget>>& OutItems);
+    // Resolves over a fresh walk left in OutItems; true in bOutRowSelected when the first item
+    // was made current (the screen may have changed its page in SelectRow).
+    std::shared_ptr<SWidget> ResolveFocusedItem(std::vector<std::shared_ptr<SWidget>>& OutItems, bool& bOutRowSelected);
+    const FGeometry* FindItemGeometry(const SWidget* Item) const;
     void ScrollIntoView(const std::shared_ptr<SWidget>& Item) const;
     // A replaced page stays out of its window and must not take focus from the next one.
     bool IsInWindow() const;
@@ -104,7 +113,8 @@ private:
     FReply SendKeyToSelf(const FGeometry& MyGeometry, const FKey& Key, uint32 UserIndex);
 
     std::weak_ptr<SWidget> FocusedItem;
-    std::unordered_map<const SWidget*, FGeometry> ItemGeometries;
+    // The items of the last walk with the geometry they had, in walk order.
+    std::vector<FItemGeometry> ItemGeometries;
     bool bEditingItem = false;
     bool bGamepadNavigation = false;
     bool bSendingSyntheticKey = false;
