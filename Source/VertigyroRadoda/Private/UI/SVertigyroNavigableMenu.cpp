@@ -43,12 +43,6 @@ void SVertigyroNavigableMenu::Construct(const FArguments& InArgs)
     SetContent(InArgs._Content);
 }
 
-SVertigyroNavigableMenu::~SVertigyroNavigableMenu()
-{
-    FocusedItem.reset();
-    ItemGeometries.clear();
-}
-
 SVertigyroNavigableMenu::EItemKind SVertigyroNavigableMenu::GetItemKind(const SWidget& Widget)
 {
     // A page has few type names and is walked at every move: each name is classified once.

@@ -56,7 +56,6 @@ public:
     static constexpr double MouseJitterSquared = 4.0;
 
     void Construct(const FArguments& InArgs);
-    ~SVertigyroNavigableMenu() override;
 
     FReply OnPreviewKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
     FReply OnPreviewMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
