@@ -163,6 +163,10 @@ protected:
                                                                         {
                                                                             Commits.push_back(Text.ToString());
                                                                         }
+                                                                        if (OnCommit)
+                                                                        {
+                                                                            OnCommit();
+                                                                        }
                                                                     }),
                       300, 420, 150, 30);
         Add(SNew(SButton).Visibility(EVisibility::Collapsed), 500, 420, 100, 40);
@@ -224,6 +228,7 @@ protected:
     std::vector<std::string> Clicks;
     std::vector<std::string> Commits;
     std::function<void()> OnPick;
+    std::function<void()> OnCommit;
     FItem Picked;
 };
 
@@ -406,6 +411,23 @@ TEST_F(NavigableMenuTest, ReplacedPageTakesNoFocusBackFromTheNextOne)
     EXPECT_TRUE(Weak.expired()) << "released once it had delivered the key";
     Frame();
     EXPECT_EQ(Focused(), NextPage.get());
+}
+
+TEST_F(NavigableMenuTest, EnterInADialogThatReplacesThePageLeavesTheNextPageFocused)
+{
+    std::shared_ptr<SButton> NextPage = SNew(SButton);
+    OnCommit = [&]
+    {
+        Window->SetContent(NextPage);
+        Menu.reset();
+        App().SetKeyboardFocus(NextPage);
+    };
+    PadPath({EKeys::Gamepad_DPad_Down, EKeys::Gamepad_DPad_Down, EKeys::Gamepad_DPad_Down});
+    Pad(EKeys::Gamepad_FaceButton_Bottom);
+    Pad(EKeys::Gamepad_FaceButton_Bottom);
+    EXPECT_EQ(Commits.size(), 1u);
+    Frame();
+    EXPECT_EQ(Focused(), NextPage.get()) << "neither the box nor the old menu takes the focus away";
 }
 
 TEST_F(NavigableMenuTest, MouseClickThatClosesThePageIsSafe)

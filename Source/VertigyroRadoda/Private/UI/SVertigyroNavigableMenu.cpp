@@ -238,13 +238,7 @@ void SVertigyroNavigableMenu::WalkItems(std::vector<std::shared_ptr<SWidget>>& O
     ItemGeometries.clear();
     OutItems.clear();
     OutItems.reserve(ItemGeometries.capacity());
-    // The menu itself is never an item: its children are walked.
-    FArrangedChildren Arranged(EVisibility::Visible);
-    ArrangeChildren(GetCachedGeometry(), Arranged);
-    for (const FArrangedWidget& Child : Arranged)
-    {
-        CollectFocusableItems(Child.Widget, Child.Geometry, OutItems);
-    }
+    CollectFocusableItems(shared_from_this(), GetCachedGeometry(), OutItems);
 }
 
 const FGeometry* SVertigyroNavigableMenu::FindItemGeometry(const SWidget* Item) const
