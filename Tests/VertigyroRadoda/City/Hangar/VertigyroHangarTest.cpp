@@ -7,14 +7,19 @@
 #include "Ground/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalData/CityFile.h"
+#include "Input/NullInputBackend.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/Layout/SBox.h"
+#include "Slate/Widgets/SViewport.h"
 #include "UI/SVertigyroHangarMenu.h"
 #include "UI/VertigyroHangarArt.h"
 #include "World/GameFramework/CharacterMovementComponent.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
+#include "World/GameViewportClient.h"
 #include "World/ShapeComponent.h"
 #include "World/World.h"
 
@@ -45,7 +50,24 @@ protected:
         Pilot->GetCharacterMovement()->SetMovementMode(MOVE_None);
         Player->Possess(Pilot);
     }
-    void TearDown() override { Engine.Stop(); }
+    void TearDown() override
+    {
+        Engine.Stop();
+        if (bSlate)
+        {
+            FSlateApplication::Shutdown();
+            SetInputBackend(nullptr);
+        }
+    }
+
+    // A Slate application with the game's window, for tests of what the screen does to it.
+    void StartSlate()
+    {
+        bSlate = true;
+        SetInputBackend(&InputBackend);
+        FSlateApplication::Create();
+        GEngine->GameViewport->CreateViewportWindow(FVector2D(1280.0, 720.0));
+    }
 
     AVertigyroHangar* SpawnHangar(const FVector& Location = FVector::ZeroVector, const FVector& Scale = FVector(1.0))
     {
@@ -67,6 +89,8 @@ protected:
 
     void WalkTo(const FVector& Location) { Pilot->SetActorLocation(Location); }
 
+    FNullInputBackend InputBackend;
+    bool bSlate = false;
     FTemporaryFolder Folder;
     FScopedEnvironmentVariable ProjectDir{"VERTIGYRO_PROJECT_DIR", Folder.File("Game")};
     std::string InstallRoot;
@@ -186,6 +210,35 @@ TEST_F(VertigyroHangarTest, ThePilotWalkingInOpensTheScreenOnceAndClosingPutsThe
     // Taking the hangar away closes its screen.
     Hangar->Destroy();
     EXPECT_FALSE(IsAnyHangarMenuOpen(Pilot));
+    EXPECT_FALSE(Player->bShowMouseCursor);
+}
+
+TEST_F(VertigyroHangarTest, TheScreenSitsInTheViewportAtItsZOrderAndHasTheKeyboardWhileOpen)
+{
+    StartSlate();
+    UGameViewportClient* const Client = GEngine->GameViewport;
+    const std::shared_ptr<SWidget> Below = SNew(SBox);
+    const std::shared_ptr<SWidget> Above = SNew(SBox);
+    Client->AddViewportWidgetContent(Below, 199);
+    Client->AddViewportWidgetContent(Above, 201);
+    AVertigyroHangar* const Hangar = SpawnHangar();
+
+    Hangar->OpenHangarMenu(nullptr);
+    const std::shared_ptr<SWidget> Menu = Hangar->GetMenuWidget();
+    const std::shared_ptr<SWidget> Overlay = Client->GetGameViewportWidget()->GetContent();
+    ASSERT_EQ(Overlay->GetNumChildren(), 3);
+    EXPECT_EQ(Overlay->GetChildAt(1), Menu);
+    EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), Menu);
+    EXPECT_EQ(Client->GetMouseLockMode(), EMouseLockMode::DoNotLock);
+    EXPECT_TRUE(Player->bShowMouseCursor);
+    // A second open while open changes nothing.
+    Hangar->OpenHangarMenu(Player);
+    EXPECT_EQ(Hangar->GetMenuWidget(), Menu);
+    EXPECT_EQ(Overlay->GetNumChildren(), 3);
+
+    Hangar->CloseHangarMenu();
+    EXPECT_EQ(Overlay->GetNumChildren(), 2);
+    EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), Client->GetGameViewportWidget());
     EXPECT_FALSE(Player->bShowMouseCursor);
 }
 
