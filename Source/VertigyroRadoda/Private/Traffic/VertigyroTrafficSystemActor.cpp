@@ -3,8 +3,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Model/HangarSite.h"
 #include "OriginalData/CityFile.h"
-#include "World/ActorIterator.h"
-#include "World/World.h"
+#include "World/GameplayStatics.h"
 
 #include <algorithm>
 
@@ -26,13 +25,7 @@ AUrbanexCityActor* AVertigyroTrafficSystemActor::GetCityActor() const
     {
         return Source;
     }
-    UWorld* const World = GetWorld();
-    if (!World)
-    {
-        return nullptr;
-    }
-    const TActorIterator<AUrbanexCityActor> First(World);
-    return First ? *First : nullptr;
+    return Cast<AUrbanexCityActor>(UGameplayStatics::GetActorOfClass(this, AUrbanexCityActor::StaticClass()));
 }
 
 void AVertigyroTrafficSystemActor::ClearTileCodes(const std::vector<FIntPoint>& Tiles)

@@ -23,9 +23,12 @@
 #include "World/GameFramework/InputModes.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameViewportClient.h"
+#include "World/GameplayStatics.h"
 #include "World/ShapeComponent.h"
 #include "World/World.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -44,12 +47,6 @@ constexpr double MinSquaredDistance = 0.0001;
 constexpr int32 CornerPadSlot = 8;
 constexpr int32 AlongXPadSlot = 9;
 constexpr int32 AlongYPadSlot = 3;
-
-template <typename ActorType> ActorType* FindFirstActor(UWorld* World)
-{
-    const TActorIterator<ActorType> First(World);
-    return First ? *First : nullptr;
-}
 } // namespace
 
 AVertigyroHangar::AVertigyroHangar()
@@ -149,7 +146,8 @@ void AVertigyroHangar::OpenHangarMenu(APlayerController* Controller)
     }
     HangarArt->SetOriginalGameRoot(Root);
 
-    AVertigyroMissionSystemActor* const MissionSystem = FindFirstActor<AVertigyroMissionSystemActor>(World);
+    auto* const MissionSystem = Cast<AVertigyroMissionSystemActor>(
+        UGameplayStatics::GetActorOfClass(this, AVertigyroMissionSystemActor::StaticClass()));
     AVertigyroHelicopterPawn* const Helicopter = FindPlayerHelicopter(this);
     UVertigyroCareerSubsystem* const Career = UVertigyroCareerSubsystem::Get(World->GetGameInstance());
     if (Career)
