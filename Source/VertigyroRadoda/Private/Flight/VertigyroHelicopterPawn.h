@@ -583,3 +583,7 @@ private:
     FBox OriginalBodyBoundsInPivot;
     AUrbanexCityActor* FindCityActor() const;
 };
+
+// The player's pawn when it is a helicopter; else the helicopter that owns it (the one the pilot on
+// foot left) while that lives; else the world's helicopter first by name; null when there is none.
+AVertigyroHelicopterPawn* FindPlayerHelicopter(const UObject* WorldContextObject);

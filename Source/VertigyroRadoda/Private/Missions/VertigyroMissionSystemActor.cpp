@@ -1,0 +1,3 @@
+#include "Missions/VertigyroMissionSystemActor.h"
+
+IMPLEMENT_CLASS(AVertigyroMissionSystemActor);
