@@ -5,6 +5,7 @@
 #include "City/Effects/Particles/VertigyroEffectPrimitive.h"
 #include "City/Effects/Particles/VertigyroEffectSlot.h"
 #include "City/Effects/Particles/VertigyroWaterTrace.h"
+#include "Collision/CollisionQueryParams.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
@@ -128,6 +129,9 @@ private:
     TWeakObjectPtr<AVertigyroMissionSystemActor> MissionSystem;
     std::string StableId;
     int32 SpawnDepth = 0;
+    FCollisionQueryParams WaterTraceParams;
+    const AActor* WaterTraceOwner = nullptr;
+    bool bWaterTraceParamsBuilt = false;
     // Reused every frame: 0 the bursts, 1 the flat dots, lines and polygons.
     FEffectMeshSection BurstSection;
     FEffectMeshSection CardSection;

@@ -249,7 +249,14 @@ void UVertigyroParticleFXComponent::LandWater(const FVertigyroWaterLanding& Land
 
 FVertigyroWaterTrace UVertigyroParticleFXComponent::TraceWaterStep(const FVector& Start, const FVector& End)
 {
-    return TraceWaterStepInWorld(GetWorld(), GetOwner(), FindCityActor(), Start, End);
+    const AActor* const Owner = GetOwner();
+    if (!bWaterTraceParamsBuilt || WaterTraceOwner != Owner)
+    {
+        WaterTraceParams = FCollisionQueryParams(VertigyroWaterTraceTag, false, Owner);
+        WaterTraceOwner = Owner;
+        bWaterTraceParamsBuilt = true;
+    }
+    return TraceWaterStepInWorld(GetWorld(), WaterTraceParams, FindCityActor(), Start, End);
 }
 
 AUrbanexCityActor* UVertigyroParticleFXComponent::FindCityActor()

@@ -16,8 +16,8 @@ constexpr float WaterSurfaceToleranceCm = 6.25f;
 constexpr double NoHitFraction = 2.0;
 } // namespace
 
-FVertigyroWaterTrace TraceWaterStepInWorld(const UWorld* World, const AActor* Owner, const AUrbanexCityActor* City,
-                                           const FVector& Start, const FVector& End)
+FVertigyroWaterTrace TraceWaterStepInWorld(const UWorld* World, const FCollisionQueryParams& Params,
+                                           const AUrbanexCityActor* City, const FVector& Start, const FVector& End)
 {
     FVertigyroWaterTrace Trace;
     if (!World)
@@ -29,7 +29,6 @@ FVertigyroWaterTrace TraceWaterStepInWorld(const UWorld* World, const AActor* Ow
     double HitFraction = NoHitFraction;
 
     FHitResult Hit;
-    const FCollisionQueryParams Params(VertigyroWaterTraceTag, false, Owner);
     if (World->LineTraceSingleByChannel(Hit, Start, End, ECC_Visibility, Params))
     {
         Trace.Point = Hit.ImpactPoint;

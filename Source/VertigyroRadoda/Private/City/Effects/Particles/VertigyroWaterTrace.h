@@ -3,9 +3,9 @@
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
 
-class AActor;
 class AUrbanexCityActor;
 class UWorld;
+struct FCollisionQueryParams;
 
 // Where one step of falling water ends.
 struct FVertigyroWaterTrace
@@ -20,7 +20,8 @@ struct FVertigyroWaterTrace
 
 inline constexpr const char* VertigyroWaterTraceTag = "VertigyroWaterTrajectory";
 
-// Traces the step from Start to End against the visible world (Owner ignored) and, over a city,
-// against the city's ground: the water stops at the first of the two it meets.
-FVertigyroWaterTrace TraceWaterStepInWorld(const UWorld* World, const AActor* Owner, const AUrbanexCityActor* City,
-                                           const FVector& Start, const FVector& End);
+// Traces the step from Start to End against the visible world and, over a city, against the city's
+// ground: the water stops at the first of the two it meets. Params carry the tag and the ignored
+// owner; callers keep them so a trace allocates nothing.
+FVertigyroWaterTrace TraceWaterStepInWorld(const UWorld* World, const FCollisionQueryParams& Params,
+                                           const AUrbanexCityActor* City, const FVector& Start, const FVector& End);
