@@ -9,6 +9,7 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/FixtureCityActor.h"
 #include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
@@ -56,13 +57,7 @@ struct FBusyPool
 
     FBusyPool()
     {
-        const std::string CityPath = WriteFixtureCity(Folder.File("Original"));
-        City = World->SpawnActorDeferred<AUrbanexCityActor>(AUrbanexCityActor::StaticClass(), FTransform());
-        City->CityFile.FilePath = CityPath;
-        City->OriginalGameRoot.Path = Folder.File("Original");
-        City->bLoadOnConstruction = false;
-        City->FinishSpawning(FTransform());
-        City->RebuildCity();
+        City = SpawnRebuiltCityActor(*World.World, WriteFixtureCity(Folder.File("Original")), Folder.File("Original"));
 
         AActor* const Owner = World->SpawnActor<AActor>();
         Pool = NewObject<UVertigyroParticleFXComponent>(Owner, "Effects");

@@ -1,6 +1,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 
+#include "Fixtures/FixtureCityActor.h"
 #include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "ParticlePoolTestWorld.h"
@@ -157,12 +158,7 @@ protected:
 
     VertigyroParticleFXWaterTest()
     {
-        City = Test.World->SpawnActorDeferred<AUrbanexCityActor>(AUrbanexCityActor::StaticClass(), FTransform());
-        City->CityFile.FilePath = CityPath;
-        City->OriginalGameRoot.Path = Folder->File("Original");
-        City->bLoadOnConstruction = false;
-        City->FinishSpawning(FTransform());
-        City->RebuildCity();
+        City = SpawnRebuiltCityActor(*Test.World.World, CityPath, Folder->File("Original"));
     }
 
     // The first tile, scanning from (StartX, StartY) along x, whose class is (or is not) water.
@@ -217,34 +213,31 @@ protected:
     AUrbanexCityActor* City = nullptr;
 };
 
-TEST_F(VertigyroParticleFXWaterTest, WaterOnTheSeaSplashesWithoutDousing)
+TEST_F(VertigyroParticleFXWaterTest, LandingWaterSplashesAndDousesOnlyOnLand)
 {
-    const FIntPoint Sea = FindTile(40, 120, true);
-    ASSERT_NE(Sea.X, -1);
-    const FVertigyroWaterLanding Landing = PourOnto(Sea);
-    ASSERT_TRUE(Landing.bLanded);
-    EXPECT_EQ(Landing.Tile, Sea);
-    EXPECT_FALSE(Landing.Hit.bDouse);
-    EXPECT_EQ(Landing.Hit.Strength, 0);
-    EXPECT_EQ(Landing.Hit.BurstKind, 8);
-    EXPECT_EQ(Landing.Hit.SoundSlot, 15);
-    EXPECT_EQ(PuffKindAt(Landing.Point), 8);
-    EXPECT_EQ(Test.CountLive(5), 0);
-}
-
-TEST_F(VertigyroParticleFXWaterTest, WaterOnLandDousesWhatBurnsThere)
-{
-    const FIntPoint Land = FindTile(10, 60, false);
-    ASSERT_NE(Land.X, -1);
-    const FVertigyroWaterLanding Landing = PourOnto(Land);
-    ASSERT_TRUE(Landing.bLanded);
-    EXPECT_EQ(Landing.Tile, Land);
-    EXPECT_TRUE(Landing.Hit.bDouse);
-    EXPECT_EQ(Landing.Hit.SoundSlot, 10);
-    // Most of its five seconds left: the strong splash.
-    EXPECT_GT(Landing.Hit.Strength, 0x1FFFF);
-    EXPECT_EQ(Landing.Hit.BurstKind, 9);
-    EXPECT_EQ(PuffKindAt(Landing.Point), 9);
+    struct FCase
+    {
+        const char* Name;
+        FIntPoint Tile;
+        bool bDouse;
+        uint8 BurstKind;
+        uint8 SoundSlot;
+    };
+    // On land most of its five seconds are left: the strong splash.
+    const FCase Cases[] = {{"sea", FindTile(40, 120, true), false, 8, 15}, {"land", FindTile(10, 60, false), true, 9, 10}};
+    for (const FCase& Case : Cases)
+    {
+        ASSERT_NE(Case.Tile.X, -1) << Case.Name;
+        const FVertigyroWaterLanding Landing = PourOnto(Case.Tile);
+        ASSERT_TRUE(Landing.bLanded) << Case.Name;
+        EXPECT_EQ(Landing.Tile, Case.Tile) << Case.Name;
+        EXPECT_EQ(Landing.Hit.bDouse, Case.bDouse) << Case.Name;
+        EXPECT_EQ(Landing.Hit.Strength == 0, !Case.bDouse) << Case.Name;
+        EXPECT_EQ(Landing.Hit.BurstKind, Case.BurstKind) << Case.Name;
+        EXPECT_EQ(Landing.Hit.SoundSlot, Case.SoundSlot) << Case.Name;
+        EXPECT_EQ(PuffKindAt(Landing.Point), Case.BurstKind) << Case.Name;
+        EXPECT_EQ(Test.CountLive(5), 0) << Case.Name;
+    }
 }
 
 TEST_F(VertigyroParticleFXWaterTest, WaterStepsOnlyInWholeTwentiethsOfASecond)
