@@ -56,6 +56,7 @@ class UVertigyroParticleFXComponent : public USceneComponent
     // Replaces CardMaterial when set.
     UMaterialInterface* CardMaterialOverride = nullptr;
 
+    // Section: the pool
     std::array<FVertigyroEffectSlot, VertigyroEffectSlotCount> Slots;
     std::vector<FColor> Palette;
     // By GEO id.
