@@ -75,6 +75,14 @@ TEST(VertigyroParticleFXComponentTest, CategoriesRefuseBeyondTheirCaps)
     }
     EXPECT_EQ(Pool.CountLiveEffects(4), 300);
     EXPECT_EQ(Pool.CountLiveEffects(9), 0);
+
+    // Types the saved record cannot carry take no slot, so a saved pool always restores.
+    const uint8 Unknown[] = {0, 15, 255};
+    for (const uint8 Type : Unknown)
+    {
+        EXPECT_FALSE(Pool.SpawnTypedEffect(Type, FVector(0.0), FVector(0.0), 0.0f, -1, -1)) << int32(Type);
+    }
+    EXPECT_EQ(Pool.CountLiveEffects(5), 0);
 }
 
 TEST(VertigyroParticleFXComponentTest, CountersPickColoursAndShapesInTurn)

@@ -244,6 +244,11 @@ int32 UVertigyroParticleFXComponent::SpawnTypedEffectSlot(uint8 EffectType, cons
                                                           int32 TileY)
 {
     const FSpawnScope Scope(SpawnDepth);
+    // A type the saved record could not hold again is refused, so every saved pool restores.
+    if (EffectType < 1 || EffectType > VertigyroLastEffectType)
+    {
+        return -1;
+    }
     const FVertigyroEffectTypeInfo& Info = GetEffectTypeInfo(EffectType);
     const int32 Index = AllocateEffectSlot(Info.Category);
     if (Index < 0)

@@ -70,7 +70,8 @@ class UVertigyroParticleFXComponent : public USceneComponent
     void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
     // Section: spawn forms. A tile of -1 in either coordinate takes the tile under the location.
-    // A size of 0 or less takes the type's own; false when the type's category is full.
+    // A size of 0 or less takes the type's own; false when the type's category is full or the type
+    // is not 1 to 14.
     bool SpawnTypedEffect(uint8 EffectType, const FVector& Location, const FVector& VelocityCmPerSec, float SizeCm,
                           int32 TileX, int32 TileY);
     // A rising puff drawn as one selector burst of that kind.
