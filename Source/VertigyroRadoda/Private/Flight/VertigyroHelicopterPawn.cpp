@@ -4,7 +4,7 @@
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "Core/Math/MathUtility.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
-#include "Game/VertigyroVehicleMaterialSubsystem.h"
+#include "Game/Settings/VertigyroVehicleMaterialSubsystem.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/MaterialInterface.h"
