@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cmath>
-#include <initializer_list>
 
 IMPLEMENT_CLASS(UVertigyroSettings);
 
@@ -53,33 +52,36 @@ template <typename EnumType> struct TStoredEnum
 {
     EnumType* Target;
     int32 Number;
-    std::initializer_list<int32> Allowed;
+    // Bit N set: N is a value of the enumeration.
+    uint32 AllowedNumbers;
 };
 
-template <typename EnumType> TStoredEnum<EnumType> StoredEnum(EnumType& Target, std::initializer_list<int32> Allowed)
+template <typename EnumType> TStoredEnum<EnumType> StoredEnum(EnumType& Target, uint32 AllowedNumbers)
 {
-    return {&Target, static_cast<int32>(Target), Allowed};
+    return {&Target, static_cast<int32>(Target), AllowedNumbers};
 }
 
 template <typename EnumType> void TakeStoredEnum(const TStoredEnum<EnumType>& Stored)
 {
-    for (const int32 Allowed : Stored.Allowed)
+    if (Stored.Number >= 0 && Stored.Number < 32 && (Stored.AllowedNumbers >> Stored.Number & 1u) != 0)
     {
-        if (Allowed == Stored.Number)
-        {
-            *Stored.Target = static_cast<EnumType>(Stored.Number);
-        }
+        *Stored.Target = static_cast<EnumType>(Stored.Number);
     }
+}
+
+constexpr uint32 NumbersUpTo(int32 Last)
+{
+    return (2u << Last) - 1u;
 }
 
 // The saved properties in their order in the file, with the enumerations as numbers.
 struct FSavedSettings
 {
     explicit FSavedSettings(UVertigyroSettings& S)
-        : DlssQuality(StoredEnum(S.DlssQuality, {0, 1, 2, 3, 4, 5, 6})),
-          FrameGenMode(StoredEnum(S.FrameGenMode, {0, 1, 2})), ReflexMode(StoredEnum(S.ReflexMode, {0, 1, 2})),
-          LumenMode(StoredEnum(S.LumenMode, {0, 1, 2})),
-          AntiAliasingMethod(StoredEnum(S.AntiAliasingMethod, {0, 1, 2, 4, 5})),
+        : DlssQuality(StoredEnum(S.DlssQuality, NumbersUpTo(6))), FrameGenMode(StoredEnum(S.FrameGenMode, NumbersUpTo(2))),
+          ReflexMode(StoredEnum(S.ReflexMode, NumbersUpTo(2))), LumenMode(StoredEnum(S.LumenMode, NumbersUpTo(2))),
+          // The renderer's methods have no 3.
+          AntiAliasingMethod(StoredEnum(S.AntiAliasingMethod, NumbersUpTo(5) & ~(1u << 3))),
           Properties{{
               {"GameVolume", &S.GameVolume},
               {"RadioVolume", &S.RadioVolume},
