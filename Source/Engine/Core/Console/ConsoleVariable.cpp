@@ -79,8 +79,9 @@ void IConsoleVariable::RememberValue(EConsoleVariableFlags SetBy, std::string_vi
     {
         ValuesBySource.emplace_back(GetLastSetBy(), GetString());
     }
-    const auto Position = std::lower_bound(ValuesBySource.begin(), ValuesBySource.end(), SetBy,
-                                           [](const auto& Entry, EConsoleVariableFlags Key) { return Entry.first < Key; });
+    const auto Position =
+        std::lower_bound(ValuesBySource.begin(), ValuesBySource.end(), SetBy,
+                         [](const auto& Entry, EConsoleVariableFlags Key) { return Entry.first < Key; });
     if (Position != ValuesBySource.end() && Position->first == SetBy)
     {
         Position->second = std::string(Value);

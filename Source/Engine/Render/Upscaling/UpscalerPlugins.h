@@ -59,4 +59,3 @@ public:
 IUpscalerPlugins& GetUpscalerPlugins();
 // Null puts the null plug-ins back. The caller keeps ownership.
 void SetUpscalerPlugins(IUpscalerPlugins* Plugins);
-

@@ -1,5 +1,5 @@
-#include "Core/Console/IConsoleManager.h"
 #include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Core/Console/IConsoleManager.h"
 
 #include <gtest/gtest.h>
 

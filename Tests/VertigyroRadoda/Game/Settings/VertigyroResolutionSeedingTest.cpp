@@ -1,8 +1,8 @@
+#include "Game/Settings/VertigyroResolutionSeeding.h"
 #include "Core/Misc/CommandLine.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Game/Settings/VertigyroResolutionSeeding.h"
-#include "Game/Settings/VertigyroSettings.h"
 #include "Fixtures/ScopedUserSettingsFile.h"
+#include "Game/Settings/VertigyroSettings.h"
 #include "Slate/Application/SlateApplication.h"
 #include "VertigyroRadoda/Game/Settings/SettingsTestEngine.h"
 
@@ -83,8 +83,7 @@ TEST(VertigyroResolutionSeeding, FirstRunTakesTheMonitorSizeUnlessTheCommandLine
         const UVertigyroSettings* Settings = World.GameInstance->GetSubsystem<UVertigyroSettings>();
         EXPECT_EQ(Settings->bResolutionSeededFromDisplay, Case.bExpectSeeded);
         EXPECT_EQ(Engine.UserSettings->GetScreenResolution(), Case.ExpectedResolution);
-        EXPECT_EQ(File.ReadFile().find("bResolutionSeededFromDisplay=True") != std::string::npos,
-                  Case.bExpectSeeded);
+        EXPECT_EQ(File.ReadFile().find("bResolutionSeededFromDisplay=True") != std::string::npos, Case.bExpectSeeded);
         EXPECT_EQ(Engine.UserSettings->Saves, Case.ExpectedResolution.X == 2560 ? 1 : 0);
     }
     FDisplayMetrics::SetPlatformSource({});

@@ -1,9 +1,9 @@
+#include "Game/Settings/VertigyroSettings.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Game/Settings/VertigyroLowPowerMode.h"
-#include "Game/Settings/VertigyroSettings.h"
-#include "Render/Upscaling/UpscalerPlugins.h"
 #include "Fixtures/ScopedUserSettingsFile.h"
+#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Render/Upscaling/UpscalerPlugins.h"
 #include "VertigyroRadoda/Game/Settings/SettingsTestEngine.h"
 
 #include <gtest/gtest.h>
@@ -226,9 +226,9 @@ TEST(VertigyroSettings, PluginValuesAndTheUpscalerTakingOverAntiAliasing)
     FFakeUpscalerPlugins Plugins;
     const FScopedUpscalerPlugins Installed(Plugins);
     Settings->GetSupportedDlssQualities(Qualities);
-    EXPECT_EQ(Qualities, (std::vector<EVertigyroDlssQuality>{EVertigyroDlssQuality::UltraQuality,
-                                                             EVertigyroDlssQuality::Auto,
-                                                             EVertigyroDlssQuality::UltraPerformance}));
+    EXPECT_EQ(Qualities,
+              (std::vector<EVertigyroDlssQuality>{EVertigyroDlssQuality::UltraQuality, EVertigyroDlssQuality::Auto,
+                                                  EVertigyroDlssQuality::UltraPerformance}));
     Settings->GetSupportedFrameGenMultiples(Multiples);
     EXPECT_EQ(Multiples, (std::vector<int32>{2, 3, 4, 5, 6}));
     EXPECT_TRUE(Settings->IsReflexModeSupported(EVertigyroReflexMode::OnBoost));

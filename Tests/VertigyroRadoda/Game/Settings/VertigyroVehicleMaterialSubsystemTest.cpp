@@ -1,10 +1,10 @@
+#include "Game/Settings/VertigyroVehicleMaterialSubsystem.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Game/Settings/VertigyroVehicleMaterialSubsystem.h"
+#include "Fixtures/ScopedUserSettingsFile.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
-#include "Fixtures/ScopedUserSettingsFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The graphics options turned into the engine's settings: the vendor plug-ins, the scalability
 // and resolution scale that low-power mode lowers, and the renderer's console variables.
 
+#include "Core/Math/MathUtility.h"
 #include "Game/Settings/VertigyroConsoleVariableWrites.h"
 #include "Game/Settings/VertigyroLowPowerMode.h"
 #include "Game/Settings/VertigyroSettings.h"
 #include "Game/Settings/VertigyroUpscalerModes.h"
-#include "Core/Math/MathUtility.h"
 #include "Render/Settings/RenderCapabilities.h"
 #include "Render/Upscaling/UpscalerPlugins.h"
 #include "World/GameFramework/GameUserSettings.h"
@@ -123,9 +123,8 @@ void UVertigyroSettings::ApplyRenderSettings()
     ApplyLowPowerScalability();
     SetLowPowerMode(bLowPowerMode);
 
-    SetConsoleVariableInt("r.AntiAliasingMethod", bDlssEnabled && bDlssUsable
-                                                      ? AntiAliasingWhileUpscaling
-                                                      : static_cast<int32>(AntiAliasingMethod));
+    SetConsoleVariableInt("r.AntiAliasingMethod", bDlssEnabled && bDlssUsable ? AntiAliasingWhileUpscaling
+                                                                              : static_cast<int32>(AntiAliasingMethod));
     // Low-power mode owns these while it is on.
     if (!bLowPowerMode)
     {

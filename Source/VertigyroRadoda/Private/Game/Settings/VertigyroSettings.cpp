@@ -78,7 +78,8 @@ constexpr uint32 NumbersUpTo(int32 Last)
 struct FSavedSettings
 {
     explicit FSavedSettings(UVertigyroSettings& S)
-        : DlssQuality(StoredEnum(S.DlssQuality, NumbersUpTo(6))), FrameGenMode(StoredEnum(S.FrameGenMode, NumbersUpTo(2))),
+        : DlssQuality(StoredEnum(S.DlssQuality, NumbersUpTo(6))),
+          FrameGenMode(StoredEnum(S.FrameGenMode, NumbersUpTo(2))),
           ReflexMode(StoredEnum(S.ReflexMode, NumbersUpTo(2))), LumenMode(StoredEnum(S.LumenMode, NumbersUpTo(2))),
           // The renderer's methods have no 3.
           AntiAliasingMethod(StoredEnum(S.AntiAliasingMethod, NumbersUpTo(5) & ~(1u << 3))),
