@@ -26,6 +26,21 @@ constexpr int32 CustomLevelRestoredAs = 3;
 // Upscaling takes over anti-aliasing, so the renderer is set to its own temporal upscaler.
 constexpr int32 AntiAliasingWhileUpscaling = static_cast<int32>(EVertigyroAntiAliasingMethod::Tsr);
 
+// The plug-in's values that map to an option, in the plug-in's order, each option once.
+template <typename ValueType>
+void AppendMappedOnce(const std::vector<int32>& PluginValues, std::optional<ValueType> (*Map)(int32),
+                      std::vector<ValueType>& Out)
+{
+    for (const int32 PluginValue : PluginValues)
+    {
+        const std::optional<ValueType> Value = Map(PluginValue);
+        if (Value && std::find(Out.begin(), Out.end(), *Value) == Out.end())
+        {
+            Out.push_back(*Value);
+        }
+    }
+}
+
 float LimitedScale(float Value, float MinScale, float MaxScale)
 {
     return FMath::Max(FMath::Min(Value, MaxScale), MinScale);
@@ -60,36 +75,22 @@ bool UVertigyroSettings::IsReflexModeSupported(EVertigyroReflexMode Mode) const
 void UVertigyroSettings::GetSupportedDlssQualities(std::vector<EVertigyroDlssQuality>& OutQualities) const
 {
     OutQualities.clear();
-    if (!IsDlssAvailable())
+    if (IsDlssAvailable())
     {
-        return;
-    }
-    for (const int32 PluginMode : GetUpscalerPlugins().GetSupportedSuperResolutionModes())
-    {
-        const std::optional<EVertigyroDlssQuality> Quality = GetDlssQualityFromPluginMode(PluginMode);
-        if (Quality && std::find(OutQualities.begin(), OutQualities.end(), *Quality) == OutQualities.end())
-        {
-            OutQualities.push_back(*Quality);
-        }
+        AppendMappedOnce(GetUpscalerPlugins().GetSupportedSuperResolutionModes(), &GetDlssQualityFromPluginMode,
+                         OutQualities);
     }
 }
 
 void UVertigyroSettings::GetSupportedFrameGenMultiples(std::vector<int32>& OutMultiples) const
 {
     OutMultiples.clear();
-    if (!IsFrameGenerationAvailable())
+    if (IsFrameGenerationAvailable())
     {
-        return;
+        AppendMappedOnce(GetUpscalerPlugins().GetSupportedFrameGenerationModes(), &GetFrameGenMultipleFromPluginValue,
+                         OutMultiples);
+        std::sort(OutMultiples.begin(), OutMultiples.end());
     }
-    for (const int32 PluginValue : GetUpscalerPlugins().GetSupportedFrameGenerationModes())
-    {
-        const std::optional<int32> Multiple = GetFrameGenMultipleFromPluginValue(PluginValue);
-        if (Multiple && std::find(OutMultiples.begin(), OutMultiples.end(), *Multiple) == OutMultiples.end())
-        {
-            OutMultiples.push_back(*Multiple);
-        }
-    }
-    std::sort(OutMultiples.begin(), OutMultiples.end());
 }
 
 void UVertigyroSettings::ApplyRenderSettings()
