@@ -1,5 +1,6 @@
 #include "Game/Settings/VertigyroSettings.h"
 #include "Core/Console/IConsoleManager.h"
+#include "Core/Logging/LogCapture.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/ScopedUserSettingsFile.h"
 #include "Game/Settings/VertigyroLowPowerMode.h"
@@ -71,6 +72,7 @@ TEST(VertigyroSettings, LoadsFileValuesClampedAndBadOnesAsDefaults)
                                        "LowPowerRestoreScalabilityLevel=-7\nLowPowerRestoreResolutionScale=-3\n"
                                        "EmissiveBrightness=inf\nbDjEnabled=False\n"
                                        "StaticTimeOfDayHours=5\nTimeOfDayMode=1\n");
+    const FLogCapture Log(true);
     const FTestWorld World;
     const UVertigyroSettings* Settings = SettingsOf(World);
     EXPECT_EQ(Settings->GameVolume, 320);
@@ -90,6 +92,8 @@ TEST(VertigyroSettings, LoadsFileValuesClampedAndBadOnesAsDefaults)
     EXPECT_FALSE(Settings->bDjEnabled);
     EXPECT_EQ(Settings->StaticTimeOfDayHours, 12.0f) << "the time of day is not a saved setting";
     EXPECT_EQ(Settings->TimeOfDayMode, EVertigyroTimeOfDayMode::Dynamic);
+    EXPECT_EQ(Log.CountContaining("OnFootFov"), 1);
+    EXPECT_EQ(Log.CountContaining(File.Path()), 1);
 }
 
 TEST(VertigyroSettings, SavesEnumerationsAsNumbersAndLoadsThemBack)

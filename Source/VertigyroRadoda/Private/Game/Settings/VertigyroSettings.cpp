@@ -77,6 +77,8 @@ constexpr uint32 NumbersUpTo(int32 Last)
 // The saved properties in their order in the file, with the enumerations as numbers.
 struct FSavedSettings
 {
+    static constexpr std::size_t SavedCount = 27;
+
     explicit FSavedSettings(UVertigyroSettings& S)
         : DlssQuality(StoredEnum(S.DlssQuality, NumbersUpTo(6))),
           FrameGenMode(StoredEnum(S.FrameGenMode, NumbersUpTo(2))),
@@ -119,7 +121,7 @@ struct FSavedSettings
     // number outside its enumeration keeps the default.
     void Load()
     {
-        std::array<float, 27> Before{};
+        std::array<float, SavedCount> Before{};
         for (std::size_t Index = 0; Index < Properties.size(); ++Index)
         {
             if (float* const* Value = std::get_if<float*>(&Properties[Index].Value))
@@ -152,7 +154,7 @@ struct FSavedSettings
     TStoredEnum<EVertigyroReflexMode> ReflexMode;
     TStoredEnum<EVertigyroLumenMode> LumenMode;
     TStoredEnum<EVertigyroAntiAliasingMethod> AntiAliasingMethod;
-    std::array<FConfigProperty, 27> Properties;
+    std::array<FConfigProperty, SavedCount> Properties;
 };
 
 // The radio's volume while the game's own sounds are playing over it.
