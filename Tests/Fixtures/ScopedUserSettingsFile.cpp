@@ -1,7 +1,7 @@
 #include "Fixtures/ScopedUserSettingsFile.h"
 
 FScopedUserSettingsFile::FScopedUserSettingsFile(std::string_view Text)
-    : PreviousConfig(GConfig), PreviousFile(GGameUserSettingsIni), FilePath(Folder.File("GameUserSettings.ini"))
+    : PreviousConfig(GConfig), FilePath(Folder.File("GameUserSettings.ini"))
 {
     if (!Text.empty())
     {
@@ -14,5 +14,5 @@ FScopedUserSettingsFile::FScopedUserSettingsFile(std::string_view Text)
 FScopedUserSettingsFile::~FScopedUserSettingsFile()
 {
     GConfig = PreviousConfig;
-    GGameUserSettingsIni = PreviousFile;
+    InitializeConfigFilenames();
 }

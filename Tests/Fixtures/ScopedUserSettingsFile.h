@@ -8,6 +8,7 @@
 
 // A user settings file of the test's own: GConfig and GGameUserSettingsIni point at a fresh cache
 // and a file in a temporary folder for the scope, so tests neither see nor leave values behind.
+// Afterwards the usual cache and the configuration file names (from the environment) come back.
 class FScopedUserSettingsFile
 {
 public:
@@ -25,6 +26,5 @@ private:
     FTemporaryFolder Folder;
     FConfigCacheIni Cache;
     FConfigCacheIni* PreviousConfig;
-    std::string PreviousFile;
     std::string FilePath;
 };
