@@ -12,18 +12,21 @@
 #include "Media/MediaModule.h"
 #include "Object/ObjectGlobals.h"
 #include "Platform/FFmpeg/FFmpegMediaBackend.h"
-#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
+#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Platform/SDL/SdlCursor.h"
+#include "Platform/SDL/SdlDisplayMetrics.h"
 #include "Platform/SDL/SdlEventPump.h"
 #include "Platform/SDL/SdlGLWindow.h"
 #include "Platform/SDL/SdlInputBackend.h"
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"
+#include "Slate/Application/DisplayMetrics.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Application/SlateFrameHooks.h"
+#include "Slate/Widgets/SWindow.h"
 #include "World/Engine.h"
 #include "World/GameViewportClient.h"
 
@@ -60,8 +63,10 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     std::signal(SIGTERM, OnExitSignal);
 
     GEngine = NewObject<UEngine>(nullptr, "GameEngine");
-    GEngine->Init();
+    // The renderer and Slate come before the game instance: its settings read the displays when
+    // they start.
     MakeRenderer();
+    GEngine->Init();
     MakeInput();
     MakeAudio();
     if (!Options.bNullRhi)
@@ -117,6 +122,7 @@ void FEngineLoop::MakeRenderer()
     if (PlatformRenderer)
     {
         FSlateApplication::Get().SetPlatformCursor(std::make_shared<FSdlCursor>());
+        FDisplayMetrics::SetPlatformSource(&FillSdlDisplayMetrics);
     }
     SlateTickHook = std::make_unique<FSlateTickFrameHook>();
     SlatePaintHook = std::make_unique<FSlatePaintFrameHook>();
@@ -139,6 +145,10 @@ void FEngineLoop::MakeInput()
     if (GEngine->GameViewport)
     {
         GEngine->GameViewport->CreateViewportWindow(GetWindowSize());
+        if (PlatformRenderer && GEngine->GameViewport->GetWindow())
+        {
+            GEngine->GameViewport->GetWindow()->MoveWindowTo(FVector2D(PlatformRenderer->GetWindow().GetPosition()));
+        }
     }
 }
 
@@ -238,6 +248,7 @@ void FEngineLoop::Exit()
     SdlInputBackend.reset();
     // Widgets and the UI renderer go while the GL context still exists.
     FSlateApplication::Shutdown();
+    FDisplayMetrics::SetPlatformSource({});
     SlateTickHook.reset();
     SlatePaintHook.reset();
     RenderHook.reset();

@@ -7,6 +7,7 @@
 #include "Media/MediaModule.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/GameModeBase.h"
+#include "World/GameFramework/GameUserSettings.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameInstance.h"
 #include "World/GameViewportClient.h"
@@ -47,6 +48,11 @@ void UEngine::Init()
         return;
     }
     bInitialized = true;
+    if (!GameUserSettings)
+    {
+        GameUserSettings = NewObject<UGameUserSettings>(this, "GameUserSettings");
+        GameUserSettings->LoadSettings();
+    }
     const UClass* InstanceClass = GameInstanceClass ? GameInstanceClass.Get() : UGameInstance::StaticClass();
     GameInstance = NewObject<UGameInstance>(this, InstanceClass, "GameInstance");
     if (GameInstance)
@@ -241,6 +247,11 @@ void UEngine::PreExit()
     {
         GameViewport->ConditionalBeginDestroy();
         GameViewport = nullptr;
+    }
+    if (GameUserSettings)
+    {
+        GameUserSettings->ConditionalBeginDestroy();
+        GameUserSettings = nullptr;
     }
     if (ExecHandlerHandle.IsValid())
     {

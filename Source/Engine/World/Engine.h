@@ -9,6 +9,7 @@
 #include <string>
 
 class UGameInstance;
+class UGameUserSettings;
 class UGameViewportClient;
 class UWorld;
 
@@ -62,6 +63,9 @@ class UEngine : public UObject
     UGameInstance* GetGameInstance() const { return GameInstance; }
     // Made by Init; takes the input back end's events (see UGameViewportClient).
     UGameViewportClient* GameViewport = nullptr;
+    // Made and loaded by Init, before the game instance, so its subsystems find it.
+    UGameUserSettings* GameUserSettings = nullptr;
+    UGameUserSettings* GetGameUserSettings() const { return GameUserSettings; }
     UWorld* GetGameWorld() const;
     UWorld* GetWorldFromContextObject(const UObject* Object) const;
 

@@ -136,6 +136,14 @@ FIntPoint FSdlGLWindow::GetDrawableSize() const
     return FIntPoint(Width, Height);
 }
 
+FIntPoint FSdlGLWindow::GetPosition() const
+{
+    int X = 0;
+    int Y = 0;
+    SDL_GetWindowPosition(Window, &X, &Y);
+    return FIntPoint(X, Y);
+}
+
 void FSdlGLWindow::SwapBuffers()
 {
     SDL_GL_SwapWindow(Window);

@@ -35,6 +35,8 @@ public:
 
     // Pixels of the default framebuffer, which may differ from the window's size on scaled displays.
     FIntPoint GetDrawableSize() const;
+    // The client area's top left corner on the desktop.
+    FIntPoint GetPosition() const;
     void SwapBuffers();
     // False when the driver refuses (offscreen has no vertical sync); the setting is kept either way.
     bool SetVSync(bool bEnabled);

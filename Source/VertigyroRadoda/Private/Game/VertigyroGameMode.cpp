@@ -1,3 +1,10 @@
 #include "Game/VertigyroGameMode.h"
 
+#include "Game/VertigyroPlayerController.h"
+
 IMPLEMENT_CLASS(AVertigyroGameMode);
+
+AVertigyroGameMode::AVertigyroGameMode()
+{
+    PlayerControllerClass = AVertigyroPlayerController::StaticClass();
+}

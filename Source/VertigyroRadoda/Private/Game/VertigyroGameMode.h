@@ -6,4 +6,6 @@
 class AVertigyroGameMode : public AGameModeBase
 {
     DECLARE_CLASS(AVertigyroGameMode, AGameModeBase)
+
+    AVertigyroGameMode();
 };
