@@ -116,7 +116,9 @@ void FVertigyroMissionDirector::CheckEventCompletion()
             continue;
         }
 
-        bool bDone = true;
+        // A jam is done only by the cars test above; without this a formed jam that nobody cleared
+        // would carry no condition here and be paid on the tick after it formed.
+        bool bDone = !Has(Event, Type::TrafficJam);
         if (Has(Event, Type::Debris))
         {
             bDone &= Sum({Event.DebrisDoused, Event.DebrisBurnedOut, Event.DebrisCleared}) >= Event.DebrisTotal;
