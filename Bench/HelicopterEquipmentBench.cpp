@@ -10,45 +10,9 @@
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Career/VertigyroCheckupCosts.h"
 
+#include "CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<int64> GAllocationCount{0};
-} // namespace
-
-// Counting replacements of the global allocator. GCC takes the free below for a mismatch with the
-// counting new once both are inlined into the same caller; they do match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t Size)
-{
-    GAllocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* Memory = std::malloc(Size == 0 ? 1 : Size))
-    {
-        return Memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* Memory) noexcept
-{
-    std::free(Memory);
-}
-
-void operator delete(void* Memory, std::size_t) noexcept
-{
-    std::free(Memory);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace
 {
@@ -59,7 +23,7 @@ void SetPerCallCounters(benchmark::State& State, int64 AllocationsBefore)
     const double Calls = static_cast<double>(CallsPerIteration);
     State.counters["time_per_call"] =
         benchmark::Counter(Calls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    const double Allocations = static_cast<double>(GAllocationCount.load() - AllocationsBefore);
+    const double Allocations = static_cast<double>(CountedAllocations() - AllocationsBefore);
     State.counters["allocations_per_call"] = Allocations / (Calls * static_cast<double>(State.iterations()));
 }
 
@@ -108,7 +72,7 @@ void GetToolAvailabilityMillionCalls(benchmark::State& State)
     // An index naming no row: every weapon asks the name lookup, the slowest path.
     Pawn->ActiveHelicopterTypeIndex = 99;
     Pawn->HelicopterTypeName = "  vuvede ";
-    const int64 AllocationsBefore = GAllocationCount.load();
+    const int64 AllocationsBefore = CountedAllocations();
     for (auto _ : State)
     {
         int32 Sum = 0;
@@ -135,7 +99,7 @@ void ClampCheckupPurchaseMillionCalls(benchmark::State& State)
     Quote.bHasTearGasLauncher = true;
     Quote.TearGasRounds = 3;
     Quote.bOnHangarPad = false;
-    const int64 AllocationsBefore = GAllocationCount.load();
+    const int64 AllocationsBefore = CountedAllocations();
     for (auto _ : State)
     {
         int32 Sum = 0;

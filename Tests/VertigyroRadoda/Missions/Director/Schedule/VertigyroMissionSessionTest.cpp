@@ -234,8 +234,7 @@ struct FSession
             Send(Notice::DebrisDoused, Id, Event.DebrisTotal);
         }
         // Even building fires are doused once a second from their tenth; odd ones burn out.
-        if ((Flags & Type::BuildingFire) != 0 && Id % 2 == 0 && Age >= 10 * TicksPerSecond &&
-            Age % TicksPerSecond == 0)
+        if ((Flags & Type::BuildingFire) != 0 && Id % 2 == 0 && Age >= 10 * TicksPerSecond && Age % TicksPerSecond == 0)
         {
             for (int32 Index = 0; Index < static_cast<int32>(Director.Flames.size()); ++Index)
             {

@@ -18,7 +18,7 @@ namespace State = EVertigyroMissionEventState;
 namespace Notice = EVertigyroMissionNotice;
 
 constexpr int32 PausedByNearbyPilot = Type::Robber | Type::Riot | Type::Arsonist | Type::Burglar | Type::Mugger;
-constexpr int64 PauseDistance = 12; // tiles, min + 2 x max of the two axes
+constexpr int64 PauseDistance = 12;         // tiles, min + 2 x max of the two axes
 constexpr int32 JamExpirySeconds = 5898240; // 16.16, 90.0
 constexpr int32 RiotCentreCheckTicks = 12;
 
@@ -164,8 +164,7 @@ void FVertigyroMissionDirector::CheckEventCompletion()
         }
         if (Has(Event, Type::Riot))
         {
-            const bool bRunning =
-                Sum({Event.Dispersed, Event.Calmed, Event.Casualties, Event.Caught}) < Event.RiotSize;
+            const bool bRunning = Sum({Event.Dispersed, Event.Calmed, Event.Casualties, Event.Caught}) < Event.RiotSize;
             if (bRunning)
             {
                 bDone = false;
@@ -192,9 +191,9 @@ void FVertigyroMissionDirector::CheckEventCompletion()
         {
             bDone &= Sum({Event.VehiclesBurned, Event.VehiclesDoused}) >= Event.CarsBurning;
         }
-        for (const auto& [Bit, NagCode] : {std::pair{Type::Robber, Notice::BurglaryCommitted},
-                                           std::pair{Type::Arsonist, Notice::ArsonistLoose},
-                                           std::pair{Type::Mugger, Notice::PersonMugged}})
+        for (const auto& [Bit, NagCode] :
+             {std::pair{Type::Robber, Notice::BurglaryCommitted}, std::pair{Type::Arsonist, Notice::ArsonistLoose},
+              std::pair{Type::Mugger, Notice::PersonMugged}})
         {
             if (Has(Event, Bit) && Sum({Event.Caught, Event.Casualties}) < Event.CriminalCount)
             {

@@ -86,8 +86,8 @@ void FVertigyroMissionDirector::Tick(float DeltaSeconds)
     {
         // Per tick, not per second: the countdown runs faster the higher the frame rate.
         const int64 FreeSlotsBeyondFirst = static_cast<int64>(RunningEventCount) - MaxActiveEvents + 1;
-        const int64 Timer =
-            static_cast<int64>(ScheduleTimer) + FreeSlotsBeyondFirst * Tuning.FreeSlotSpeedupSeconds - SmoothedDeltaTime;
+        const int64 Timer = static_cast<int64>(ScheduleTimer) + FreeSlotsBeyondFirst * Tuning.FreeSlotSpeedupSeconds -
+                            SmoothedDeltaTime;
         // Held at one interval below zero: hours without a start (free roam, an open hangar menu)
         // must not wrap the saved countdown round to a long wait.
         ScheduleTimer = HoldToInt32(std::max(Timer, -static_cast<int64>(ScheduleInterval)));
