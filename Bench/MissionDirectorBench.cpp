@@ -22,6 +22,7 @@
 #include "Core/Serialization/MemoryWriter.h"
 #include "Core/Strings/Printf.h"
 #include "Fixtures/BurningCity.h"
+#include "Fixtures/MissionCareerCity.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
 #include "Fixtures/MissionFixtureCity.h"
 #include "Fixtures/RecordingMissionHost.h"
@@ -331,14 +332,7 @@ struct FStartingCity
     FStartingCity()
     {
         Host.bQuiet = true;
-        ScriptFixtureCityCodes(Host);
-        for (FRecordingMissionHost::FScriptedCall* Call :
-             {&Host.PlaneCrash, &Host.TrainCrash, &Host.BoatRescue, &Host.TrainRescue, &Host.RobberCar,
-              &Host.JamVehicle, &Host.CarFireVehicle, &Host.EventPerson})
-        {
-            Call->Default = {true, 70, 50};
-        }
-        Host.ViewTile = {true, 64, 60};
+        ScriptGrantingFixtureCity(Host);
         Ready.Init(&Host, 12345);
         Ready.Tier = 4;
         Ready.PlacementFailures = 19;
@@ -403,20 +397,10 @@ struct FCityDay
     FCityDay()
     {
         Host.bQuiet = true;
-        ScriptFixtureCityCodes(Host);
-        for (FRecordingMissionHost::FScriptedCall* Call :
-             {&Host.PlaneCrash, &Host.TrainCrash, &Host.BoatRescue, &Host.TrainRescue, &Host.RobberCar,
-              &Host.JamVehicle, &Host.CarFireVehicle, &Host.EventPerson})
-        {
-            Call->Default = {true, 70, 50};
-        }
-        Host.ViewTile = {true, 64, 60};
+        ScriptGrantingFixtureCity(Host);
         Host.Director = &Morning;
         Morning.Init(&Host, 12345);
-        FVertigyroCareerCityParams City;
-        City.Ctrl0 = 3;
-        City.Ctrl1 = City.Ctrl2 = City.Ctrl3 = City.Ctrl4 = City.Ctrl5 = City.Ctrl6 = City.Ctrl7 = 1.0f;
-        Morning.CareerCities = {City};
+        Morning.CareerCities = {MakeCareerCityParams(3, {1, 1, 1, 1, 1, 1, 1})};
         Morning.SelectCareerCity(0);
         Morning.ResetScore();
         for (int32 Fire = 0; Fire < 20; ++Fire)

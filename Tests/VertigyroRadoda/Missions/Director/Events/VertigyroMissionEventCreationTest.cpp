@@ -1,9 +1,9 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
 #include "Core/Math/MathUtility.h"
-#include "Core/Serialization/MemoryWriter.h"
 #include "Core/Strings/Printf.h"
 #include "Fixtures/GoldenFile.h"
+#include "Fixtures/MissionDirectorBlockHash.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
 #include "Fixtures/MissionFixtureCity.h"
 #include "Fixtures/RecordingMissionHost.h"
@@ -958,17 +958,8 @@ TEST(MissionEventCreation, AGoldenRunOverTheFixtureCity)
             }
         }
 
-        FVertigyroMissionDirector Copy = Run.Director;
-        std::vector<uint8> Block;
-        FMemoryWriter Writer(Block);
-        Copy.Serialize(Writer);
-        uint64 Hash = 14695981039346656037ull;
-        for (const uint8 Byte : Block)
-        {
-            Hash = (Hash ^ Byte) * 1099511628211ull;
-        }
         Text += Printf("%3d type %7x id %3d seed %10u block %016llx\n", Call, TypeFlags, Id, Run.Director.Seed,
-                       static_cast<unsigned long long>(Hash));
+                       static_cast<unsigned long long>(HashSavedBlock(Run.Director)));
     }
     std::string Message;
     EXPECT_TRUE(MatchesGoldenFile(std::vector<uint8>(Text.begin(), Text.end()),

@@ -1,6 +1,7 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
 #include "Core/Math/MathUtility.h"
+#include "Fixtures/MissionCareerCity.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
 #include "Fixtures/RecordingMissionHost.h"
 
@@ -35,18 +36,7 @@ struct FScheduling
     }
 
     // Weights in category order 1..7, tier 1.
-    void SetWeights(std::array<float, 7> W)
-    {
-        FVertigyroCareerCityParams Params;
-        Params.Ctrl1 = W[0];
-        Params.Ctrl2 = W[1];
-        Params.Ctrl3 = W[2];
-        Params.Ctrl4 = W[3];
-        Params.Ctrl5 = W[4];
-        Params.Ctrl6 = W[5];
-        Params.Ctrl7 = W[6];
-        Director.SetActiveCityRecord(Params);
-    }
+    void SetWeights(std::array<float, 7> W) { Director.SetActiveCityRecord(MakeCareerCityParams(0, W)); }
 
     bool TriedToPlace() const
     {
@@ -238,17 +228,18 @@ TEST(MissionScheduler, CategoriesOfferTheirTypesByTier)
     const FCase Cases[] = {
         {1, 1, 16, Type::CarFireEvent}, {1, 1, 17, Type::BuildingFire}, {1, 1, 12, Type::BuildingFire},
         {1, 2, 24, Type::CarFireEvent}, {1, 2, 25, Type::PlaneCrash},   {1, 2, 26, Type::BuildingFire},
-        {1, 3, 14, Type::Train},        {1, 4, 13, Type::PlaneCrash},   {1, 4, 15, Type::BuildingFire},
-        {2, 2, 7, Type::Robber},        {2, 2, 8, Type::Arsonist},      {2, 4, 8, Type::Mugger},
-        {2, 4, 9, Type::Robber},        {2, 4, 10, Type::Arsonist},     {2, 4, 11, Type::Arsonist},
-        {2, 4, 12, Type::Burglar},      {2, 4, 15, Type::Burglar},      {2, 1, 5, Type::Robber},
-        {2, 3, 6, Type::Arsonist},      {2, 1, 7, Type::Mugger},        {2, 3, 8, Type::Burglar},
-        {2, 1, 9, Type::Burglar},       {3, 2, 4, Type::BoatRescue},    {3, 2, 5, Type::RooftopRescue},
-        {3, 3, 8, Type::RooftopRescue}, {3, 3, 9, Type::TrainRescue},   {3, 3, 10, Type::BoatRescue},
-        {3, 4, 5, Type::RooftopRescue}, {3, 4, 6, Type::TrainRescue},   {3, 4, 7, Type::BoatRescue},
-        {3, 1, 9, Type::RooftopRescue}, {4, 3, 1, Type::Riot},          {5, 1, 2, Type::TrafficJam},
-        {6, 4, 3, Type::MedEvac},       {7, 2, 4, Type::Transport},     {8, 1, 0, Type::None},
-        {0, 1, 0, Type::None},          {1, 9, 25, Type::PlaneCrash}, // a damaged tier counts as the nearest in 1..4
+        {1, 2, 23, Type::BuildingFire}, {1, 4, 47, Type::BuildingFire}, {1, 3, 14, Type::Train},
+        {1, 4, 13, Type::PlaneCrash},   {1, 4, 15, Type::BuildingFire}, {2, 2, 7, Type::Robber},
+        {2, 2, 8, Type::Arsonist},      {2, 4, 8, Type::Mugger},        {2, 4, 9, Type::Robber},
+        {2, 4, 10, Type::Arsonist},     {2, 4, 11, Type::Arsonist},     {2, 4, 12, Type::Burglar},
+        {2, 4, 15, Type::Burglar},      {2, 1, 5, Type::Robber},        {2, 3, 6, Type::Arsonist},
+        {2, 1, 7, Type::Mugger},        {2, 3, 8, Type::Burglar},       {2, 1, 9, Type::Burglar},
+        {3, 2, 4, Type::BoatRescue},    {3, 2, 5, Type::RooftopRescue}, {3, 3, 8, Type::RooftopRescue},
+        {3, 3, 9, Type::TrainRescue},   {3, 3, 10, Type::BoatRescue},   {3, 4, 5, Type::RooftopRescue},
+        {3, 4, 6, Type::TrainRescue},   {3, 4, 7, Type::BoatRescue},    {3, 1, 9, Type::RooftopRescue},
+        {4, 3, 1, Type::Riot},          {5, 1, 2, Type::TrafficJam},    {6, 4, 3, Type::MedEvac},
+        {7, 2, 4, Type::Transport},     {8, 1, 0, Type::None},          {0, 1, 0, Type::None},
+        {1, 9, 25, Type::PlaneCrash}, // a damaged tier counts as the nearest in 1..4
     };
     for (const FCase& Case : Cases)
     {

@@ -1,9 +1,10 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
 #include "Core/Math/MathUtility.h"
-#include "Core/Serialization/MemoryWriter.h"
 #include "Core/Strings/Printf.h"
 #include "Fixtures/GoldenFile.h"
+#include "Fixtures/MissionCareerCity.h"
+#include "Fixtures/MissionDirectorBlockHash.h"
 #include "Fixtures/MissionFixtureCity.h"
 #include "Fixtures/RecordingMissionHost.h"
 
@@ -125,20 +126,10 @@ struct FSession
     {
         FMath::RandInit(1);
         Host.Director = &Director;
-        ScriptFixtureCityCodes(Host);
-        for (FRecordingMissionHost::FScriptedCall* Call :
-             {&Host.PlaneCrash, &Host.TrainCrash, &Host.BoatRescue, &Host.TrainRescue, &Host.RobberCar,
-              &Host.JamVehicle, &Host.CarFireVehicle, &Host.EventPerson})
-        {
-            Call->Default = {true, 70, 50};
-        }
-        Host.ViewTile = {true, 64, 60};
+        ScriptGrantingFixtureCity(Host);
         Director.Init(&Host, 4242);
-        FVertigyroCareerCityParams City;
-        City.Ctrl0 = 3; // tier 4: every type of every category
-        City.Ctrl1 = City.Ctrl2 = City.Ctrl3 = City.Ctrl4 = City.Ctrl5 = City.Ctrl6 = City.Ctrl7 = 1.0f;
-        City.Ctrl9 = LevelGoal;
-        Director.CareerCities = {City};
+        // Tier 4: every type of every category.
+        Director.CareerCities = {MakeCareerCityParams(3, {1, 1, 1, 1, 1, 1, 1}, LevelGoal)};
         Director.SelectCareerCity(0);
         Director.ResetScore();
     }
@@ -304,20 +295,11 @@ struct FSession
         CountMismatches += Running != Director.RunningEventCount || Pending != Director.PendingEventCount ? 1 : 0;
     }
 
-    std::string HashLine(int32 Second)
+    std::string HashLine(int32 Second) const
     {
-        FVertigyroMissionDirector Copy = Director;
-        std::vector<uint8> Block;
-        FMemoryWriter Writer(Block);
-        Copy.Serialize(Writer);
-        uint64 Hash = 14695981039346656037ull;
-        for (const uint8 Byte : Block)
-        {
-            Hash = (Hash ^ Byte) * 1099511628211ull;
-        }
         return Printf("%4d points %5d money %6d running %d pending %d flames %3d block %016llx\n", Second,
                       Director.Points, Director.Money, Director.RunningEventCount, Director.PendingEventCount,
-                      Director.ActiveFlameCount, static_cast<unsigned long long>(Hash));
+                      Director.ActiveFlameCount, static_cast<unsigned long long>(HashSavedBlock(Director)));
     }
 };
 } // namespace

@@ -19,13 +19,15 @@ constexpr int32 NagPeriodShift = 3; // nags come every eighth of the rescue time
 
 // Which event type a category offers at some tiers: the draw modulo Modulus picks a residue; the
 // residues listed get their type, the others Default.
+constexpr int32 LargestModulus = 12;
+
 struct FCategoryChoice
 {
     int32 Category;
     uint8 TierMask; // bit t - 1 for tier t
-    int32 Modulus;
+    int32 Modulus;  // 1..LargestModulus
     int32 Default;
-    std::array<int32, 8> ByResidue; // 0: Default
+    std::array<int32, LargestModulus> ByResidue; // 0: Default
 };
 
 constexpr uint8 Tiers(std::initializer_list<int32> List)
@@ -56,6 +58,19 @@ constexpr FCategoryChoice CategoryChoices[] = {
     {6, AnyTier, 1, Type::MedEvac, {}},
     {7, AnyTier, 1, Type::Transport, {}},
 };
+
+constexpr bool ResiduesFitTheirRows()
+{
+    for (const FCategoryChoice& Row : CategoryChoices)
+    {
+        if (Row.Modulus < 1 || Row.Modulus > LargestModulus)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ResiduesFitTheirRows());
 
 int32 DeltaTimeToFixed(float DeltaSeconds)
 {
