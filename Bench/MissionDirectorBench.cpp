@@ -14,10 +14,11 @@
 // The tick: a city's day (24 minutes at 1/60 s) of Tick on the fixture city at tier 4 with every
 // category weighted, on a quiet host that grants every vehicle and person, nobody answering: the day
 // begins with the flame table full on the buildings that twenty fire starts set alight, and sixteen
-// planes pending; reported as microseconds per tick (mean and worst,
-// and the worst of a tick that started an event) and the allocations of the ticks that started
-// no event and posted no message. Allocations are counted by replacing the global operator new.
+// planes pending. Reported in microseconds per tick (mean and worst, and the mean and worst of the
+// ticks that started an event), with the allocations of the ticks that started no event and posted
+// no message. Allocations are counted by replacing the global operator new.
 
+#include "Core/Math/MathUtility.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Core/Strings/Printf.h"
@@ -423,6 +424,8 @@ void BM_MissionDirectorTickOverADay(benchmark::State& State)
     double TotalSeconds = 0.0;
     double WorstSeconds = 0.0;
     double WorstStartSeconds = 0.0;
+    double StartSeconds = 0.0;
+    int64 StartTicks = 0;
     double WorstQuietSeconds = 0.0;
     int64 QuietTicks = 0;
     int64 QuietTickAllocations = 0;
@@ -434,6 +437,7 @@ void BM_MissionDirectorTickOverADay(benchmark::State& State)
         Director = Day.Morning;
         Day.Host.Director = &Director;
         Director.Host = &Day.Host;
+        FMath::RandInit(1); // the same dispatcher closings, so that every day is the same
         State.ResumeTiming();
         for (int32 Tick = 0; Tick < DayTicks; ++Tick)
         {
@@ -449,6 +453,8 @@ void BM_MissionDirectorTickOverADay(benchmark::State& State)
             if (Director.NextEventId != IdsBefore)
             {
                 WorstStartSeconds = std::max(WorstStartSeconds, Seconds);
+                StartSeconds += Seconds;
+                ++StartTicks;
             }
             else if (Day.Host.MessagesPosted == MessagesBefore)
             {
@@ -464,6 +470,8 @@ void BM_MissionDirectorTickOverADay(benchmark::State& State)
     State.counters["us_per_tick_mean"] = TotalSeconds * 1e6 / Ticks;
     State.counters["us_per_tick_worst"] = WorstSeconds * 1e6;
     State.counters["us_worst_starting_tick"] = WorstStartSeconds * 1e6;
+    State.counters["us_starting_tick_mean"] =
+        StartTicks > 0 ? StartSeconds * 1e6 / static_cast<double>(StartTicks) : 0.0;
     State.counters["us_worst_quiet_tick"] = WorstQuietSeconds * 1e6;
     State.counters["quiet_ticks"] = static_cast<double>(QuietTicks) / State.iterations();
     State.counters["allocations_in_quiet_ticks"] = static_cast<double>(QuietTickAllocations);
