@@ -10,8 +10,10 @@
 #include "Input/InputBackend.h"
 #include "Input/InputFrameStage.h"
 #include "Media/MediaModule.h"
+#include "Media/MoviePlayer.h"
 #include "Object/ObjectGlobals.h"
 #include "Platform/FFmpeg/FFmpegMediaBackend.h"
+#include "Platform/OpenGL/GLLoadingScreenPainter.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
@@ -117,6 +119,10 @@ void FEngineLoop::MakeRenderer()
     if (PlatformRenderer)
     {
         FSlateApplication::Get().SetPlatformCursor(std::make_shared<FSdlCursor>());
+        FOpenGLRenderBackend& GLBackend = PlatformRenderer->GetBackend();
+        LoadingPainter = std::make_unique<FGLLoadingScreenPainter>(
+            PlatformRenderer->GetWindow(), *GLBackend.GetSlateRenderer(), GLBackend.GetTextureCache());
+        SetMoviePlayer(LoadingPainter.get());
     }
     SlateTickHook = std::make_unique<FSlateTickFrameHook>();
     SlatePaintHook = std::make_unique<FSlatePaintFrameHook>();
@@ -231,6 +237,9 @@ void FEngineLoop::Exit()
         Engine->ConditionalBeginDestroy();
         GEngine = nullptr;
     }
+    // A screen still painted is stopped, handing the context back, before anything it draws goes.
+    SetMoviePlayer(nullptr);
+    LoadingPainter.reset();
     PurgeDestroyedObjects();
     UClass::PurgeClassDefaultObjects();
     SetInputBackend(nullptr);
