@@ -2,6 +2,7 @@
 // and one run of each of 2,000 persons on a mixed program set, one in ten of them using the whole
 // step budget. Allocations are counted by replacing the global operator new; the person step
 // reports those made after every person's first run.
+#include "CountingAllocator.h"
 #include "Fixtures/BehaviorGoldenSet.h"
 #include "Fixtures/BehaviorProgramBuilder.h"
 #include "Fixtures/FakeBehaviorHost.h"
@@ -9,35 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<int64> AllocationCount{0};
-} // namespace
-
-void* operator new(std::size_t Size)
-{
-    AllocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* const Memory = std::malloc(Size == 0 ? 1 : Size))
-    {
-        return Memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* Memory) noexcept
-{
-    std::free(Memory);
-}
-
-void operator delete(void* Memory, std::size_t) noexcept
-{
-    std::free(Memory);
-}
 
 namespace
 {
@@ -69,12 +42,12 @@ void BM_LoopingExpressionSteps(benchmark::State& State)
     Host.bLogCalls = false;
     FVertigyroPersonBehavior Behavior;
     RunBehavior(Behavior, Programs, Host);
-    const int64 AllocationsBefore = AllocationCount.load();
+    const int64 AllocationsBefore = GAllocationCount.load();
     for (auto _ : State)
     {
         benchmark::DoNotOptimize(RunBehavior(Behavior, Programs, Host));
     }
-    State.counters["allocations"] = static_cast<double>(AllocationCount.load() - AllocationsBefore);
+    State.counters["allocations"] = static_cast<double>(GAllocationCount.load() - AllocationsBefore);
     State.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(State.iterations() * VertigyroBehavior::StepBudget),
                            benchmark::Counter::kIsRate);
@@ -120,12 +93,12 @@ void BM_TwoThousandPersonsOneRunEach(benchmark::State& State)
         }
     };
     RunAll();
-    const int64 AllocationsBefore = AllocationCount.load();
+    const int64 AllocationsBefore = GAllocationCount.load();
     for (auto _ : State)
     {
         RunAll();
     }
-    State.counters["allocations"] = static_cast<double>(AllocationCount.load() - AllocationsBefore);
+    State.counters["allocations"] = static_cast<double>(GAllocationCount.load() - AllocationsBefore);
 }
 BENCHMARK(BM_TwoThousandPersonsOneRunEach)->Unit(benchmark::kMillisecond);
 } // namespace

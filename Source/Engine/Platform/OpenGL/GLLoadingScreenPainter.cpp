@@ -8,6 +8,7 @@
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SWindow.h"
 
+#include <algorithm>
 #include <chrono>
 
 DEFINE_LOG_CATEGORY_STATIC(LogLoadingScreenPainter, Log, All);
@@ -137,6 +138,10 @@ void FGLLoadingScreenPainter::PaintLoop(std::shared_ptr<SWidget> Widget, FVector
     FSlateBatchedWindow Batched;
     const double StartSeconds = FPlatformTime::Seconds();
     double LastSeconds = StartSeconds;
+    // Paints keep to a fixed rhythm, so the time a paint takes does not slow the next one.
+    using FClock = std::chrono::steady_clock;
+    const auto Interval = std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(PaintIntervalSeconds));
+    FClock::time_point NextPaint = FClock::now();
     std::unique_lock Lock(Mutex);
     while (!bStopRequested)
     {
@@ -154,8 +159,9 @@ void FGLLoadingScreenPainter::PaintLoop(std::shared_ptr<SWidget> Widget, FVector
         SlateRenderer.DrawWithTextures(Batched, 0, Pixels, WidgetTextures);
         Window.SwapBuffers();
         ++PaintCount;
+        NextPaint = std::max(NextPaint + Interval, FClock::now());
         Lock.lock();
-        Wake.wait_for(Lock, std::chrono::duration<double>(PaintIntervalSeconds), [this] { return bStopRequested; });
+        Wake.wait_until(Lock, NextPaint, [this] { return bStopRequested; });
     }
     Lock.unlock();
     glFinish();
