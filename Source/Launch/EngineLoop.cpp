@@ -45,7 +45,7 @@ void OnExitSignal(int)
     GExitSignalled = true;
 }
 
-// Nothing draws in the null back end, so an unpaced loop would spin a core.
+// An unpaced loop that draws nothing would spin a core.
 constexpr double IdleFrameSeconds = 1.0 / 60.0;
 // A stall (debugger, suspended process) must not become one huge simulation step.
 constexpr double MaxFrameSeconds = 0.25;
@@ -195,7 +195,9 @@ float FEngineLoop::NextDeltaSeconds()
         return static_cast<float>(*Options.FixedDeltaSeconds);
     }
     double Now = FPlatformTime::Seconds();
-    if (!PlatformRenderer && Now - LastFrameSeconds < IdleFrameSeconds)
+    // Nothing paces the loop while frames are not shown: the null back end, or the loading
+    // screen's painter owning the window.
+    if ((!PlatformRenderer || IsMoviePlayerPainting()) && Now - LastFrameSeconds < IdleFrameSeconds)
     {
         std::this_thread::sleep_for(std::chrono::duration<double>(IdleFrameSeconds - (Now - LastFrameSeconds)));
         Now = FPlatformTime::Seconds();

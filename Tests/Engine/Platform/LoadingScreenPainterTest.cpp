@@ -1,6 +1,7 @@
 #include "Engine/Platform/OffscreenRendering.h"
 
 #include "Core/Image/PngWriter.h"
+#include "Object/ObjectGlobals.h"
 #include "Fixtures/SlatePaintProbe.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Render/Texture/Texture2D.h"
@@ -8,11 +9,13 @@
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
-#include "Render/Backend/RenderScene.h"
+#include "Render/Backend/RenderFrameHook.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Slate/Application/SlateFrameHooks.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Styling/SlateDynamicImageBrush.h"
 #include "Slate/Widgets/SWindow.h"
+#include "World/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,21 @@ TEST(LoadingScreenPainter, PaintsWhileTheGameThreadIsBusyAndHandsTheContextBackO
     }
     FOpenGLRenderBackend& Backend = Renderer->GetBackend();
     FSlateApplication::Create(Backend.GetSlateRenderer());
+    // The game's own frame: a green window drawn by the engine's Slate paint and render stages.
+    const FLinearColor Green(0.0f, 1.0f, 0.0f, 1.0f);
+    FSlateApplication::Get().AddWindow(
+        SNew(SWindow).ClientSize(FVector2D(Width, Height)).FixedDPIScale(1.0f)
+            [SNew(SSlatePaintProbe).DesiredSize(FVector2D(Width, Height)).OnPaintElements(
+                [Green](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
+                {
+                    FSlateDrawElement::MakeBox(List, Layer, Geometry.ToPaintGeometry(),
+                                               FCoreStyle::Get().GetBrush("WhiteBrush"), ESlateDrawEffect::None, Green);
+                })]);
+    UEngine* const Engine = NewObject<UEngine>(nullptr, "PainterTestEngine");
+    FSlatePaintFrameHook SlatePaint;
+    FRenderFrameHook Render(Backend);
+    Engine->SetFrameHook(EEngineFrameStage::SlatePaint, &SlatePaint);
+    Engine->SetFrameHook(EEngineFrameStage::Render, &Render);
     {
         const FTemporaryFolder Folder;
         const std::vector<FColor> Pixels(8 * 8, FColor(200, 120, 40));
@@ -64,6 +82,7 @@ TEST(LoadingScreenPainter, PaintsWhileTheGameThreadIsBusyAndHandsTheContextBackO
         std::atomic<int32> Paints{0};
 
         FGLLoadingScreenPainter Painter(Renderer->GetWindow(), *Backend.GetSlateRenderer(), Backend.GetTextureCache());
+        SetMoviePlayer(&Painter);
         EXPECT_FALSE(Painter.PlayMovie()) << "nothing to paint without a widget";
         Painter.StopMovie();
 
@@ -76,7 +95,14 @@ TEST(LoadingScreenPainter, PaintsWhileTheGameThreadIsBusyAndHandsTheContextBackO
         EXPECT_TRUE(Painter.PlayMovie()) << "already playing";
         EXPECT_TRUE(Painter.IsMovieCurrentlyPlaying());
 
-        // The game thread is busy loading meanwhile.
+        // The game thread ticks on without touching the window, then is busy loading.
+        const uint64 FramesBefore = Backend.GetFramesRendered();
+        for (int32 Frame = 0; Frame < 5; ++Frame)
+        {
+            Engine->Tick(1.0f / 60.0f);
+        }
+        EXPECT_EQ(Backend.GetFramesRendered(), FramesBefore);
+        EXPECT_EQ(Engine->GetFrameCount(), 5u);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Painter.StopMovie();
         EXPECT_FALSE(Painter.IsMovieCurrentlyPlaying());
@@ -86,29 +112,27 @@ TEST(LoadingScreenPainter, PaintsWhileTheGameThreadIsBusyAndHandsTheContextBackO
         // The context's error flag holds whatever the painter did wrong.
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
+        // The game's next frame draws again on this thread.
+        Engine->Tick(1.0f / 60.0f);
+        EXPECT_EQ(Backend.GetFramesRendered(), FramesBefore + 1);
+        FRenderedImage Frame;
+        ASSERT_TRUE(Backend.ReadFramePixels(Frame.Pixels, Frame.Size));
+        const FColor Centre = Frame.AtFraction(0.5f, 0.5f);
+        EXPECT_EQ(Centre.G, 255);
+        EXPECT_EQ(Centre.R, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
         // Played again after a stop, and stopped by going away.
         Attributes.WidgetLoadingScreen = MakeCountingScreen(Image, Paints);
         Painter.SetupLoadingScreen(Attributes);
         EXPECT_TRUE(Painter.PlayMovie());
+        SetMoviePlayer(nullptr);
     }
-
-    // The game's next frame draws again on this thread.
-    const FLinearColor Green(0.0f, 1.0f, 0.0f, 1.0f);
-    const auto Window = SNew(SWindow).ClientSize(FVector2D(Width, Height)).FixedDPIScale(1.0f)
-        [SNew(SSlatePaintProbe).DesiredSize(FVector2D(Width, Height)).OnPaintElements(
-            [Green](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
-            { FSlateDrawElement::MakeBox(List, Layer, Geometry.ToPaintGeometry(), FCoreStyle::Get().GetBrush("WhiteBrush"),
-                                         ESlateDrawEffect::None, Green); })];
-    FSlateApplication::Get().AddWindow(Window);
-    const uint64 FramesBefore = Backend.GetFramesRendered();
-    FSlateApplication::Get().TickAndDrawWidgets();
-    Backend.RenderFrame(FRenderScene(), FMinimalViewInfo());
-    EXPECT_EQ(Backend.GetFramesRendered(), FramesBefore + 1);
-    FRenderedImage Image;
-    ASSERT_TRUE(Backend.ReadFramePixels(Image.Pixels, Image.Size));
-    const FColor Centre = Image.AtFraction(0.5f, 0.5f);
-    EXPECT_EQ(Centre.G, 255);
-    EXPECT_EQ(Centre.R, 0);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    Engine->Tick(1.0f / 60.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the context is back after the painter went";
+    Engine->SetFrameHook(EEngineFrameStage::SlatePaint, nullptr);
+    Engine->SetFrameHook(EEngineFrameStage::Render, nullptr);
+    Engine->ConditionalBeginDestroy();
+    PurgeDestroyedObjects();
     FSlateApplication::Shutdown();
 }

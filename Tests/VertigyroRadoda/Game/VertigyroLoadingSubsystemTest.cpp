@@ -201,13 +201,15 @@ TEST(VertigyroLoadingSubsystem, WithoutMoviePlayerTheScreenCoversTheViewportAtZO
     const FLinearColor Above(0.0f, 1.0f, 0.0f, 1.0f);
     Viewport->AddViewportWidgetContent(MakeProbe(Below), 9999);
     Viewport->AddViewportWidgetContent(MakeProbe(Above), 10001);
+    // The layer of the full-window box of that tint, if one was drawn.
     const auto LayerOfTint = [](const FLinearColor& Tint)
     {
         std::optional<int32> Layer;
         FSlateApplication::Get().TickAndDrawWidgets();
         for (const FSlateDrawElement& Element : FSlateApplication::Get().GetLastElementLists().front().GetDrawElements())
         {
-            if (Element.Tint == Tint && Element.Primitive == ESlateDrawPrimitive::Box)
+            if (Element.Tint == Tint && Element.Primitive == ESlateDrawPrimitive::Box &&
+                Element.Transform.TransformVector(Element.LocalSize) == FVector2D(1280.0, 720.0))
             {
                 Layer = Element.Layer;
             }
