@@ -5,6 +5,7 @@
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/ScopedEnvironmentVariable.h"
+#include "Fixtures/ScopedUserSettingsFile.h"
 #include "Fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,24 +19,6 @@ using enum EVertigyroToolAvailability;
 
 constexpr int32 VuvedeRow = 2;
 constexpr int32 CannonBit = 16;
-
-// The user settings file in a folder of the test's own, back to the usual one afterwards.
-class FScopedUserSettingsFile
-{
-public:
-    FScopedUserSettingsFile() : Previous(GConfig) { GConfig = &Cache; }
-    ~FScopedUserSettingsFile()
-    {
-        GConfig = Previous;
-        InitializeConfigFilenames();
-    }
-    FScopedUserSettingsFile(const FScopedUserSettingsFile&) = delete;
-    FScopedUserSettingsFile& operator=(const FScopedUserSettingsFile&) = delete;
-
-private:
-    FConfigCacheIni Cache;
-    FConfigCacheIni* Previous;
-};
 
 class VertigyroHelicopterPawnTest : public testing::Test
 {
@@ -147,6 +130,7 @@ TEST_F(VertigyroHelicopterPawnTest, EquipmentChangesKeepTheCannonFlagAndIgnoreWe
     Pawn->SetDebugToolGrant(WaterCannon, false);
     EXPECT_FALSE(Pawn->bWaterCannonInstalled);
 
+    Pawn->EquipmentState = {};
     Pawn->bWaterCannonInstalled = true;
     Pawn->SetCareerEquipmentOwned(VuvedeMissile, true);
     Pawn->SetDebugToolGrant(Count, true);

@@ -35,6 +35,12 @@ FSlateRenderTransform FSlateRenderTransform::Inverse() const
     return Result;
 }
 
+bool FSlateRenderTransform::IsInvertible() const
+{
+    const double Determinant = M00 * M11 - M01 * M10;
+    return Determinant != 0.0 && std::isfinite(Determinant) && IsFinite();
+}
+
 double FSlateRenderTransform::GetScaleX() const
 {
     return std::sqrt(M00 * M00 + M10 * M10);

@@ -39,7 +39,9 @@ struct FSlateRenderTransform
     }
     // This after Inner: Concatenate(Inner)(p) = this(Inner(p)).
     FSlateRenderTransform Concatenate(const FSlateRenderTransform& Inner) const;
+    // The identity when the transform cannot be inverted; ask IsInvertible first where that matters.
     FSlateRenderTransform Inverse() const;
+    bool IsInvertible() const;
     bool IsIdentity() const
     {
         return M00 == 1.0 && M01 == 0.0 && M10 == 0.0 && M11 == 1.0 && Translation.X == 0.0 && Translation.Y == 0.0;

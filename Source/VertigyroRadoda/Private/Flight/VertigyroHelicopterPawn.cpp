@@ -1,19 +1,28 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "City/Actor/UrbanexCityActor.h"
+#include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
+#include "Core/Strings/Printf.h"
+#include "Flight/Pools/VertigyroTearGasPoolComponent.h"
+#include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Core/Math/MathUtility.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Game/VertigyroVehicleMaterialSubsystem.h"
+#include "Ground/VertigyroOnFootPawn.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/SplineMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "World/ActorIterator.h"
+#include "World/GameFramework/CameraComponent.h"
+#include "World/GameFramework/SpringArmComponent.h"
 #include "World/SceneComponent.h"
 #include "World/ShapeComponent.h"
+#include "World/WidgetComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,25 +45,53 @@ void SetMaskBits(int32& Mask, int32 Bits, bool bSet)
 }
 } // namespace
 
+const FName AVertigyroHelicopterPawn::CrosshairLayerName("VertigyroCrosshairLayer");
+
 AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
 {
+    PrimaryActorTick.bCanEverTick = true;
+    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
+    UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder");
+    UMaterialInterface* BlackUnlit = LoadObject<UMaterialInterface>(
+        nullptr, "/Engine/EngineDebugMaterials/BlackUnlitMaterial.BlackUnlitMaterial");
+
     CollisionComponent = CreateDefaultSubobject<UCapsuleComponent>("CollisionComponent");
     CollisionComponent->InitCapsuleSize(95.0f, 95.0f);
+    CollisionComponent->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+    CollisionComponent->SetCollisionObjectType(ECC_Pawn);
+    CollisionComponent->SetCollisionResponseToAllChannels(ECR_Block);
+    CollisionComponent->SetCollisionResponseToChannel(ECC_Camera, ECR_Ignore);
+    CollisionComponent->SetCollisionResponseToChannel(ECC_Pawn, ECR_Overlap);
     RootComponent = CollisionComponent;
     ModelPivot = CreateDefaultSubobject<USceneComponent>("ModelPivot");
     ModelPivot->SetupAttachment(CollisionComponent);
+    CameraAnchor = CreateDefaultSubobject<USceneComponent>("CameraAnchor");
+    CameraAnchor->SetupAttachment(ModelPivot);
+    CameraAnchor->SetRelativeLocation(FVector(0.0, 0.0, CollisionComponent->GetUnscaledCapsuleHalfHeight()));
 
-    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
-    BodyMeshComponent = CreateDefaultSubobject<UStaticMeshComponent>("BodyMesh");
-    BodyMeshComponent->SetupAttachment(ModelPivot);
-    BodyMeshComponent->SetStaticMesh(Cube);
+    const auto MakeStaticMesh = [this](const char* Name, USceneComponent* Parent, UStaticMesh* Mesh)
+    {
+        UStaticMeshComponent* Component = CreateDefaultSubobject<UStaticMeshComponent>(Name);
+        Component->SetupAttachment(Parent);
+        Component->SetStaticMesh(Mesh);
+        Component->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+        return Component;
+    };
+    BodyMeshComponent = MakeStaticMesh("BodyMesh", ModelPivot, Cube);
     BodyMeshComponent->SetRelativeScale3D(FVector(2.1, 0.62, 0.38));
+    MainRotorMeshComponent = MakeStaticMesh("MainRotor", BodyMeshComponent, Cube);
+    MainRotorMeshComponent->SetRelativeLocation(FVector(5.0, 0.0, 74.0));
+    MainRotorMeshComponent->SetRelativeScale3D(FVector(5.2, 0.045, 0.018));
+    TailRotorMeshComponent = MakeStaticMesh("TailRotor", BodyMeshComponent, Cube);
+    TailRotorMeshComponent->SetRelativeLocation(FVector(-176.0, 0.0, 25.0));
+    TailRotorMeshComponent->SetRelativeScale3D(FVector(0.035, 0.92, 0.035));
 
     const auto MakeModelMesh = [this](const char* Name, USceneComponent* Parent, bool bHidden)
     {
         UProceduralMeshComponent* Mesh = CreateDefaultSubobject<UProceduralMeshComponent>(Name);
         Mesh->SetupAttachment(Parent);
         Mesh->SetVisibility(!bHidden);
+        Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
         return Mesh;
     };
     HeliBodyMeshComponent = MakeModelMesh("HeliBodyMesh", ModelPivot, true);
@@ -66,23 +103,120 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     FlashingLightsComponent->PointLightAttenuationRadiusCm = 600.0f;
     HeliCannonMeshComponent = MakeModelMesh("HeliCannon", HeliBodyMeshComponent, true);
     HeliBracketMeshComponent = MakeModelMesh("HeliBracketMesh", HeliBodyMeshComponent, true);
+    HeliBracketMeshComponent->SetCastShadow(true);
+    // Its parent, the camera, comes later in the order; it is attached once that exists.
+    CockpitCannonMeshComponent = CreateDefaultSubobject<UProceduralMeshComponent>("CockpitCannon");
+    CockpitCannonMeshComponent->SetUsingAbsoluteRotation(true);
+    CockpitCannonMeshComponent->SetCastShadow(false);
+    CockpitCannonMeshComponent->SetVisibility(false);
+    CockpitCannonMeshComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+
+    RopeMeshComponent = MakeStaticMesh("Rope", CollisionComponent, Cylinder);
+    RopeMeshComponent->SetMaterial(0, BlackUnlit);
+    RopeMeshComponent->SetVisibility(false);
+    RopeSegmentComponents.reserve(RopeSegmentCount);
+    for (int32 Segment = 0; Segment < RopeSegmentCount; ++Segment)
+    {
+        USplineMeshComponent* Component =
+            CreateDefaultSubobject<USplineMeshComponent>(Printf("RopeSegment%02d", Segment));
+        Component->SetupAttachment(CollisionComponent);
+        Component->SetStaticMesh(Cylinder);
+        Component->SetMaterial(0, BlackUnlit);
+        Component->SetMobility(EComponentMobility::Movable);
+        Component->SetCastShadow(false);
+        Component->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+        Component->SetVisibility(false);
+        Component->SetHiddenInGame(true);
+        RopeSegmentComponents.push_back(Component);
+    }
+    BucketMeshComponent = MakeStaticMesh("Bucket", CollisionComponent, Cube);
+    BucketMeshComponent->SetRelativeScale3D(FVector(0.3, 0.34, 0.36));
     OriginalBucketMeshComponent = MakeModelMesh("OriginalBucket", CollisionComponent, true);
+    OriginalBucketMeshComponent->SetCastShadow(true);
     OriginalHarnessMeshComponent = MakeModelMesh("OriginalHarness", CollisionComponent, true);
+    OriginalHarnessMeshComponent->SetCastShadow(true);
+    WaterFXComponent = CreateDefaultSubobject<UVertigyroParticleFXComponent>("WaterFX");
+    WaterFXComponent->SetupAttachment(CollisionComponent);
+    TearGasPool = CreateDefaultSubobject<UVertigyroTearGasPoolComponent>("TearGasPool");
+    TearGasPool->SetupAttachment(CollisionComponent);
+    VuvedePool = CreateDefaultSubobject<UVertigyroVuvedePoolComponent>("VuvedePool");
+    VuvedePool->SetupAttachment(CollisionComponent);
 
     SearchLightComponent = CreateDefaultSubobject<USpotLightComponent>("SearchLight");
     SearchLightComponent->SetupAttachment(ModelPivot);
     SearchLightComponent->SetRelativeLocationAndRotation(FVector(95.0, 0.0, -35.0), FRotator(-35.0, 0.0, 0.0));
     SearchLightComponent->SetInnerConeAngle(8.0f);
     SearchLightComponent->SetOuterConeAngle(20.0f);
+    SearchLightComponent->SetVisibility(bSearchLightStartsEnabled);
+    ApplySearchLightSettings();
+
+    CameraBoom = CreateDefaultSubobject<USpringArmComponent>("CameraBoom");
+    CameraBoom->SetupAttachment(CameraAnchor);
+    CameraBoom->SetUsingAbsoluteRotation(true);
+    CameraBoom->TargetArmLength = 900.0f;
+    CameraBoom->SocketOffset = FVector::ZeroVector;
+    CameraBoom->bDoCollisionTest = false;
+    CameraBoom->ProbeSize = 18.0f;
+    CameraBoom->ProbeChannel = ECC_Camera;
+    CameraBoom->bEnableCameraLag = true;
+    CameraBoom->CameraLagSpeed = 9.5f;
+    CameraBoom->bEnableCameraRotationLag = true;
+    CameraBoom->CameraRotationLagSpeed = 8.0f;
+    CameraBoom->SetRelativeRotation(FRotator(-16.0, 0.0, 0.0));
+    CameraComponent = CreateDefaultSubobject<UCameraComponent>("Camera");
+    CameraComponent->SetupAttachment(CameraBoom, USpringArmComponent::SocketName);
+    CameraComponent->SetFieldOfView(78.0f);
+    CockpitCannonMeshComponent->SetupAttachment(CameraComponent);
+
+    CrosshairComponent = CreateDefaultSubobject<UWidgetComponent>("Crosshair");
+    CrosshairComponent->SetupAttachment(CollisionComponent);
+    CrosshairComponent->SetUsingAbsoluteLocation(true);
+    CrosshairComponent->SetWidgetSpace(EWidgetSpace::Screen);
+    CrosshairComponent->SetDrawAtDesiredSize(true);
+    CrosshairComponent->SetPivot(FVector2D(0.5, 0.5));
+    CrosshairComponent->SharedLayerName = CrosshairLayerName;
+    CrosshairComponent->LayerZOrder = 10;
+    CrosshairComponent->bCastShadow = false;
+    CrosshairComponent->SetVisibility(false);
 
     ModelVertexColorMaterial =
         LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
     RotorDiscMaterial =
         LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc");
 
+    for (int32 Mode = 0; Mode < VertigyroCameraModeCount; ++Mode)
+    {
+        CameraViews[Mode] = GetDefaultCameraView(static_cast<EVertigyroCameraMode>(Mode));
+    }
+    ExitPawnClass = AVertigyroOnFootPawn::StaticClass();
     CurrentFuelGallons = HelicopterTuning.FuelGallons;
     RecomputeMaxForwardSpeed();
     ApplyTuningToFlightState();
+}
+
+FVertigyroCameraView AVertigyroHelicopterPawn::GetDefaultCameraView(EVertigyroCameraMode Mode)
+{
+    FVertigyroCameraView View;
+    switch (Mode)
+    {
+    case EVertigyroCameraMode::Chase:
+        View.Translation = FVector(197.0, 0.0, -126.0);
+        View.Rotation.Pitch = -6.0;
+        break;
+    case EVertigyroCameraMode::Orbit:
+        View.Translation = FVector(124.0, 0.0, -234.0);
+        View.Rotation.Pitch = 3.5;
+        break;
+    case EVertigyroCameraMode::Rescue:
+        View.Translation = FVector(-59.0, 0.0, -440.0);
+        View.Rotation.Pitch = -24.5;
+        break;
+    case EVertigyroCameraMode::Cockpit:
+        View.Translation = FVector(10.0, 0.0, -45.0);
+        View.ZoomVerticalFramingStrength = 0.0f;
+        break;
+    }
+    return View;
 }
 
 void AVertigyroHelicopterPawn::ApplyTuningToFlightState()

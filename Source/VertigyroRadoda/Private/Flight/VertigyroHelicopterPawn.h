@@ -4,7 +4,9 @@
 #include "Core/Math/Box.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
+#include "Core/Delegates/DelegateHandle.h"
 #include "Flight/Camera/VertigyroCameraMode.h"
+#include "Flight/Camera/VertigyroCameraView.h"
 #include "Flight/Controls/VertigyroGamepadFlightInput.h"
 #include "Flight/Controls/VertigyroRadialSelection.h"
 #include "Flight/Model/VertigyroFlightState.h"
@@ -12,6 +14,11 @@
 #include "Flight/ModelSwitch/VertigyroHelicopterBuild.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Registry/VertigyroHelicopterTools.h"
+#include "Flight/Rope/VertigyroWinchState.h"
+#include "Game/Career/VertigyroCheckupCosts.h"
+#include "Object/SubclassOf.h"
+#include "Replay/VertigyroReplayRecordable.h"
+#include "World/EngineTypes.h"
 #include "World/GameFramework/Pawn.h"
 
 #include "Flight/VertigyroMissionPassengerSlot.h"
@@ -22,38 +29,213 @@
 struct FVertigyroHelicopterDefinition;
 class AUrbanexCityActor;
 class APlayerController;
+class UCameraComponent;
 class UCapsuleComponent;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
 class UProceduralMeshComponent;
 class USceneComponent;
+class USplineMeshComponent;
 class USpotLightComponent;
+class USpringArmComponent;
 class UStaticMeshComponent;
 class UVertigyroFlashingLightsComponent;
+class UVertigyroHangarArt;
+class UVertigyroParticleFXComponent;
+class UVertigyroTearGasPoolComponent;
+class UVertigyroVuvedePoolComponent;
+class UWidgetComponent;
 
-// The player's helicopter. For now it holds its type, its equipment, the tool rules, its tuning and
-// its model with the type switch; flying, tools in use, camera and HUD come with their own parts.
-class AVertigyroHelicopterPawn : public APawn
+// The player's helicopter: its components, its life from BeginPlay to EndPlay and the order of
+// the work in its frame. Each step of that work lives with the part of the craft it belongs to.
+class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
 {
     DECLARE_CLASS(AVertigyroHelicopterPawn, APawn)
 
     AVertigyroHelicopterPawn();
 
+    static constexpr int32 RopeSegmentCount = 19;
+
     // Section: components
     UCapsuleComponent* CollisionComponent = nullptr;
     // Carries the model's attitude.
     USceneComponent* ModelPivot = nullptr;
+    USceneComponent* CameraAnchor = nullptr;
     // The built-in body, shown while the original meshes are not.
     UStaticMeshComponent* BodyMeshComponent = nullptr;
+    UStaticMeshComponent* MainRotorMeshComponent = nullptr;
+    UStaticMeshComponent* TailRotorMeshComponent = nullptr;
     UProceduralMeshComponent* HeliBodyMeshComponent = nullptr;
     UProceduralMeshComponent* HeliMainRotorMeshComponent = nullptr;
     UProceduralMeshComponent* HeliTailRotorMeshComponent = nullptr;
     UVertigyroFlashingLightsComponent* FlashingLightsComponent = nullptr;
     UProceduralMeshComponent* HeliCannonMeshComponent = nullptr;
     UProceduralMeshComponent* HeliBracketMeshComponent = nullptr;
+    // Hangs from the camera: the cannon seen from the cockpit.
+    UProceduralMeshComponent* CockpitCannonMeshComponent = nullptr;
+    UStaticMeshComponent* RopeMeshComponent = nullptr;
+    std::vector<USplineMeshComponent*> RopeSegmentComponents;
+    UStaticMeshComponent* BucketMeshComponent = nullptr;
     UProceduralMeshComponent* OriginalBucketMeshComponent = nullptr;
     UProceduralMeshComponent* OriginalHarnessMeshComponent = nullptr;
+    UVertigyroParticleFXComponent* WaterFXComponent = nullptr;
+    UVertigyroTearGasPoolComponent* TearGasPool = nullptr;
+    UVertigyroVuvedePoolComponent* VuvedePool = nullptr;
     USpotLightComponent* SearchLightComponent = nullptr;
+    USpringArmComponent* CameraBoom = nullptr;
+    UCameraComponent* CameraComponent = nullptr;
+    UWidgetComponent* CrosshairComponent = nullptr;
+
+    // Section: life cycle and frame (Pawn/)
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+    // Every mode's view before the user settings file adjusts it.
+    static FVertigyroCameraView GetDefaultCameraView(EVertigyroCameraMode Mode);
+    // The rotor pitches and fades the engine loop; winch, cannon and gun loops follow their use.
+    void UpdateEngineSound(float DeltaSeconds);
+    // Sends the pad's winch direction only when it changes, so a held toggle command survives.
+    void UpdateDpadWinchInput();
+    // Unknown names fly the registry's row 4 under its own name.
+    void ResolveStartingHelicopterType();
+    // Starting masks and rounds out of range are clamped, not refused.
+    void ApplyStartingEquipment();
+    // The rotor disc and camera ground lift of the user settings file, clamped.
+    void LoadUserViewSettings();
+    // The checks of a frame: the automatic check-up and the take-off prompt.
+    void UpdateAutomaticCheckup();
+    void UpdateTakeoffPrompt(float DeltaSeconds);
+
+    // The name saved records know this craft by; none until a saved game gives one.
+    FName AircraftIdentity;
+    FDelegateHandle SettingsChangedHandle;
+    // Seconds since the engine loop was last updated.
+    float EngineSoundTimer = 0.0f;
+    // The sound last bound to the engine-loop slot.
+    std::string EngineLoopSoundName;
+    float TakeoffPromptTimer = 0.0f;
+    bool bTakeoffPromptSuppressed = false;
+    bool bTakeoffPromptResetPending = false;
+    bool bCheckupArmed = false;
+    bool bCheckupOpenedThisLanding = false;
+    int32 LastWinchDirection = 0;
+    bool bLastWinchHarness = false;
+
+    // Section: replay
+    uint8 GetReplayKind() const override;
+    std::string GetReplayLabel() const override;
+    void CaptureReplaySample(FVertigyroReplayNameTable& Names, FVertigyroReplaySample& OutSample) const override;
+    void ApplyReplaySample(const FVertigyroReplayNameTable& Names, const FVertigyroReplaySample& Sample) override;
+
+    // Section: crash and boarding
+    float CrashRespawnPadClearanceCm = 200.0f;
+    float StuckFallRecoverySeconds = 15.0f;
+    TSubclassOf<APawn> ExitPawnClass;
+    FVector ExitOffset = FVector(0.0, 110.0, 0.0);
+    float ExitClearanceCm = 40.0f;
+    float PassengerAlightClearanceCm = 37.5f;
+    float PassengerBoardClearanceCm = 50.0f;
+    float PassengerAlightSettleSeconds = 0.8666667f;
+    float PassengerDropProbeLiftCm = 40.0f;
+    float PassengerDropProbeDepthCm = 1800.0f;
+    float PassengerDropSideOffsetCm = 175.0f;
+    float PassengerDropForwardOffsetCm = 35.0f;
+    float PassengerDropVerticalOffsetCm = 55.0f;
+    float PassengerFallInjuryDistanceCm = 900.0f;
+    float SecondsWithinAlightClearance = 0.0f;
+
+    // Section: data and engine
+    bool bLoadTuningOnBeginPlay = true;
+    bool bLoadHelicopterMeshOnBeginPlay = true;
+    float MainRotorRevsPerSec = 4.5f;
+    float TailRotorSpeedMultiplier = 3.4f;
+    // Masked to the five equipment bits at BeginPlay.
+    int32 StartingCareerEquipmentMask = 3;
+    // Clamped to the launcher at BeginPlay.
+    int32 StartingTearGasRounds = 0;
+    float EngineStartHoldSeconds = 0.85f;
+    // Kept for the settings screens; there is no shutdown hold.
+    float EngineShutdownHoldSeconds = 0.8f;
+    bool bEngineRunning = false;
+    float EngineStartHoldAlpha = 0.0f;
+    float EngineShutdownHoldAlpha = 0.0f;
+    float EngineStartTimer = 0.0f;
+    float EngineShutdownTimer = 0.0f;
+    // The control record's collective of the last flight sub-step.
+    int32 LastCollective = 0;
+    bool bAutoOpenCheckupOnLanding = true;
+
+    // Section: flight coupling (Coupling/)
+    float LandingFlatNormalZ = 0.99f;
+    float LandingProbeDistance = 320.0f;
+    float CollisionProbeDistance = 320.0f;
+    float CollisionProbeRadius = 75.0f;
+    bool bDrawDebugProbes = false;
+    bool bEnableRotorWash = true;
+    float ForwardObstacleDistanceCm = 0.0f;
+    // One sub-step of at most 1/60 s.
+    void StepFlight(float DeltaSeconds);
+    void SeedFlightStateFromActor();
+    // The [Vertigyro.FlightModel] overrides of the state's periods and rotor multiplier.
+    void LoadFlightModelSettings();
+    void RunGroundProbe();
+    void RunForwardProbe();
+    void UpdateRotorWash();
+
+    // Section: tools in use (Tools/)
+    // Set by a launch attempt, counted down by the frame.
+    float ToolCooldownSeconds = 0.0f;
+    EVertigyroHelicopterTool GetActiveTool() const;
+    // True when the use happened.
+    bool UseTool(EVertigyroHelicopterTool Tool);
+
+    // Section: searchlight (Tools/)
+    bool bSearchLightStartsEnabled = true;
+    float SearchLightIntensity = 650000.0f;
+    float SearchLightExposureCompensation = 1.0f;
+    float SearchLightIndirectLightingIntensity = 24.0f;
+    float SearchLightRangeCm = 5200.0f;
+    float SearchLightBeamLengthCm = 4700.0f;
+    float SearchLightBeamWidthCm = 2300.0f;
+    FLinearColor SearchLightBeamColor = FLinearColor(1.0f, 0.94f, 0.58f, 1.0f);
+    void ApplySearchLightSettings();
+    void UpdateSearchLight(float DeltaSeconds);
+
+    // Section: rope and winch (Rope/)
+    float RopeLengthCm = 0.0f;
+    bool bRopeDeployed = false;
+    float BucketWaterFraction = 0.0f;
+    FVertigyroWinchState WinchState;
+    // -1 lower, +1 raise.
+    int32 WinchDirectionInput = 0;
+    bool bWinchHarnessInput = false;
+    void UpdateRopeAndWater(float DeltaSeconds);
+    // -1 while the winch lowers, +1 while it raises, 0 at rest.
+    int32 GetWinchMotion() const;
+
+    // Section: HUD (Hud/)
+    bool bShowToolFlaps = true;
+    float CrosshairWorldOffsetCm = 600.0f;
+    float CockpitCrosshairDownOffsetCm = 200.0f;
+    float ToolFlapScale = 1.768292f;
+    float TakeoffPromptDelaySeconds = 5.0f;
+    UVertigyroHangarArt* FlapArt = nullptr;
+    void BuildHudWidgets();
+    void RemoveHudWidgets();
+    void RebuildHudWidgets();
+    void ShowTakeoffPrompt();
+    void RemoveTakeoffPrompt();
+    bool IsTakeoffPromptShown() const { return bTakeoffPromptShown; }
+    void SetHudHidden(bool bHidden);
+    bool IsHudHidden() const { return bHudHidden; }
+    bool AreHudWidgetsBuilt() const { return bHudWidgetsBuilt; }
+    void RestoreGameViewportFocus();
+
+    // Section: check-up (Checkup/)
+    FVertigyroCheckupQuote GetCheckupQuote() const;
+    // True when the menu is open afterwards.
+    bool OpenCheckupMenu();
+    void CloseCheckupMenu();
+    bool IsCheckupMenuOpen() const;
 
     // Section: type and equipment
     // Registry row of the current type.
@@ -168,7 +350,7 @@ class AVertigyroHelicopterPawn : public APawn
     bool bCannonMuzzlePointFound = false;
 
     // OriginalGameRoot when it names a valid install (made absolute), else the root found among the
-    // candidate folders; "" when there is none.
+    // candidate folders; "" when there is none. (Hud/)
     std::string ResolveOriginalGameRoot() const;
     bool ReadHeliTweakTuning(const std::string& Section, FVertigyroHelicopterTypeTuning& InOutHelicopter,
                              FVertigyroLandingTuning& InOutLanding, FVertigyroRopeTuning& InOutRope,
@@ -190,6 +372,8 @@ class AVertigyroHelicopterPawn : public APawn
     void FitAirframeCollider();
     const std::string& GetLastModelSwitchStatus() const { return LastModelSwitchStatus; }
     bool IsUsingOriginalMesh() const { return bUsingOriginalMesh; }
+    // The viewport layer the crosshair shares.
+    static const FName CrosshairLayerName;
 
     // Section: controls (Controls/VertigyroHelicopterControls.cpp). Handlers only store input here
     // or call one operation; the flight step, camera, winch and spotlight read it later in the frame.
@@ -286,15 +470,63 @@ class AVertigyroHelicopterPawn : public APawn
     void OnDPadPressed(int32 Direction);
     void StepSelectedPassenger(int32 Step);
 
-    // Section: camera (filled in with the camera)
+    // Section: camera (Camera/)
     EVertigyroCameraMode CameraMode = EVertigyroCameraMode::Chase;
     float CameraYawOffsetDeg = 0.0f;
+    float CameraPitchOffsetDeg = 0.0f;
     float CameraZoomAlpha = 0.05f;
     float CameraPanOffsetCm[VertigyroCameraModeCount] = {};
+    FVertigyroCameraView CameraViews[VertigyroCameraModeCount];
+    float ChaseCameraMinDistance = 720.0f;
+    float ChaseCameraMaxDistance = 2200.0f;
+    float ChaseCameraBasePitch = -14.0f;
+    float ChaseCameraForwardPitchLiftDeg = 4.0f;
+    float OrbitCameraMaxDistance = 2200.0f;
+    float RescueCameraMaxDistance = 2400.0f;
+    float ChaseCameraTargetHeightCm = -130.0f;
+    float ChaseCameraSpeedTargetLiftCm = 20.0f;
+    float RescueCameraPitch = -62.0f;
+    float CameraYawSpeedDegPerSec = 135.0f;
+    float CameraPitchSpeedDegPerSec = 90.0f;
+    float ChaseSpeedPullbackCm = 120.0f;
+    float CameraRecenterDelaySeconds = 1.0f;
+    float CockpitAttitudeFollowStrength = 0.75f;
+    float CockpitAttitudeLerpSpeed = 5.0f;
+    float CockpitAttitudeMaxDeg = 35.0f;
+    FVector CockpitCannonViewModelOffsetCm = FVector(26.0, 15.0, -34.0);
+    float CockpitCannonRearExtensionCm = 100.0f;
+    float CameraPanCmPerMouseUnit = 22.0f;
     float CameraPanMaxOffsetCm = 900.0f;
     float ControllerCameraZoomAlphaPerSecond = 0.65f;
+    float FullyLoweredRopeZoomOutAlpha = 0.1f;
+    float RopeAutoZoomLerpSpeed = 3.0f;
     float ControllerCameraPanCmPerSecond = 520.0f;
+    float CameraPossessionBlendSeconds = 0.85f;
+    float CameraViewPositionLerpSpeed = 4.5f;
+    float CameraViewRotationLerpSpeed = 5.0f;
+    float CameraGroundClearanceCm = 24.0f;
+    float CameraGroundProbeUpCm = 2000.0f;
+    float CameraGroundProbeDownCm = 6000.0f;
+    float CameraObstructionPaddingCm = 40.0f;
+    float CameraMinObstructedDistanceCm = 0.0f;
+    float CameraAvoidanceMaxAngleDeg = 50.0f;
+    float CameraAvoidanceSearchStepDeg = 5.0f;
+    float CameraAvoidanceLerpSpeed = 2.25f;
+    float CameraAvoidanceReturnLerpSpeed = 1.5f;
+    float CameraGroundLiftHeightCm = 155.0f;
+    float CameraGroundLiftProbeRangeCm = 430.0f;
+    float CameraGroundLiftFullDistanceCm = 40.0f;
+    float CameraGroundLiftLerpSpeed = 7.5f;
+    float CameraObstructionReleaseLerpSpeed = 2.0f;
+    float CameraObstructionPullInLerpSpeed = 4.0f;
     void UpdateCrosshairVisibility() {}
+    void LoadCameraViewsFromConfig();
+    void LoadCockpitViewFromConfig();
+    void PlaceCameraAnchor();
+    void UpdateCamera(float DeltaSeconds);
+    void UpdateCrosshairPosition();
+    // Cockpit attitude and which model parts each mode shows.
+    void UpdateModelParts(float DeltaSeconds);
 
     // Section: landing (filled in with the flight coupling)
     bool bIsLanded = false;
@@ -332,6 +564,9 @@ class AVertigyroHelicopterPawn : public APawn
     void CycleMegaphoneMessage(int32 Delta);
 
 private:
+    bool bTakeoffPromptShown = false;
+    bool bHudHidden = false;
+    bool bHudWidgetsBuilt = false;
     void OnEquipmentChanged();
     void ApplyHelicopterMeshes(const FVertigyroHelicopterBuild& Build);
     void ApplyRotorMeshes(UProceduralMeshComponent* Component, const FMeshTriangleBuffers& Blades,

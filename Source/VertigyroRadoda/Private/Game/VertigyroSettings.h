@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Delegates/DelegateCombinations.h"
 #include "World/GameInstanceSubsystem.h"
 
 class UObject;
@@ -26,6 +27,10 @@ class UVertigyroSettings : public UGameInstanceSubsystem
     // Real minutes of the day part and of the night part of the dynamic cycle.
     float DayRealMinutes = 7.0f;
     float NightRealMinutes = 3.0f;
+
+    // Broadcast with the new scale; the cockpit rebuilds its scaled widgets.
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnHudScaleChanged, float);
+    FOnHudScaleChanged OnHudScaleChanged;
 };
 
 // The settings of the game instance reached through the object's world; null without a world or

@@ -18,7 +18,8 @@ class VertigyroHelicopterMeshesTest : public testing::Test
 {
 protected:
     FTemporaryFolder Folder;
-    FTestWorld World;
+    // Without BeginPlay the craft keeps the constructor's collider, which these placements are measured on.
+    FTestWorld World{false};
     AVertigyroHelicopterPawn* Pawn = nullptr;
 
     void SetUp() override

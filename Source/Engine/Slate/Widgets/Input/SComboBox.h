@@ -2,6 +2,7 @@
 
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Input/SButton.h"
+#include "Slate/Widgets/Input/SComboBoxBase.h"
 #include "Slate/Widgets/Input/SMenuAnchor.h"
 #include "Slate/Widgets/Layout/SBorder.h"
 #include "Slate/Widgets/Layout/SBox.h"
@@ -10,7 +11,7 @@
 // A button showing the current choice that opens a drop-down list of OptionsSource below it. A
 // click or Enter toggles the list; in the list, Up and Down move the selection, Enter or a click
 // picks it (OnSelectionChanged, then the list closes).
-template <typename OptionType> class SComboBox : public SCompoundWidget
+template <typename OptionType> class SComboBox : public SComboBoxBase
 {
 public:
     using FOnGenerateWidget = TDelegate<std::shared_ptr<SWidget>(OptionType)>;
@@ -73,8 +74,8 @@ public:
 
     bool SupportsKeyboardFocus() const override { return bIsFocusable; }
     bool IsInteractable() const override { return IsEnabled(); }
-    bool IsOpen() const { return Anchor->IsOpen(); }
-    void SetIsOpen(bool bOpen)
+    bool IsOpen() const override { return Anchor->IsOpen(); }
+    void SetIsOpen(bool bOpen) override
     {
         if (bOpen && !IsOpen())
         {

@@ -149,7 +149,8 @@ FReply SEditableTextBox::OnKeyDown(const FGeometry&, const FKeyEvent& InKeyEvent
     else if (Key == EKeys::Enter)
     {
         Commit(ETextCommit::OnEnter);
-        if (bClearKeyboardFocusOnCommit)
+        // A commit that moved focus on (a dialog's OK showing the next page) keeps that focus.
+        if (bClearKeyboardFocusOnCommit && HasAnyUserFocus())
         {
             bCommittedBeforeFocusLoss = true;
             return FReply::Handled().ClearUserFocus(EFocusCause::SetDirectly);

@@ -187,25 +187,6 @@ void AVertigyroHelicopterPawn::SetupPlayerInputComponent(UInputComponent* Input)
     Input->BindKey(FInputChord(EKeys::M, false, true, true), IE_Pressed, this, &Self::VyrToggleFlapCalibration);
 }
 
-void AVertigyroHelicopterPawn::PossessedBy(AController* NewController)
-{
-    Super::PossessedBy(NewController);
-    ClearInputState();
-}
-
-void AVertigyroHelicopterPawn::UnPossessed()
-{
-    Super::UnPossessed();
-    ClearInputState();
-}
-
-void AVertigyroHelicopterPawn::Tick(float DeltaSeconds)
-{
-    Super::Tick(DeltaSeconds);
-    TickGamepadControls(DeltaSeconds);
-    UpdateRadialHighlight();
-}
-
 void AVertigyroHelicopterPawn::ClearInputState()
 {
     for (float* Axis :
@@ -217,10 +198,16 @@ void AVertigyroHelicopterPawn::ClearInputState()
     }
     for (bool* Flag : {&bControllerModifierHeld, &bFaceBottomHeld, &bFaceRightHeld, &bDPadUpHeld, &bDPadDownHeld,
                        &bDPadLeftHeld, &bDPadRightHeld, &bPadCollectiveUp, &bPadCollectiveDown, &bCollectiveUpKeyHeld,
-                       &bCollectiveDownKeyHeld, &bPrimaryToolHeld, &bPrimaryToolUsePending})
+                       &bCollectiveDownKeyHeld, &bPrimaryToolHeld, &bPrimaryToolUsePending, &bBucketDumpHeld,
+                       &bWaterCannonHeld})
     {
         *Flag = false;
     }
+    for (float* Engine : {&EngineStartTimer, &EngineShutdownTimer, &EngineStartHoldAlpha, &EngineShutdownHoldAlpha})
+    {
+        *Engine = 0.0f;
+    }
+    LastCollective = 0;
 }
 
 void AVertigyroHelicopterPawn::ReleaseHeldPadInput()

@@ -1,10 +1,8 @@
 // The pawn's type switch: tuning, candidate builds, their checks and their application.
-#include "Core/Files/Paths.h"
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "OriginalData/OriginalDataRoots.h"
 
 #include <algorithm>
 
@@ -31,20 +29,6 @@ float Fraction(float Value, float Whole)
     return FMath::Clamp(Value / Whole, 0.0f, 1.0f);
 }
 } // namespace
-
-std::string AVertigyroHelicopterPawn::ResolveOriginalGameRoot() const
-{
-    if (!OriginalGameRoot.empty())
-    {
-        const std::string Root =
-            FPaths::NormalizeDirectoryName(FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), OriginalGameRoot));
-        if (IsValidOriginalGameRoot(Root))
-        {
-            return Root;
-        }
-    }
-    return FindOriginalGameRoot();
-}
 
 bool AVertigyroHelicopterPawn::ReadHeliTweakTuning(const std::string& Section,
                                                    FVertigyroHelicopterTypeTuning& InOutHelicopter,

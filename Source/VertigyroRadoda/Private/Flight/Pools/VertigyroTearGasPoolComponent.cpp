@@ -1,0 +1,3 @@
+#include "Flight/Pools/VertigyroTearGasPoolComponent.h"
+
+IMPLEMENT_CLASS(UVertigyroTearGasPoolComponent);

@@ -1,0 +1,3 @@
+#include "Flight/Pools/VertigyroVuvedePoolComponent.h"
+
+IMPLEMENT_CLASS(UVertigyroVuvedePoolComponent);

@@ -1,0 +1,3 @@
+#include "Ground/VertigyroGroundAgent.h"
+
+IMPLEMENT_CLASS(AVertigyroGroundAgent);

@@ -1,0 +1,3 @@
+#include "Ground/VertigyroOnFootPawn.h"
+
+IMPLEMENT_CLASS(AVertigyroOnFootPawn);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Core/Strings/Text.h"
+#include "Slate/Styling/SlateBrush.h"
+#include "Slate/Types/SlateDelegates.h"
+#include "Slate/Widgets/SLeafWidget.h"
+
+DECLARE_DELEGATE_RetVal(FText, FOnGetSliderValueText);
+
+// The menus' one slider: a thumb bitmap (optionally over a track bitmap) holding a value from 0
+// to 1, dragged with the mouse or stepped by the menu base while it edits the slider. Owners map
+// the value to their own range. An optional label beside the thumb fades out a second after use.
+class SVertigyroCheckupSlider : public SLeafWidget
+{
+public:
+    SLATE_BEGIN_ARGS(SVertigyroCheckupSlider)
+        : _ThumbBrush(nullptr), _TrackBrush(nullptr), _ThumbScale(1.0f), _Locked(false), _Orientation(Orient_Vertical),
+          _ShowValueLabel(false)
+    {
+    }
+    // Not owned: the art that made them keeps them alive.
+    SLATE_ARGUMENT(const FSlateBrush*, ThumbBrush)
+    SLATE_ARGUMENT(const FSlateBrush*, TrackBrush)
+    SLATE_ARGUMENT(float, ThumbScale)
+    SLATE_ARGUMENT(bool, Locked)
+    // Vertical: the bottom is 0. Horizontal: the left is 0.
+    SLATE_ARGUMENT(EOrientation, Orientation)
+    SLATE_EVENT(FOnFloatValueChanged, OnValueChanged)
+    SLATE_ARGUMENT(FText, ValueText)
+    SLATE_ARGUMENT(bool, ShowValueLabel)
+    SLATE_EVENT(FOnGetSliderValueText, OnGetValueText)
+    SLATE_END_ARGS()
+
+    // The thumb when no brush gives a size.
+    static constexpr double DefaultThumbWidth = 22.0;
+    static constexpr double DefaultThumbHeight = 18.0;
+    // One directional step; twenty cover the range.
+    static constexpr float StepSize = 0.05f;
+
+    void Construct(const FArguments& InArgs);
+
+    // Clamped to 0..1; tells OnValueChanged only when the value changes. Non-finite values are ignored.
+    void SetValue(float InValue);
+    float GetValue() const { return Value; }
+    // One step along the slider from a direction in screen axes (y down): up raises a vertical one.
+    void ApplyAnalogInput(const FVector2D& Direction);
+    bool IsLocked() const { return bLocked; }
+    float GetHighlightAlpha() const { return HighlightAlpha; }
+    FVector2D GetThumbSize() const;
+
+    void Tick(const FGeometry& AllottedGeometry, double InCurrentTime, float InDeltaTime) override;
+    FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+    FReply OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+    FReply OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+
+protected:
+    FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+    int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
+                  FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
+                  bool bParentEnabled) const override;
+
+private:
+    double GetTravel(const FVector2D& SlotSize) const;
+    FVector2D GetThumbPosition(const FVector2D& SlotSize) const;
+    void SetValueFromPointer(const FGeometry& MyGeometry, const FVector2D& ScreenPosition);
+    // Stores a value already in range and tells the owner.
+    void CommitValue(float NewValue);
+    void ShowLabel();
+
+    const FSlateBrush* ThumbBrush = nullptr;
+    const FSlateBrush* TrackBrush = nullptr;
+    float ThumbScale = 1.0f;
+    bool bLocked = false;
+    EOrientation Orientation = Orient_Vertical;
+    float Value = 0.0f;
+    FOnFloatValueChanged OnValueChanged;
+    mutable FText ValueText;
+    bool bShowValueLabel = false;
+    FOnGetSliderValueText OnGetValueText;
+    float HighlightAlpha = 0.0f;
+};
