@@ -1,7 +1,7 @@
 #pragma once
 
-// Counting replacements of the global allocator, for benchmarks that report allocations. Include
-// it in exactly one source of a benchmark program: the operators are defined here.
+// Counting replacements of the global allocator for benchmarks that promise no allocation.
+// Include from exactly one source file of a benchmark program.
 #include "Core/CoreTypes.h"
 
 #include <atomic>
@@ -19,7 +19,7 @@ inline std::atomic<int64> GAllocationCount{0};
 void* operator new(std::size_t Size)
 {
     GAllocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* const Memory = std::malloc(Size == 0 ? 1 : Size))
+    if (void* Memory = std::malloc(Size == 0 ? 1 : Size))
     {
         return Memory;
     }
@@ -38,3 +38,4 @@ void operator delete(void* Memory, std::size_t) noexcept
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+

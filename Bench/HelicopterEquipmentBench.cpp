@@ -2,7 +2,6 @@
 // lookups of the tool rules and the check-up clamp, a million calls at a time. Targets: a load
 // under 2 ms, a call under 50 ns and no allocation. Reported as "time_per_call" and
 // "allocations_per_call".
-#include "CountingAllocator.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Fixtures/TweakFileWriter.h"
@@ -12,6 +11,8 @@
 #include "Game/Career/VertigyroCheckupCosts.h"
 
 #include <benchmark/benchmark.h>
+
+#include "CountingAllocator.h"
 
 namespace
 {

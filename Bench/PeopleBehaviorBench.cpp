@@ -2,7 +2,6 @@
 // and one run of each of 2,000 persons on a mixed program set, one in ten of them using the whole
 // step budget. Allocations are counted by replacing the global operator new; the person step
 // reports those made after every person's first run.
-#include "CountingAllocator.h"
 #include "Fixtures/BehaviorGoldenSet.h"
 #include "Fixtures/BehaviorProgramBuilder.h"
 #include "Fixtures/FakeBehaviorHost.h"
@@ -11,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
+#include "CountingAllocator.h"
 
 namespace
 {

@@ -492,6 +492,29 @@ std::vector<uint8> MakeTreeSprite()
     return Picture;
 }
 
+// Images up to 39 are single texels; image 40 is the sheet of one-colour cells.
+void AppendTextureSheet(FQuorlBitmapWriter& Art)
+{
+    constexpr int32 SheetIndex = 40;
+    constexpr int32 CellSide = 32;
+    constexpr int32 Columns = 8;
+    while (static_cast<int32>(Art.Images.size()) < SheetIndex)
+    {
+        Art.Images.push_back(FQuorlBitmapWriter::MakeImage(1, 1, {1}));
+    }
+    // Cell 0 is the tile row nearest the file's first row, as the atlas reader counts.
+    constexpr int32 Side = CellSide * Columns;
+    std::vector<uint8> FileRows(Side * Side);
+    for (int32 Row = 0; Row < Side; ++Row)
+    {
+        for (int32 X = 0; X < Side; ++X)
+        {
+            FileRows[Row * Side + X] = static_cast<uint8>(1 + (Row / CellSide) * Columns + X / CellSide);
+        }
+    }
+    Art.Images.push_back(FQuorlBitmapWriter::MakeImage(Side, Side, std::move(FileRows)));
+}
+
 // Small images 0 to 12 of VYR3D.BMP: roofs, walls with windows, asphalt and the like.
 std::vector<uint8> MakeSmallImage(int32 Index)
 {
@@ -738,6 +761,10 @@ std::string WriteFixtureCity(const std::string& RootFolder, const FFixtureCityOp
         CityArt.Images.push_back(
             FQuorlBitmapWriter::MakeImageFromPicture(AtlasSide, AtlasSide, MakeHighTerrainAtlas()));
         CityArt.Images.push_back(FQuorlBitmapWriter::MakeImageFromPicture(16, 16, MakeTreeSprite()));
+        if (Options.bWriteTextureSheet)
+        {
+            AppendTextureSheet(CityArt);
+        }
         FQuorlBitmapWriter LowTerrain;
         LowTerrain.Images.push_back(
             FQuorlBitmapWriter::MakeImageFromPicture(AtlasSide, AtlasSide, MakeLowTerrainAtlas()));

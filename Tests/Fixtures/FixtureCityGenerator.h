@@ -55,6 +55,9 @@ struct FFixtureCityOptions
     // Without them the root holds the city file alone: no meshes, no runtime textures.
     bool bWriteMeshFiles = true;
     bool bWriteBitmaps = true;
+    // VYR3D.BMP also holds images 15 to 40, image 40 being the 256 x 256 texture sheet whose 64
+    // cells of 32 x 32 are each one colour, palette index 1 + the cell's number.
+    bool bWriteTextureSheet = false;
 };
 
 // The fixture city's tile layers, for tests that change a tile or two before writing.

@@ -27,6 +27,7 @@
 #include <vector>
 
 struct FVertigyroHelicopterDefinition;
+struct FVertigyroReactionEvent;
 class AUrbanexCityActor;
 class APlayerController;
 class UCameraComponent;
@@ -561,6 +562,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     virtual void SendMegaphoneMessage(int32 Message);
     // 0..4.
     int32 SelectedMegaphoneMessage = 0;
+    // How many ground agents on the event's tile reacted; none do until the agents come.
+    int32 ReactAgentsOnTile(const FVertigyroReactionEvent& Event) { return (void)Event, 0; }
     void CycleMegaphoneMessage(int32 Delta);
 
 private:
@@ -583,3 +586,7 @@ private:
     FBox OriginalBodyBoundsInPivot;
     AUrbanexCityActor* FindCityActor() const;
 };
+
+// The player's pawn when it is a helicopter; else the helicopter that owns it (the one the pilot on
+// foot left) while that lives; else the world's helicopter first by name; null when there is none.
+AVertigyroHelicopterPawn* FindPlayerHelicopter(const UObject* WorldContextObject);

@@ -3,6 +3,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
+#include "Core/Strings/AsciiWhitespace.h"
 
 #include <array>
 #include <sys/stat.h>
@@ -178,4 +179,16 @@ FText MakeMissingOriginalGameDataText()
     const FText& Pattern = NSLOCTEXT("VertigyroOriginalGamePaths", "MissingOriginalGameData",
                                      "The original Vertigyro game files have to be in place.\nPut them in:\n{0}");
     return FText::Format(Pattern, FText::AsCultureInvariant(GetDefaultOriginalGameFolder()));
+}
+
+std::string ResolvePreferredOriginalGameRoot(std::string_view Preferred)
+{
+    const std::string_view Trimmed = TrimAsciiWhitespace(Preferred);
+    if (Trimmed.empty())
+    {
+        return FindOriginalGameRoot();
+    }
+    const std::string Root =
+        FPaths::NormalizeDirectoryName(FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), Trimmed));
+    return IsValidOriginalGameRoot(Root) ? Root : FindOriginalGameRoot();
 }

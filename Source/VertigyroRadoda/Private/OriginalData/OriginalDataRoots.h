@@ -24,6 +24,9 @@ bool IsValidOriginalGameRoot(const std::string& Root);
 
 // First candidate that passes IsValidOriginalGameRoot, or "".
 std::string FindOriginalGameRoot();
+// An install folder setting: Preferred (trimmed, relative ones taken from the project folder) when
+// it is a valid root, else FindOriginalGameRoot().
+std::string ResolvePreferredOriginalGameRoot(std::string_view Preferred);
 std::string FindOriginalGameRootMatching(const std::function<bool(const std::string&)>& Predicate);
 
 // The first candidate joined with Relative that exists as a folder (or file), or "". The candidates

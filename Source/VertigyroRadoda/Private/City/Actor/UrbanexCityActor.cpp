@@ -171,13 +171,7 @@ std::string AUrbanexCityActor::GetResolvedCityPath() const
 
 std::string AUrbanexCityActor::GetResolvedOriginalGameRoot() const
 {
-    const std::string_view Trimmed = TrimAsciiWhitespace(OriginalGameRoot.Path);
-    if (Trimmed.empty())
-    {
-        return FindOriginalGameRoot();
-    }
-    const std::string Root = FPaths::NormalizeDirectoryName(MakeAbsoluteFromProject(Trimmed));
-    return IsValidOriginalGameRoot(Root) ? Root : FindOriginalGameRoot();
+    return ResolvePreferredOriginalGameRoot(OriginalGameRoot.Path);
 }
 
 float AUrbanexCityActor::GetEffectiveTerrainHeightScale() const

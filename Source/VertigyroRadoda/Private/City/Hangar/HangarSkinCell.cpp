@@ -1,0 +1,33 @@
+#include "City/Hangar/HangarSkinCell.h"
+
+#include "Core/Files/Paths.h"
+#include "OriginalData/AtlasTile.h"
+#include "OriginalData/QuorlCompositeBitmap.h"
+#include "OriginalData/QuorlMeshFile.h"
+
+namespace
+{
+constexpr int32 SheetImageIndex = 40;
+}
+
+bool ReadHangarSkinCell(const std::string& OriginalGameRoot, int32 Cell, FQuorlImage& OutCell)
+{
+    if (OriginalGameRoot.empty())
+    {
+        return false;
+    }
+    std::string Error;
+    FQuorlMeshFile PaletteFile;
+    if (!FQuorlMeshFile::Read(FPaths::Combine(OriginalGameRoot, "GEO", "vyr3d1.qrl"), PaletteFile, Error))
+    {
+        return false;
+    }
+    FQuorlCompositeBitmap Bitmap;
+    if (!FQuorlCompositeBitmap::Read(FPaths::Combine(OriginalGameRoot, "BMP", "VYR3D.BMP"), PaletteFile.Palette, Bitmap,
+                                     Error, true))
+    {
+        return false;
+    }
+    const FQuorlImage* const Sheet = Bitmap.GetImage(SheetImageIndex);
+    return Sheet && ExtractAtlasTile(*Sheet, Cell, OutCell, Error);
+}
