@@ -10,8 +10,10 @@
 #include "Input/InputBackend.h"
 #include "Input/InputFrameStage.h"
 #include "Media/MediaModule.h"
+#include "Media/MoviePlayer.h"
 #include "Object/ObjectGlobals.h"
 #include "Platform/FFmpeg/FFmpegMediaBackend.h"
+#include "Platform/OpenGL/GLLoadingScreenPainter.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
@@ -46,7 +48,7 @@ void OnExitSignal(int)
     GExitSignalled = true;
 }
 
-// Nothing draws in the null back end, so an unpaced loop would spin a core.
+// An unpaced loop that draws nothing would spin a core.
 constexpr double IdleFrameSeconds = 1.0 / 60.0;
 // A stall (debugger, suspended process) must not become one huge simulation step.
 constexpr double MaxFrameSeconds = 0.25;
@@ -123,6 +125,10 @@ void FEngineLoop::MakeRenderer()
     {
         FSlateApplication::Get().SetPlatformCursor(std::make_shared<FSdlCursor>());
         FDisplayMetrics::SetPlatformSource(&FillSdlDisplayMetrics);
+        FOpenGLRenderBackend& GLBackend = PlatformRenderer->GetBackend();
+        LoadingPainter = std::make_unique<FGLLoadingScreenPainter>(
+            PlatformRenderer->GetWindow(), *GLBackend.GetSlateRenderer(), GLBackend.GetTextureCache());
+        SetMoviePlayer(LoadingPainter.get());
     }
     SlateTickHook = std::make_unique<FSlateTickFrameHook>();
     SlatePaintHook = std::make_unique<FSlatePaintFrameHook>();
@@ -199,7 +205,9 @@ float FEngineLoop::NextDeltaSeconds()
         return static_cast<float>(*Options.FixedDeltaSeconds);
     }
     double Now = FPlatformTime::Seconds();
-    if (!PlatformRenderer && Now - LastFrameSeconds < IdleFrameSeconds)
+    // Nothing paces the loop while frames are not shown: the null back end, or the loading
+    // screen's painter owning the window.
+    if ((!PlatformRenderer || IsMoviePlayerPainting()) && Now - LastFrameSeconds < IdleFrameSeconds)
     {
         std::this_thread::sleep_for(std::chrono::duration<double>(IdleFrameSeconds - (Now - LastFrameSeconds)));
         Now = FPlatformTime::Seconds();
@@ -241,6 +249,9 @@ void FEngineLoop::Exit()
         Engine->ConditionalBeginDestroy();
         GEngine = nullptr;
     }
+    // A screen still painted is stopped, handing the context back, before anything it draws goes.
+    SetMoviePlayer(nullptr);
+    LoadingPainter.reset();
     PurgeDestroyedObjects();
     UClass::PurgeClassDefaultObjects();
     SetInputBackend(nullptr);

@@ -5,6 +5,7 @@
 #include "Core/Logging/LogMacros.h"
 #include "Input/InputBackend.h"
 #include "Media/MediaModule.h"
+#include "Media/MoviePlayer.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/GameUserSettings.h"
@@ -128,8 +129,12 @@ void UEngine::Tick(float DeltaSeconds)
     TravelIfPending();
     // Real time, not the world's: movies run on while the game is paused or slowed.
     FMediaModule::Get().Tick(DeltaSeconds);
-    RunStage(EEngineFrameStage::SlatePaint);
-    RunStage(EEngineFrameStage::Render);
+    // The loading-screen painter owns the window and its context meanwhile.
+    if (!IsMoviePlayerPainting())
+    {
+        RunStage(EEngineFrameStage::SlatePaint);
+        RunStage(EEngineFrameStage::Render);
+    }
     RunStage(EEngineFrameStage::Audio);
 }
 

@@ -35,7 +35,8 @@ enum class EEngineFrameStage : uint8
 
 // The running game: one game instance, the current world and map travel. A frame (Tick) is:
 // input, Slate, the world's tick (subsystems, actors and components, cameras, timers, late
-// destruction), a pending map travel, the media step, Slate paint, rendering, audio.
+// destruction), a pending map travel, the media step, Slate paint, rendering, audio. While the
+// movie player paints a loading screen, Slate paint and rendering are left out.
 class UEngine : public UObject
 {
     DECLARE_CLASS(UEngine, UObject)

@@ -185,3 +185,18 @@ std::string FSdlGLWindow::GetGLDescription() const
     };
     return Printf("OpenGL %s on %s", AsText(GL_VERSION), AsText(GL_RENDERER));
 }
+
+bool FSdlGLWindow::MakeContextCurrent(std::string& OutError)
+{
+    if (SDL_GL_MakeCurrent(Window, Context) != 0)
+    {
+        OutError = Printf("SDL could not make the OpenGL context current: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void FSdlGLWindow::ReleaseContext()
+{
+    SDL_GL_MakeCurrent(Window, nullptr);
+}

@@ -42,6 +42,10 @@ public:
     bool SetVSync(bool bEnabled);
     bool IsVSyncActive() const { return bVSyncActive; }
     void SetWindowed(bool bWindowed);
+    // Makes the context current on the calling thread (false with SDL's reason); ReleaseContext
+    // lets go of it on the calling thread, so another thread may take it.
+    bool MakeContextCurrent(std::string& OutError);
+    void ReleaseContext();
 
     // The name SDL gives its video driver ("x11", "wayland", "offscreen").
     const char* GetVideoDriverName() const;
