@@ -370,9 +370,3 @@ void AVertigyroHelicopterPawn::SetWaterTextureFramesPerSecond(float FramesPerSec
         City->SetWaterTextureFramesPerSecond(FramesPerSecond);
     }
 }
-
-AUrbanexCityActor* AVertigyroHelicopterPawn::FindCityActor() const
-{
-    const TActorIterator<AUrbanexCityActor> City(GetWorld());
-    return City ? *City : nullptr;
-}

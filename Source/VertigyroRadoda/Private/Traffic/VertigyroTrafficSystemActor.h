@@ -8,6 +8,8 @@
 
 // The traffic system: the city's vehicles and pedestrians on their own copy of the city's tiles.
 // So far it holds only the building codes it keeps per tile, which demolitions clear.
+class AVertigyroHelicopterPawn;
+
 class AVertigyroTrafficSystemActor : public AActor
 {
     DECLARE_CLASS(AVertigyroTrafficSystemActor, AActor)
@@ -18,4 +20,8 @@ class AVertigyroTrafficSystemActor : public AActor
 
     // The listed tiles inside the city lose their building code; nothing until the grid exists.
     void ClearTileCodes(const std::vector<FIntPoint>& Tiles);
+
+    // The helicopter's contacts with people; each answers how many reacted.
+    int32 ReactPeopleTouchingAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
+    int32 KnockDownPeopleHitByAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
 };

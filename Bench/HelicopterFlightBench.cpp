@@ -1,0 +1,75 @@
+// A possessed helicopter flying the scripted path over the fixture world, six sub-steps a frame.
+// The target is under 300 us a frame and no heap allocation once the first frames have sized the
+// reused hit arrays. Allocations are counted by replacing the global operator new.
+#include "Flight/VertigyroHelicopterPawn.h"
+
+#include "Core/Math/MathUtility.h"
+#include "Fixtures/HelicopterFlightWorld.h"
+#include "World/GameFramework/PlayerController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<int64> AllocationCount{0};
+} // namespace
+
+void* operator new(std::size_t Size)
+{
+    AllocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* const Memory = std::malloc(Size == 0 ? 1 : Size))
+    {
+        return Memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* Memory) noexcept
+{
+    std::free(Memory);
+}
+
+void operator delete(void* Memory, std::size_t) noexcept
+{
+    std::free(Memory);
+}
+
+namespace
+{
+// A frame of 0.1 s: six sub-steps of 1/60 s.
+constexpr float FrameSeconds = 0.1f;
+constexpr int32 StepsPerFrame = 6;
+
+void BM_PossessedPawnFlightFrame(benchmark::State& State)
+{
+    FTestWorld World;
+    HelicopterFlightWorld::BuildFlightWorld(World);
+    AVertigyroHelicopterPawn* Pawn = HelicopterFlightWorld::SpawnFlightPawn(World, FVector(0.0, 0.0, 0.0));
+    APlayerController* Player = World->SpawnActor<APlayerController>();
+    Player->Possess(Pawn);
+    FMath::RandInit(ScriptedPawnFlight::RandomSeed);
+    int32 Step = 0;
+    const auto Frame = [&]()
+    {
+        ScriptedPawnFlight::ApplyInputs(*Pawn, Step);
+        Pawn->Tick(FrameSeconds);
+        Step = (Step + StepsPerFrame) % ScriptedPawnFlight::StepCount;
+    };
+    for (int32 Warm = 0; Warm < 10; ++Warm)
+    {
+        Frame();
+    }
+    const int64 AllocationsBefore = AllocationCount.load();
+    for (auto _ : State)
+    {
+        Frame();
+    }
+    State.counters["allocations/frame"] =
+        static_cast<double>(AllocationCount.load() - AllocationsBefore) / static_cast<double>(State.iterations());
+}
+BENCHMARK(BM_PossessedPawnFlightFrame)->Unit(benchmark::kMicrosecond);
+} // namespace
