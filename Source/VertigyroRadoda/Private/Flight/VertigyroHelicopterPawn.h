@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Collision/CollisionQueryParams.h"
 #include "Collision/HitResult.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Box.h"
@@ -32,7 +33,6 @@
 struct FVertigyroHelicopterDefinition;
 class AUrbanexCityActor;
 class AVertigyroTrafficSystemActor;
-struct FCollisionQueryParams;
 class APlayerController;
 class UCameraComponent;
 class UCapsuleComponent;
@@ -618,6 +618,10 @@ private:
     FBox OriginalBodyBoundsInPivot;
     mutable TWeakObjectPtr<AUrbanexCityActor> CachedCityActor;
     mutable TWeakObjectPtr<AVertigyroTrafficSystemActor> CachedTrafficSystem;
-    // Reused by every trace so a sub-step allocates nothing.
+    // Reused by every trace and built once, so the pawn's own queries allocate nothing per sub-step.
     mutable std::vector<FHitResult> TraceHitScratch;
+    FCollisionQueryParams SurfaceTraceParams;
+    FCollisionQueryParams GroundProbeParams;
+    FCollisionQueryParams ForwardProbeParams;
+    FCollisionQueryParams RotorWashParams;
 };

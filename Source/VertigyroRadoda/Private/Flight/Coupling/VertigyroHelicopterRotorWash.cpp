@@ -27,10 +27,9 @@ void AVertigyroHelicopterPawn::UpdateRotorWash()
         return;
     }
     const FVector Location = GetActorLocation();
-    const FCollisionQueryParams Params(FName("VertigyroRotorWash"), false, this);
     FHitResult Hit;
     if (!World->LineTraceSingleByChannel(Hit, Location + FVector(0.0, 0.0, WashTraceUpCm),
-                                         Location - FVector(0.0, 0.0, WashTraceDownCm), ECC_Visibility, Params) ||
+                                         Location - FVector(0.0, 0.0, WashTraceDownCm), ECC_Visibility, RotorWashParams) ||
         !Hit.bBlockingHit)
     {
         return;

@@ -87,10 +87,9 @@ FVertigyroGroundSample AVertigyroHelicopterPawn::SampleGroundUnderCraft() const
             Findings.bCityWater = IsTileCodeBelowTen(TileClass) && !City->HasStandingBuildingAtTile(Tile.X, Tile.Y);
         }
     }
-    FCollisionQueryParams Params(FName("VertigyroFlightSurface"), false, this);
     FHitResult Hit;
     if (LineTraceSkippingPawns(Location + FVector(0.0, 0.0, Half), Location - FVector(0.0, 0.0, SurfaceTraceDepthCm),
-                               Params, Hit))
+                               SurfaceTraceParams, Hit))
     {
         Findings.bSurfaceHit = true;
         Findings.SurfaceHitZ = static_cast<float>(Hit.ImpactPoint.Z);
@@ -159,8 +158,8 @@ void AVertigyroHelicopterPawn::RunGroundProbe()
     }
     const float Half = GetHalfHeight(CollisionComponent);
     const FVector Start = GetActorLocation();
-    const FCollisionQueryParams Params(FName("VertigyroGroundProbe"), false, this);
-    if (LineTraceSkippingPawns(Start, Start - FVector(0.0, 0.0, Half + LandingProbeDistance), Params, GroundProbeHit))
+    if (LineTraceSkippingPawns(Start, Start - FVector(0.0, 0.0, Half + LandingProbeDistance), GroundProbeParams,
+                               GroundProbeHit))
     {
         GroundClearanceCm = std::max(GroundProbeHit.Distance - Half, 0.0f);
     }
@@ -177,9 +176,8 @@ void AVertigyroHelicopterPawn::RunForwardProbe()
     }
     const FVector Start = GetActorLocation() + FVector(0.0, 0.0, ForwardProbeLiftCm);
     const FVector Forward = GetRootComponent() ? GetRootComponent()->GetForwardVector() : GetActorForwardVector();
-    const FCollisionQueryParams Params(FName("VertigyroForwardProbe"), false, this);
     if (World->SweepSingleByChannel(ForwardProbeHit, Start, Start + Forward * CollisionProbeDistance, FQuat::Identity,
-                                    ECC_Visibility, FCollisionShape::MakeSphere(CollisionProbeRadius), Params) &&
+                                    ECC_Visibility, FCollisionShape::MakeSphere(CollisionProbeRadius), ForwardProbeParams) &&
         ForwardProbeHit.bBlockingHit)
     {
         ForwardObstacleDistanceCm = ForwardProbeHit.Distance;
