@@ -1,42 +1,15 @@
 // A possessed helicopter flying the scripted path over the fixture world, six sub-steps a frame.
 // The target is under 300 us a frame and no heap allocation once the first frames have sized the
-// reused hit arrays. Allocations are counted by replacing the global operator new.
+// reused hit arrays; the count is of every allocation the frame makes, the engine's queries included.
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "Core/Math/MathUtility.h"
 #include "Fixtures/HelicopterFlightWorld.h"
 #include "World/GameFramework/PlayerController.h"
 
+#include "CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<int64> AllocationCount{0};
-} // namespace
-
-void* operator new(std::size_t Size)
-{
-    AllocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* const Memory = std::malloc(Size == 0 ? 1 : Size))
-    {
-        return Memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* Memory) noexcept
-{
-    std::free(Memory);
-}
-
-void operator delete(void* Memory, std::size_t) noexcept
-{
-    std::free(Memory);
-}
 
 namespace
 {

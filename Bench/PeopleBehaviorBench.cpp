@@ -7,37 +7,11 @@
 #include "Fixtures/FakeBehaviorHost.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 
+#include "CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<int64> AllocationCount{0};
-} // namespace
-
-void* operator new(std::size_t Size)
-{
-    AllocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* const Memory = std::malloc(Size == 0 ? 1 : Size))
-    {
-        return Memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* Memory) noexcept
-{
-    std::free(Memory);
-}
-
-void operator delete(void* Memory, std::size_t) noexcept
-{
-    std::free(Memory);
-}
 
 namespace
 {
