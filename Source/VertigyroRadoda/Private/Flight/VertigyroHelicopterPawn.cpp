@@ -50,6 +50,10 @@ const FName AVertigyroHelicopterPawn::CrosshairLayerName("VertigyroCrosshairLaye
 AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
 {
     PrimaryActorTick.bCanEverTick = true;
+    SurfaceTraceParams = FCollisionQueryParams(FName("VertigyroFlightSurface"), false, this);
+    GroundProbeParams = FCollisionQueryParams(FName("VertigyroGroundProbe"), false, this);
+    ForwardProbeParams = FCollisionQueryParams(FName("VertigyroForwardProbe"), false, this);
+    RotorWashParams = FCollisionQueryParams(FName("VertigyroRotorWash"), false, this);
     UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
     UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder");
     UMaterialInterface* BlackUnlit = LoadObject<UMaterialInterface>(
@@ -369,10 +373,4 @@ void AVertigyroHelicopterPawn::SetWaterTextureFramesPerSecond(float FramesPerSec
     {
         City->SetWaterTextureFramesPerSecond(FramesPerSecond);
     }
-}
-
-AUrbanexCityActor* AVertigyroHelicopterPawn::FindCityActor() const
-{
-    const TActorIterator<AUrbanexCityActor> City(GetWorld());
-    return City ? *City : nullptr;
 }

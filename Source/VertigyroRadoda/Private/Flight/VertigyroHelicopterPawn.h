@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Collision/CollisionQueryParams.h"
+#include "Collision/HitResult.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Box.h"
 #include "Core/Math/Color.h"
+#include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
 #include "Core/Delegates/DelegateHandle.h"
 #include "Flight/Camera/VertigyroCameraMode.h"
@@ -17,6 +20,7 @@
 #include "Flight/Rope/VertigyroWinchState.h"
 #include "Game/Career/VertigyroCheckupCosts.h"
 #include "Object/SubclassOf.h"
+#include "Object/WeakObjectPtr.h"
 #include "Replay/VertigyroReplayRecordable.h"
 #include "World/EngineTypes.h"
 #include "World/GameFramework/Pawn.h"
@@ -29,6 +33,7 @@
 struct FVertigyroHelicopterDefinition;
 struct FVertigyroReactionEvent;
 class AUrbanexCityActor;
+class AVertigyroTrafficSystemActor;
 class APlayerController;
 class UCameraComponent;
 class UCapsuleComponent;
@@ -181,6 +186,31 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     void RunGroundProbe();
     void RunForwardProbe();
     void UpdateRotorWash();
+    FVertigyroGroundSample SampleGroundUnderCraft() const;
+    void ApplyFlightStateToActor();
+    void PlayFlightEventSounds(const FVertigyroFlightEvents& Events);
+    // Kills every live passenger and empties the seats (a crash has begun).
+    void WipeOutPassengers();
+    // The cached actor while it lives, else the world's first one (null when there is none).
+    AUrbanexCityActor* FindCityActor() const;
+    AVertigyroTrafficSystemActor* FindTrafficSystemActor() const;
+    // The particle effects of the coupling, virtual so they can be watched without the effect art.
+    // A tile of -1, -1 lets the effect find the ground under it.
+    virtual void ShowCrashPointEffect(const FVector& Location, FIntPoint Tile);
+    virtual void ShowImpactSpark(const FVector& Location);
+    virtual void ShowRotorWashPuff(const FVector& Location);
+    float ModelPitchDeg = 0.0f;
+    float ModelRollDeg = 0.0f;
+    FVector FlightVelocityCmPerSec = FVector(0.0, 0.0, 0.0);
+    int32 LastHeightAboveFire = 0;
+    float CrashFallSeconds = 0.0f;
+    bool bImpactPending = false;
+    FVector ImpactLocation = FVector(0.0, 0.0, 0.0);
+    bool bOutOfFuelLatched = false;
+    FHitResult GroundProbeHit;
+    FHitResult ForwardProbeHit;
+    // The last sub-step's events, for the HUD and the tests.
+    FVertigyroFlightEvents LastFlightEvents;
 
     // Section: tools in use (Tools/)
     // Set by a launch attempt, counted down by the frame.
@@ -210,6 +240,9 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     int32 WinchDirectionInput = 0;
     bool bWinchHarnessInput = false;
     void UpdateRopeAndWater(float DeltaSeconds);
+    // The first blocking visibility hit that is not on a pawn-type component.
+    bool LineTraceSkippingPawns(const FVector& Start, const FVector& End, const FCollisionQueryParams& Params,
+                                FHitResult& OutHit) const;
     // -1 while the winch lowers, +1 while it raises, 0 at rest.
     int32 GetWinchMotion() const;
 
@@ -559,6 +592,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     virtual void SetWheelHighlight(int32 WheelKind, int32 Index) { (void)WheelKind, (void)Index; }
     virtual void AdjustMapPanelZoom(int32 Delta) { (void)Delta; }
     virtual void RebuildPassengerSeats() {}
+    // Moves the craft to a free helipad after a crash; true when it moved.
+    virtual bool CrashRespawn() { return false; }
     virtual void SendMegaphoneMessage(int32 Message);
     // 0..4.
     int32 SelectedMegaphoneMessage = 0;
@@ -584,7 +619,14 @@ private:
     // The shown model's bounds in the pivot's frame.
     FBox GetLocalModelBounds() const;
     FBox OriginalBodyBoundsInPivot;
-    AUrbanexCityActor* FindCityActor() const;
+    mutable TWeakObjectPtr<AUrbanexCityActor> CachedCityActor;
+    mutable TWeakObjectPtr<AVertigyroTrafficSystemActor> CachedTrafficSystem;
+    // Reused by every trace and built once, so the pawn's own queries allocate nothing per sub-step.
+    mutable std::vector<FHitResult> TraceHitScratch;
+    FCollisionQueryParams SurfaceTraceParams;
+    FCollisionQueryParams GroundProbeParams;
+    FCollisionQueryParams ForwardProbeParams;
+    FCollisionQueryParams RotorWashParams;
 };
 
 // The player's pawn when it is a helicopter; else the helicopter that owns it (the one the pilot on

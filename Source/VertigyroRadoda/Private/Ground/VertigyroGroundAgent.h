@@ -6,4 +6,8 @@
 class AVertigyroGroundAgent : public AActor
 {
     DECLARE_CLASS(AVertigyroGroundAgent, AActor)
+
+    // A rider shaken by a hard knock to the craft.
+    void UpdateWhileAboard() {}
+    void KillPerson() {}
 };

@@ -8,3 +8,9 @@ int32 AVertigyroMissionSystemActor::DouseCarsAt(const FVector& ImpactPoint, int3
     (void)Strength;
     return 0;
 }
+
+int32 AVertigyroMissionSystemActor::GetHeightAboveNearestFlame(const FVector& WorldPoint) const
+{
+    (void)WorldPoint;
+    return 0;
+}

@@ -12,4 +12,7 @@ class AVertigyroMissionSystemActor : public AActor
     // Lowers the fires on the point's tile and douses the burning cars near it by a 16.16
     // strength; how many it reached. Nothing burns yet.
     int32 DouseCarsAt(const FVector& ImpactPoint, int32 Strength);
+
+    // The point's height above the nearest burning flame in 16.16 original units; 0 far from flames.
+    int32 GetHeightAboveNearestFlame(const FVector& WorldPoint) const;
 };

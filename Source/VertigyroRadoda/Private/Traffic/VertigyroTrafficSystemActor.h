@@ -10,6 +10,7 @@
 #include <vector>
 
 class AUrbanexCityActor;
+class AVertigyroHelicopterPawn;
 
 // The traffic system: the city's vehicles and pedestrians on their own copy of the city's tiles.
 // So far it holds the per-tile grids that the traffic rebuild fills, the city frame they are in
@@ -44,4 +45,8 @@ class AVertigyroTrafficSystemActor : public AActor
     // tile. False, with the zero point, before TileHeights exists, for a tile size of 0.0001 or
     // less and for a slot that names no pad.
     bool GetHelipadLocation(int32 Slot, FVector& OutLocation) const;
+
+    // The helicopter's contacts with people; each answers how many reacted.
+    int32 ReactPeopleTouchingAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
+    int32 KnockDownPeopleHitByAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
 };

@@ -1,0 +1,48 @@
+// A possessed helicopter flying the scripted path over the fixture world, six sub-steps a frame.
+// The target is under 300 us a frame and no heap allocation once the first frames have sized the
+// reused hit arrays; the count is of every allocation the frame makes, the engine's queries included.
+#include "Flight/VertigyroHelicopterPawn.h"
+
+#include "Core/Math/MathUtility.h"
+#include "Fixtures/HelicopterFlightWorld.h"
+#include "World/GameFramework/PlayerController.h"
+
+#include "CountingAllocator.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// A frame of 0.1 s: six sub-steps of 1/60 s.
+constexpr float FrameSeconds = 0.1f;
+constexpr int32 StepsPerFrame = 6;
+
+void BM_PossessedPawnFlightFrame(benchmark::State& State)
+{
+    FTestWorld World;
+    HelicopterFlightWorld::BuildFlightWorld(World);
+    AVertigyroHelicopterPawn* Pawn = HelicopterFlightWorld::SpawnFlightPawn(World, FVector(0.0, 0.0, 0.0));
+    APlayerController* Player = World->SpawnActor<APlayerController>();
+    Player->Possess(Pawn);
+    FMath::RandInit(ScriptedPawnFlight::RandomSeed);
+    int32 Step = 0;
+    const auto Frame = [&]()
+    {
+        ScriptedPawnFlight::ApplyInputs(*Pawn, Step);
+        Pawn->Tick(FrameSeconds);
+        Step = (Step + StepsPerFrame) % ScriptedPawnFlight::StepCount;
+    };
+    for (int32 Warm = 0; Warm < 10; ++Warm)
+    {
+        Frame();
+    }
+    const int64 AllocationsBefore = AllocationCount.load();
+    for (auto _ : State)
+    {
+        Frame();
+    }
+    State.counters["allocations/frame"] =
+        static_cast<double>(AllocationCount.load() - AllocationsBefore) / static_cast<double>(State.iterations());
+}
+BENCHMARK(BM_PossessedPawnFlightFrame)->Unit(benchmark::kMicrosecond);
+} // namespace
