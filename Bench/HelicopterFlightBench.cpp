@@ -36,13 +36,13 @@ void BM_PossessedPawnFlightFrame(benchmark::State& State)
     {
         Frame();
     }
-    const int64 AllocationsBefore = AllocationCount.load();
+    const int64 AllocationsBefore = GAllocationCount.load();
     for (auto _ : State)
     {
         Frame();
     }
     State.counters["allocations/frame"] =
-        static_cast<double>(AllocationCount.load() - AllocationsBefore) / static_cast<double>(State.iterations());
+        static_cast<double>(GAllocationCount.load() - AllocationsBefore) / static_cast<double>(State.iterations());
 }
 BENCHMARK(BM_PossessedPawnFlightFrame)->Unit(benchmark::kMicrosecond);
 } // namespace
