@@ -6,4 +6,10 @@
 class AVertigyroGroundAgent : public AActor
 {
     DECLARE_CLASS(AVertigyroGroundAgent, AActor)
+
+public:
+    // Road node indices of the traffic's road graph; -1 for none.
+    int32 RouteTargetNode = -1;
+    int32 RoutePreviousNode = -1;
+    int32 RouteFollowingNode = -1;
 };
