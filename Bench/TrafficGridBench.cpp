@@ -65,9 +65,24 @@ std::vector<FVector> RandomPoints(int32 Count)
     return Points;
 }
 
-void ReportPerQuery(benchmark::State& State, double Seconds, std::size_t PerIteration, int64 Allocations)
+// Runs Query over every item per iteration and reports the time and allocations per query.
+template <typename TItem, typename TQuery>
+void TimeQueries(benchmark::State& State, const std::vector<TItem>& Items, TQuery Query)
 {
-    const double Queries = static_cast<double>(State.iterations()) * static_cast<double>(PerIteration);
+    double Seconds = 0.0;
+    int64 Allocations = 0;
+    for (auto _ : State)
+    {
+        const int64 Before = GAllocationCount.load();
+        const double Start = FPlatformTime::Seconds();
+        for (const TItem& Item : Items)
+        {
+            Query(Item);
+        }
+        Seconds += FPlatformTime::Seconds() - Start;
+        Allocations += GAllocationCount.load() - Before;
+    }
+    const double Queries = static_cast<double>(State.iterations()) * static_cast<double>(Items.size());
     State.counters["PerQuery_ns"] = Seconds * 1e9 / Queries;
     State.counters["Allocations"] = static_cast<double>(Allocations);
 }
@@ -105,24 +120,14 @@ BENCHMARK(RebuildMixedCityFromItsFile)->Unit(benchmark::kMillisecond);
 void WorldToTileAtRandomPoints(benchmark::State& State)
 {
     const AVertigyroTrafficSystemActor& Traffic = *Fixture().Traffic;
-    const std::vector<FVector> Points = RandomPoints(1000000);
-    double Seconds = 0.0;
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const int64 Before = GAllocationCount.load();
-        const double Start = FPlatformTime::Seconds();
-        for (const FVector& Point : Points)
-        {
-            int32 X = 0;
-            int32 Y = 0;
-            benchmark::DoNotOptimize(Traffic.WorldToTile(Point, X, Y));
-            benchmark::DoNotOptimize(X);
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-        Allocations += GAllocationCount.load() - Before;
-    }
-    ReportPerQuery(State, Seconds, Points.size(), Allocations);
+    TimeQueries(State, RandomPoints(1000000),
+                [&Traffic](const FVector& Point)
+                {
+                    int32 X = 0;
+                    int32 Y = 0;
+                    benchmark::DoNotOptimize(Traffic.WorldToTile(Point, X, Y));
+                    benchmark::DoNotOptimize(X);
+                });
 }
 BENCHMARK(WorldToTileAtRandomPoints)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -136,22 +141,13 @@ void TileToWorldAtRandomTiles(benchmark::State& State)
     {
         Tiles.emplace_back(Tile(Random), Tile(Random));
     }
-    double Seconds = 0.0;
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const int64 Before = GAllocationCount.load();
-        const double Start = FPlatformTime::Seconds();
-        for (const FIntPoint& Each : Tiles)
-        {
-            FVector World;
-            benchmark::DoNotOptimize(Traffic.TileToWorld(Each.X, Each.Y, World));
-            benchmark::DoNotOptimize(World);
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-        Allocations += GAllocationCount.load() - Before;
-    }
-    ReportPerQuery(State, Seconds, Tiles.size(), Allocations);
+    TimeQueries(State, Tiles,
+                [&Traffic](const FIntPoint& Each)
+                {
+                    FVector World;
+                    benchmark::DoNotOptimize(Traffic.TileToWorld(Each.X, Each.Y, World));
+                    benchmark::DoNotOptimize(World);
+                });
 }
 BENCHMARK(TileToWorldAtRandomTiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -159,24 +155,14 @@ void RoadSurfaceHeightAtRandomPoints(benchmark::State& State)
 {
     const AVertigyroTrafficSystemActor& Traffic = *Fixture().Traffic;
     const AVertigyroGroundAgent* const Vehicle = Fixture().Vehicle;
-    const std::vector<FVector> Points = RandomPoints(1000000);
-    double Seconds = 0.0;
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const int64 Before = GAllocationCount.load();
-        const double Start = FPlatformTime::Seconds();
-        for (const FVector& Point : Points)
-        {
-            float Height = 0.0f;
-            bool bElevated = false;
-            benchmark::DoNotOptimize(Traffic.GetRoadSurfaceHeight(Vehicle, Point, Height, bElevated));
-            benchmark::DoNotOptimize(Height);
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-        Allocations += GAllocationCount.load() - Before;
-    }
-    ReportPerQuery(State, Seconds, Points.size(), Allocations);
+    TimeQueries(State, RandomPoints(1000000),
+                [&Traffic, Vehicle](const FVector& Point)
+                {
+                    float Height = 0.0f;
+                    bool bElevated = false;
+                    benchmark::DoNotOptimize(Traffic.GetRoadSurfaceHeight(Vehicle, Point, Height, bElevated));
+                    benchmark::DoNotOptimize(Height);
+                });
 }
 BENCHMARK(RoadSurfaceHeightAtRandomPoints)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
