@@ -4,43 +4,252 @@
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
+#include "Core/Math/Vector2D.h"
+#include "Core/Misc/FilePathProperties.h"
+#include "Core/Random/RandomStream.h"
+#include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "Traffic/Types/VertigyroFarPopulationRecord.h"
+#include "Traffic/Types/VertigyroStationSite.h"
+#include "Traffic/Types/VertigyroStationUnit.h"
+#include "Traffic/Types/VertigyroTrafficModes.h"
+#include "Traffic/Types/VertigyroTrafficNode.h"
+#include "Traffic/Types/VertigyroTunnelTransit.h"
+#include "Traffic/Types/VertigyroVehicleTrafficState.h"
 #include "World/Actor.h"
 
+#include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class AUrbanexCityActor;
 class AVertigyroHelicopterPawn;
+class AVertigyroGroundAgent;
+class UInstancedStaticMeshComponent;
+struct FCityFileData;
+struct FCollisionQueryParams;
 
-// The traffic system: the city's vehicles and pedestrians on their own copy of the city's tiles.
-// So far it holds the per-tile grids that the traffic rebuild fills, the city frame they are in
-// and the hangar site it found, which demolitions and the airport's placement read.
+// The traffic system: brings the loaded city to life with pedestrians and road vehicles, all on the
+// traffic's own copy of the city's tiles (grids of one value per tile, x + 128 y), its road and
+// pedestrian graphs and its station sites. Every world location becomes a tile through it.
+// Settings and state stay public: the hangar, the missions and the tests read and set them.
 class AVertigyroTrafficSystemActor : public AActor
 {
     DECLARE_CLASS(AVertigyroTrafficSystemActor, AActor)
 
-    // Section: the city in use
+public:
+    AVertigyroTrafficSystemActor();
+    ~AVertigyroTrafficSystemActor() override;
+
+    // Section: settings
+    float HospitalParamedicRespawnDelaySeconds = 40.0f;
+    float RoofSpawnSupportRadiusCm = 45.0f;
+    float RoofSpawnSupportToleranceCm = 20.0f;
+    float RoofDeckMaxSampleDropCm = 600.0f;
     // Used while bUseActiveCityActor; when it is gone, the world's first city actor is.
     TWeakObjectPtr<AUrbanexCityActor> SourceCityActor;
     bool bUseActiveCityActor = true;
+    // Read, with the settings below, when no city actor is used.
+    FFilePath CityFile{"../Reference/VertigyroOriginalGame/cities/zavu veviz.ux2"};
+    FDirectoryPath OriginalGameRoot{"../Reference/VertigyroOriginalGame"};
+    TSubclassOf<AVertigyroGroundAgent> GroundAgentClass;
+    bool bSpawnOnBeginPlay = true;
+    int32 MaxVehicleAgents = 160;
+    int32 MaxPedestrianAgents = 280;
+    int32 OriginalAmbientRandomCap = 55;
+    int32 OriginalAmbientPeriodCap = 76;
+    int32 OriginalAmbientScanRadiusTiles = 8;
+    int32 OriginalAmbientDespawnRadiusTiles = 12;
+    float SpawnRadiusCm = 26000.0f;
+    float DespawnRadiusCm = 34000.0f;
+    float MinSpawnDistanceCm = 1200.0f;
+    float SpawnThinkIntervalSeconds = 0.1f;
+    int32 MaxSpawnAttemptsPerThink = 8;
+    int32 RandomSeed = 1996;
+    std::vector<std::string> VehicleMeshNames;
+    std::vector<std::string> PedestrianMeshNames;
+    bool bRequireOriginalPopulationMeshes = true;
+    float VehicleSpeedCmPerSec = 259.0f;
+    float PedestrianSpeedCmPerSec = 230.0f;
+    float VehicleLaneOffsetTileFraction = 0.2f;
+    float VehicleCornerClipTileFraction = 0.12f;
+    float VehicleRightTurnEarlyClipTileFraction = 0.12f;
+    float VehicleRightTurnCornerClipTileFraction = 0.14f;
+    EVertigyroTrafficAiMode TrafficAiMode = EVertigyroTrafficAiMode::Original;
+    float PlayerRoadBlockLookAheadCm = 700.0f;
+    float PlayerRoadBlockLaneWidthCm = 420.0f;
+    EVertigyroTrafficFlowMode TrafficFlowMode = EVertigyroTrafficFlowMode::Normal;
+    float TrafficJamQueueLookAheadCm = 620.0f;
+    float TrafficJamQueueSlowDistanceCm = 300.0f;
+    float TrafficJamQueueBrakeRate = 9.0f;
+    float TrafficJamQueueHeightToleranceTileFraction = 0.5f;
+    float NormalVehicleFollowLookAheadCm = 560.0f;
+    float NormalVehicleStopDistanceCm = 82.0f;
+    float NormalVehicleMinimumFollowDistanceCm = 128.0f;
+    float NormalVehicleSlowDistanceCm = 305.0f;
+    float NormalTrafficBrakeRate = 5.5f;
+    float RioterAvoidanceLookAheadCm = 600.0f;
+    float RioterAvoidanceClearanceCm = 45.0f;
+    float RioterAvoidanceSpeedScale = 0.22f;
+    float RioterAvoidanceStepCm = 240.0f;
+    float RioterAvoidanceStepDurationSeconds = 0.6f;
+    float RioterAvoidanceSteerStepDegrees = 15.0f;
+    int32 RioterAvoidanceSteerSteps = 6;
+    float TrafficLightPhaseSeconds = 5.0f;
+    bool bStaggerTrafficLightPhases = true;
+    float TrafficLightStopDistanceCm = 205.0f;
+    float TrafficLightSlowDistanceCm = 430.0f;
+    float TrafficLightLineGraceDurationSeconds = 2.0f;
+    float TrafficLightQueueStopDistanceCm = 230.0f;
+    float TrafficLightQueueSlotSpacingCm = 255.0f;
+    float TrafficLightQueueSlowDistanceCm = 780.0f;
+    float TrafficLightQueueBrakeRate = 12.0f;
+    float TrafficLightQueueLaneWidthCm = 520.0f;
+    float TrafficLightIntersectionCommitDurationSeconds = 4.0f;
+    float VehicleBlockedSpeedThresholdCmPerSec = 45.0f;
+    float VehicleBlockedSecondsBeforeRecovery = 2.0f;
+    float VehicleCollisionMemorySeconds = 5.0f;
+    float VehicleRecoveryCooldownSeconds = 6.0f;
+    float VehicleRecoveryReverseImpulseCmPerSec = 220.0f;
+    float VehicleRecoveryBackUpDistanceCm = 120.0f;
+    float VehicleRecoveryBypassOffsetCm = 185.0f;
+    float VehicleRecoveryBypassDurationSeconds = 3.2f;
+    float VehicleRecoveryBypassSpeedMultiplier = 1.1f;
+    float VehicleRecoveryBlockerLookAheadCm = 560.0f;
+    float VehicleRecoveryRejoinDurationSeconds = 2.0f;
+    float VehicleRecoveryRejoinStopDistanceCm = 220.0f;
+    float VehicleRecoveryRejoinSlowDistanceCm = 620.0f;
+    float VehicleRecoveryRejoinLaneWidthCm = 520.0f;
+    float VehicleRoadContainmentDistanceCm = 300.0f;
+    float VehicleLaneGuidanceLookAheadCm = 260.0f;
+    float VehicleLaneGuidanceDurationSeconds = 0.35f;
+    float VehicleOverlapPaddingCm = 18.0f;
+    float VehicleBumpImpulseCmPerSec = 180.0f;
+    float VehicleFollowLookAheadCm = 520.0f;
+    float VehicleStopDistanceCm = 145.0f;
+    float VehicleSlowDistanceCm = 430.0f;
+    float VehicleIntersectionSlowDistanceCm = 620.0f;
+    float VehicleIntersectionCruiseSpeedScale = 0.72f;
+    float VehicleIntersectionTurnSpeedScale = 0.44f;
+    float VehicleIntersectionBrakeRate = 4.5f;
+    float PedestrianCarLookAheadCm = 700.0f;
+    float PedestrianRoadEscapeDistanceCm = 115.0f;
+    float PedestrianAvoidanceDurationSeconds = 1.6f;
+    float PedestrianAvoidanceSpeedMultiplier = 1.25f;
+    bool bVehiclesKnockDownPedestrians = true;
+    float VehicleKnockdownMinSpeedCmPerSec = 95.0f;
+    bool bSimulateWholeMap = true;
+    int32 WholeMapSectorTiles = 16;
+    int32 WholeMapPedestriansPerFullSector = 55;
+    float WholeMapVehiclesPerRoadTile = 0.12f;
+    int32 WholeMapMaxPedestrians = 4000;
+    int32 WholeMapMaxVehicles = 1500;
+    float WholeMapSimTickIntervalSeconds = 0.2f;
+    float WholeMapHideRadiusCm = 24000.0f;
+    UInstancedStaticMeshComponent* FarPedestrianInstances = nullptr;
+    UInstancedStaticMeshComponent* FarVehicleInstances = nullptr;
+    int32 WholeMapPedestrianRecordCount = 0;
+    int32 WholeMapVehicleRecordCount = 0;
+    float TileSize = 400.0f;
+    // Without a city actor the height step is TileSize * 0.5 when set, else TerrainHeightScale.
+    bool bUseOriginalTerrainHeightScale = true;
+    float TerrainHeightScale = 200.0f;
 
-    // Section: grids and frame, filled by the traffic rebuild (x + 128 y, 16384 entries once made)
-    // The building code of every tile; empty before the rebuild.
+    // Section: diagnostics the actor writes
+    std::string LastLoadError;
+    std::string LastCitySource;
+    int32 RoadNodeCount = 0;
+    int32 PedestrianNodeCount = 0;
+    int32 ActiveVehicleCount = 0;
+    int32 ActivePedestrianCount = 0;
+
+    // Section: state
+    std::vector<FVertigyroTunnelTransit> TunnelTransits;
+    std::vector<FVertigyroTrafficNode> RoadNodes;
+    std::vector<FVertigyroTrafficNode> PedestrianNodes;
+    std::unordered_map<FIntPoint, int32> RoadNodeByTile;
+    // Every tile of a building's footprint maps to the building's node.
+    std::unordered_map<FIntPoint, int32> PedestrianNodeByTile;
     std::vector<uint8> TileBuildingCodes;
-    // World z of each tile centre.
-    std::vector<float> TileHeights;
+    std::vector<uint8> TileZoneCodes;
     // Origin of the hangar site in the traffic's copy of the city; (128, 128) for none.
     FIntPoint HangarSiteTile{128, 128};
+    // Kept across rebuilds.
+    std::unordered_map<FIntPoint, double> HospitalParamedicTimes;
+    // Kept for the actor's life.
+    std::unordered_map<FIntPoint, FVector> RoofPostPoints;
+    std::vector<uint8> TilePeopleClasses;
+    std::vector<uint8> TileSurfaceClasses;
+    std::vector<uint8> TileWaterFlags;
+    // World z of each tile centre.
+    std::vector<float> TileHeights;
+    std::vector<FVertigyroFarPopulationRecord> FarPedestrianRecords;
+    std::vector<FVertigyroFarPopulationRecord> FarVehicleRecords;
+    float WholeMapStepSeconds = 0.0f;
+    // In spawn order.
+    std::vector<TWeakObjectPtr<AVertigyroGroundAgent>> VehicleAgents;
+    std::vector<TWeakObjectPtr<AVertigyroGroundAgent>> PedestrianAgents;
+    std::unordered_map<TWeakObjectPtr<AVertigyroGroundAgent>, FVertigyroVehicleTrafficState> VehicleStates;
+    TWeakObjectPtr<AVertigyroGroundAgent> PendingEventVehicle;
+    TWeakObjectPtr<AVertigyroGroundAgent> PursuitVehicle;
+    uint8 bPursuitVehicleHeld = 0;
+    int32 PursuitCheckCounter = 0;
+    FRandomStream TrafficRandom;
+    uint16 TrafficLfsr = 1;
     // City-local to world.
     FTransform CityTransform = FTransform::Identity;
+    std::string ResolvedOriginalGameRoot;
     // The tile side in use, in centimetres.
     float EffectiveTileSize = 400.0f;
+    float SpawnThinkSeconds = 0.0f;
+    FIntPoint LastAmbientScanTile{-1, -1};
+    std::array<std::vector<FVertigyroStationSite>, StationKindCount> StationSites;
+    std::array<std::vector<FVertigyroStationUnit>, StationKindCount> StationUnits;
+    FIntPoint SpotlightTile{-1, -1};
+    FVector SpotlightPoint = FVector::ZeroVector;
+    int32 SpotlightSizeClass = -1;
+    uint8 bSpotlightOnGround = 0;
+    std::vector<TWeakObjectPtr<AVertigyroGroundAgent>> RobberCars;
 
+    // Section: life
+    void BeginPlay() override;
+    // True when the city was read and the grids, graphs and station sites were built.
+    bool RebuildSpawnData();
+
+    // Section: lookups
     // Null while bUseActiveCityActor is off; else SourceCityActor while it lives, else the
     // world's first city actor.
     AUrbanexCityActor* GetCityActor() const;
-    // The listed tiles inside the city lose their building code; nothing until the grid exists.
-    void ClearTileCodes(const std::vector<FIntPoint>& Tiles);
+    // GroundAgentClass when it is a ground agent class; spawns do nothing without one.
+    UClass* GetGroundAgentClass() const;
+    std::string ResolveOriginalGameRoot() const;
+
+    // Section: coordinates
+    // False with (-1, -1) outside the city, before the grids exist and for a tile size of 0.0001
+    // or less. A point on a tile boundary belongs to the tile of larger index.
+    bool WorldToTile(const FVector& WorldLocation, int32& OutTileX, int32& OutTileY) const;
+    // The tile's centre at its height; false with the zero point outside the city.
+    bool TileToWorld(int32 TileX, int32 TileY, FVector& OutWorldLocation) const;
+    bool GetTerrainHeightAt(const FVector& WorldLocation, float& OutHeight) const;
+    // Centimetres per original distance unit.
+    float GetOriginalUnitScale() const;
+    // An offset, not a place: 16.16 original units (Y up) turned and scaled into the world.
+    FVector OriginalToWorld(int32 X, int32 Y, int32 Z) const;
+    void WorldToOriginal(const FVector& WorldVector, int32& OutX, int32& OutY, int32& OutZ) const;
+    // Unit vector along growing tile x and growing tile y.
+    bool WorldDirectionToCity(const FVector& WorldVector, FVector2D& OutDirection) const;
+
+    // Section: tile queries (0, false or -1 outside the city and before the grids exist)
+    uint8 GetTileBuildingCode(int32 TileX, int32 TileY) const;
+    uint8 GetTileZoneCode(int32 TileX, int32 TileY) const;
+    bool IsWaterTile(int32 TileX, int32 TileY) const;
+    int32 GetPeopleTileClassAt(const FVector& WorldLocation) const;
+    int32 GetBuildingSizeAt(int32 TileX, int32 TileY) const;
+    // The road height under a vehicle, between the nodes of its route; the flag says whether the
+    // tile has a road mesh that vehicles trace instead.
+    bool GetRoadSurfaceHeight(const AVertigyroGroundAgent* Vehicle, const FVector& WorldLocation, float& OutHeight,
+                              bool& bOutElevatedRoadMeshTile) const;
     // The centre of helipad Slot (0..11) of the hangar site, at the height of the site's centre
     // tile. False, with the zero point, before TileHeights exists, for a tile size of 0.0001 or
     // less and for a slot that names no pad.
@@ -49,4 +258,29 @@ class AVertigyroTrafficSystemActor : public AActor
     // The helicopter's contacts with people; each answers how many reacted.
     int32 ReactPeopleTouchingAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
     int32 KnockDownPeopleHitByAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
+    // A random free land tile of the nearest ring around the tile that has one; always one draw.
+    bool FindFreeTileNear(int32 TileX, int32 TileY, int32& OutTileX, int32& OutTileY) const;
+    // The listed tiles inside the city lose their building code; nothing until the grid exists.
+    void ClearTileCodes(const std::vector<FIntPoint>& Tiles);
+    // Station sites per kind, and five free unit slots per kind (their vehicles destroyed).
+    void RebuildStationSites();
+    // The whole-map population; filled by the far population rules.
+    void BuildFarPopulation();
+
+    // Section: services of the traffic rules
+    bool IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const;
+    bool IsNearPoint(const AVertigyroGroundAgent* Vehicle, const FVector& Point) const;
+    // Traces on the camera channel down through the node's point moved by the offset and appends
+    // the height of a blocking hit.
+    void ProbeRoofHeight(const FVertigyroTrafficNode& Node, double OffsetX, double OffsetY,
+                         const FCollisionQueryParams& Params, std::vector<double>& OutHeights) const;
+    int32 ChoosePersonKindForTile(int32 TileX, int32 TileY);
+
+private:
+    void BuildGridsAndGraphs(const FCityFileData& City, float HeightStep, const AUrbanexCityActor* CityActor);
+    void LinkRoadNodes();
+    // City-local, per-axis inverse of CityTransform; an axis scaled to nothing gives 0.
+    FVector WorldVectorToLocal(const FVector& WorldVector) const;
+    // A road node's 10 cm lift in world space.
+    double WorldNodeLiftZ() const;
 };

@@ -294,12 +294,9 @@ protected:
         ASSERT_TRUE(FCityFileData::Read(CityPath, Data, Error)) << Error;
         Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>();
         Traffic->SourceCityActor = City;
-        Traffic->HangarSiteTile = FindHangarSite(Data);
+        ASSERT_TRUE(Traffic->RebuildSpawnData()) << Traffic->LastLoadError;
+        ASSERT_EQ(Traffic->HangarSiteTile, FindHangarSite(Data));
         ASSERT_FALSE(IsTileOutsideMap(Traffic->HangarSiteTile));
-        for (const FCityTile& Tile : Data.Tiles)
-        {
-            Traffic->TileBuildingCodes.push_back(Tile.BuildingCode);
-        }
         Traffic->TileHeights.assign(CityTileCount, SiteHeight);
     }
 

@@ -1,0 +1,3 @@
+#include "Traffic/VertigyroDispatchMarkerComponent.h"
+
+IMPLEMENT_CLASS(UVertigyroDispatchMarkerComponent);
