@@ -27,6 +27,12 @@ class UVertigyroSettings : public UGameInstanceSubsystem
     // Real minutes of the day part and of the night part of the dynamic cycle.
     float DayRealMinutes = 7.0f;
     float NightRealMinutes = 3.0f;
+    float HelicopterFov = 78.0f;
+    float CockpitFov = 90.0f;
+    float MouseSensitivityX = 1.0f;
+    float MouseSensitivityY = 1.0f;
+    float ControllerSensitivityX = 1.0f;
+    float ControllerSensitivityY = 1.0f;
 
     // Broadcast with the new scale; the cockpit rebuilds its scaled widgets.
     DECLARE_MULTICAST_DELEGATE_OneParam(FOnHudScaleChanged, float);
