@@ -194,8 +194,11 @@ TEST(VertigyroHelicopterCameraTest, CockpitLooksAheadWithInvertedPitchAndItsOwnF
     EXPECT_NEAR(Pawn->CameraPitchOffsetDeg, 9.0f, 1e-4);
     EXPECT_EQ(Pawn->CameraComponent->FieldOfView, 70.0f);
 
+    // An avoidance left over from the outside view does not tilt the cockpit.
+    Pawn->CameraAvoidancePitchDeg = -50.0;
     Pawn->SetCameraMode(EVertigyroCameraMode::Cockpit);
     Pawn->UpdateCamera(0.1f);
+    EXPECT_NEAR(Pawn->CameraBoom->GetComponentRotation().Pitch, 0.0, 1e-4);
     EXPECT_EQ(Pawn->CameraYawOffsetDeg, 0.0f);
     EXPECT_NEAR(Pawn->CameraPitchOffsetDeg, 0.0f, 1e-4);
     Pawn->UpdateCamera(0.1f);

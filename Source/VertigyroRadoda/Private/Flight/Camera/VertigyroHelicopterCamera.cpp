@@ -306,11 +306,13 @@ void AVertigyroHelicopterPawn::UpdateCamera(float DeltaSeconds)
         CameraAvoidanceYawDeg = LerpTowards(CameraAvoidanceYawDeg, Delta.Yaw, Dt, AvoidanceSpeed);
     }
 
-    // 17. Final rotation.
-    const FRotator Final(
-        std::clamp(SmoothedCameraRotation.Pitch + CameraAvoidancePitchDeg, bCockpit ? -89.0 : -88.0, 60.0),
-        CraftYaw + NormalizeAngleDeg(SmoothedCameraRotation.Yaw - CraftYaw + CameraAvoidanceYawDeg),
-        SmoothedCameraRotation.Roll);
+    // 17. Final rotation. The cockpit has no boom to swing clear: an avoidance left from an outside
+    // view would tilt it until the player switched back.
+    const double AvoidancePitch = bCockpit ? 0.0 : CameraAvoidancePitchDeg;
+    const double AvoidanceYaw = bCockpit ? 0.0 : CameraAvoidanceYawDeg;
+    const FRotator Final(std::clamp(SmoothedCameraRotation.Pitch + AvoidancePitch, bCockpit ? -89.0 : -88.0, 60.0),
+                         CraftYaw + NormalizeAngleDeg(SmoothedCameraRotation.Yaw - CraftYaw + AvoidanceYaw),
+                         SmoothedCameraRotation.Roll);
 
     // 18. The stored ground lift, probed with the final rotation.
     CameraGroundLiftCm = bCockpit ? 0.0f
