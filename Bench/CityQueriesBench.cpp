@@ -5,6 +5,7 @@
 #include "Core/Time/PlatformTime.h"
 
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/FixtureCityActor.h"
 #include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/TemporaryFolder.h"
 
@@ -23,13 +24,7 @@ struct FBuiltFixtureCity
 
     FBuiltFixtureCity()
     {
-        const std::string CityPath = WriteFixtureCity(Folder.File("Original"));
-        City = World->SpawnActorDeferred<AUrbanexCityActor>(AUrbanexCityActor::StaticClass(), FTransform());
-        City->CityFile.FilePath = CityPath;
-        City->OriginalGameRoot.Path = Folder.File("Original");
-        City->bLoadOnConstruction = false;
-        City->FinishSpawning(FTransform());
-        City->RebuildCity();
+        City = SpawnRebuiltCityActor(*World.World, WriteFixtureCity(Folder.File("Original")), Folder.File("Original"));
     }
 };
 

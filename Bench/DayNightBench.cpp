@@ -7,7 +7,7 @@
 #include "City/Effects/OriginalEffectSelectorAtlas.h"
 #include "City/Environment/VertigyroCitySky.h"
 #include "City/Environment/VertigyroDayNightSubsystem.h"
-#include "Game/VertigyroSettings.h"
+#include "Game/Settings/VertigyroSettings.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialParameterCollection.h"
 #include "Render/Materials/MaterialParameterCollectionInstance.h"

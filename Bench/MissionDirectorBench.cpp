@@ -10,15 +10,27 @@
 // Event starts: TryStartEventOfType of every type and CreateInjuryMedevac over the fixture city's
 // codes at tier 4, with 140 flames spread over the city and the widest search (19 placement
 // failures), on a quiet host that grants every vehicle and person; reported per call.
+//
+// The tick: a city's day (24 minutes at 1/60 s) of Tick on the fixture city at tier 4 with every
+// category weighted, on a quiet host that grants every vehicle and person, nobody answering: the day
+// begins with the flame table full on the buildings that twenty fire starts set alight, and sixteen
+// planes pending. Reported in microseconds per tick (mean and worst, and the mean and worst of the
+// ticks that started an event), with the allocations of the ticks that started no event and posted
+// no message. Allocations are counted by replacing the global operator new.
 
+#include "Core/Math/MathUtility.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Core/Strings/Printf.h"
 #include "Fixtures/BurningCity.h"
+#include "Fixtures/MissionCareerCity.h"
+#include "Fixtures/MissionDirectorTestEvents.h"
 #include "Fixtures/MissionFixtureCity.h"
 #include "Fixtures/RecordingMissionHost.h"
 #include "Missions/Director/VertigyroMissionCatalogue.h"
 #include "Missions/Director/VertigyroMissionDirector.h"
+
+#include "CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -321,14 +333,7 @@ struct FStartingCity
     FStartingCity()
     {
         Host.bQuiet = true;
-        ScriptFixtureCityCodes(Host);
-        for (FRecordingMissionHost::FScriptedCall* Call :
-             {&Host.PlaneCrash, &Host.TrainCrash, &Host.BoatRescue, &Host.TrainRescue, &Host.RobberCar,
-              &Host.JamVehicle, &Host.CarFireVehicle, &Host.EventPerson})
-        {
-            Call->Default = {true, 70, 50};
-        }
-        Host.ViewTile = {true, 64, 60};
+        ScriptGrantingFixtureCity(Host);
         Ready.Init(&Host, 12345);
         Ready.Tier = 4;
         Ready.PlacementFailures = 19;
@@ -370,4 +375,108 @@ void BM_MissionStartEvent(benchmark::State& State)
     State.counters["started_share"] = static_cast<double>(Started) / static_cast<double>(State.iterations());
 }
 BENCHMARK(BM_MissionStartEvent)->DenseRange(0, static_cast<int32>(std::size(StartedTypes)) - 1);
+
+constexpr int32 DayTicks = 24 * 60 * 60;
+
+// Counts the messages, which allocate their texts, so that the ticks without one can be told apart.
+struct FMessageCountingHost : FRecordingMissionHost
+{
+    int64 MessagesPosted = 0;
+
+    void PostMessage(const FVertigyroMissionMessage& Message) override
+    {
+        ++MessagesPosted;
+        FRecordingMissionHost::PostMessage(Message);
+    }
+};
+
+struct FCityDay
+{
+    FMessageCountingHost Host;
+    FVertigyroMissionDirector Morning;
+
+    FCityDay()
+    {
+        Host.bQuiet = true;
+        ScriptGrantingFixtureCity(Host);
+        Host.Director = &Morning;
+        Morning.Init(&Host, 12345);
+        Morning.CareerCities = {MakeCareerCityParams(3, {1, 1, 1, 1, 1, 1, 1})};
+        Morning.SelectCareerCity(0);
+        Morning.ResetScore();
+        for (int32 Fire = 0; Fire < 20; ++Fire)
+        {
+            Morning.StartRandomBuildingFire();
+        }
+        FillFlameTable(Morning);
+        // Planes that never come down fill the table without taking a slot of the scheduler's.
+        for (int32 Plane = 0; Plane < 16; ++Plane)
+        {
+            AddTestEvent(Morning, 1000 + Plane, Type::PlaneCrash, EVertigyroMissionEventState::Pending);
+        }
+    }
+};
+
+void BM_MissionDirectorTickOverADay(benchmark::State& State)
+{
+    FCityDay Day;
+    FVertigyroMissionDirector Director;
+    double TotalSeconds = 0.0;
+    double WorstSeconds = 0.0;
+    double WorstStartSeconds = 0.0;
+    double StartSeconds = 0.0;
+    int64 StartTicks = 0;
+    double WorstQuietSeconds = 0.0;
+    int64 QuietTicks = 0;
+    int64 QuietTickAllocations = 0;
+    int32 MostFlames = 0;
+    int32 MostEvents = 0;
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        Director = Day.Morning;
+        Day.Host.Director = &Director;
+        Director.Host = &Day.Host;
+        FMath::RandInit(1); // the same dispatcher closings, so that every day is the same
+        State.ResumeTiming();
+        for (int32 Tick = 0; Tick < DayTicks; ++Tick)
+        {
+            const int32 IdsBefore = Director.NextEventId;
+            const int64 MessagesBefore = Day.Host.MessagesPosted;
+            const int64 AllocationsBefore = CountedAllocations();
+            const auto Start = std::chrono::steady_clock::now();
+            Director.Tick(1.0f / 60.0f);
+            const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+            const int64 Allocations = CountedAllocations() - AllocationsBefore;
+            TotalSeconds += Seconds;
+            WorstSeconds = std::max(WorstSeconds, Seconds);
+            if (Director.NextEventId != IdsBefore)
+            {
+                WorstStartSeconds = std::max(WorstStartSeconds, Seconds);
+                StartSeconds += Seconds;
+                ++StartTicks;
+            }
+            else if (Day.Host.MessagesPosted == MessagesBefore)
+            {
+                ++QuietTicks;
+                QuietTickAllocations += Allocations;
+                WorstQuietSeconds = std::max(WorstQuietSeconds, Seconds);
+            }
+            MostFlames = std::max(MostFlames, Director.ActiveFlameCount);
+            MostEvents = std::max(MostEvents, Director.RunningEventCount + Director.PendingEventCount);
+        }
+    }
+    const double Ticks = static_cast<double>(State.iterations()) * DayTicks;
+    State.counters["us_per_tick_mean"] = TotalSeconds * 1e6 / Ticks;
+    State.counters["us_per_tick_worst"] = WorstSeconds * 1e6;
+    State.counters["us_worst_starting_tick"] = WorstStartSeconds * 1e6;
+    State.counters["us_starting_tick_mean"] =
+        StartTicks > 0 ? StartSeconds * 1e6 / static_cast<double>(StartTicks) : 0.0;
+    State.counters["us_worst_quiet_tick"] = WorstQuietSeconds * 1e6;
+    State.counters["quiet_ticks"] = static_cast<double>(QuietTicks) / State.iterations();
+    State.counters["allocations_in_quiet_ticks"] = static_cast<double>(QuietTickAllocations);
+    State.counters["most_flames"] = MostFlames;
+    State.counters["most_events"] = MostEvents;
+}
+BENCHMARK(BM_MissionDirectorTickOverADay)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -9,35 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-namespace
-{
-std::atomic<int64> AllocationCount{0};
-} // namespace
-
-void* operator new(std::size_t Size)
-{
-    AllocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* const Memory = std::malloc(Size == 0 ? 1 : Size))
-    {
-        return Memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* Memory) noexcept
-{
-    std::free(Memory);
-}
-
-void operator delete(void* Memory, std::size_t) noexcept
-{
-    std::free(Memory);
-}
+#include "CountingAllocator.h"
 
 namespace
 {
@@ -69,12 +43,12 @@ void BM_LoopingExpressionSteps(benchmark::State& State)
     Host.bLogCalls = false;
     FVertigyroPersonBehavior Behavior;
     RunBehavior(Behavior, Programs, Host);
-    const int64 AllocationsBefore = AllocationCount.load();
+    const int64 AllocationsBefore = GAllocationCount.load();
     for (auto _ : State)
     {
         benchmark::DoNotOptimize(RunBehavior(Behavior, Programs, Host));
     }
-    State.counters["allocations"] = static_cast<double>(AllocationCount.load() - AllocationsBefore);
+    State.counters["allocations"] = static_cast<double>(GAllocationCount.load() - AllocationsBefore);
     State.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(State.iterations() * VertigyroBehavior::StepBudget),
                            benchmark::Counter::kIsRate);
@@ -120,12 +94,12 @@ void BM_TwoThousandPersonsOneRunEach(benchmark::State& State)
         }
     };
     RunAll();
-    const int64 AllocationsBefore = AllocationCount.load();
+    const int64 AllocationsBefore = GAllocationCount.load();
     for (auto _ : State)
     {
         RunAll();
     }
-    State.counters["allocations"] = static_cast<double>(AllocationCount.load() - AllocationsBefore);
+    State.counters["allocations"] = static_cast<double>(GAllocationCount.load() - AllocationsBefore);
 }
 BENCHMARK(BM_TwoThousandPersonsOneRunEach)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -10,20 +10,25 @@
 #include "Input/InputBackend.h"
 #include "Input/InputFrameStage.h"
 #include "Media/MediaModule.h"
+#include "Media/MoviePlayer.h"
 #include "Object/ObjectGlobals.h"
 #include "Platform/FFmpeg/FFmpegMediaBackend.h"
-#include "Platform/OpenGL/GLSlateRenderer.h"
+#include "Platform/OpenGL/GLLoadingScreenPainter.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
+#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Platform/SDL/SdlCursor.h"
+#include "Platform/SDL/SdlDisplayMetrics.h"
 #include "Platform/SDL/SdlEventPump.h"
 #include "Platform/SDL/SdlGLWindow.h"
 #include "Platform/SDL/SdlInputBackend.h"
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"
+#include "Slate/Application/DisplayMetrics.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Application/SlateFrameHooks.h"
+#include "Slate/Widgets/SWindow.h"
 #include "World/Engine.h"
 #include "World/GameViewportClient.h"
 
@@ -43,7 +48,7 @@ void OnExitSignal(int)
     GExitSignalled = true;
 }
 
-// Nothing draws in the null back end, so an unpaced loop would spin a core.
+// An unpaced loop that draws nothing would spin a core.
 constexpr double IdleFrameSeconds = 1.0 / 60.0;
 // A stall (debugger, suspended process) must not become one huge simulation step.
 constexpr double MaxFrameSeconds = 0.25;
@@ -60,8 +65,10 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     std::signal(SIGTERM, OnExitSignal);
 
     GEngine = NewObject<UEngine>(nullptr, "GameEngine");
-    GEngine->Init();
+    // The renderer and Slate come before the game instance: its settings read the displays when
+    // they start.
     MakeRenderer();
+    GEngine->Init();
     MakeInput();
     MakeAudio();
     if (!Options.bNullRhi)
@@ -117,6 +124,11 @@ void FEngineLoop::MakeRenderer()
     if (PlatformRenderer)
     {
         FSlateApplication::Get().SetPlatformCursor(std::make_shared<FSdlCursor>());
+        FDisplayMetrics::SetPlatformSource(&FillSdlDisplayMetrics);
+        FOpenGLRenderBackend& GLBackend = PlatformRenderer->GetBackend();
+        LoadingPainter = std::make_unique<FGLLoadingScreenPainter>(
+            PlatformRenderer->GetWindow(), *GLBackend.GetSlateRenderer(), GLBackend.GetTextureCache());
+        SetMoviePlayer(LoadingPainter.get());
     }
     SlateTickHook = std::make_unique<FSlateTickFrameHook>();
     SlatePaintHook = std::make_unique<FSlatePaintFrameHook>();
@@ -139,6 +151,10 @@ void FEngineLoop::MakeInput()
     if (GEngine->GameViewport)
     {
         GEngine->GameViewport->CreateViewportWindow(GetWindowSize());
+        if (PlatformRenderer && GEngine->GameViewport->GetWindow())
+        {
+            GEngine->GameViewport->GetWindow()->MoveWindowTo(FVector2D(PlatformRenderer->GetWindow().GetPosition()));
+        }
     }
 }
 
@@ -189,7 +205,9 @@ float FEngineLoop::NextDeltaSeconds()
         return static_cast<float>(*Options.FixedDeltaSeconds);
     }
     double Now = FPlatformTime::Seconds();
-    if (!PlatformRenderer && Now - LastFrameSeconds < IdleFrameSeconds)
+    // Nothing paces the loop while frames are not shown: the null back end, or the loading
+    // screen's painter owning the window.
+    if ((!PlatformRenderer || IsMoviePlayerPainting()) && Now - LastFrameSeconds < IdleFrameSeconds)
     {
         std::this_thread::sleep_for(std::chrono::duration<double>(IdleFrameSeconds - (Now - LastFrameSeconds)));
         Now = FPlatformTime::Seconds();
@@ -231,6 +249,9 @@ void FEngineLoop::Exit()
         Engine->ConditionalBeginDestroy();
         GEngine = nullptr;
     }
+    // A screen still painted is stopped, handing the context back, before anything it draws goes.
+    SetMoviePlayer(nullptr);
+    LoadingPainter.reset();
     PurgeDestroyedObjects();
     UClass::PurgeClassDefaultObjects();
     SetInputBackend(nullptr);
@@ -238,6 +259,7 @@ void FEngineLoop::Exit()
     SdlInputBackend.reset();
     // Widgets and the UI renderer go while the GL context still exists.
     FSlateApplication::Shutdown();
+    FDisplayMetrics::SetPlatformSource({});
     SlateTickHook.reset();
     SlatePaintHook.reset();
     RenderHook.reset();

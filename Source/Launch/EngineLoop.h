@@ -10,6 +10,7 @@
 class FInputFrameStage;
 class FAudioFrameHook;
 class FFFmpegMediaBackend;
+class FGLLoadingScreenPainter;
 class FOpenALAudioBackend;
 class FPlatformRenderer;
 class FRenderFrameHook;
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<FRenderFrameHook> RenderHook;
     std::unique_ptr<FSlateTickFrameHook> SlateTickHook;
     std::unique_ptr<FSlatePaintFrameHook> SlatePaintHook;
+    std::unique_ptr<FGLLoadingScreenPainter> LoadingPainter;
     std::unique_ptr<FSdlInputBackend> SdlInputBackend;
     std::unique_ptr<FInputFrameStage> InputStage;
     std::unique_ptr<FOpenALAudioBackend> PlatformAudio;

@@ -58,6 +58,11 @@ int32 FBurningCity::IgniteBuildings(int32 Count, const std::vector<int32>& Event
 
 void FBurningCity::FillFlameTable()
 {
+    ::FillFlameTable(Director);
+}
+
+void FillFlameTable(FVertigyroMissionDirector& Director)
+{
     std::vector<int32> Burning;
     for (int32 Index = 0; Index < static_cast<int32>(Director.BuildingFires.size()); ++Index)
     {

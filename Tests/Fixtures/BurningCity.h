@@ -34,3 +34,6 @@ public:
     void SetEveryTableAblaze(int32 EventCount);
     std::vector<uint8> SaveBlock();
 };
+
+// Adds flames to the director's burning buildings in turn until its flame table is full.
+void FillFlameTable(FVertigyroMissionDirector& Director);

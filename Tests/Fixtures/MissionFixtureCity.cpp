@@ -15,3 +15,15 @@ void ScriptFixtureCityCodes(FRecordingMissionHost& Host)
         }
     }
 }
+
+void ScriptGrantingFixtureCity(FRecordingMissionHost& Host)
+{
+    ScriptFixtureCityCodes(Host);
+    for (FRecordingMissionHost::FScriptedCall* Call :
+         {&Host.PlaneCrash, &Host.TrainCrash, &Host.BoatRescue, &Host.TrainRescue, &Host.RobberCar, &Host.JamVehicle,
+          &Host.CarFireVehicle, &Host.EventPerson})
+    {
+        Call->Default = {true, 70, 50};
+    }
+    Host.ViewTile = {true, 64, 60};
+}

@@ -11,6 +11,7 @@
 #include "Fixtures/WaveFileWriter.h"
 #include "Fixtures/WindowsBitmapWriter.h"
 
+#include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/FileManager.h"
 #include "Core/Image/PngWriter.h"
@@ -104,6 +105,24 @@ bool WriteMissionDirectorStateSeeds(const std::string& Folder)
            WriteSeed(Folder, "FuzzMissionDirectorState", "ablaze.bin", Ablaze.SaveBlock());
 }
 
+// Particle pools: a fresh one, and one busy with water, an explosion, sparks and dots.
+bool WriteParticleStateSeeds(const std::string& Folder)
+{
+    UVertigyroParticleFXComponent* const Pool = NewObject<UVertigyroParticleFXComponent>(nullptr, "SeedEffects");
+    std::vector<uint8> Fresh;
+    std::vector<uint8> Busy;
+    Pool->CaptureState(Fresh);
+    Pool->SpawnPointEffect(FVector(100.0, 200.0, 300.0), -1, -1);
+    Pool->SpawnTypedEffect(5, FVector(0.0, 0.0, 500.0), FVector(400.0, 0.0, -50.0), 0.0f, -1, -1);
+    Pool->SpawnTypedEffect(12, FVector(0.0), FVector(0.0), 0.0f, 2, 3);
+    Pool->SpawnBurstEffect(FVector(0.0), 12, 300.0f, 100.0f, 10.0f, FLinearColor::White, 1.0f, -100.0f);
+    Pool->UpdateEffects(0.2f);
+    Pool->CaptureState(Busy);
+    Pool->ConditionalBeginDestroy();
+    return WriteSeed(Folder, "FuzzParticleState", "fresh.bin", Fresh) &&
+           WriteSeed(Folder, "FuzzParticleState", "busy.bin", Busy);
+}
+
 bool WriteFigureAdjustmentsSeeds(const std::string& Folder)
 {
     const char* const Valid = R"({"version": 1, "figures": {"Blonde": {"head": {"visible": false, "offset": [1, -2.5, )"
@@ -163,6 +182,7 @@ int main(int ArgumentCount, char** Arguments)
                           WriteFigureAdjustmentsSeeds(Folder) &&
                           WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) &&
                           WriteSlatePngSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds());
+                          WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) &&
+                          WriteParticleStateSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -2,31 +2,25 @@
 
 namespace
 {
-class FDecliningMoviePlayer : public IGameMoviePlayer
-{
-public:
-    void SetupLoadingScreen(const FLoadingScreenAttributes& InAttributes) override { Attributes = InAttributes; }
-    bool PlayMovie() override
-    {
-        // No painter thread yet: the screen is the caller's to show. Nothing is held meanwhile.
-        Attributes = FLoadingScreenAttributes();
-        return false;
-    }
-    void StopMovie() override { Attributes = FLoadingScreenAttributes(); }
-    bool IsMovieCurrentlyPlaying() const override { return false; }
-
-private:
-    FLoadingScreenAttributes Attributes;
-};
+IGameMoviePlayer* GInstalledMoviePlayer = nullptr;
 } // namespace
 
 IGameMoviePlayer* GetMoviePlayer()
 {
-    static FDecliningMoviePlayer Player;
-    return &Player;
+    return GInstalledMoviePlayer;
 }
 
 bool IsMoviePlayerEnabled()
 {
-    return true;
+    return GInstalledMoviePlayer != nullptr;
+}
+
+void SetMoviePlayer(IGameMoviePlayer* Player)
+{
+    GInstalledMoviePlayer = Player;
+}
+
+bool IsMoviePlayerPainting()
+{
+    return GInstalledMoviePlayer && GInstalledMoviePlayer->IsMovieCurrentlyPlaying();
 }

@@ -20,8 +20,8 @@ struct FLoadingScreenAttributes
     bool bAllowEngineTick = false;
 };
 
-// Keeps a loading screen painted from its own thread. Until a loading-screen painter is
-// installed it accepts the set-up but declines to play, and callers show the widget themselves.
+// Keeps a loading screen painted from its own thread while the game thread is busy. While it
+// plays the frame's Slate paint and render stages are skipped: the painter owns the window.
 class IGameMoviePlayer
 {
 public:
@@ -29,10 +29,15 @@ public:
     virtual void SetupLoadingScreen(const FLoadingScreenAttributes& InAttributes) = 0;
     // True when the screen is now shown by the movie player.
     virtual bool PlayMovie() = 0;
+    // Returns once the painter has stopped and the game thread may draw again.
     virtual void StopMovie() = 0;
     virtual bool IsMovieCurrentlyPlaying() const = 0;
 };
 
-// Null when the movie player is not available.
+// Null when the movie player is not available (the null back end has none).
 IGameMoviePlayer* GetMoviePlayer();
 bool IsMoviePlayerEnabled();
+// The platform installs its painter here (null removes it); the game thread only.
+void SetMoviePlayer(IGameMoviePlayer* Player);
+// True while an installed movie player paints: the frame leaves the window to it.
+bool IsMoviePlayerPainting();

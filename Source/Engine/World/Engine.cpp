@@ -5,8 +5,10 @@
 #include "Core/Logging/LogMacros.h"
 #include "Input/InputBackend.h"
 #include "Media/MediaModule.h"
+#include "Media/MoviePlayer.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/GameModeBase.h"
+#include "World/GameFramework/GameUserSettings.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameInstance.h"
 #include "World/GameViewportClient.h"
@@ -47,6 +49,11 @@ void UEngine::Init()
         return;
     }
     bInitialized = true;
+    if (!GameUserSettings)
+    {
+        GameUserSettings = NewObject<UGameUserSettings>(this, "GameUserSettings");
+        GameUserSettings->LoadSettings();
+    }
     const UClass* InstanceClass = GameInstanceClass ? GameInstanceClass.Get() : UGameInstance::StaticClass();
     GameInstance = NewObject<UGameInstance>(this, InstanceClass, "GameInstance");
     if (GameInstance)
@@ -122,8 +129,12 @@ void UEngine::Tick(float DeltaSeconds)
     TravelIfPending();
     // Real time, not the world's: movies run on while the game is paused or slowed.
     FMediaModule::Get().Tick(DeltaSeconds);
-    RunStage(EEngineFrameStage::SlatePaint);
-    RunStage(EEngineFrameStage::Render);
+    // The loading-screen painter owns the window and its context meanwhile.
+    if (!IsMoviePlayerPainting())
+    {
+        RunStage(EEngineFrameStage::SlatePaint);
+        RunStage(EEngineFrameStage::Render);
+    }
     RunStage(EEngineFrameStage::Audio);
 }
 
@@ -241,6 +252,11 @@ void UEngine::PreExit()
     {
         GameViewport->ConditionalBeginDestroy();
         GameViewport = nullptr;
+    }
+    if (GameUserSettings)
+    {
+        GameUserSettings->ConditionalBeginDestroy();
+        GameUserSettings = nullptr;
     }
     if (ExecHandlerHandle.IsValid())
     {

@@ -9,6 +9,7 @@
 #include <string>
 
 class UGameInstance;
+class UGameUserSettings;
 class UGameViewportClient;
 class UWorld;
 
@@ -34,7 +35,8 @@ enum class EEngineFrameStage : uint8
 
 // The running game: one game instance, the current world and map travel. A frame (Tick) is:
 // input, Slate, the world's tick (subsystems, actors and components, cameras, timers, late
-// destruction), a pending map travel, the media step, Slate paint, rendering, audio.
+// destruction), a pending map travel, the media step, Slate paint, rendering, audio. While the
+// movie player paints a loading screen, Slate paint and rendering are left out.
 class UEngine : public UObject
 {
     DECLARE_CLASS(UEngine, UObject)
@@ -62,6 +64,9 @@ class UEngine : public UObject
     UGameInstance* GetGameInstance() const { return GameInstance; }
     // Made by Init; takes the input back end's events (see UGameViewportClient).
     UGameViewportClient* GameViewport = nullptr;
+    // Made and loaded by Init, before the game instance, so its subsystems find it.
+    UGameUserSettings* GameUserSettings = nullptr;
+    UGameUserSettings* GetGameUserSettings() const { return GameUserSettings; }
     UWorld* GetGameWorld() const;
     UWorld* GetWorldFromContextObject(const UObject* Object) const;
 

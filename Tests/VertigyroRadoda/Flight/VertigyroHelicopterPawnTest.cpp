@@ -141,6 +141,11 @@ TEST_F(VertigyroHelicopterPawnTest, EquipmentChangesKeepTheCannonFlagAndIgnoreWe
 
 TEST_F(VertigyroHelicopterPawnTest, PassThroughsReachTheWorldsServices)
 {
+    FTemporaryFolder Folder;
+    const FScopedUserSettingsFile UserSettings;
+    FScopedEnvironmentVariable ConfigHome("XDG_CONFIG_HOME", Folder.File("Config"));
+    InitializeConfigFilenames();
+
     EXPECT_FLOAT_EQ(Pawn->GetVehicleMetallic(), 0.84f);
     Pawn->SetVehicleMetallic(1.5f);
     EXPECT_FLOAT_EQ(Pawn->GetVehicleMetallic(), 1.0f);
@@ -153,11 +158,6 @@ TEST_F(VertigyroHelicopterPawnTest, PassThroughsReachTheWorldsServices)
     ASSERT_NE(City, nullptr);
     Pawn->SetWaterTextureFramesPerSecond(500.0f);
     EXPECT_FLOAT_EQ(Pawn->GetWaterTextureFramesPerSecond(), 120.0f);
-
-    FTemporaryFolder Folder;
-    const FScopedUserSettingsFile UserSettings;
-    FScopedEnvironmentVariable ConfigHome("XDG_CONFIG_HOME", Folder.File("Config"));
-    InitializeConfigFilenames();
 
     struct FCase
     {

@@ -2,6 +2,8 @@
 
 #include "Core/Strings/Printf.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr bool bIsShippingBuild =
@@ -24,12 +26,6 @@ bool SetError(std::string* OutError, std::string Message)
 bool IConsoleVariable::TrySet(std::string_view Value, EConsoleVariableFlags SetBy, std::string* OutError)
 {
     const EConsoleVariableFlags NewSetBy = SetBy & ECVF_SetByMask;
-    if (NewSetBy < GetLastSetBy())
-    {
-        return SetError(OutError, Printf("Setting %s by %s was ignored: it was last set by %s, which ranks higher",
-                                         GetName().c_str(), GetConsoleVariableSetByName(NewSetBy),
-                                         GetConsoleVariableSetByName(GetLastSetBy())));
-    }
     if (NewSetBy == ECVF_SetByConsole && TestFlags(ECVF_ReadOnly))
     {
         return SetError(OutError, Printf("%s is read only", GetName().c_str()));
@@ -38,15 +34,68 @@ bool IConsoleVariable::TrySet(std::string_view Value, EConsoleVariableFlags SetB
     {
         return SetError(OutError, Printf("%s is a cheat and cannot be changed in this build", GetName().c_str()));
     }
-    if (!StoreFromString(Value))
+    if (!AcceptsString(Value))
     {
         return SetError(OutError, Printf("%s: \"%.*s\" is not a valid %s", GetName().c_str(),
                                          static_cast<int>(Value.size()), Value.data(), GetTypeName()));
     }
+    RememberValue(NewSetBy, Value);
+    if (NewSetBy < GetLastSetBy())
+    {
+        return SetError(OutError, Printf("Setting %s by %s was ignored: it was last set by %s, which ranks higher",
+                                         GetName().c_str(), GetConsoleVariableSetByName(NewSetBy),
+                                         GetConsoleVariableSetByName(GetLastSetBy())));
+    }
+    StoreFromString(Value);
     Flags = (Flags & ~ECVF_SetByMask) | NewSetBy;
+    NotifyChanged();
+    return true;
+}
+
+bool IConsoleVariable::Unset(EConsoleVariableFlags SetBy)
+{
+    const EConsoleVariableFlags OldSetBy = SetBy & ECVF_SetByMask;
+    const auto Found = std::find_if(ValuesBySource.begin(), ValuesBySource.end(),
+                                    [OldSetBy](const auto& Entry) { return Entry.first == OldSetBy; });
+    if (OldSetBy == ECVF_SetByConstructor || Found == ValuesBySource.end())
+    {
+        return false;
+    }
+    ValuesBySource.erase(Found);
+    if (OldSetBy == GetLastSetBy())
+    {
+        // The constructor's entry is never erased, so a highest source always remains.
+        const auto& [NewSetBy, NewValue] = ValuesBySource.back();
+        StoreFromString(NewValue);
+        Flags = (Flags & ~ECVF_SetByMask) | NewSetBy;
+        NotifyChanged();
+    }
+    return true;
+}
+
+void IConsoleVariable::RememberValue(EConsoleVariableFlags SetBy, std::string_view Value)
+{
+    if (ValuesBySource.empty())
+    {
+        ValuesBySource.emplace_back(GetLastSetBy(), GetString());
+    }
+    const auto Position =
+        std::lower_bound(ValuesBySource.begin(), ValuesBySource.end(), SetBy,
+                         [](const auto& Entry, EConsoleVariableFlags Key) { return Entry.first < Key; });
+    if (Position != ValuesBySource.end() && Position->first == SetBy)
+    {
+        Position->second = std::string(Value);
+    }
+    else
+    {
+        ValuesBySource.emplace(Position, SetBy, std::string(Value));
+    }
+}
+
+void IConsoleVariable::NotifyChanged()
+{
     OnChangedCallback.ExecuteIfBound(this);
     OnChanged.Broadcast(this);
-    return true;
 }
 
 void IConsoleVariable::Set(const char* Value, EConsoleVariableFlags SetBy)

@@ -116,39 +116,46 @@ public:
     }
 
 protected:
-    bool StoreFromString(std::string_view Text) override
+    bool StoreFromString(std::string_view Text) override { return ParseInto(Text, *Storage); }
+    bool AcceptsString(std::string_view Text) const override
+    {
+        T Parsed{};
+        return ParseInto(Text, Parsed);
+    }
+
+private:
+    static bool ParseInto(std::string_view Text, T& Out)
     {
         if constexpr (std::is_same_v<T, std::string>)
         {
-            *Storage = std::string(Text);
+            Out = std::string(Text);
             return true;
         }
         else if constexpr (std::is_same_v<T, bool>)
         {
-            return ParseConfigBool(Text, *Storage);
+            return ParseConfigBool(Text, Out);
         }
         else if constexpr (std::is_same_v<T, float>)
         {
-            return ParseConfigFloat(Text, *Storage);
+            return ParseConfigFloat(Text, Out);
         }
         else
         {
             // Integers also take the boolean words, so "Vertigyro.Foo on" works for 0/1 switches.
             bool bValue = false;
-            if (ParseConfigInt32(Text, *Storage))
+            if (ParseConfigInt32(Text, Out))
             {
                 return true;
             }
             if (ParseConfigBool(Text, bValue))
             {
-                *Storage = bValue ? 1 : 0;
+                Out = bValue ? 1 : 0;
                 return true;
             }
             return false;
         }
     }
 
-private:
     T OwnedValue{};
     T* Storage;
 };

@@ -59,8 +59,14 @@ public:
 
     // Applies Value unless SetBy ranks below the source of the current value, the variable is
     // read-only (or a cheat in shipping) and SetBy is the console, or Value does not parse for the
-    // variable's type. Returns false with a reason when the value was not applied.
+    // variable's type. Returns false with a reason when the value was not applied. Each source
+    // keeps its own value, so an outranked one is remembered for when the higher ones are unset.
     bool TrySet(std::string_view Value, EConsoleVariableFlags SetBy = ECVF_SetByCode, std::string* OutError = nullptr);
+
+    // Withdraws the value SetBy gave; when it was the live one, the highest source still holding a
+    // value (in the end the constructor's) takes over and the change callbacks run. False when
+    // SetBy held no value. The constructor's value cannot be withdrawn.
+    bool Unset(EConsoleVariableFlags SetBy);
 
     // As TrySet; a refused value is logged (lower-priority sets only at Verbose: they are routine).
     void Set(const char* Value, EConsoleVariableFlags SetBy = ECVF_SetByCode);
@@ -86,8 +92,15 @@ public:
 protected:
     // Parses and stores Text; false (value untouched) when it does not fit the type.
     virtual bool StoreFromString(std::string_view Text) = 0;
+    // Whether StoreFromString would take Text; stores nothing.
+    virtual bool AcceptsString(std::string_view Text) const = 0;
 
 private:
+    void RememberValue(EConsoleVariableFlags SetBy, std::string_view Value);
+    void NotifyChanged();
+
+    // The value of each source that set one, lowest source first; empty until the first set.
+    std::vector<std::pair<EConsoleVariableFlags, std::string>> ValuesBySource;
     FConsoleVariableDelegate OnChangedCallback;
     FConsoleVariableMulticastDelegate OnChanged;
 };

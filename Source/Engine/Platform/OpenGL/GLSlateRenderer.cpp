@@ -107,7 +107,32 @@ void FGLSlateRenderer::UploadAtlasPages()
 
 int32 FGLSlateRenderer::Draw(GLuint Framebuffer, const FIntPoint& Size)
 {
-    if (!bHasPending || Pending.Batches.empty() || Size.X < 1 || Size.Y < 1)
+    if (!bHasPending)
+    {
+        return 0;
+    }
+    // A texture destroyed since it was painted draws as white.
+    return DrawBatched(Pending, Framebuffer, Size, [this](std::size_t BatchIndex)
+                       { TextureCache.Bind(Cast<UTexture>(PendingTextures[BatchIndex].Get()), 0); });
+}
+
+int32 FGLSlateRenderer::DrawWithTextures(const FSlateBatchedWindow& Window, GLuint Framebuffer, const FIntPoint& Size,
+                                         const std::unordered_map<const UTexture*, GLuint>& Textures)
+{
+    return DrawBatched(Window, Framebuffer, Size,
+                       [&](std::size_t BatchIndex)
+                       {
+                           const auto Found = Textures.find(Window.Batches[BatchIndex].Texture);
+                           glActiveTexture(GL_TEXTURE0);
+                           glBindTexture(GL_TEXTURE_2D,
+                                         Found != Textures.end() ? Found->second : TextureCache.GetWhiteTexture());
+                       });
+}
+
+int32 FGLSlateRenderer::DrawBatched(const FSlateBatchedWindow& Window, GLuint Framebuffer, const FIntPoint& Size,
+                                    const std::function<void(std::size_t BatchIndex)>& BindBatchTexture)
+{
+    if (Window.Batches.empty() || Size.X < 1 || Size.Y < 1)
     {
         return 0;
     }
@@ -123,20 +148,20 @@ int32 FGLSlateRenderer::Draw(GLuint Framebuffer, const FIntPoint& Size)
     Program->SetInt("u_Texture", 0);
     glBindVertexArray(VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Pending.Vertices.size() * sizeof(FSlateRenderVertex)),
-                 Pending.Vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Window.Vertices.size() * sizeof(FSlateRenderVertex)),
+                 Window.Vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Pending.Indices.size() * sizeof(uint32)),
-                 Pending.Indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Window.Indices.size() * sizeof(uint32)),
+                 Window.Indices.data(), GL_STREAM_DRAW);
 
     // Batches were laid out for the window's size; a different drawable scales them.
-    const float ScaleX = Pending.WindowSize.X > 0.0 ? static_cast<float>(Size.X / Pending.WindowSize.X) : 1.0f;
-    const float ScaleY = Pending.WindowSize.Y > 0.0 ? static_cast<float>(Size.Y / Pending.WindowSize.Y) : 1.0f;
+    const float ScaleX = Window.WindowSize.X > 0.0 ? static_cast<float>(Size.X / Window.WindowSize.X) : 1.0f;
+    const float ScaleY = Window.WindowSize.Y > 0.0 ? static_cast<float>(Size.Y / Window.WindowSize.Y) : 1.0f;
     Program->SetVector2("u_ViewportSize", static_cast<float>(Size.X) / ScaleX, static_cast<float>(Size.Y) / ScaleY);
     int32 DrawCalls = 0;
-    for (std::size_t BatchIndex = 0; BatchIndex < Pending.Batches.size(); ++BatchIndex)
+    for (std::size_t BatchIndex = 0; BatchIndex < Window.Batches.size(); ++BatchIndex)
     {
-        const FSlateRenderBatch& Batch = Pending.Batches[BatchIndex];
+        const FSlateRenderBatch& Batch = Window.Batches[BatchIndex];
         if (Batch.NumIndices == 0)
         {
             continue;
@@ -149,14 +174,13 @@ int32 FGLSlateRenderer::Draw(GLuint Framebuffer, const FIntPoint& Size)
         }
         else
         {
-            // A texture destroyed since it was painted draws as white.
-            TextureCache.Bind(Cast<UTexture>(PendingTextures[BatchIndex].Get()), 0);
+            BindBatchTexture(BatchIndex);
             Program->SetInt("u_TextureKind", 1);
         }
         Program->SetInt("u_Disabled", HasDisabledEffect(Batch.Effects) ? 1 : 0);
-        if (Batch.ClipIndex >= 0 && Batch.ClipIndex < static_cast<int32>(Pending.ClipRects.size()))
+        if (Batch.ClipIndex >= 0 && Batch.ClipIndex < static_cast<int32>(Window.ClipRects.size()))
         {
-            const FSlateRect& Clip = Pending.ClipRects[static_cast<std::size_t>(Batch.ClipIndex)];
+            const FSlateRect& Clip = Window.ClipRects[static_cast<std::size_t>(Batch.ClipIndex)];
             const int32 Left = static_cast<int32>(std::floor(Clip.Left * ScaleX));
             const int32 Right = static_cast<int32>(std::ceil(Clip.Right * ScaleX));
             const int32 Top = static_cast<int32>(std::floor(Clip.Top * ScaleY));

@@ -7,12 +7,15 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class FGLProgram;
 class FGLTextureCache;
+class UTexture;
 
 // Draws the batched UI over the tone-mapped frame: the application hands the batches over after
 // the world ticks, and the back end draws the latest ones last, so screenshots show the UI. Glyph
@@ -29,11 +32,17 @@ public:
     void DrawWindows(const std::vector<FSlateBatchedWindow>& Windows) override;
     // Draws the first window's batches into Framebuffer (Size pixels); the draw calls made.
     int32 Draw(GLuint Framebuffer, const FIntPoint& Size);
+    // Draws Window's batches now with each texture's GL name looked up in Textures (white when
+    // missing): the loading-screen painter's way, as it must not resolve objects off the game thread.
+    int32 DrawWithTextures(const FSlateBatchedWindow& Window, GLuint Framebuffer, const FIntPoint& Size,
+                           const std::unordered_map<const UTexture*, GLuint>& Textures);
 
     explicit FGLSlateRenderer(FGLTextureCache& InTextureCache);
 
 private:
     void UploadAtlasPages();
+    int32 DrawBatched(const FSlateBatchedWindow& Window, GLuint Framebuffer, const FIntPoint& Size,
+                      const std::function<void(std::size_t BatchIndex)>& BindBatchTexture);
 
     FGLTextureCache& TextureCache;
     std::unique_ptr<FGLProgram> Program;

@@ -136,6 +136,14 @@ FIntPoint FSdlGLWindow::GetDrawableSize() const
     return FIntPoint(Width, Height);
 }
 
+FIntPoint FSdlGLWindow::GetPosition() const
+{
+    int X = 0;
+    int Y = 0;
+    SDL_GetWindowPosition(Window, &X, &Y);
+    return FIntPoint(X, Y);
+}
+
 void FSdlGLWindow::SwapBuffers()
 {
     SDL_GL_SwapWindow(Window);
@@ -176,4 +184,19 @@ std::string FSdlGLWindow::GetGLDescription() const
         return Text ? reinterpret_cast<const char*>(Text) : "?";
     };
     return Printf("OpenGL %s on %s", AsText(GL_VERSION), AsText(GL_RENDERER));
+}
+
+bool FSdlGLWindow::MakeContextCurrent(std::string& OutError)
+{
+    if (SDL_GL_MakeCurrent(Window, Context) != 0)
+    {
+        OutError = Printf("SDL could not make the OpenGL context current: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void FSdlGLWindow::ReleaseContext()
+{
+    SDL_GL_MakeCurrent(Window, nullptr);
 }

@@ -35,11 +35,17 @@ public:
 
     // Pixels of the default framebuffer, which may differ from the window's size on scaled displays.
     FIntPoint GetDrawableSize() const;
+    // The client area's top left corner on the desktop.
+    FIntPoint GetPosition() const;
     void SwapBuffers();
     // False when the driver refuses (offscreen has no vertical sync); the setting is kept either way.
     bool SetVSync(bool bEnabled);
     bool IsVSyncActive() const { return bVSyncActive; }
     void SetWindowed(bool bWindowed);
+    // Makes the context current on the calling thread (false with SDL's reason); ReleaseContext
+    // lets go of it on the calling thread, so another thread may take it.
+    bool MakeContextCurrent(std::string& OutError);
+    void ReleaseContext();
 
     // The name SDL gives its video driver ("x11", "wayland", "offscreen").
     const char* GetVideoDriverName() const;

@@ -66,14 +66,24 @@ FSlateDrawElement* FSlateWindowElementList::AddElement(ESlateDrawPrimitive Primi
 void FSlateDrawElement::MakeBox(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
                                 const FSlateBrush* Brush, ESlateDrawEffect Effects, const FLinearColor& Tint)
 {
-    if (!Brush || Brush->DrawAs == ESlateBrushDrawType::NoDrawType)
+    if (Brush)
+    {
+        MakeTexturedBox(List, Layer, Geometry, *Brush, Brush->GetTexture(), Effects, Tint);
+    }
+}
+
+void FSlateDrawElement::MakeTexturedBox(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
+                                        const FSlateBrush& Brush, const UTexture* Texture, ESlateDrawEffect Effects,
+                                        const FLinearColor& Tint)
+{
+    if (Brush.DrawAs == ESlateBrushDrawType::NoDrawType)
     {
         return;
     }
     if (FSlateDrawElement* const Element = List.AddElement(ESlateDrawPrimitive::Box, Layer, Geometry, Effects, Tint))
     {
-        Element->Brush = *Brush;
-        Element->Texture = Brush->GetTexture();
+        Element->Brush = Brush;
+        Element->Texture = Texture;
     }
 }
 

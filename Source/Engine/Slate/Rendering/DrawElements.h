@@ -91,6 +91,12 @@ struct FSlateDrawElement
     static void MakeBox(class FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
                         const FSlateBrush* Brush, ESlateDrawEffect Effects = ESlateDrawEffect::None,
                         const FLinearColor& Tint = FLinearColor::White);
+    // A box of Texture as given, not the brush's weakly held resource: what a paint off the game
+    // thread uses, since looking objects up is the game thread's alone. The caller keeps Texture alive.
+    static void MakeTexturedBox(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
+                                const FSlateBrush& Brush, const UTexture* Texture,
+                                ESlateDrawEffect Effects = ESlateDrawEffect::None,
+                                const FLinearColor& Tint = FLinearColor::White);
     static void MakeRotatedBox(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
                                const FSlateBrush* Brush, ESlateDrawEffect Effects, float AngleDegrees,
                                const FVector2D& RotationPoint, const FLinearColor& Tint = FLinearColor::White);

@@ -22,6 +22,9 @@ public:
     void Construct(const FArguments& InArgs);
     const FVector2D& GetSizeInScreen() const { return ClientSize; }
     void Resize(const FVector2D& InSize) { ClientSize = InSize; }
+    // The client area's top left corner on the desktop, as the platform last reported it.
+    const FVector2D& GetPositionInScreen() const { return ScreenPosition; }
+    void MoveWindowTo(const FVector2D& InPosition) { ScreenPosition = InPosition; }
     float GetDPIScale() const;
     void SetFixedDPIScale(std::optional<float> InScale) { FixedDPIScale = InScale; }
     const FText& GetTitle() const { return Title; }
@@ -31,5 +34,6 @@ public:
 private:
     FText Title;
     FVector2D ClientSize;
+    FVector2D ScreenPosition = FVector2D(0.0, 0.0);
     std::optional<float> FixedDPIScale;
 };

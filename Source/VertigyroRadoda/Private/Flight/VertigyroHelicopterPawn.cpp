@@ -8,7 +8,7 @@
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Core/Math/MathUtility.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
-#include "Game/VertigyroVehicleMaterialSubsystem.h"
+#include "Game/Settings/VertigyroVehicleMaterialSubsystem.h"
 #include "Ground/VertigyroOnFootPawn.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Lights/SpotLightComponent.h"

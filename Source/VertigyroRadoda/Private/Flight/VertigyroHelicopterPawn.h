@@ -27,6 +27,7 @@
 #include <vector>
 
 struct FVertigyroHelicopterDefinition;
+struct FVertigyroReactionEvent;
 class AUrbanexCityActor;
 class APlayerController;
 class UCameraComponent;
@@ -600,6 +601,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     virtual void SendMegaphoneMessage(int32 Message);
     // 0..4.
     int32 SelectedMegaphoneMessage = 0;
+    // How many ground agents on the event's tile reacted; none do until the agents come.
+    int32 ReactAgentsOnTile(const FVertigyroReactionEvent& Event) { return (void)Event, 0; }
     void CycleMegaphoneMessage(int32 Delta);
 
 private:

@@ -1,18 +1,35 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Delegates/DelegateHandle.h"
 #include "World/GameInstanceSubsystem.h"
 
 #include <memory>
+#include <string>
 
 class SVertigyroLoadingScreen;
 class UObject;
+class UWorld;
 
 // Covers the long synchronous city start with the loading screen; kept by the game instance so
-// the screen survives the map load.
+// the screen survives the map load. The movie player paints it while the game thread is busy;
+// without one it is laid over the game viewport.
 class UVertigyroLoadingSubsystem : public UGameInstanceSubsystem
 {
     DECLARE_CLASS(UVertigyroLoadingSubsystem, UGameInstanceSubsystem)
+
+    // Above every other viewport widget.
+    static constexpr int32 ViewportZOrder = 10000;
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    // Both safe to call repeatedly.
+    void ShowLoadingScreen();
+    void HideLoadingScreen();
+
+    void OnPreLoadMap(const std::string& MapName);
+    void OnPostLoadMapWithWorld(UWorld* LoadedWorld);
 
     // Null while no screen is shown.
     std::shared_ptr<SVertigyroLoadingScreen> LoadingScreen;
@@ -20,6 +37,10 @@ class UVertigyroLoadingSubsystem : public UGameInstanceSubsystem
     bool bShownByMoviePlayer = false;
     // The screen was added to the game viewport instead.
     bool bShownInViewport = false;
+
+private:
+    FDelegateHandle PreLoadMapHandle;
+    FDelegateHandle PostLoadMapHandle;
 };
 
 // Stores the step in the loading screen of the object's game instance with an atomic exchange;

@@ -1,3 +1,10 @@
 #include "Missions/VertigyroMissionSystemActor.h"
 
 IMPLEMENT_CLASS(AVertigyroMissionSystemActor);
+
+int32 AVertigyroMissionSystemActor::DouseCarsAt(const FVector& ImpactPoint, int32 Strength)
+{
+    (void)ImpactPoint;
+    (void)Strength;
+    return 0;
+}

@@ -47,6 +47,35 @@ TEST(ConsoleVariable, LowerPrioritySetsAreIgnored)
                      "higher");
 }
 
+TEST(ConsoleVariable, UnsetGivesTheValueBackToTheHighestSourceLeft)
+{
+    TAutoConsoleVariable<int32> Variable("Vertigyro.Test.Unset", 7, "Unset test.");
+    int32 Changes = 0;
+    Variable->OnChangedDelegate().AddLambda([&Changes](IConsoleVariable*) { ++Changes; });
+    EXPECT_FALSE(Variable->Unset(ECVF_SetByGameSetting)) << "nothing was set by the game yet";
+
+    Variable->Set("2", ECVF_SetByGameSetting);
+    Variable->Set("5", ECVF_SetByConsole);
+    // Outranked, yet remembered for when the console's value goes.
+    EXPECT_FALSE(Variable->TrySet("3", ECVF_SetByCode));
+    EXPECT_EQ(Changes, 2);
+
+    EXPECT_TRUE(Variable->Unset(ECVF_SetByGameSetting));
+    EXPECT_EQ(Variable.GetValueOnGameThread(), 5) << "withdrawing a value that was not live changes nothing";
+    EXPECT_EQ(Changes, 2);
+
+    EXPECT_TRUE(Variable->Unset(ECVF_SetByConsole));
+    EXPECT_EQ(Variable.GetValueOnGameThread(), 3);
+    EXPECT_EQ(Variable->GetLastSetBy(), ECVF_SetByCode);
+    EXPECT_TRUE(Variable->Unset(ECVF_SetByCode));
+    EXPECT_EQ(Variable.GetValueOnGameThread(), 7);
+    EXPECT_EQ(Variable->GetLastSetBy(), ECVF_SetByConstructor);
+    EXPECT_EQ(Changes, 4);
+    EXPECT_FALSE(Variable->Unset(ECVF_SetByConstructor));
+    EXPECT_FALSE(Variable->TrySet("many", ECVF_SetByScalability));
+    EXPECT_FALSE(Variable->Unset(ECVF_SetByScalability)) << "a refused value is not remembered";
+}
+
 TEST(ConsoleVariable, ReadOnlyRefusesTheConsoleAndBadValuesAreRefused)
 {
     TAutoConsoleVariable<float> Variable("Vertigyro.Test.ReadOnly", 1.5f, "Read-only test.", ECVF_ReadOnly);

@@ -1,5 +1,6 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
+#include "Fixtures/MissionCareerCity.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
 #include "Fixtures/RecordingMissionHost.h"
 #include "Fixtures/TemporaryFolder.h"
@@ -20,20 +21,6 @@ std::vector<int32> Draws(FVertigyroMissionDirector& Director, int32 Count)
         Result.push_back(Director.DrawRandom());
     }
     return Result;
-}
-
-FVertigyroCareerCityParams Weights(int32 Ctrl0, std::array<float, 7> W)
-{
-    FVertigyroCareerCityParams Params;
-    Params.Ctrl0 = Ctrl0;
-    Params.Ctrl1 = W[0];
-    Params.Ctrl2 = W[1];
-    Params.Ctrl3 = W[2];
-    Params.Ctrl4 = W[3];
-    Params.Ctrl5 = W[4];
-    Params.Ctrl6 = W[5];
-    Params.Ctrl7 = W[6];
-    return Params;
 }
 } // namespace
 
@@ -143,7 +130,7 @@ TEST(MissionDirector, CategoryThresholdsAndTier)
     for (const FCase& Case : Cases)
     {
         FVertigyroMissionDirector Director;
-        Director.SetActiveCityRecord(Weights(Case.Ctrl0, Case.Weights));
+        Director.SetActiveCityRecord(MakeCareerCityParams(Case.Ctrl0, Case.Weights));
         EXPECT_EQ(Director.CategoryThresholds, Case.Thresholds) << Case.Label;
         EXPECT_EQ(Director.Tier, Case.Tier) << Case.Label;
         EXPECT_EQ(Director.ActiveParams.Ctrl0, Case.Ctrl0) << Case.Label; // kept as stored
@@ -197,7 +184,7 @@ TEST(MissionDirector, LoadsCareerCitiesFromTheTweakFile)
 
 TEST(MissionDirector, UserCityParamsKeepGoalAndBonus)
 {
-    FVertigyroCareerCityParams Record = Weights(3, {1, 2, 3, 4, 5, 6, 7});
+    FVertigyroCareerCityParams Record = MakeCareerCityParams(3, {1, 2, 3, 4, 5, 6, 7});
     Record.Ctrl8 = 4;
     Record.Ctrl9 = 1234;
     Record.Ctrl10 = 99;
@@ -217,7 +204,7 @@ TEST(MissionDirector, MoneyNeverFallsBelowZero)
     EXPECT_EQ(Director.Money, std::numeric_limits<int32>::max());
     Director.ResetScoreWithMoney(-3);
     EXPECT_EQ(Director.Money, 0);
-    Director.SetActiveCityRecordWithScore(-10, -20, Weights(1, {}));
+    Director.SetActiveCityRecordWithScore(-10, -20, MakeCareerCityParams(1, {}));
     EXPECT_EQ(Director.Points, 0);
     EXPECT_EQ(Director.Money, 0);
     EXPECT_EQ(Director.Tier, 2);

@@ -5,6 +5,7 @@
 #include "Core/Strings/Printf.h"
 #include "Fixtures/BurningCity.h"
 #include "Fixtures/GoldenFile.h"
+#include "Fixtures/MissionDirectorBlockHash.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
 
 #include <gtest/gtest.h>
@@ -79,16 +80,6 @@ void ScriptFire(FBurningCity& City)
             City.Director.DouseFiresAt(FBurningCity::FirstTile, FBurningCity::FirstTile, 0, 0, 3000);
         }
     }
-}
-
-uint64 HashBytes(const std::vector<uint8>& Bytes)
-{
-    uint64 Hash = 14695981039346656037ull;
-    for (const uint8 Byte : Bytes)
-    {
-        Hash = (Hash ^ Byte) * 1099511628211ull;
-    }
-    return Hash;
 }
 
 // A city ablaze at tier 3 under the smoothed 1/60 s step, water falling on its first burning flame

@@ -45,10 +45,10 @@ enum Type : int32
 // The original mission engine as one plain, copyable value: the event table, the fires, the
 // scheduler, the score and the active career city. It decides everything in integer and 16.16
 // arithmetic with one linear congruential generator, and reaches the world only through Host.
-// Its operations live in one file per concern: this file's .cpp the core, Notices the notices and
-// awards, Messages the texts, EventCreation the new events, EventTiles the tile classes and the
-// searches for event tiles, Fires the fire simulation, SavedState the saved block, Scheduler the
-// dispatcher call.
+// Its operations live in one file per concern: this file's .cpp the core and SavedState the saved
+// block beside it; Notices/ the notices, awards and texts; Events/ the new events, the tile classes
+// and the searches for event tiles; Fires/ the fire simulation; Schedule/ the tick, the scheduler,
+// the dispatcher's call, the completion of events and the level goal.
 class FVertigyroMissionDirector
 {
 public:
@@ -193,8 +193,28 @@ public:
     // state only when the archive reports no error, so a damaged block changes nothing.
     bool Serialize(FArchive& Ar);
 
-    // ---- Scheduler ----
+    // ---- Tick and scheduler ----
+    // One frame of DeltaSeconds: the scheduler's countdown, a new event when it runs out, the fires,
+    // then the completion of events.
+    void Tick(float DeltaSeconds);
+    // Starts an event at once, whatever the countdown and the hangar menu; true when one started.
+    bool ScheduleEventNow();
+    // Rolls a category when a roll is due and tries to start an event of it.
+    void ScheduleNextEvent();
+    // The id of the started event, or -1. Takes its draw first whatever the category.
+    int32 StartEventOfCategory(int32 Category);
+    // The event type a category offers at a tier for a draw; None for no category 1..7.
+    static int32 GetCategoryEventType(int32 Category, int32 InTier, int32 Draw);
+    // The dispatcher's words for a new event, queued on the host.
     void PlayDispatcherCall(const FVertigyroMissionEvent& Event);
+
+    // ---- Completion and level goal ----
+    // Ages, nags, tests, pays and ends the active events in index order.
+    void CheckEventCompletion();
+    // A jam cleared by other means: paid and ended; false without an active jam of that id.
+    bool EndTrafficJamEvent(int32 Id);
+    // True once the career city's points goal is met; the first time, it is announced.
+    bool CheckLevelGoal();
 
     bool operator==(const FVertigyroMissionDirector&) const = default;
 

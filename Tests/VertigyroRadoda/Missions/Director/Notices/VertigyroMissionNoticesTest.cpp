@@ -1,5 +1,6 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
+#include "Core/Math/MathUtility.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
 #include "Fixtures/RecordingMissionHost.h"
 
@@ -190,7 +191,8 @@ TEST(MissionNotices, MoveCountersPayRewardsAndPostMessages)
          .Counter = &E::JamCars,
          .CounterBefore = 2,
          .CounterAfter = 3,
-         .Calls = {"PostMessage(5, 7, 585, 0, 0)"},
+         // Announced again; the general stream's first R (0) picks the plain closing.
+         .Calls = {"PostMessage(5, 7, 585, 0, 0)", "QueueSound(47, 150)", "QueueSound(61, 50)", "QueueSound(88, 50)"},
          .StateAfter = 0,
          .Running = 1,
          .Pending = 0},
@@ -235,6 +237,7 @@ TEST(MissionNotices, MoveCountersPayRewardsAndPostMessages)
     for (const FCase& Case : Cases)
     {
         FDirectorOnHost Fixture;
+        FMath::RandInit(1);
         FVertigyroMissionDirector& Director = Fixture.Director;
         FVertigyroMissionEvent& Event = AddTestEvent(Director, EventId, Case.Flags, Case.EventState);
         Event.bNoReward = Case.bEventNoReward;

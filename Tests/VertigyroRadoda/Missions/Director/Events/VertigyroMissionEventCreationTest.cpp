@@ -1,8 +1,9 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
-#include "Core/Serialization/MemoryWriter.h"
+#include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
 #include "Fixtures/GoldenFile.h"
+#include "Fixtures/MissionDirectorBlockHash.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
 #include "Fixtures/MissionFixtureCity.h"
 #include "Fixtures/RecordingMissionHost.h"
@@ -34,9 +35,25 @@ constexpr uint8 Road = 29;
 constexpr uint8 Hospital = 209;
 constexpr int32 RescueTime = 600 << 16;
 
+// Notes the generator when the dispatcher starts to speak, so that the draws of a creation can be
+// told from those of its announcement.
+struct FAnnouncingHost : FRecordingMissionHost
+{
+    std::optional<uint32> SeedAtFirstWord;
+
+    void QueueSound(int32 Slot, int32 Unused) override
+    {
+        if (!SeedAtFirstWord && Director != nullptr)
+        {
+            SeedAtFirstWord = Director->Seed;
+        }
+        FRecordingMissionHost::QueueSound(Slot, Unused);
+    }
+};
+
 struct FCreation
 {
-    FRecordingMissionHost Host;
+    FAnnouncingHost Host;
     FVertigyroMissionDirector Director;
 
     explicit FCreation(int32 Tier = 2, uint32 Seed = 1)
@@ -47,13 +64,15 @@ struct FCreation
         Director.Money = 1000;
     }
 
-    // The host calls other than tile questions, whose order the search tests cover.
+    // The host calls other than tile questions, whose order the search tests cover, and the
+    // dispatcher's words, which its own tests cover.
     FCalls ActionCalls() const
     {
         FCalls Result;
         for (const std::string& Call : Host.Calls)
         {
-            if (Call.rfind("GetTileBuildingCode", 0) != 0 && Call.rfind("GetBuildingSize", 0) != 0)
+            if (Call.rfind("GetTileBuildingCode", 0) != 0 && Call.rfind("GetBuildingSize", 0) != 0 &&
+                Call.rfind("QueueSound", 0) != 0)
             {
                 Result.push_back(Call);
             }
@@ -67,12 +86,14 @@ struct FCreation
                                                 [](const FVertigyroMissionEvent& Event) { return Event.bActive; }));
     }
 
+    // Up to the dispatcher's call, when there was one.
     int32 DrawsSince(const FVertigyroMissionDirector& Before) const
     {
+        const uint32 Seed = Host.SeedAtFirstWord.value_or(Director.Seed);
         FVertigyroMissionDirector Probe = Before;
         for (int32 Draws = 0; Draws < 4096; ++Draws)
         {
-            if (Probe.Seed == Director.Seed)
+            if (Probe.Seed == Seed)
             {
                 return Draws;
             }
@@ -706,6 +727,7 @@ TEST(MissionEventCreation, TierOutsideItsRangeSizesDrawsAsTheNearestTier)
             FCreation Nearest(Case.AsTier, 77);
             for (FCreation* Creation : {&Forced, &Nearest})
             {
+                FMath::RandInit(1); // the same closings for both
                 Creation->Director.Tier = Creation == &Forced ? Case.ForcedTier : Case.AsTier;
                 Creation->Host.SetBuilding(TileX, TileY, Road);
                 Creation->Host.EventPerson.Default = Yes();
@@ -903,6 +925,7 @@ TEST(MissionEventCreation, AGoldenRunOverTheFixtureCity)
                            Type::TrafficJam,    Type::MedEvac,      Type::Transport,   Type::Ufo,
                            Type::Rescue};
     FCreation Run(3, 12345);
+    FMath::RandInit(1);
     Run.Host.bQuiet = true;
     ScriptFixtureCityCodes(Run.Host);
     for (FRecordingMissionHost::FScriptedCall* Call :
@@ -935,17 +958,8 @@ TEST(MissionEventCreation, AGoldenRunOverTheFixtureCity)
             }
         }
 
-        FVertigyroMissionDirector Copy = Run.Director;
-        std::vector<uint8> Block;
-        FMemoryWriter Writer(Block);
-        Copy.Serialize(Writer);
-        uint64 Hash = 14695981039346656037ull;
-        for (const uint8 Byte : Block)
-        {
-            Hash = (Hash ^ Byte) * 1099511628211ull;
-        }
         Text += Printf("%3d type %7x id %3d seed %10u block %016llx\n", Call, TypeFlags, Id, Run.Director.Seed,
-                       static_cast<unsigned long long>(Hash));
+                       static_cast<unsigned long long>(HashSavedBlock(Run.Director)));
     }
     std::string Message;
     EXPECT_TRUE(MatchesGoldenFile(std::vector<uint8>(Text.begin(), Text.end()),

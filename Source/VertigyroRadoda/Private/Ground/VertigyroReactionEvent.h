@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/Vector.h"
+
+class AActor;
+
+// What tools, weapons, water, vehicles and persons send to the people of the city.
+struct FVertigyroReactionEvent
+{
+    // 0..19; 2 megaphone, 4 landing water, 5 tear gas, 13 bumped.
+    int32 Mode = 0;
+    AActor* Source = nullptr;
+    // -1, -1 when the event concerns one person only.
+    int32 TileX = -1;
+    int32 TileY = -1;
+    FVector Location = FVector::ZeroVector;
+    int32 Value = 0;
+    int32 SourceSlot = -1;
+    // Water strength (16.16 / 65536) for mode 4.
+    float Strength = 0.0f;
+};

@@ -1,0 +1,3 @@
+#include "SettingsTestEngine.h"
+
+IMPLEMENT_CLASS(UCountingGameUserSettings);
