@@ -443,11 +443,11 @@ void BM_MissionDirectorTickOverADay(benchmark::State& State)
         {
             const int32 IdsBefore = Director.NextEventId;
             const int64 MessagesBefore = Day.Host.MessagesPosted;
-            const int64 AllocationsBefore = CountedAllocations();
+            const int64 AllocationsBefore = GAllocationCount.load(std::memory_order_relaxed);
             const auto Start = std::chrono::steady_clock::now();
             Director.Tick(1.0f / 60.0f);
             const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-            const int64 Allocations = CountedAllocations() - AllocationsBefore;
+            const int64 Allocations = GAllocationCount.load(std::memory_order_relaxed) - AllocationsBefore;
             TotalSeconds += Seconds;
             WorstSeconds = std::max(WorstSeconds, Seconds);
             if (Director.NextEventId != IdsBefore)
