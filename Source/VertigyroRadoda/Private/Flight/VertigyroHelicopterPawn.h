@@ -173,9 +173,6 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     bool bDrawDebugProbes = false;
     bool bEnableRotorWash = true;
     float ForwardObstacleDistanceCm = 0.0f;
-    FVector FlightVelocityCmPerSec = FVector::ZeroVector;
-    float ModelPitchDeg = 0.0f;
-    float ModelRollDeg = 0.0f;
     // One sub-step of at most 1/60 s.
     void StepFlight(float DeltaSeconds);
     void SeedFlightStateFromActor();
@@ -184,6 +181,9 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     void RunGroundProbe();
     void RunForwardProbe();
     void UpdateRotorWash();
+    float ModelPitchDeg = 0.0f;
+    float ModelRollDeg = 0.0f;
+    FVector FlightVelocityCmPerSec = FVector(0.0, 0.0, 0.0);
 
     // Section: tools in use (Tools/)
     // Set by a launch attempt, counted down by the frame.
