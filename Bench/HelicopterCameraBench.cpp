@@ -40,14 +40,15 @@ struct FCameraScene
             {
                 FBox Box;
                 if (City->GetBuildingBoundsAtTile(X, Y, Box) &&
-                    (!TallestBuilding.bIsValid || Box.Max.Z - Box.Min.Z > TallestBuilding.Max.Z - TallestBuilding.Min.Z))
+                    (!TallestBuilding.bIsValid ||
+                     Box.Max.Z - Box.Min.Z > TallestBuilding.Max.Z - TallestBuilding.Min.Z))
                 {
                     TallestBuilding = Box;
                 }
             }
         }
-        Pawn = World->SpawnActorDeferred<AVertigyroHelicopterPawn>(AVertigyroHelicopterPawn::StaticClass(),
-                                                                  FTransform());
+        Pawn =
+            World->SpawnActorDeferred<AVertigyroHelicopterPawn>(AVertigyroHelicopterPawn::StaticClass(), FTransform());
         Pawn->bLoadTuningOnBeginPlay = false;
         Pawn->bLoadHelicopterMeshOnBeginPlay = false;
         Pawn->FinishSpawning(FTransform());

@@ -251,7 +251,8 @@ TEST(VertigyroHelicopterCameraTest, CityBuildingOverTheCameraIsNoGround)
 {
     FTestWorld World;
     AVertigyroHelicopterPawn* Pawn = SpawnCraft(World);
-    AUrbanexCityActor* City = World->SpawnActorDeferred<AUrbanexCityActor>(AUrbanexCityActor::StaticClass(), FTransform());
+    AUrbanexCityActor* City =
+        World->SpawnActorDeferred<AUrbanexCityActor>(AUrbanexCityActor::StaticClass(), FTransform());
     City->CityFile.FilePath = "";
     City->OriginalGameRoot.Path = "";
     City->FinishSpawning(FTransform());

@@ -183,8 +183,9 @@ void AVertigyroHelicopterPawn::UpdateCamera(float DeltaSeconds)
 
     // 5..6. The player's look offsets; the cockpit looks straight ahead and pitches the other way.
     CameraYawOffsetDeg = bCockpit ? 0.0f : CameraYawOffsetDeg + YawInput * CameraYawSpeedDegPerSec * Dt;
-    CameraPitchOffsetDeg = std::clamp(CameraPitchOffsetDeg + PitchInput * CameraPitchSpeedDegPerSec * (bCockpit ? -Dt : Dt),
-                                      bCockpit ? -89.0f : -28.0f, 18.0f);
+    CameraPitchOffsetDeg =
+        std::clamp(CameraPitchOffsetDeg + PitchInput * CameraPitchSpeedDegPerSec * (bCockpit ? -Dt : Dt),
+                   bCockpit ? -89.0f : -28.0f, 18.0f);
     const bool bAutoRecenter =
         !bCameraDragHeld && CameraRecenterTimer <= 0.0f && std::fabs(StickYaw + LookYawAxisInput) <= 0.01f;
 
@@ -197,7 +198,8 @@ void AVertigyroHelicopterPawn::UpdateCamera(float DeltaSeconds)
     // 8. Zoom, with the Chase zoom-out while the rope hangs fully lowered.
     const float Zoom = CameraZoomAlpha;
     const bool bRopeZoom = Mode == EVertigyroCameraMode::Chase && Zoom <= 1e-4f && WinchState.Step <= 3;
-    RopeZoomAlpha = LerpTowards(RopeZoomAlpha, bRopeZoom ? FullyLoweredRopeZoomOutAlpha : 0.0f, Dt, RopeAutoZoomLerpSpeed);
+    RopeZoomAlpha =
+        LerpTowards(RopeZoomAlpha, bRopeZoom ? FullyLoweredRopeZoomOutAlpha : 0.0f, Dt, RopeAutoZoomLerpSpeed);
     const float Alpha = std::clamp(Mode == EVertigyroCameraMode::Chase ? Zoom + RopeZoomAlpha : Zoom, 0.0f, 1.0f);
 
     // 9..10. Arm, pitch and target height per mode.
@@ -285,8 +287,10 @@ void AVertigyroHelicopterPawn::UpdateCamera(float DeltaSeconds)
     }
     else
     {
-        SmoothedCameraArmLengthCm = LerpTowards(SmoothedCameraArmLengthCm, Shape.ArmCm, Dt, CameraViewPositionLerpSpeed);
-        SmoothedCameraTargetOffset = FMath::VInterpTo(SmoothedCameraTargetOffset, Offset, Dt, CameraViewPositionLerpSpeed);
+        SmoothedCameraArmLengthCm =
+            LerpTowards(SmoothedCameraArmLengthCm, Shape.ArmCm, Dt, CameraViewPositionLerpSpeed);
+        SmoothedCameraTargetOffset =
+            FMath::VInterpTo(SmoothedCameraTargetOffset, Offset, Dt, CameraViewPositionLerpSpeed);
         SmoothedCameraRotation = FMath::RInterpTo(SmoothedCameraRotation, Desired, Dt, CameraViewRotationLerpSpeed);
     }
     const float Arm = SmoothedCameraArmLengthCm;
@@ -296,14 +300,16 @@ void AVertigyroHelicopterPawn::UpdateCamera(float DeltaSeconds)
     const FVector Target = Anchor + SmoothedCameraTargetOffset;
     if (!bCockpit)
     {
-        const float SearchLift = LerpTowards(CameraGroundLiftCm, ProbeCameraGroundLift(Target, Arm, SmoothedCameraRotation),
-                                             Dt, CameraGroundLiftLerpSpeed);
+        const float SearchLift =
+            LerpTowards(CameraGroundLiftCm, ProbeCameraGroundLift(Target, Arm, SmoothedCameraRotation), Dt,
+                        CameraGroundLiftLerpSpeed);
         const FRotator Delta =
             ComputeCameraAvoidance(Target + FVector(0.0, 0.0, SearchLift), Arm, SmoothedCameraRotation);
         const bool bSettled = std::fabs(Delta.Pitch) <= 0.01 && std::fabs(Delta.Yaw) <= 0.01;
         const double AvoidanceSpeed = bSettled ? CameraAvoidanceReturnLerpSpeed : CameraAvoidanceLerpSpeed;
-        CameraAvoidancePitchDeg = LerpTowards(CameraAvoidancePitchDeg, Delta.Pitch, Dt, AvoidanceSpeed);
-        CameraAvoidanceYawDeg = LerpTowards(CameraAvoidanceYawDeg, Delta.Yaw, Dt, AvoidanceSpeed);
+        CameraAvoidancePitchDeg =
+            LerpTowards(CameraAvoidancePitchDeg, Delta.Pitch, static_cast<double>(Dt), AvoidanceSpeed);
+        CameraAvoidanceYawDeg = LerpTowards(CameraAvoidanceYawDeg, Delta.Yaw, static_cast<double>(Dt), AvoidanceSpeed);
     }
 
     // 17. Final rotation. The cockpit has no boom to swing clear: an avoidance left from an outside

@@ -51,15 +51,17 @@ void AVertigyroHelicopterPawn::LoadCameraViewsFromConfig()
         FVertigyroCameraView& View = CameraViews[Mode];
         const std::string Name = ViewNames[Mode];
         ReadOffset(ViewsSection, Name + ".Translation", View.Translation);
-        ReadDouble(ViewsSection, Name + ".RotationPitch", [&](double V) { View.Rotation.Pitch = NormalizeAngleDeg(V); });
+        ReadDouble(ViewsSection, Name + ".RotationPitch",
+                   [&](double V) { View.Rotation.Pitch = NormalizeAngleDeg(V); });
         ReadDouble(ViewsSection, Name + ".RotationYaw", [&](double V) { View.Rotation.Yaw = NormalizeAngleDeg(V); });
         ReadDouble(ViewsSection, Name + ".RotationRoll", [&](double V) { View.Rotation.Roll = NormalizeAngleDeg(V); });
         ReadDouble(ViewsSection, Name + ".ZoomVerticalFramingStrength",
-                   [&](double V)
-                   { View.ZoomVerticalFramingStrength = std::isfinite(V) ? static_cast<float>(std::clamp(V, 0.0, 2.0)) : 1.0f; });
+                   [&](double V) {
+                       View.ZoomVerticalFramingStrength =
+                           std::isfinite(V) ? static_cast<float>(std::clamp(V, 0.0, 2.0)) : 1.0f;
+                   });
         ReadDouble(ViewsSection, Name + ".MaxZoomDistanceCm",
-                   [&](double V)
-                   {
+                   [&](double V) {
                        View.MaxZoomDistanceCm =
                            std::isfinite(V) && V > 0.0 ? static_cast<float>(std::clamp(V, 100.0, 10000.0)) : 0.0f;
                    });

@@ -26,7 +26,8 @@ FRotator WithPitch(const FRotator& Rotation, double PitchDeg)
 }
 } // namespace
 
-float AVertigyroHelicopterPawn::ProbeCameraGroundLift(const FVector& Target, float ArmLengthCm, const FRotator& Rotation)
+float AVertigyroHelicopterPawn::ProbeCameraGroundLift(const FVector& Target, float ArmLengthCm,
+                                                      const FRotator& Rotation)
 {
     const UWorld* World = GetWorld();
     if (!World || ArmLengthCm <= 1e-8f)
@@ -36,10 +37,10 @@ float AVertigyroHelicopterPawn::ProbeCameraGroundLift(const FVector& Target, flo
     const FVector Camera = CameraPointFor(Target, ArmLengthCm, Rotation);
     FHitResult Hit;
     const FCollisionQueryParams Params(GroundProbeTag, false, this);
-    bCameraGroundFound = World->LineTraceSingleByChannel(Hit, Camera + FVector(0.0, 0.0, CameraGroundProbeUpCm),
-                                                         Camera - FVector(0.0, 0.0, CameraGroundProbeDownCm),
-                                                         ECC_Camera, Params) &&
-                         Hit.bBlockingHit;
+    bCameraGroundFound =
+        World->LineTraceSingleByChannel(Hit, Camera + FVector(0.0, 0.0, CameraGroundProbeUpCm),
+                                        Camera - FVector(0.0, 0.0, CameraGroundProbeDownCm), ECC_Camera, Params) &&
+        Hit.bBlockingHit;
     if (bCameraGroundFound && Hit.ImpactPoint.Z > Camera.Z)
     {
         // An overhang above the camera is a building to fly past, not ground to stand on.
@@ -70,8 +71,8 @@ bool AVertigyroHelicopterPawn::IsCameraPathClear(const FVector& Target, float Ar
     const FVector Anchor = CameraAnchor ? CameraAnchor->GetComponentLocation() : GetActorLocation();
     const FCollisionQueryParams Params(AvoidanceProbeTag, false, this);
     const float ProbeRadius = std::max(CameraBoom->ProbeSize, 1.0f);
-    if (World->SweepTestByChannel(Anchor, Camera, FQuat::Identity, ECC_Camera,
-                                  FCollisionShape::MakeSphere(ProbeRadius), Params))
+    if (World->SweepTestByChannel(Anchor, Camera, FQuat::Identity, ECC_Camera, FCollisionShape::MakeSphere(ProbeRadius),
+                                  Params))
     {
         return false;
     }

@@ -73,8 +73,8 @@ void AVertigyroHelicopterPawn::UpdateModelParts(float DeltaSeconds)
     SetVisible(HeliBodyMeshComponent, bUsingOriginalMesh && !bCockpit);
     SetVisible(BodyMeshComponent, !bUsingOriginalMesh && !bCockpit);
     const bool bOutsideOriginal = !bCockpit && bUsingOriginalMesh;
-    SetVisible(HeliCannonMeshComponent, bOutsideOriginal && bUsingOriginalCannonMesh &&
-                                            IsToolAvailable(EVertigyroHelicopterTool::WaterCannon));
+    SetVisible(HeliCannonMeshComponent,
+               bOutsideOriginal && bUsingOriginalCannonMesh && IsToolAvailable(EVertigyroHelicopterTool::WaterCannon));
     SetVisible(HeliBracketMeshComponent, bOutsideOriginal && bUsingOriginalBracketMesh &&
                                              IsToolAvailable(EVertigyroHelicopterTool::RescueHarness));
     SetVisible(HeliTailRotorMeshComponent, bUsingOriginalMesh && bShowSeparateTailRotor && bHasTailRotor);
