@@ -216,6 +216,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // Set by a launch attempt, counted down by the frame.
     float ToolCooldownSeconds = 0.0f;
     EVertigyroHelicopterTool GetActiveTool() const;
+    // True when the origin is a real muzzle or nose point.
+    bool GetToolLaunchTransform(FVector& OutOrigin, FVector& OutDirection) const;
     // True when the use happened.
     bool UseTool(EVertigyroHelicopterTool Tool);
 
@@ -553,14 +555,48 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     float CameraGroundLiftLerpSpeed = 7.5f;
     float CameraObstructionReleaseLerpSpeed = 2.0f;
     float CameraObstructionPullInLerpSpeed = 4.0f;
-    void UpdateCrosshairVisibility() {}
+    // The rope zoom-out added to the Chase zoom while the rope hangs fully lowered.
+    float RopeZoomAlpha = 0.0f;
+    float CameraRecenterTimer = 0.0f;
+    float SmoothedCameraArmLengthCm = 0.0f;
+    FVector SmoothedCameraTargetOffset = FVector::ZeroVector;
+    FRotator SmoothedCameraRotation = FRotator::ZeroRotator;
+    // Cleared by ResetCamera: the next update snaps instead of blending.
+    bool bCameraViewInitialized = false;
+    float CameraGroundLiftCm = 0.0f;
+    float CameraHeightAboveGroundCm = 0.0f;
+    bool bCameraGroundFound = false;
+    float CameraPullInFraction = 1.0f;
+    double CameraAvoidancePitchDeg = 0.0;
+    double CameraAvoidanceYawDeg = 0.0;
+    FRotator CockpitAttitude = FRotator::ZeroRotator;
+    bool bCockpitAttitudeInitialized = false;
+    // The user settings file's per-mode views, each key clamped or wrapped.
     void LoadCameraViewsFromConfig();
     void LoadCockpitViewFromConfig();
+    void SetCameraMode(EVertigyroCameraMode NewMode);
+    void ResetCamera();
+    // Replay review: the view without the boom's own lag.
+    void UpdateCameraAndClearFlags(float DeltaSeconds);
     void PlaceCameraAnchor();
     void UpdateCamera(float DeltaSeconds);
+    void UpdateCrosshairVisibility();
     void UpdateCrosshairPosition();
     // Cockpit attitude and which model parts each mode shows.
     void UpdateModelParts(float DeltaSeconds);
+    // Section: camera probes (Camera/VertigyroHelicopterCameraProbes.cpp)
+    // How far to raise the camera whose arm ends below Target, before smoothing.
+    float ProbeCameraGroundLift(const FVector& Target, float ArmLengthCm, const FRotator& Rotation);
+    bool IsCameraPathClear(const FVector& Target, float ArmLengthCm, const FRotator& Rotation) const;
+    // The pitch (and yaw, always 0) to add so the camera clears what blocks its path.
+    FRotator ComputeCameraAvoidance(const FVector& Target, float ArmLengthCm, const FRotator& Rotation) const;
+    // The share of the arm left in front of what blocks the line from Anchor to Camera.
+    float ProbeCameraPullIn(const FVector& Anchor, const FVector& Camera) const;
+    // Non-finite becomes 0; else wrapped into (-180, 180].
+    static double NormalizeAngleDeg(double AngleDeg);
+    // Moves by clamp(speed x dt, 0, 1) of the gap; jumps when the speed is not positive or the gap tiny.
+    static float LerpTowards(float Current, float Target, float DeltaSeconds, float Speed);
+    static double LerpTowards(double Current, double Target, double DeltaSeconds, double Speed);
 
     // Section: landing (filled in with the flight coupling)
     bool bIsLanded = false;

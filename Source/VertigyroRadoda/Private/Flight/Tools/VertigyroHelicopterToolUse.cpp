@@ -23,3 +23,10 @@ bool AVertigyroHelicopterPawn::UseTool(EVertigyroHelicopterTool Tool)
     (void)Tool;
     return false;
 }
+
+bool AVertigyroHelicopterPawn::GetToolLaunchTransform(FVector& OutOrigin, FVector& OutDirection) const
+{
+    OutOrigin = GetActorLocation();
+    OutDirection = GetActorForwardVector();
+    return false;
+}
