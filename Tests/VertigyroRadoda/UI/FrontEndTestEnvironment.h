@@ -7,7 +7,7 @@
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"
 #include "Fixtures/WaveFileWriter.h"
-#include "ShippedFontsScope.h"
+#include "Fixtures/ShippedFontsScope.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SWindow.h"
 #include "UI/VertigyroFrontEndPage.h"

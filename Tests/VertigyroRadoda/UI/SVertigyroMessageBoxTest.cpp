@@ -7,7 +7,7 @@
 
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"
-#include "ShippedFontsScope.h"
+#include "Fixtures/ShippedFontsScope.h"
 
 #include <gtest/gtest.h>
 
