@@ -12,6 +12,8 @@ struct FBitmapSpec
     int32 Height;
     uint8 Fill;
     uint8 Frame;
+    // Strips of two halves (unlit, lit) give the right half this index; 0 keeps one field.
+    uint8 LitHalf = 0;
 };
 
 std::vector<uint8> FramedField(const FBitmapSpec& Spec)
@@ -23,7 +25,8 @@ std::vector<uint8> FramedField(const FBitmapSpec& Spec)
         for (int32 X = 0; X < Spec.Width; ++X)
         {
             const bool bEdge = X < 2 || Y < 2 || X >= Spec.Width - 2 || Y >= Spec.Height - 2;
-            Indices.push_back(bEdge ? Spec.Frame : Spec.Fill);
+            const bool bLit = Spec.LitHalf != 0 && X >= Spec.Width / 2;
+            Indices.push_back(bEdge ? Spec.Frame : bLit ? Spec.LitHalf : Spec.Fill);
         }
     }
     return Indices;
@@ -34,7 +37,7 @@ void WriteFrontEndBitmaps(const FHangarArtFolders& Folders)
 {
     const FBitmapSpec Specs[] = {
         {"MAIN1", 425, 414, 40, 90},  {"MAIN2", 81, 29, 60, 90},    {"MAIN3", 213, 165, 70, 90},
-        {"MAIN4", 120, 312, 110, 20}, {"MAIN5", 78, 297, 120, 20},  {"BUTTON", 300, 28, 150, 30},
+        {"MAIN4", 120, 312, 110, 20, 130}, {"MAIN5", 78, 297, 120, 20, 130},  {"BUTTON", 300, 28, 150, 30},
         {"MBOX", 465, 353, 200, 100}, {"SKYCOOL", 320, 240, 180, 180},
     };
     for (const FBitmapSpec& Spec : Specs)
