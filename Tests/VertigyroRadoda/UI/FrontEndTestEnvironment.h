@@ -42,11 +42,7 @@ public:
     }
     ~FFrontEndTestEnvironment()
     {
-        if (Window)
-        {
-            FSlateApplication::Get().RemoveWindow(Window);
-        }
-        Window.reset();
+        Close();
         FSlateApplication::Shutdown();
         if (bStarted)
         {
@@ -58,10 +54,19 @@ public:
 
     void Show(const std::shared_ptr<SWidget>& Page, const FVector2D& Size = FVector2D(640, 480))
     {
+        Close();
         Window = SNew(SWindow).ClientSize(Size).FixedDPIScale(1.0f)[Page];
         FSlateApplication::Get().AddWindow(Window);
         Frame();
         FSlateApplication::Get().SetKeyboardFocus(Page);
+    }
+    void Close()
+    {
+        if (Window)
+        {
+            FSlateApplication::Get().RemoveWindow(Window);
+            Window.reset();
+        }
     }
     void Frame(float DeltaSeconds = 0.016f)
     {

@@ -92,7 +92,7 @@ TEST_F(MainMenuTest, KeysSelectAndChooseRows)
             EXPECT_TRUE(Chosen.empty());
             EXPECT_TRUE(Env.IsMusicPlaying());
         }
-        Env.Window.reset();
+        Env.Close();
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(MainMenuTest, UpscaledModeNeedsEveryLitRowPicture)
     WriteFrontEndBitmaps(Env.Folders);
     WriteUpscaledMainMenuPictures(Env.Folders, 4);
     EXPECT_FALSE(Open()->IsUpscaledMode());
-    Env.Window.reset();
+    Env.Close();
 
     // The fifth picture is remembered missing by this art object, as any failure is.
     Env.Art = Env.Objects.Keep(NewHangarArt(nullptr, "SecondArt"));

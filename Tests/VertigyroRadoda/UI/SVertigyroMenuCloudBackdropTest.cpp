@@ -72,7 +72,8 @@ TEST(MenuCloudBackdropTest, MovieTilesTheWindowAndFadesThePageSidesOnWideWindows
     EXPECT_NEAR(Movie2.back()->Brush.UVRegion.Max.X, 1.0, 1e-6);
 
     // A small wide window fades over a quarter of the page at most.
-    const std::vector<const FSlateDrawElement*> Small = OnLayer(PaintAt(Backdrop, FVector2D(200, 100)), 2);
+    const FSlateWindowElementList SmallWindow = PaintAt(Backdrop, FVector2D(200, 100));
+    const std::vector<const FSlateDrawElement*> Small = OnLayer(SmallWindow, 2);
     ASSERT_EQ(Small.size(), 65u);
     EXPECT_NEAR(Small[0]->LocalSize.X * 32, 133.333 / 4, 1e-2);
     EXPECT_NEAR(Small[32]->LocalSize.X, 133.333 / 2, 1e-2);
@@ -87,7 +88,8 @@ TEST(MenuCloudBackdropTest, SkyScrollsAndWrapsWithoutAMovie)
     Backdrop->Tick(FGeometry(), 0.0, 40.0f);
     EXPECT_FLOAT_EQ(Backdrop->GetScrollOffset(), 60.0f) << "700 wraps past 640";
 
-    const std::vector<const FSlateDrawElement*> Copies = OnLayer(PaintAt(Backdrop, FVector2D(800, 600)), 1);
+    const FSlateWindowElementList Painted = PaintAt(Backdrop, FVector2D(800, 600));
+    const std::vector<const FSlateDrawElement*> Copies = OnLayer(Painted, 1);
     ASSERT_EQ(Copies.size(), 3u);
     EXPECT_NEAR(Copies[0]->Transform.Translation.X, -800.0 - 60.0, 1e-3);
     EXPECT_NEAR(Copies[1]->Transform.Translation.X, -60.0, 1e-3);

@@ -4,6 +4,7 @@
 #include "UI/SVertigyroNavigableMenu.h"
 #include "UI/VertigyroFrontEndPage.h"
 
+class SHorizontalBox;
 class UVertigyroHangarArt;
 
 // One message with OK, or with Yes and No, on the original message-box art or on a plain panel.
@@ -33,7 +34,7 @@ private:
     std::shared_ptr<SWidget> BuildArtLayout(UVertigyroHangarArt* Art, const FText& Message);
     std::shared_ptr<SWidget> BuildPlainLayout(UVertigyroHangarArt* Art, const FText& Message);
     std::shared_ptr<SButton> MakeAnswerButton(UVertigyroHangarArt* Art, const FText& Caption, bool bYes);
-    void AddPlainButton(class SHorizontalBox& Row, const std::shared_ptr<SButton>& Button) const;
+    void AddPlainButton(SHorizontalBox& Row, const std::shared_ptr<SButton>& Button) const;
     void Answer(bool bYes) const;
 
     bool bYesNo = false;

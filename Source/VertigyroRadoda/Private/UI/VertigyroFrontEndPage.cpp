@@ -141,9 +141,8 @@ std::shared_ptr<SButton> MakeArtButton(UVertigyroHangarArt* Art, const FText& Ca
     { return Art ? Art->GetStripFrameBrush(VertigyroFrontEndPage::ButtonArtName, Index, ButtonFrameCount) : nullptr; };
     // The normal frame decides whether the art is there at all, so it is asked first.
     const FSlateBrush* const Normal = Frame(2);
-    const FButtonStyle& Style = KeepStyle(
-        Normal ? MakeArtButtonStyle(Frame(0), Frame(1), Normal) : MakeArtButtonStyle(nullptr, nullptr, nullptr),
-        ButtonStyles);
+    const FButtonStyle& Style =
+        KeepStyle(MakeArtButtonStyle(Normal ? Frame(0) : nullptr, Normal ? Frame(1) : nullptr, Normal), ButtonStyles);
     return SNew(SButton)
         .ButtonStyle(&Style)
         .HAlign(HAlign_Center)
