@@ -1,0 +1,57 @@
+#include "Fixtures/FrontEndArtWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct FBitmapSpec
+{
+    const char* Name;
+    int32 Width;
+    int32 Height;
+    uint8 Fill;
+    uint8 Frame;
+    // Strips of two halves (unlit, lit) give the right half this index; 0 keeps one field.
+    uint8 LitHalf = 0;
+};
+
+std::vector<uint8> FramedField(const FBitmapSpec& Spec)
+{
+    std::vector<uint8> Indices;
+    Indices.reserve(static_cast<std::size_t>(Spec.Width) * Spec.Height);
+    for (int32 Y = 0; Y < Spec.Height; ++Y)
+    {
+        for (int32 X = 0; X < Spec.Width; ++X)
+        {
+            const bool bEdge = X < 2 || Y < 2 || X >= Spec.Width - 2 || Y >= Spec.Height - 2;
+            const bool bLit = Spec.LitHalf != 0 && X >= Spec.Width / 2;
+            Indices.push_back(bEdge ? Spec.Frame : bLit ? Spec.LitHalf : Spec.Fill);
+        }
+    }
+    return Indices;
+}
+} // namespace
+
+void WriteFrontEndBitmaps(const FHangarArtFolders& Folders)
+{
+    const FBitmapSpec Specs[] = {
+        {"MAIN1", 425, 414, 40, 90},  {"MAIN2", 81, 29, 60, 90},    {"MAIN3", 213, 165, 70, 90},
+        {"MAIN4", 120, 312, 110, 20, 130}, {"MAIN5", 78, 297, 120, 20, 130},  {"BUTTON", 300, 28, 150, 30},
+        {"MBOX", 465, 353, 200, 100}, {"SKYCOOL", 320, 240, 180, 180},
+    };
+    for (const FBitmapSpec& Spec : Specs)
+    {
+        Folders.WriteBitmap(Folders.InstallFile("BMP/" + std::string(Spec.Name) + ".BMP"), Spec.Width, Spec.Height,
+                            FramedField(Spec));
+    }
+}
+
+void WriteUpscaledMainMenuPictures(const FHangarArtFolders& Folders, int32 LitRowCount)
+{
+    Folders.WritePng(Folders.SlateFile("MAIN1-upscaled-rows-off.png"), 850, 828);
+    for (int32 Row = 1; Row <= LitRowCount; ++Row)
+    {
+        Folders.WritePng(Folders.SlateFile("MAIN1-upscaled-row" + std::to_string(Row) + "-on.png"), 850, 828);
+    }
+}
