@@ -1,7 +1,7 @@
 // The menu art: a cached piece of a picture with and without an upscaled replacement (beside 300
 // other replacement files), and the first brush of a 640 x 480 original bitmap (read, converted
 // and made a texture). Times in microseconds.
-#include "UI/VertigyroHangarArt.h"
+#include "UI/Art/VertigyroHangarArt.h"
 
 #include "Core/Strings/Printf.h"
 #include "Fixtures/HangarArtFolders.h"

@@ -8,8 +8,8 @@
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Rendering/ElementBatcher.h"
-#include "UI/SVertigyroMainMenu.h"
-#include "UI/VertigyroHangarArt.h"
+#include "UI/FrontEnd/SVertigyroMainMenu.h"
+#include "UI/Art/VertigyroHangarArt.h"
 
 #include "Fixtures/FrontEndArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"

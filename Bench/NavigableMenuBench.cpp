@@ -12,8 +12,8 @@
 #include "Slate/Widgets/Layout/SScrollBox.h"
 #include "Slate/Widgets/SWindow.h"
 #include "Slate/Widgets/Text/STextBlock.h"
-#include "UI/SVertigyroCheckupMenu.h"
-#include "UI/SVertigyroNavigableMenu.h"
+#include "UI/Menu/SVertigyroCheckupMenu.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,9 +11,9 @@
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SWindow.h"
-#include "UI/SVertigyroMainMenu.h"
-#include "UI/SVertigyroMessageBox.h"
-#include "UI/VertigyroHangarArt.h"
+#include "UI/FrontEnd/SVertigyroMainMenu.h"
+#include "UI/FrontEnd/SVertigyroMessageBox.h"
+#include "UI/Art/VertigyroHangarArt.h"
 
 #include <gtest/gtest.h>
 

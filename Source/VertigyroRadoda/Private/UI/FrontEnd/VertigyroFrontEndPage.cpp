@@ -1,4 +1,4 @@
-#include "UI/VertigyroFrontEndPage.h"
+#include "UI/FrontEnd/VertigyroFrontEndPage.h"
 
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Input/Keys.h"
@@ -11,8 +11,8 @@
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/Layout/SScaleBox.h"
 #include "Slate/Widgets/Text/STextBlock.h"
-#include "UI/SVertigyroNavigableMenu.h"
-#include "UI/VertigyroHangarArt.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
+#include "UI/Art/VertigyroHangarArt.h"
 #include "World/Engine.h"
 #include "World/World.h"
 

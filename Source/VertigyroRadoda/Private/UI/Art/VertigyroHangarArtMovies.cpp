@@ -1,4 +1,4 @@
-#include "UI/VertigyroHangarArt.h"
+#include "UI/Art/VertigyroHangarArt.h"
 
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"

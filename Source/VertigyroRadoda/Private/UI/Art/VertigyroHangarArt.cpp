@@ -1,4 +1,4 @@
-#include "UI/VertigyroHangarArt.h"
+#include "UI/Art/VertigyroHangarArt.h"
 
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
@@ -10,7 +10,7 @@
 #include "Render/Texture/Texture2D.h"
 #include "Slate/Styling/ImageUtils.h"
 #include "Slate/Styling/SlateBrush.h"
-#include "UI/VertigyroArtPiece.h"
+#include "UI/Art/VertigyroArtPiece.h"
 
 #include <algorithm>
 #include <array>

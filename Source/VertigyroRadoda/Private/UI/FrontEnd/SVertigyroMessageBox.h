@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Strings/Text.h"
-#include "UI/SVertigyroNavigableMenu.h"
-#include "UI/VertigyroFrontEndPage.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
+#include "UI/FrontEnd/VertigyroFrontEndPage.h"
 
 class SHorizontalBox;
 class UVertigyroHangarArt;

@@ -1,4 +1,4 @@
-#include "UI/SVertigyroMainMenu.h"
+#include "UI/FrontEnd/SVertigyroMainMenu.h"
 
 #include "Slate/Input/Events.h"
 #include "Slate/Widgets/Images/SImage.h"
@@ -6,8 +6,8 @@
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/Text/STextBlock.h"
-#include "UI/SVertigyroMenuCloudBackdrop.h"
-#include "UI/VertigyroHangarArt.h"
+#include "UI/FrontEnd/SVertigyroMenuCloudBackdrop.h"
+#include "UI/Art/VertigyroHangarArt.h"
 
 #include <string>
 

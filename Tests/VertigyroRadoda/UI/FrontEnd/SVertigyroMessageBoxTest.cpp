@@ -1,9 +1,9 @@
-#include "UI/SVertigyroMessageBox.h"
+#include "UI/FrontEnd/SVertigyroMessageBox.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Widgets/Text/STextBlock.h"
-#include "UI/VertigyroHangarArt.h"
+#include "UI/Art/VertigyroHangarArt.h"
 
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"

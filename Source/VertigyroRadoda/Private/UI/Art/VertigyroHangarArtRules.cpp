@@ -1,4 +1,4 @@
-#include "UI/VertigyroHangarArtRules.h"
+#include "UI/Art/VertigyroHangarArtRules.h"
 
 #include "Core/Files/Paths.h"
 #include "Core/Strings/CaseRules.h"

@@ -2,7 +2,7 @@
 #include "Engine/Slate/SlateTestHelpers.h"
 
 #include "Slate/Widgets/Input/SButton.h"
-#include "UI/SVertigyroCheckupMenu.h"
+#include "UI/Menu/SVertigyroCheckupMenu.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "UI/SVertigyroMenuCloudBackdrop.h"
+#include "UI/FrontEnd/SVertigyroMenuCloudBackdrop.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
 #include "Slate/Rendering/DrawElements.h"

@@ -10,8 +10,8 @@
 #include "Fixtures/ShippedFontsScope.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SWindow.h"
-#include "UI/VertigyroFrontEndPage.h"
-#include "UI/VertigyroHangarArt.h"
+#include "UI/FrontEnd/VertigyroFrontEndPage.h"
+#include "UI/Art/VertigyroHangarArt.h"
 #include "World/GameFramework/GameModeBase.h"
 
 #include <gtest/gtest.h>

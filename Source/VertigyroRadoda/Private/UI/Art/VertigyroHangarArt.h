@@ -4,7 +4,7 @@
 #include "Core/Math/Vector2D.h"
 #include "Core/Strings/CaseRules.h"
 #include "Object/Object.h"
-#include "UI/VertigyroHangarArtRules.h"
+#include "UI/Art/VertigyroHangarArtRules.h"
 
 #include <map>
 #include <memory>

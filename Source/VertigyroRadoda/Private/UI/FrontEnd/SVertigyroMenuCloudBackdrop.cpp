@@ -1,4 +1,4 @@
-#include "UI/SVertigyroMenuCloudBackdrop.h"
+#include "UI/FrontEnd/SVertigyroMenuCloudBackdrop.h"
 
 #include "Slate/Rendering/DrawElements.h"
 #include "Slate/Rendering/PaintArgs.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OriginalData/QuorlImage.h"
-#include "UI/VertigyroHangarArtRules.h"
+#include "UI/Art/VertigyroHangarArtRules.h"
 
 // Cuts the piece of art a menu asks for out of a decoded picture and turns it. A rectangle under
 // one pixel wide or high means the whole picture; any other is clamped to the picture. False,

@@ -1,4 +1,4 @@
-#include "UI/SVertigyroCheckupMenu.h"
+#include "UI/Menu/SVertigyroCheckupMenu.h"
 
 #include "Slate/Fonts/FontMeasure.h"
 #include "Slate/Rendering/DrawEffects.h"

@@ -3,7 +3,7 @@
 #include "Object/WeakObjectPtr.h"
 #include "Slate/Types/SlateDelegates.h"
 #include "Slate/Widgets/SCompoundWidget.h"
-#include "UI/VertigyroHangarStore.h"
+#include "UI/Hangar/VertigyroHangarStore.h"
 
 class UVertigyroHangarArt;
 

@@ -1,4 +1,4 @@
-#include "UI/VertigyroFrontEndPage.h"
+#include "UI/FrontEnd/VertigyroFrontEndPage.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
 #include "Input/Keys.h"
@@ -8,8 +8,8 @@
 #include "Slate/Widgets/Input/SButton.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/SLeafWidget.h"
-#include "UI/SVertigyroNavigableMenu.h"
-#include "UI/VertigyroHangarArt.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
+#include "UI/Art/VertigyroHangarArt.h"
 
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"

@@ -1,4 +1,4 @@
-#include "UI/SVertigyroMainMenu.h"
+#include "UI/FrontEnd/SVertigyroMainMenu.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
 #include "FrontEndTestEnvironment.h"

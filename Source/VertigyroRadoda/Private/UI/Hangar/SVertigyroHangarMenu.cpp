@@ -1,4 +1,4 @@
-#include "UI/SVertigyroHangarMenu.h"
+#include "UI/Hangar/SVertigyroHangarMenu.h"
 
 void SVertigyroHangarMenu::Construct(const FArguments& InArgs)
 {

@@ -11,8 +11,8 @@
 #include "Slate/Widgets/SWindow.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "Slate/Widgets/Views/SListView.h"
-#include "UI/SVertigyroCheckupMenu.h"
-#include "UI/SVertigyroNavigableMenu.h"
+#include "UI/Menu/SVertigyroCheckupMenu.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
 
 #include <gtest/gtest.h>
 

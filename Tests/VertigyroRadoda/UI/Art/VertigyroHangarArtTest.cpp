@@ -1,4 +1,4 @@
-#include "UI/VertigyroHangarArt.h"
+#include "UI/Art/VertigyroHangarArt.h"
 
 #include "Core/Logging/LogCapture.h"
 #include "Core/Strings/CaseRules.h"

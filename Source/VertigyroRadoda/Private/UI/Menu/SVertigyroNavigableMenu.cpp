@@ -1,11 +1,11 @@
-#include "UI/SVertigyroNavigableMenu.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
 
 #include "Core/Strings/CaseRules.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Input/SComboBoxBase.h"
 #include "Slate/Widgets/Layout/SScrollBox.h"
 #include "Slate/Widgets/SWindow.h"
-#include "UI/SVertigyroCheckupMenu.h"
+#include "UI/Menu/SVertigyroCheckupMenu.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "UI/SVertigyroMessageBox.h"
+#include "UI/FrontEnd/SVertigyroMessageBox.h"
 
 #include "Slate/Input/Events.h"
 #include "Slate/Styling/CoreStyle.h"

@@ -1,4 +1,4 @@
-#include "UI/VertigyroArtPiece.h"
+#include "UI/Art/VertigyroArtPiece.h"
 
 #include <algorithm>
 
