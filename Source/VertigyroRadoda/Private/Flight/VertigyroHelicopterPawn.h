@@ -144,6 +144,19 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     float PassengerFallInjuryDistanceCm = 900.0f;
     float SecondsWithinAlightClearance = 0.0f;
 
+    // Section: helipads and boarding (Helipads/)
+    // Onto the ground at Location, landed, level and still; overloads AActor::TeleportTo.
+    using AActor::TeleportTo;
+    void TeleportTo(const FVector& Location, float YawDegrees);
+    // True when the craft was moved onto a free pad.
+    bool CrashRespawn();
+    void EnterHelicopter(APlayerController* PlayerController, bool bBlendView);
+    // The visible body's box in the airframe's own space; false without a body or with an empty one.
+    bool GetAirframeBounds(FBox& OutBox) const;
+    // The body and both original rotors in world space; invalid when none has bounds.
+    FBox GetAirframeWorldBox() const;
+    bool GetRopeEndLocation(FVector& OutLocation) const;
+
     // Section: data and engine
     bool bLoadTuningOnBeginPlay = true;
     bool bLoadHelicopterMeshOnBeginPlay = true;
@@ -173,6 +186,10 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     bool bDrawDebugProbes = false;
     bool bEnableRotorWash = true;
     float ForwardObstacleDistanceCm = 0.0f;
+    FVector FlightVelocityCmPerSec = FVector::ZeroVector;
+    float ModelPitchDeg = 0.0f;
+    float ModelRollDeg = 0.0f;
+    float CrashFallSeconds = 0.0f;
     // One sub-step of at most 1/60 s.
     void StepFlight(float DeltaSeconds);
     void SeedFlightStateFromActor();
@@ -209,6 +226,11 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // -1 lower, +1 raise.
     int32 WinchDirectionInput = 0;
     bool bWinchHarnessInput = false;
+    // 3..17, following the winch; 17 is fully raised.
+    int32 RopeStep = 17;
+    bool bRopeInitialised = false;
+    bool bHarnessOnHook = false;
+    std::vector<FVector> RopePoints;
     void UpdateRopeAndWater(float DeltaSeconds);
     // -1 while the winch lowers, +1 while it raises, 0 at rest.
     int32 GetWinchMotion() const;
@@ -436,7 +458,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     void ToggleGamepadPause();
     // Possession and unpossession start from a clean slate.
     void ClearInputState();
-    // Drops the held pad buttons, the left trigger and the modifier, and closes every menu.
+    // Refuels, repairs and stows everything in place, engine off, level, input released. (Helipads/)
     void ResetAircraft();
 
     // Section: radial menus (Controls/VertigyroHelicopterRadialMenus.cpp)
@@ -525,6 +547,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     void LoadCockpitViewFromConfig();
     void PlaceCameraAnchor();
     void UpdateCamera(float DeltaSeconds);
+    // Back to the mode's resting view at once, without easing.
+    void ResetCamera();
     void UpdateCrosshairPosition();
     // Cockpit attitude and which model parts each mode shows.
     void UpdateModelParts(float DeltaSeconds);
@@ -536,7 +560,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
 
     // Section: operations the controls call, filled in with their own parts. Virtual so the controls
     // can be watched on their own.
-    virtual void ExitHelicopter() {}
+    // Virtual so the controls can be watched without a world to leave into. (Helipads/)
+    virtual void ExitHelicopter();
     virtual void ToggleRopeFromDebugPanel() {}
     // Recomputes the winch hold direction from the D-pad.
     virtual void UpdateWinchHoldInput() {}
@@ -590,3 +615,5 @@ private:
 // The player's pawn when it is a helicopter; else the helicopter that owns it (the one the pilot on
 // foot left) while that lives; else the world's helicopter first by name; null when there is none.
 AVertigyroHelicopterPawn* FindPlayerHelicopter(const UObject* WorldContextObject);
+// By object name, ASCII letters folded, other characters by code.
+void SortHelicoptersByName(std::vector<AVertigyroHelicopterPawn*>& Helicopters);

@@ -12,4 +12,22 @@ class AVertigyroMissionSystemActor : public AActor
     // Lowers the fires on the point's tile and douses the burning cars near it by a 16.16
     // strength; how many it reached. Nothing burns yet.
     int32 DouseCarsAt(const FVector& ImpactPoint, int32 Strength);
+
+    // Section: session starts and test commands; they start nothing until the director runs here.
+    // Virtual so the game mode's calls can be watched.
+    virtual void ResetSessionToPending() {}
+    virtual void StartCityJobs(int32 CareerCityIndex, bool bStartAtOnce) { (void)CareerCityIndex, (void)bStartAtOnce; }
+    virtual void StartUserCityJobs(int32 CareerCityIndex, bool bStartAtOnce)
+    {
+        (void)CareerCityIndex, (void)bStartAtOnce;
+    }
+    virtual void StartFreeRoam(int32 CareerCityIndex) { (void)CareerCityIndex; }
+    virtual void StartSingleMission(int32 CareerCityIndex, int32 MissionTypeFlags)
+    {
+        (void)CareerCityIndex, (void)MissionTypeFlags;
+    }
+    // The new event's id; -1 when none was made.
+    virtual int32 StartMissionOfType(int32 MissionTypeFlags) { return (void)MissionTypeFlags, -1; }
+    virtual void FirebombAtWorldPoint(const FVector& WorldLocation) { (void)WorldLocation; }
+    virtual void TickPendingIgnitions(float Seconds) { (void)Seconds; }
 };

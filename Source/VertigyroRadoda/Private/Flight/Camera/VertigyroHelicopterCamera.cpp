@@ -18,3 +18,5 @@ void AVertigyroHelicopterPawn::UpdateModelParts(float DeltaSeconds)
 {
     (void)DeltaSeconds;
 }
+
+void AVertigyroHelicopterPawn::ResetCamera() {}

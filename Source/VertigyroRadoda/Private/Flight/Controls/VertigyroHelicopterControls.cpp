@@ -220,12 +220,6 @@ void AVertigyroHelicopterPawn::ReleaseHeldPadInput()
     ControllerLeftTrigger = 0.0f;
 }
 
-void AVertigyroHelicopterPawn::ResetAircraft()
-{
-    ReleaseHeldPadInput();
-    RadialMenuState = EVertigyroRadialMenuState::None;
-}
-
 bool AVertigyroHelicopterPawn::IsGamepadModifierMode() const
 {
     return bControllerModifierHeld && RadialMenuState != EVertigyroRadialMenuState::DispatchWheel &&
