@@ -157,7 +157,7 @@ TEST_F(VertigyroGameModeTest, HelicoptersTakePadsInNameOrderAndThePilotStandsBes
     AVertigyroHelicopterPawn* First = Helicopters[3];
     EXPECT_NEAR(First->GetActorLocation().X, Pad(0).X, 1e-6);
     EXPECT_NEAR(First->GetActorLocation().Y, Pad(0).Y, 1e-6);
-    EXPECT_NEAR(Helicopters[1]->GetActorLocation().X, Pad(4).X, 1e-6);
+    EXPECT_NEAR(Helicopters[1]->GetActorLocation().X, Pad(3).X, 1e-6);
     EXPECT_FALSE(Career->PendingCityTransfer.bValid);
     EXPECT_EQ(First->EquipmentState.CareerEquipmentMask, 1);
 

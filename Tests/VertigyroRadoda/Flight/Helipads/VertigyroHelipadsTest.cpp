@@ -8,20 +8,52 @@
 #include "World/ShapeComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/HelicopterInstallWriter.h"
 #include "Fixtures/HelipadTraffic.h"
+#include "Fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+// A bought helicopter that finds the test's synthetic install, so its type switch can succeed.
+class AVertigyroInstalledHelicopter : public AVertigyroHelicopterPawn
+{
+    DECLARE_CLASS(AVertigyroInstalledHelicopter, AVertigyroHelicopterPawn)
+
+public:
+    AVertigyroInstalledHelicopter() { OriginalGameRoot = InstallRoot; }
+    static inline std::string InstallRoot;
+};
+IMPLEMENT_CLASS(AVertigyroInstalledHelicopter);
+
 namespace
 {
+constexpr int32 InstalledType = 4;
+// Small enough for every pad to hold one.
+constexpr int32 SmallType = 0;
+
 class VertigyroHelipadsTest : public testing::Test
 {
 protected:
     FTestWorld World;
     AVertigyroTrafficSystemActor* Traffic = SpawnHelipadTraffic(World.World);
+    FTemporaryFolder Install;
+
+    void SetUp() override
+    {
+        // A body 250 cm long: wide enough to reach over a neighbouring pad from half a spacing away.
+        FHelicopterInstallWriter()
+            .AddType({.TypeIndex = InstalledType, .BodyHalfSizeRaw = 20 * FQuorlMeshFileWriter::RawOne})
+            .AddType({.TypeIndex = SmallType})
+            .Write(Install);
+        AVertigyroInstalledHelicopter::InstallRoot = Install.Path();
+    }
+    AVertigyroHelicopterPawn* Buy(AVertigyroHangar* Hangar, std::string& Error, int32 Type = InstalledType)
+    {
+        return SpawnHelicopterAtHangarPad(Hangar, AVertigyroInstalledHelicopter::StaticClass(), Type, Error);
+    }
 
     AVertigyroHelicopterPawn* SpawnHelicopter(const char* Name, const FVector& Location = FVector::ZeroVector)
     {
@@ -128,12 +160,9 @@ TEST_F(VertigyroHelipadsTest, SpawnFillsTheEdgePadsNearestTheHangarFrontAndNever
     AVertigyroHangar* Hangar = World->SpawnActor<AVertigyroHangar>();
     Hangar->SetActorLocation(Pad(0) * 0.5 + Pad(7) * 0.5);
     const FVector Reference = Hangar->GetActorLocation() + Hangar->GetActorForwardVector() * Hangar->TileSizeCm * 0.95;
-    const int32 TypeIndex = SpawnHelicopter("Probe")->GetHelicopterTypeIndex();
-    World->DestroyActor(World->GetActors().back());
-
     std::vector<int32> Slots;
     std::string Error;
-    while (AVertigyroHelicopterPawn* Bought = SpawnHelicopterAtHangarPad(Hangar, nullptr, TypeIndex, Error))
+    while (AVertigyroHelicopterPawn* Bought = Buy(Hangar, Error, SmallType))
     {
         EXPECT_FALSE(Bought->IsHidden());
         EXPECT_TRUE(Bought->GetActorEnableCollision());
@@ -158,10 +187,10 @@ TEST_F(VertigyroHelipadsTest, SpawnSkipsPadsHeldByACraftOrItsBoxAndReportsEachFa
     AVertigyroHangar* Hangar = World->SpawnActor<AVertigyroHangar>();
     Hangar->SetActorLocation(Pad(0) * 0.5 + Pad(7) * 0.5);
     std::string Error;
-    AVertigyroHelicopterPawn* First = SpawnHelicopterAtHangarPad(Hangar, nullptr, 0, Error);
+    AVertigyroHelicopterPawn* First = Buy(Hangar, Error);
     ASSERT_NE(First, nullptr) << Error;
     const int32 FirstSlot = SlotUnder(*First);
-    AVertigyroHelicopterPawn* Second = SpawnHelicopterAtHangarPad(Hangar, nullptr, 0, Error);
+    AVertigyroHelicopterPawn* Second = Buy(Hangar, Error);
     ASSERT_NE(Second, nullptr) << Error;
     const int32 SecondSlot = SlotUnder(*Second);
     World->DestroyActor(Second);
@@ -172,20 +201,20 @@ TEST_F(VertigyroHelipadsTest, SpawnSkipsPadsHeldByACraftOrItsBoxAndReportsEachFa
     const double Offset = Horizontal(Pad(0), Pad(1)) * 0.5 + 1.0;
     ASSERT_LT(Offset, Box.Max.X - Box.Min.X + 10.0);
     SpawnHelicopter("Blocker")->TeleportTo(Pad(SecondSlot) + FVector(Offset, 0.0, 0.0), 0.0f);
-    AVertigyroHelicopterPawn* Third = SpawnHelicopterAtHangarPad(Hangar, nullptr, 0, Error);
+    AVertigyroHelicopterPawn* Third = Buy(Hangar, Error);
     ASSERT_NE(Third, nullptr) << Error;
     EXPECT_NE(SlotUnder(*Third), SecondSlot);
 
-    EXPECT_EQ(SpawnHelicopterAtHangarPad(nullptr, nullptr, 0, Error), nullptr);
+    EXPECT_EQ(Buy(nullptr, Error), nullptr);
     EXPECT_EQ(Error, "The airport pads are unavailable.");
     const std::size_t ActorsBefore = World->GetNumActors();
-    EXPECT_EQ(SpawnHelicopterAtHangarPad(Hangar, nullptr, 100000, Error), nullptr);
+    EXPECT_EQ(Buy(Hangar, Error, 100000), nullptr);
     EXPECT_FALSE(Error.empty());
     World.Tick(1);
     EXPECT_EQ(static_cast<std::size_t>(World->GetNumActors()), ActorsBefore);
     World->DestroyActor(Traffic);
     World.Tick(1);
-    EXPECT_EQ(SpawnHelicopterAtHangarPad(Hangar, nullptr, 0, Error), nullptr);
+    EXPECT_EQ(Buy(Hangar, Error), nullptr);
     EXPECT_EQ(Error, "The airport pads are unavailable.");
 }
 
