@@ -133,6 +133,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     TSubclassOf<APawn> ExitPawnClass;
     FVector ExitOffset = FVector(0.0, 110.0, 0.0);
     float ExitClearanceCm = 40.0f;
+    // The pilot can still step down this far above the contact tolerance.
+    static constexpr float ExitClearanceSlackCm = 18.0f;
     float PassengerAlightClearanceCm = 37.5f;
     float PassengerBoardClearanceCm = 50.0f;
     float PassengerAlightSettleSeconds = 0.8666667f;

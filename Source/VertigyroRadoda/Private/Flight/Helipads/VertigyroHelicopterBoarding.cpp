@@ -15,7 +15,6 @@ constexpr int32 DoorOpenSlot = 37;
 constexpr int32 DoorCloseSlot = 38;
 // Winch, water cannon, machine gun and engine loops: the craft falls silent when left.
 constexpr int32 LoopSlotsStoppedOnExit[] = {21, 31, 5, 0};
-constexpr float ExitClearanceSlackCm = 18.0f;
 // Feet on the ground: the on-foot pawn's half height above the ground point.
 constexpr double ExitSpawnLiftCm = 94.0;
 constexpr float MinBlendSeconds = 1e-8f;
