@@ -74,6 +74,8 @@ class UGameViewportClient : public UObject, public FGenericApplicationMessageHan
     // Hides the engine's loading and transition message while set.
     void SetSuppressTransitionMessage(bool bSuppress) { bSuppressTransitionMessage = bSuppress; }
     bool GetSuppressTransitionMessage() const { return bSuppressTransitionMessage; }
+    // While set the render stage draws the view without the world (a loading city stays hidden).
+    bool bDisableWorldRendering = false;
     // The canvas screen-space widget components share under Name, added at ZOrder on first use;
     // null without a viewport window.
     std::shared_ptr<SConstraintCanvas> GetOrAddWidgetLayer(FName Name, int32 ZOrder);

@@ -6,6 +6,8 @@
 #include "Render/Backend/SceneViewExtension.h"
 #include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
+#include "World/Engine.h"
+#include "World/GameViewportClient.h"
 #include "World/World.h"
 
 namespace
@@ -68,5 +70,6 @@ void FRenderFrameHook::Tick(float DeltaSeconds, UWorld* World)
             View.FOV = Player->PlayerCameraManager->GetFOVAngle();
         }
     }
-    Backend.RenderFrame(GatherRenderScene(World), View);
+    const bool bWorldHidden = GEngine && GEngine->GameViewport && GEngine->GameViewport->bDisableWorldRendering;
+    Backend.RenderFrame(GatherRenderScene(bWorldHidden ? nullptr : World), View);
 }

@@ -138,6 +138,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     TSubclassOf<APawn> ExitPawnClass;
     FVector ExitOffset = FVector(0.0, 110.0, 0.0);
     float ExitClearanceCm = 40.0f;
+    // The pilot can still step down this far above the contact tolerance.
+    static constexpr float ExitClearanceSlackCm = 18.0f;
     float PassengerAlightClearanceCm = 37.5f;
     float PassengerBoardClearanceCm = 50.0f;
     float PassengerAlightSettleSeconds = 0.8666667f;
@@ -148,6 +150,19 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     float PassengerDropVerticalOffsetCm = 55.0f;
     float PassengerFallInjuryDistanceCm = 900.0f;
     float SecondsWithinAlightClearance = 0.0f;
+
+    // Section: helipads and boarding (Helipads/)
+    // Onto the ground at Location, landed, level and still; overloads AActor::TeleportTo.
+    using AActor::TeleportTo;
+    void TeleportTo(const FVector& Location, float YawDegrees);
+    // True when the craft was moved onto a free pad.
+    bool CrashRespawn();
+    void EnterHelicopter(APlayerController* PlayerController, bool bBlendView);
+    // The visible body's box in the airframe's own space; false without a body or with an empty one.
+    bool GetAirframeBounds(FBox& OutBox) const;
+    // The body and both original rotors in world space; invalid when none has bounds.
+    FBox GetAirframeWorldBox() const;
+    bool GetRopeEndLocation(FVector& OutLocation) const;
 
     // Section: data and engine
     bool bLoadTuningOnBeginPlay = true;
@@ -241,6 +256,11 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // -1 lower, +1 raise.
     int32 WinchDirectionInput = 0;
     bool bWinchHarnessInput = false;
+    // 3..17, following the winch; 17 is fully raised.
+    int32 RopeStep = 17;
+    bool bRopeInitialised = false;
+    bool bHarnessOnHook = false;
+    std::vector<FVector> RopePoints;
     void UpdateRopeAndWater(float DeltaSeconds);
     // The first blocking visibility hit that is not on a pawn-type component.
     bool LineTraceSkippingPawns(const FVector& Start, const FVector& End, const FCollisionQueryParams& Params,
@@ -471,7 +491,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     void ToggleGamepadPause();
     // Possession and unpossession start from a clean slate.
     void ClearInputState();
-    // Drops the held pad buttons, the left trigger and the modifier, and closes every menu.
+    // Refuels, repairs and stows everything in place, engine off, level, input released. (Helipads/)
     void ResetAircraft();
 
     // Section: radial menus (Controls/VertigyroHelicopterRadialMenus.cpp)
@@ -605,7 +625,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
 
     // Section: operations the controls call, filled in with their own parts. Virtual so the controls
     // can be watched on their own.
-    virtual void ExitHelicopter() {}
+    // Virtual so the controls can be watched without a world to leave into. (Helipads/)
+    virtual void ExitHelicopter();
     virtual void ToggleRopeFromDebugPanel() {}
     // Recomputes the winch hold direction from the D-pad.
     virtual void UpdateWinchHoldInput() {}
@@ -668,3 +689,5 @@ private:
 // The player's pawn when it is a helicopter; else the helicopter that owns it (the one the pilot on
 // foot left) while that lives; else the world's helicopter first by name; null when there is none.
 AVertigyroHelicopterPawn* FindPlayerHelicopter(const UObject* WorldContextObject);
+// By object name, ASCII letters folded, other characters by code.
+void SortHelicoptersByName(std::vector<AVertigyroHelicopterPawn*>& Helicopters);

@@ -5,6 +5,8 @@
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"
 
+#include <algorithm>
+
 AVertigyroHelicopterPawn* FindPlayerHelicopter(const UObject* WorldContextObject)
 {
     UWorld* const World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
@@ -34,4 +36,15 @@ AVertigyroHelicopterPawn* FindPlayerHelicopter(const UObject* WorldContextObject
         }
     }
     return First;
+}
+
+void SortHelicoptersByName(std::vector<AVertigyroHelicopterPawn*>& Helicopters)
+{
+    if (Helicopters.size() < 2)
+    {
+        return;
+    }
+    std::sort(Helicopters.begin(), Helicopters.end(),
+              [](const AVertigyroHelicopterPawn* A, const AVertigyroHelicopterPawn* B)
+              { return CompareIgnoreCase(A->GetName(), B->GetName()) < 0; });
 }

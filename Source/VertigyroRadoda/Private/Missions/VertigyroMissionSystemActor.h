@@ -15,4 +15,22 @@ class AVertigyroMissionSystemActor : public AActor
 
     // The point's height above the nearest burning flame in 16.16 original units; 0 far from flames.
     int32 GetHeightAboveNearestFlame(const FVector& WorldPoint) const;
+
+    // Section: session starts and test commands; they start nothing until the director runs here.
+    // Virtual so the game mode's calls can be watched.
+    virtual void ResetSessionToPending() {}
+    virtual void StartCityJobs(int32 CareerCityIndex, bool bStartAtOnce) { (void)CareerCityIndex, (void)bStartAtOnce; }
+    virtual void StartUserCityJobs(int32 CareerCityIndex, bool bStartAtOnce)
+    {
+        (void)CareerCityIndex, (void)bStartAtOnce;
+    }
+    virtual void StartFreeRoam(int32 CareerCityIndex) { (void)CareerCityIndex; }
+    virtual void StartSingleMission(int32 CareerCityIndex, int32 MissionTypeFlags)
+    {
+        (void)CareerCityIndex, (void)MissionTypeFlags;
+    }
+    // The new event's id; -1 when none was made.
+    virtual int32 StartMissionOfType(int32 MissionTypeFlags) { return (void)MissionTypeFlags, -1; }
+    virtual void FirebombAtWorldPoint(const FVector& WorldLocation) { (void)WorldLocation; }
+    virtual void TickPendingIgnitions(float Seconds) { (void)Seconds; }
 };

@@ -14,8 +14,6 @@ namespace
 constexpr float CollectiveKeyThreshold = 0.25f;
 constexpr float ZoomEpsilon = 1e-8f;
 constexpr float ZoomAlphaPerWheelStep = 0.08f;
-// Allowed above the ground contact tolerance for climbing out.
-constexpr float ExitClearanceSlackCm = 18.0f;
 constexpr int32 MapZoomStep = 1;
 
 constexpr int32 DispatchFireTruck = 0;
@@ -218,12 +216,6 @@ void AVertigyroHelicopterPawn::ReleaseHeldPadInput()
         *Flag = false;
     }
     ControllerLeftTrigger = 0.0f;
-}
-
-void AVertigyroHelicopterPawn::ResetAircraft()
-{
-    ReleaseHeldPadInput();
-    RadialMenuState = EVertigyroRadialMenuState::None;
 }
 
 bool AVertigyroHelicopterPawn::IsGamepadModifierMode() const

@@ -1,0 +1,47 @@
+// The city-ready step with twelve helicopters, the pilot on foot and the hangar: helicopters
+// sorted and put on pads, the pilot beside the first, the hangar found and placed, the camera
+// snapped. Reports "ms" per step.
+#include "Flight/VertigyroHelicopterPawn.h"
+#include "Game/VertigyroGameMode.h"
+#include "Ground/VertigyroOnFootPawn.h"
+#include "World/GameFramework/PlayerController.h"
+
+#include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/HelipadTraffic.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+namespace
+{
+void BM_OnCityReady(benchmark::State& State)
+{
+    FTestWorld World(false);
+    SpawnHelipadTraffic(World.World);
+    AVertigyroGameMode* const GameMode = World->SpawnActor<AVertigyroGameMode>();
+    for (int32 Index = 0; Index < 12; ++Index)
+    {
+        FActorSpawnParameters Parameters;
+        Parameters.Name = "Helicopter" + std::to_string(11 - Index);
+        World->SpawnActor<AVertigyroHelicopterPawn>(Parameters);
+    }
+    APlayerController* const Player = World->SpawnActor<APlayerController>();
+    Player->Possess(World->SpawnActor<AVertigyroOnFootPawn>());
+    World->BeginPlay();
+    World.Tick(1, 0.0f);
+
+    double TotalSeconds = 0.0;
+    int64 Calls = 0;
+    for (auto _ : State)
+    {
+        const auto Start = std::chrono::steady_clock::now();
+        GameMode->OnCityReady();
+        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        ++Calls;
+    }
+    State.counters["ms"] = Calls > 0 ? TotalSeconds * 1e3 / static_cast<double>(Calls) : 0.0;
+}
+BENCHMARK(BM_OnCityReady)->Unit(benchmark::kMicrosecond);
+} // namespace

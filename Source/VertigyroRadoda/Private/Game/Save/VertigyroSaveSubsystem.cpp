@@ -1,0 +1,56 @@
+#include "Game/Save/VertigyroSaveSubsystem.h"
+
+#include "Game/Save/VertigyroSaveGame.h"
+#include "Missions/VertigyroMissionSystemActor.h"
+#include "Traffic/VertigyroAmbientVehiclesActor.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/ActorIterator.h"
+#include "World/World.h"
+
+IMPLEMENT_CLASS(UVertigyroSaveGame);
+IMPLEMENT_CLASS(UVertigyroSaveSubsystem);
+
+namespace
+{
+template <typename T> void EnableTicking(UWorld* World)
+{
+    for (TActorIterator<T> It(World); It; ++It)
+    {
+        (*It)->SetActorTickEnabled(true);
+    }
+}
+} // namespace
+
+bool UVertigyroSaveSubsystem::ApplyPendingToMissionSystem(AVertigyroMissionSystemActor* MissionSystem)
+{
+    if (!PendingLoadedGame || !MissionSystem)
+    {
+        return false;
+    }
+    bPendingStageOneApplied = true;
+    return true;
+}
+
+bool UVertigyroSaveSubsystem::ApplyPendingToWorld(UWorld* World)
+{
+    if (!PendingLoadedGame || !bPendingStageOneApplied || !World)
+    {
+        return false;
+    }
+    // The live aircraft state comes with the saved-game format; until then there is none to restore.
+    PendingLoadedGame = nullptr;
+    bPendingStageOneApplied = false;
+    return true;
+}
+
+void UVertigyroSaveSubsystem::ReleasePendingLoad(UWorld* World)
+{
+    if (World)
+    {
+        EnableTicking<AVertigyroMissionSystemActor>(World);
+        EnableTicking<AVertigyroTrafficSystemActor>(World);
+        EnableTicking<AVertigyroAmbientVehiclesActor>(World);
+    }
+    PendingLoadedGame = nullptr;
+    bPendingStageOneApplied = false;
+}

@@ -1,0 +1,3 @@
+#include "Traffic/VertigyroAmbientVehiclesActor.h"
+
+IMPLEMENT_CLASS(AVertigyroAmbientVehiclesActor);
