@@ -156,7 +156,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     using AActor::TeleportTo;
     void TeleportTo(const FVector& Location, float YawDegrees);
     // True when the craft was moved onto a free pad.
-    bool CrashRespawn();
+    virtual bool CrashRespawn();
     void EnterHelicopter(APlayerController* PlayerController, bool bBlendView);
     // The visible body's box in the airframe's own space; false without a body or with an empty one.
     bool GetAirframeBounds(FBox& OutBox) const;
@@ -649,8 +649,6 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     virtual void SetWheelHighlight(int32 WheelKind, int32 Index) { (void)WheelKind, (void)Index; }
     virtual void AdjustMapPanelZoom(int32 Delta) { (void)Delta; }
     virtual void RebuildPassengerSeats() {}
-    // Moves the craft to a free helipad after a crash; true when it moved.
-    virtual bool CrashRespawn() { return false; }
     virtual void SendMegaphoneMessage(int32 Message);
     // 0..4.
     int32 SelectedMegaphoneMessage = 0;
