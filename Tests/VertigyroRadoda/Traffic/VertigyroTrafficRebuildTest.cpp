@@ -3,11 +3,13 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Mesh/CityDeckPlane.h"
 #include "City/Model/HangarSite.h"
+#include "Game/VertigyroGameMode.h"
 #include "Game/VertigyroLoadingScreen.h"
 #include "Game/VertigyroLoadingSubsystem.h"
 #include "Ground/VertigyroGroundAgent.h"
 #include "Ground/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
+#include "World/GameplayStatics.h"
 
 #include "Engine/World/WorldTestFixture.h"
 
@@ -350,4 +352,25 @@ TEST(VertigyroTrafficFixtureCity, BuildsFromTheCityActorWithBridgeNodesOverTheDe
     ASSERT_TRUE(Traffic->GetRoadSurfaceHeight(Vehicle, Elsewhere, Height, bElevated));
     EXPECT_FLOAT_EQ(Height, PortalDeck);
 
+}
+
+TEST(VertigyroTrafficFixtureCity, ACityStartThroughTheGameModeBuildsTheTrafficOfItsCity)
+{
+    FTemporaryFolder Folder;
+    const std::string Root = Folder.File("Install");
+    const std::string CityPath = WriteFixtureCity(Root);
+    ASSERT_FALSE(CityPath.empty());
+    FTestWorld World(false);
+    ASSERT_EQ(SpawnRebuiltCityActor(*World.World, CityPath, Root)->LastLoadError, "");
+    World->SpawnActor<AVertigyroGameMode>();
+    World->BeginPlay();
+    World.Tick(1, 0.0f);
+
+    AVertigyroTrafficSystemActor* const Traffic = Cast<AVertigyroTrafficSystemActor>(
+        UGameplayStatics::GetActorOfClass(World.World, AVertigyroTrafficSystemActor::StaticClass()));
+    ASSERT_NE(Traffic, nullptr);
+    EXPECT_EQ(Traffic->RoadNodeCount, FixtureCityTrafficGraph::RoadNodeCount);
+    EXPECT_EQ(HashTrafficGraphs(*Traffic), FixtureCityTrafficGraph::NodeHash);
+    FVector Pad;
+    EXPECT_TRUE(Traffic->GetHelipadLocation(0, Pad));
 }
