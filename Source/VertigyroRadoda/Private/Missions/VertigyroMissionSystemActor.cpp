@@ -8,3 +8,8 @@ int32 AVertigyroMissionSystemActor::DouseCarsAt(const FVector& ImpactPoint, int3
     (void)Strength;
     return 0;
 }
+
+void AVertigyroMissionSystemActor::PenalizeEvent(int32 EventId)
+{
+    (void)EventId;
+}

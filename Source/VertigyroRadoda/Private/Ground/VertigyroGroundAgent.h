@@ -1,9 +1,0 @@
-#pragma once
-
-#include "World/Actor.h"
-
-// One pedestrian or road vehicle of the city.
-class AVertigyroGroundAgent : public AActor
-{
-    DECLARE_CLASS(AVertigyroGroundAgent, AActor)
-};
