@@ -132,9 +132,10 @@ TEST(VertigyroGroundAgent, KindSetsShapeAndClampsSpeed)
         float HalfHeight;
         const char* ExpectedLog;
     };
+    // A capsule is never shorter than it is wide, so the vehicle's 20.5 cm half height reads 33.75.
     const FCase Cases[] = {
-        {EVertigyroGroundAgentKind::Vehicle, "", 300.0f, 520.0f, 33.75f, 20.5f, ""},
-        {EVertigyroGroundAgentKind::Vehicle, "taxi", 900.0f, 900.0f, 33.75f, 20.5f, "mesh"},
+        {EVertigyroGroundAgentKind::Vehicle, "", 300.0f, 520.0f, 33.75f, 33.75f, ""},
+        {EVertigyroGroundAgentKind::Vehicle, "taxi", 900.0f, 900.0f, 33.75f, 33.75f, "mesh"},
         {EVertigyroGroundAgentKind::Pedestrian, "", 600.0f, 520.0f, 8.0f, 22.0f, "figure, spawn"},
         {EVertigyroGroundAgentKind::Pedestrian, "", 0.0f, 130.0f, 8.0f, 22.0f, "figure, spawn"},
         {EVertigyroGroundAgentKind::Pedestrian, "", NaN, 130.0f, 8.0f, 22.0f, "figure, spawn"},
