@@ -6,8 +6,7 @@ uint16 FVertigyroReplayNameTable::Intern(const std::string& Name)
     {
         return None;
     }
-    std::string Key = ToLowerAscii(Name);
-    if (const auto Found = Lookup.find(Key); Found != Lookup.end())
+    if (const auto Found = Lookup.find(Name); Found != Lookup.end())
     {
         return Found->second;
     }
@@ -17,7 +16,7 @@ uint16 FVertigyroReplayNameTable::Intern(const std::string& Name)
     }
     const uint16 Index = static_cast<uint16>(Names.size());
     Names.push_back(Name);
-    Lookup.emplace(std::move(Key), Index);
+    Lookup.emplace(Name, Index);
     return Index;
 }
 

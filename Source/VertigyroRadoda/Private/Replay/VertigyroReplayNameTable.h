@@ -19,5 +19,5 @@ public:
 
 private:
     std::vector<std::string> Names;
-    std::unordered_map<std::string, uint16> Lookup;
+    std::unordered_map<std::string, uint16, FCaseFoldHash, FCaseFoldEqual> Lookup;
 };
