@@ -5,7 +5,7 @@
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Core/Time/PlatformTime.h"
-#include "Ground/VertigyroGroundAgent.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Engine/World/WorldTestFixture.h"

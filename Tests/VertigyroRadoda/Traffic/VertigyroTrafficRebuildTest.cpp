@@ -6,7 +6,7 @@
 #include "Game/VertigyroGameMode.h"
 #include "Game/VertigyroLoadingScreen.h"
 #include "Game/VertigyroLoadingSubsystem.h"
-#include "Ground/VertigyroGroundAgent.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "World/GameplayStatics.h"

@@ -348,6 +348,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
 
     // Section: passengers, rope and flight (filled in with their own parts)
     std::vector<FVertigyroMissionPassengerSlot> MissionPassengerSlots;
+    // Up to Count slots of that event and kind, the person's own first; how many went.
+    int32 RemoveMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person);
     // A person rides the rescue harness; a type switch waits for them.
     bool bPersonOnHarness = false;
     int32 BucketWaterPounds = 0;

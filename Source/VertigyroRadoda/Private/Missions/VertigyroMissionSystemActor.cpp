@@ -14,3 +14,8 @@ int32 AVertigyroMissionSystemActor::GetHeightAboveNearestFlame(const FVector& Wo
     (void)WorldPoint;
     return 0;
 }
+
+void AVertigyroMissionSystemActor::PenalizeEvent(int32 EventId)
+{
+    (void)EventId;
+}

@@ -33,4 +33,6 @@ class AVertigyroMissionSystemActor : public AActor
     virtual int32 StartMissionOfType(int32 MissionTypeFlags) { return (void)MissionTypeFlags, -1; }
     virtual void FirebombAtWorldPoint(const FVector& WorldLocation) { (void)WorldLocation; }
     virtual void TickPendingIgnitions(float Seconds) { (void)Seconds; }
+    // Lowers the event's reward adjustment by one step.
+    virtual void PenalizeEvent(int32 EventId);
 };

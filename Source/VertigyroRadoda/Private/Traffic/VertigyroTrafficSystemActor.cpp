@@ -5,7 +5,7 @@
 #include "Collision/CollisionQueryParams.h"
 #include "Core/Files/Paths.h"
 #include "Game/VertigyroLoadingSubsystem.h"
-#include "Ground/VertigyroGroundAgent.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "OriginalData/OriginalDataRoots.h"

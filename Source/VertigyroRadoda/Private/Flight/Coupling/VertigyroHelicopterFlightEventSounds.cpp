@@ -2,7 +2,7 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Audio/VertigyroSoundSlot.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Ground/VertigyroGroundAgent.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "World/GameFramework/Controller.h"
 
 #include <algorithm>

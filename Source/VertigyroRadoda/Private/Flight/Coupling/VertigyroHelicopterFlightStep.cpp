@@ -4,7 +4,7 @@
 #include "Flight/Model/FlightFixedPoint.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Ground/VertigyroGroundAgent.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Model/HangarSite.h"
-#include "Ground/VertigyroGroundAgent.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "Traffic/Grid/TrafficRoadCodes.h"

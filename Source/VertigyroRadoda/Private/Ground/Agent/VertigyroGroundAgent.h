@@ -1,0 +1,401 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Delegates/DelegateHandle.h"
+#include "Core/Math/Box.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/Transform.h"
+#include "Core/Math/Vector.h"
+#include "Ground/Behavior/VertigyroBehaviorHost.h"
+#include "Ground/Behavior/VertigyroPersonBehavior.h"
+#include "Object/WeakObjectPtr.h"
+#include "Replay/VertigyroReplayRecordable.h"
+#include "World/Actor.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class UAudioComponent;
+class UCapsuleComponent;
+class UMaterialInstanceDynamic;
+class UMaterialInterface;
+class UProceduralMeshComponent;
+class USceneComponent;
+class USpotLightComponent;
+class UStaticMeshComponent;
+class UTexture2D;
+
+enum class EVertigyroGroundAgentKind : uint8
+{
+    Pedestrian = 0,
+    Vehicle = 1,
+};
+
+enum class EVertigyroKnockdownPhase : uint8
+{
+    None = 0,
+};
+
+// One pedestrian or road vehicle of the city. The traffic system spawns and steers it; a
+// pedestrian runs the people programs through the behaviour host slots.
+class AVertigyroGroundAgent : public AActor, public IVertigyroBehaviorHost, public IVertigyroReplayRecordable
+{
+    DECLARE_CLASS(AVertigyroGroundAgent, AActor)
+
+public:
+    AVertigyroGroundAgent();
+    ~AVertigyroGroundAgent() override;
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+    void Tick(float DeltaSeconds) override;
+
+    UCapsuleComponent* CollisionComponent = nullptr;
+    USceneComponent* VisualRoot = nullptr;
+    UProceduralMeshComponent* OriginalMeshComponent = nullptr;
+    UStaticMeshComponent* ProxyMeshComponent = nullptr;
+    USpotLightComponent* HeadlightLeft = nullptr;
+    USpotLightComponent* HeadlightRight = nullptr;
+
+    EVertigyroGroundAgentKind AgentKind = EVertigyroGroundAgentKind::Pedestrian;
+    std::string MeshTableName;
+    std::string OriginalGameRoot = "../Reference/VertigyroOriginalGame";
+    float ModelUnitsPerCentimeter = 2621.44f;
+    float VehicleModelScale = 0.25f;
+    float PedestrianModelScale = 0.25f;
+    bool bRenderModelBackfaces = true;
+    bool bUseOriginalFigures = true;
+    std::string PedestrianFigureName;
+    std::vector<std::string> PedestrianFigurePool;
+    float FigureFrameRate = 8.0f;
+    bool bUseOriginalBehaviors = true;
+    float BehaviorTickRate = 15.0f;
+    float MaxStepClimbOriginalUnits = 5.0f;
+    int32 InitialPersonState = 0;
+    int32 InitialBehaviorClass = 0;
+    int32 InitialBehaviorAgitation = 0;
+    int32 ForcedBehaviorProgram = -1;
+    int32 MissionEventId = -1;
+    bool bEnableVehicleHeadlights = true;
+    float HeadlightIntensity = 9000.0f;
+    float HeadlightIndirectLightingIntensity = 8.0f;
+    float HeadlightAttenuationRadiusCm = 1800.0f;
+    FColor HeadlightColor{255, 244, 214, 255};
+    float MovementSpeedCmPerSec = 420.0f;
+    float TurnRateDegPerSec = 420.0f;
+    float GroundProbeDistanceCm = 4000.0f;
+    float GroundProbeUpCm = 2500.0f;
+    float PedestrianGroundProbeStartAboveTerrainCm = 40.0f;
+    float PedestrianGroundProbeSlopeHeadroomCm = 110.0f;
+    float ArsonThrowIntervalMinSeconds = 50.0f;
+    float ArsonThrowIntervalMaxSeconds = 100.0f;
+    float PedestrianWalkProbeCeilingMarginCm = 8.0f;
+    bool bUseGeometryStepSweep = true;
+    float PedestrianStepSweepRadiusScale = 0.95f;
+    float WallContainmentMaxStepCm = 200.0f;
+    float VehicleElevatedRoadMeshMaxOffsetCm = 600.0f;
+    FVector CarriedPersonRelativeOffsetCm{14.0, 0.0, -6.0};
+    float HospitalRoofPostFallToleranceCm = 100.0f;
+    bool bSnapToGround = true;
+    float GravityCmPerSec2 = 980.0f;
+    float RoadJaywalkChance = 0.2f;
+    float RoadJaywalkWindowSeconds = 10.0f;
+    float KnockdownForwardGain = 2.4f;
+    float KnockdownLateralGain = 0.55f;
+    float KnockdownVerticalGain = 1.35f;
+    float KnockdownRestitution = 0.34f;
+    float KnockdownTangentialFriction = 0.42f;
+    float KnockdownRestSpeedCmPerSec = 45.0f;
+    float KnockdownSpinDegreesPerSecondPerSpeed = 1.15f;
+    float KnockdownSettleSeconds = 1.0f;
+    float KnockdownProneSeconds = 3.0f;
+    float KnockdownMaxFlightSeconds = 10.0f;
+    float KnockdownMaxWadeSeconds = 25.0f;
+    bool bEnableJankyAnimation = true;
+    float JankyAnimationRate = 7.5f;
+    bool bUsingOriginalMesh = false;
+    std::string LastMeshLoadError;
+    UMaterialInterface* VertexColorMaterial = nullptr;
+    UMaterialInterface* SpriteMaterial = nullptr;
+    UMaterialInterface* FigureHeadMaterial = nullptr;
+    UMaterialInstanceDynamic* SpriteMaterialInstance = nullptr;
+    UTexture2D* PedestrianSpriteTexture = nullptr;
+    UTexture2D* FigureHeadTexture = nullptr;
+    UMaterialInstanceDynamic* FigureHeadMaterialInstance = nullptr;
+
+    FVector MoveTarget = FVector::ZeroVector;
+    FVector Velocity = FVector::ZeroVector;
+    FVector PendingDisplacement = FVector::ZeroVector;
+    float FallSpeed = 0.0f;
+    FVector SteerPoint = FVector::ZeroVector;
+    FVector GuidanceOffset = FVector::ZeroVector;
+    FVector HoldPoint = FVector::ZeroVector;
+    float HoldSpeedCmPerSec = 0.0f;
+    bool bHasMoveTarget = false;
+    float SpeedScale = 1.0f;
+    float SteerSeconds = 0.0f;
+    float GuidanceSeconds = 0.0f;
+    float HoldSeconds = 0.0f;
+    float SteerSpeedMultiplier = 1.0f;
+    float GuidanceSpeedMultiplier = 1.0f;
+    float AnimationClock = 0.0f;
+    float AnimationPhase = 0.0f;
+    int32 SpriteVariant = 0;
+    int32 SpriteFrame = -1;
+    int32 AgentReservedValue = 0;
+    int32 RouteTargetNode = -1;
+    int32 RoutePreviousNode = -1;
+    int32 RouteFollowingNode = -1;
+    bool bRobberRole = false;
+    bool bPursuitVehicle = false;
+    bool bPursuitTarget = false;
+    bool bStopping = false;
+    bool bStopped = false;
+    int32 RoleEventId = -1;
+    int32 SpotlightCounter = 0;
+    uint8 RobberPhase = 0;
+    float RobberWaitSeconds = 0.0f;
+    float StopSpeedScale = 1.0f;
+    float CopsNoticeSeconds = 0.0f;
+    float HideSeconds = 0.0f;
+    float FleeSeconds = 0.0f;
+    uint8 DoorSoundStep = 0;
+    bool bRobberReturned = false;
+    int32 RobberReturnCode = 0;
+    bool bSpriteCard = false;
+    float WaterSubmergeLerpSeconds = 0.25f;
+    float SubmergeAlpha = 0.0f;
+    float SubmergeDepthCm = 0.0f;
+    FVector VisualOffset = FVector::ZeroVector;
+    std::shared_ptr<void> FigureLibrary;
+    float WalkClipHeight[2] = {0.0f, 0.0f};
+    std::string CurrentClip;
+    int32 FigureIndex = -1;
+    int32 ClipFrameCount = 0;
+    int32 ClipFrame = 0;
+    int32 HeadVariant = 0;
+    int32 HeadImageIndex = 0;
+    float FigureHeightOffsetCm = 0.0f;
+    float ClipClock = 0.0f;
+    uint8 FrameSections = 0;
+    bool bFigureBuilt = false;
+    bool bReplayPuppet = false;
+    std::string DesiredClip;
+    int32 ForcedHeadVariant = -1;
+    TWeakObjectPtr<AActor> Carrier;
+    TWeakObjectPtr<AActor> PostTarget;
+    bool bUnitReturned = false;
+    TWeakObjectPtr<AActor> ReactionSource;
+    TWeakObjectPtr<USceneComponent> FollowTarget;
+    FName SavedCarrierName;
+    FName SavedPostTargetName;
+    FName SavedReactionSourceName;
+    FName SavedSelectedActorName;
+    FName SaveName;
+    bool bFollowing = false;
+    float BumpRadiusFactor = 3.0f;
+    int32 BehaviorRunCount = 0;
+    bool bBoarding = false;
+    bool bAboardAsPassenger = false;
+    int32 LastAgitation = 0;
+    bool bCarried = false;
+    int32 HomeTile[2] = {-1, -1};
+    int32 PortraitState = 1;
+    float PassengerReportSeconds = 0.0f;
+    int32 VoiceSlot = -1;
+    int32 VoiceGroupInSlot = -1;
+    uint8 VoiceFlag = 0;
+    TWeakObjectPtr<UAudioComponent> WalkVoiceLoop;
+    bool bSpawnedForEvent = false;
+    bool bMotionFrozen = false;
+    bool bHeldAsBody = false;
+    uint8 bPassengerBookkeeping = 0;
+    uint8 bPassengerPending = 0;
+    uint8 bResolutionReported = 0;
+    uint8 bDead = 0;
+    uint8 bHandedOver = 0;
+    bool bHospitalPost = false;
+    bool bPostActive = false;
+    FVector PostCentre = FVector::ZeroVector;
+    float PostRadiusCm = 0.0f;
+    bool bFallTracked = false;
+    bool bFallStartRecorded = false;
+    float FallStartZ = 0.0f;
+    float InjuryFallToleranceCm = 900.0f;
+    int32 InjuryEventId = -1;
+    EVertigyroKnockdownPhase KnockdownPhase = EVertigyroKnockdownPhase::None;
+    FVector KnockdownVelocity = FVector::ZeroVector;
+    float KnockdownTimer = 0.0f;
+    FVector TumbleAxis{0.0, 1.0, 0.0};
+    float TumbleAngle = 0.0f;
+    float TumbleRate = 0.0f;
+    float SettleAngle = 90.0f;
+    bool bLandedInWater = false;
+    bool bBehaviorWasRunning = false;
+    bool bFrozenBeforeKnockdown = false;
+    std::string SavedClip;
+    std::shared_ptr<const void> ProgramMap;
+    FVertigyroPersonBehavior Person;
+    int32 LastReactionValue = 0;
+    int32 LastMegaphoneMessage = -1;
+    float BehaviorAccumulator = 0.0f;
+    bool bBehaviorRunning = false;
+    std::set<int32> ReportedOpcodes;
+    FVector StepVelocity = FVector::ZeroVector;
+    float StepSeconds = 0.0f;
+    int32 LastAppliedFacing = -1;
+    uint8 PaceBookkeeping[2] = {0, 0};
+    int32 PaceBookkeepingValue = 0;
+    float HelicopterHandoffReachCm = 25.0f;
+    float HelicopterHandoffMaxVerticalCm = 150.0f;
+    float HospitalRoofPostAggroMarginCm = 120.0f;
+    float HospitalRoofPostIdleWanderFraction = 0.45f;
+    bool bReactedOnce = false;
+    uint8 PaceByte = 0;
+    bool bJaywalkAllowed = false;
+    float JaywalkTimer = -1.0f;
+    float ArsonThrowTimer = -1.0f;
+    FVector LastSafeLocation = FVector::ZeroVector;
+    bool bHasLastSafeLocation = false;
+    bool bHeadlightsFitted = false;
+    FDelegateHandle LowPowerListener;
+
+    void ConfigureAgent(EVertigyroGroundAgentKind NewAgentKind, const std::string& NewMeshTableName,
+                        const std::string& NewOriginalGameRoot, float NewMovementSpeedCmPerSec);
+    void ApplyAgentKindShape();
+    EVertigyroGroundAgentKind GetAgentKind() const { return AgentKind; }
+    bool IsUsingOriginalMesh() const { return bUsingOriginalMesh; }
+
+    // Movement controls of the traffic and mission code; all act in the movement step.
+    void SetMoveTarget(const FVector& NewTargetLocation);
+    void ClearMoveTarget();
+    bool IsNearMoveTarget(float DistanceCm) const;
+    bool HasMoveTarget() const { return bHasMoveTarget; }
+    bool SnapToGroundImmediate();
+    void SetSpeedScale(float Scale);
+    void CapSpeedScale(float Scale);
+    void ApplySlowDown(float Scale, float Seconds, float Strength);
+    void SetAvoidanceSteer(const FVector& Point, float Seconds, float SpeedMultiplier);
+    void SetGuidanceOffset(const FVector& Offset, float Seconds, float SpeedMultiplier);
+    void SetHoldPoint(const FVector& Point, float Seconds, float Speed);
+    void AddPlanarDisplacement(const FVector& Offset);
+    void AddWorldOffsetAndSettle(const FVector& Offset);
+    void MakePursuitVehicle();
+    void ClearPursuitState();
+    bool RequestPullOver(int32 Code);
+    float GetCapsuleRadius() const;
+    float GetCapsuleHalfHeight() const;
+    bool GetVisualBounds(FBox& OutBox) const;
+    static float DistanceToOrientedBox(const FBox& Box, const FTransform& Transform, const FVector& Point);
+
+    // Replay.
+    uint8 GetReplayKind() const override;
+    std::string GetReplayLabel() const override;
+    int32 GetReplayRoleId() const override;
+    void GetReplayDescription(FVertigyroReplayActorDescription& OutDescription) const override;
+    void CaptureReplaySample(FVertigyroReplayNameTable& Names, FVertigyroReplaySample& OutSample) const override;
+    void ApplyReplaySample(const FVertigyroReplayNameTable& Names, const FVertigyroReplaySample& Sample) override;
+    void BeginReplayPuppet() override;
+
+    // Behaviour stepping.
+    virtual void SpawnBehavior();
+    virtual void StepBehavior(float DeltaSeconds);
+    virtual void LandFromFall();
+
+    // Figures and meshes.
+    virtual bool BuildPedestrianFigure();
+    bool BuildPedestrianBody() { return BuildPedestrianFigure(); }
+    virtual bool LoadOriginalMeshFromOriginalGameRoot();
+    virtual bool LoadOriginalPedestrianSpriteFromOriginalGameRoot();
+    virtual bool PlayClipByName(const std::string& ClipName);
+    virtual void StepProceduralAnimation(float DeltaSeconds);
+
+    // Movement and ground contact.
+    virtual void StepCarrierFollow(float DeltaSeconds);
+    virtual void StepMovement(float DeltaSeconds);
+    virtual void StepWalkingSound(int32 Pace);
+    virtual void StepRoofPostContainment();
+    virtual void StepWallContainment();
+    virtual void StepSnapToGround(float DeltaSeconds);
+    virtual void StepWaterSubmerge(float DeltaSeconds);
+    virtual bool TraceGroundBelow(FVector& OutGroundPoint);
+    void SetVisualOffset(const FVector& Offset);
+    void StopWalkingSound();
+
+    // Knockdown.
+    // True when the knockdown took the whole tick.
+    virtual bool StepKnockdown(float DeltaSeconds);
+    virtual void EndKnockdown(bool bRestoreClip);
+
+    // Carrying and reactions.
+    virtual void AttachToCarrier(AActor* NewCarrier);
+    virtual void DetachFromCarrier();
+    // A rider shaken by a hard knock to the craft, and a rider lost with it.
+    virtual void UpdateWhileAboard();
+    virtual void KillPerson();
+    void SetInitialBehaviorClass(int32 NewInitialBehaviorClass);
+    void SetForcedBehaviorProgram(int32 ProgramId);
+    void SetFigureVariant(int32 NewHeadVariant);
+
+    // Host slots.
+    int32 GetPeopleTileClassHere() override;
+    bool GetAgentTile(int32& OutTileX, int32& OutTileY) override;
+    bool IsExtraWalkableTileClass(int32 BehaviorClass, int32 PeopleTileClass) override;
+    bool AnimateStep(FVertigyroPersonBehavior& Behavior) override;
+    bool IsPlayerNearby() override;
+    bool GetPlayerTileSpeedAndDirection(FVertigyroPersonBehavior& Behavior, FVertigyroPlayerTileMotion& OutMotion) override;
+    std::string GetTraceLabel(std::string& OutLabel) override;
+    bool SelectNearestObject(FVertigyroPersonBehavior& Behavior, int32 ObjectClass, int32& OutDistanceTiles) override;
+    bool TestHelicopterCondition(FVertigyroPersonBehavior& Behavior, int32 Condition) override;
+    bool FaceSelection(FVertigyroPersonBehavior& Behavior) override;
+    bool FaceAwayFromSelection(FVertigyroPersonBehavior& Behavior) override;
+    bool FaceReactionSource(FVertigyroPersonBehavior& Behavior, bool bToward) override;
+    void ChatWithReactionSource(FVertigyroPersonBehavior& Behavior) override;
+    bool ProbeRiotCensus(FVertigyroPersonBehavior& Behavior, int32 RadiusTiles, int32& OutDirection,
+                         int32& OutMeanAgitation, int32& OutCount) override;
+    void SetBumpRadiusFactor(float Factor) override;
+    bool JoinActiveRiot(FVertigyroPersonBehavior& Behavior) override;
+    bool LocateNearestFire(FVertigyroPersonBehavior& Behavior, int32 RadiusTiles, int32& OutDistanceTiles) override;
+    int32 CountActiveMedevacEvents() override;
+    bool BecomeMedevacPatient(FVertigyroPersonBehavior& Behavior) override;
+    int32 GetSelectionSeatCount(FVertigyroPersonBehavior& Behavior) override;
+    bool StepTowardFollowTarget(FVertigyroPersonBehavior& Behavior) override;
+    int32 GetBehaviorRunCount() override;
+    EVertigyroGotoResult GotoSelectedObject(FVertigyroPersonBehavior& Behavior) override;
+    bool PushBehaviorProgram(FVertigyroPersonBehavior& Behavior, uint16 ProgramId) override;
+    int32 GetBuildingCodeHere() override;
+    bool IsOnListedTileClass() override;
+    bool IsHeldByCarrier(FVertigyroPersonBehavior& Behavior) override;
+    bool CanAlightHere() override;
+    bool AlightHere() override;
+    bool BoardSelection(FVertigyroPersonBehavior& Behavior) override;
+    bool PickUpSelection(FVertigyroPersonBehavior& Behavior) override;
+    bool UnloadSelection(FVertigyroPersonBehavior& Behavior) override;
+    bool ReleaseCarriedPerson(FVertigyroPersonBehavior& Behavior, bool bRelease) override;
+    bool IsCarryingPerson() override;
+    bool CompleteBoarding(FVertigyroPersonBehavior& Behavior) override;
+    bool IsAboardHelicopter() override;
+    bool IsBoarding() override;
+    bool IsOnHomeTile() override;
+    bool SelectRescuedPassenger(FVertigyroPersonBehavior& Behavior) override;
+    void SetPassengerPortrait(int32 NewPortraitState) override;
+    void PlayVoice(int32 VoiceGroup, bool bAllocate, bool bPlain, bool bForce) override;
+    void StopVoice() override;
+    int32 GetHelicopterFigure() override;
+    void ReportStationUnitReturned(int32 Code) override;
+    void ThrowObject(FVertigyroPersonBehavior& Behavior, bool bFaceFirst, bool bFirebomb) override;
+    bool Die(FVertigyroPersonBehavior& Behavior) override;
+    void WriteOff(FVertigyroPersonBehavior& Behavior) override;
+    bool SelectPostTarget(FVertigyroPersonBehavior& Behavior) override;
+    bool IsSelectionHelicopter(FVertigyroPersonBehavior& Behavior) override;
+    bool IsNearSelection(FVertigyroPersonBehavior& Behavior, int32 Limit) override;
+    int32 GetCityTier() override;
+    bool AnyPersonInState(int32 PersonState) override;
+    void ReportBehaviorOutcome(FVertigyroPersonBehavior& Behavior, int32 Outcome) override;
+    void RecordUnknownOpcode(int32 Opcode) override;
+
+private:
+    void StepPassengerReport(float DeltaSeconds);
+    void SettleAboardPassenger();
+};

@@ -1,0 +1,11 @@
+// How the agent runs its person's programs.
+#include "Ground/Agent/VertigyroGroundAgent.h"
+
+void AVertigyroGroundAgent::SpawnBehavior() {}
+
+void AVertigyroGroundAgent::StepBehavior(float DeltaSeconds)
+{
+    (void)DeltaSeconds;
+}
+
+void AVertigyroGroundAgent::LandFromFall() {}

@@ -1,3 +1,0 @@
-#include "Ground/VertigyroGroundAgent.h"
-
-IMPLEMENT_CLASS(AVertigyroGroundAgent);
