@@ -40,11 +40,33 @@ float RandomAnimationPhase()
     return static_cast<float>(FMath::Rand()) * (2.0f * static_cast<float>(PI)) / 32767.0f;
 }
 
-// Looked up by path on each request; anything that is not a material is not kept.
+// Anything that is not a material is not kept.
 UMaterialInterface* FindMaterial(const char* Path)
 {
     UObject* const Found = LoadObject<UObject>(nullptr, Path);
     return Found && Found->IsA<UMaterial>() ? static_cast<UMaterialInterface*>(Found) : nullptr;
+}
+
+// Every agent shares the two texture materials: looked up by the first agent, and again only
+// when the engine let one go, so a spawn does not pay for two lookups by path.
+struct FTextureMaterials
+{
+    TWeakObjectPtr<UMaterialInterface> Sprite;
+    TWeakObjectPtr<UMaterialInterface> FigureHead;
+    bool bResolved = false;
+};
+
+const FTextureMaterials& GetTextureMaterials()
+{
+    static FTextureMaterials Materials;
+    if (!Materials.bResolved || Materials.Sprite.IsStale() || Materials.FigureHead.IsStale())
+    {
+        Materials.Sprite = FindMaterial("/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
+        Materials.FigureHead =
+            FindMaterial("/Game/Materials/M_VertigyroLitSpriteTexture.M_VertigyroLitSpriteTexture");
+        Materials.bResolved = true;
+    }
+    return Materials;
 }
 
 struct FClassAssets
@@ -132,8 +154,9 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
     }
 
     VertexColorMaterial = Assets.VertexColor;
-    SpriteMaterial = FindMaterial("/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
-    FigureHeadMaterial = FindMaterial("/Game/Materials/M_VertigyroLitSpriteTexture.M_VertigyroLitSpriteTexture");
+    const FTextureMaterials& TextureMaterials = GetTextureMaterials();
+    SpriteMaterial = TextureMaterials.Sprite.Get();
+    FigureHeadMaterial = TextureMaterials.FigureHead.Get();
 
     PedestrianFigurePool = {"fatman", "2blonde", "Child", "5.5man", "SUIT",
                             "5man",   "SHADES",  "Blonde", "2woman", "Woman"};
