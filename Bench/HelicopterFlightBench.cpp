@@ -1,6 +1,6 @@
 // A possessed helicopter flying the scripted path over the fixture world, six sub-steps a frame.
-// The target is under 300 us a frame and no heap allocation once the first frames have sized the
-// reused hit arrays; the count is of every allocation the frame makes, the engine's queries included.
+// The target is under 300 us a frame and no heap allocation once a first lap of the path has sized
+// the reused arrays; the count is of every allocation the frame makes, the engine's queries included.
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "Core/Math/MathUtility.h"
@@ -32,7 +32,9 @@ void BM_PossessedPawnFlightFrame(benchmark::State& State)
         Pawn->Tick(FrameSeconds);
         Step = (Step + StepsPerFrame) % ScriptedPawnFlight::StepCount;
     };
-    for (int32 Warm = 0; Warm < 10; ++Warm)
+    // One lap of the script: start-up alone never sweeps, so the move's arrays are sized only once
+    // the craft has flown every phase.
+    for (int32 Warm = 0; Warm < ScriptedPawnFlight::StepCount / StepsPerFrame; ++Warm)
     {
         Frame();
     }

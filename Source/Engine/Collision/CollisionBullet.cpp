@@ -10,19 +10,34 @@ constexpr double MinElementSizeCm = 1e-4;
 // Bullet keeps a rounding margin inside a box; never more than a quarter of its smallest side.
 constexpr double BoxMarginCm = 0.04;
 
-std::unique_ptr<btBoxShape> MakeBox(const FVector& InExtent)
+// A flat box still collides: its thin sides are raised to a sliver.
+btVector3 GetBoxHalfExtent(const FVector& InExtent)
 {
-    // A flat box still collides: its thin sides are raised to a sliver.
+    return ToBullet(FVector::Max(InExtent, FVector(MinElementSizeCm)));
+}
+
+void SetBoxMargin(btBoxShape& Box, const FVector& InExtent)
+{
     const FVector Extent = FVector::Max(InExtent, FVector(MinElementSizeCm));
-    auto Box = std::make_unique<btBoxShape>(ToBullet(Extent));
-    Box->setMargin(static_cast<btScalar>(std::min(BoxMarginCm, Extent.GetMin() * 0.25)));
+    Box.setMargin(static_cast<btScalar>(std::min(BoxMarginCm, Extent.GetMin() * 0.25)));
+}
+
+btScalar GetCapsuleCylinderHeight(double Radius, double HalfHeight)
+{
+    return static_cast<btScalar>(std::max(0.0, 2.0 * (HalfHeight - Radius)));
+}
+
+std::unique_ptr<btBoxShape> MakeBox(const FVector& Extent)
+{
+    auto Box = std::make_unique<btBoxShape>(GetBoxHalfExtent(Extent));
+    SetBoxMargin(*Box, Extent);
     return Box;
 }
 
 std::unique_ptr<btCapsuleShapeZ> MakeCapsule(double Radius, double HalfHeight)
 {
-    const double CylinderHeight = std::max(0.0, 2.0 * (HalfHeight - Radius));
-    return std::make_unique<btCapsuleShapeZ>(static_cast<btScalar>(Radius), static_cast<btScalar>(CylinderHeight));
+    return std::make_unique<btCapsuleShapeZ>(static_cast<btScalar>(Radius),
+                                             GetCapsuleCylinderHeight(Radius, HalfHeight));
 }
 } // namespace
 
@@ -93,22 +108,30 @@ bool MakeElementShape(const FCollisionElement& Element, const FElementPose& Pose
     return OutShape.Shape != nullptr;
 }
 
-std::unique_ptr<btConvexShape> MakeQueryShape(const FCollisionShape& Shape)
+FQueryShape::FQueryShape(const FCollisionShape& Shape)
 {
     if (Shape.IsNearlyZero())
     {
-        return nullptr;
+        return;
     }
     switch (Shape.ShapeType)
     {
     case ECollisionShape::Box:
-        return MakeBox(Shape.HalfExtent);
+    {
+        btBoxShape& Box = Storage.emplace<btBoxShape>(GetBoxHalfExtent(Shape.HalfExtent));
+        SetBoxMargin(Box, Shape.HalfExtent);
+        Convex = &Box;
+        break;
+    }
     case ECollisionShape::Sphere:
-        return std::make_unique<btSphereShape>(static_cast<btScalar>(Shape.Radius));
+        Convex = &Storage.emplace<btSphereShape>(static_cast<btScalar>(Shape.Radius));
+        break;
     case ECollisionShape::Capsule:
-        return MakeCapsule(Shape.Radius, Shape.HalfHeight);
+        Convex = &Storage.emplace<btCapsuleShapeZ>(static_cast<btScalar>(Shape.Radius),
+                                                   GetCapsuleCylinderHeight(Shape.Radius, Shape.HalfHeight));
+        break;
     case ECollisionShape::Line:
     default:
-        return nullptr;
+        break;
     }
 }

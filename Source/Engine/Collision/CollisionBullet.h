@@ -12,6 +12,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <memory>
+#include <variant>
 #include <vector>
 
 // Section: conversions. Bullet's scalar is float with Debian's default package; the engine keeps
@@ -81,4 +82,17 @@ struct FElementShape
 bool MakeElementShape(const FCollisionElement& Element, const FElementPose& Pose, FElementShape& OutShape);
 
 // The convex shape a sweep or an overlap query moves; null for a line or a shape of no size.
-std::unique_ptr<btConvexShape> MakeQueryShape(const FCollisionShape& Shape);
+// Built in place: queries run many times a frame.
+class FQueryShape
+{
+public:
+    explicit FQueryShape(const FCollisionShape& Shape);
+    FQueryShape(const FQueryShape&) = delete;
+    FQueryShape& operator=(const FQueryShape&) = delete;
+
+    btConvexShape* Get() { return Convex; }
+
+private:
+    std::variant<std::monostate, btBoxShape, btSphereShape, btCapsuleShapeZ> Storage;
+    btConvexShape* Convex = nullptr;
+};

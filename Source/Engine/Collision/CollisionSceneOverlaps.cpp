@@ -1,6 +1,7 @@
 #include "Collision/BodyInstance.h"
 #include "Collision/CollisionScene.h"
 #include "Collision/CollisionSceneInternal.h"
+#include "Core/Memory/ScratchArray.h"
 #include "World/Actor.h"
 #include "World/PrimitiveComponent.h"
 
@@ -46,11 +47,11 @@ public:
     {
         if (FSceneElement* Element = GetSceneElement(static_cast<const btCollisionObject*>(Proxy->m_clientObject)))
         {
-            Found.push_back(Element);
+            Found->push_back(Element);
         }
         return true;
     }
-    std::vector<FSceneElement*> Found;
+    TScratchArray<FSceneElement*> Found;
 };
 
 template <typename RecordType, typename PredicateType>
@@ -79,7 +80,7 @@ void FCollisionScene::ComputeOverlaps(const FCollisionSceneBody& Body, std::vect
         Element->Object.getCollisionShape()->getAabb(Element->Object.getWorldTransform(), BoxMin, BoxMax);
         FElementBoxCallback Candidates;
         Broadphase->aabbTest(BoxMin, BoxMax, Candidates);
-        for (FSceneElement* Other : Candidates.Found)
+        for (FSceneElement* Other : *Candidates.Found)
         {
             const FCollisionSceneBody& OtherBody = *Other->Body;
             if (&OtherBody == &Body || !CanGenerateOverlaps(OtherBody) || !IsOverlapPair(*Body.Body, *OtherBody.Body) ||
@@ -125,11 +126,14 @@ void FCollisionScene::UpdateOverlaps(UPrimitiveComponent& Component, const std::
     {
         return;
     }
-    std::vector<FOverlapKey> Current;
+    const TScratchArray<FOverlapKey> CurrentScratch;
+    std::vector<FOverlapKey>& Current = *CurrentScratch;
     ComputeOverlaps(*Body, Current);
 
     std::vector<FBodyInstance::FOverlapRecord>& Records = Body->Body->Overlaps;
-    std::vector<FPendingEvent> Events;
+    // Handlers may re-enter: each update raises its own list.
+    const TScratchArray<FPendingEvent> EventsScratch;
+    std::vector<FPendingEvent>& Events = *EventsScratch;
     const auto Begin = [&](const FOverlapKey& Key, bool bFromSweep, const FHitResult& SweepResult)
     {
         Records.push_back({Key.Other, Key.OtherItem, Key.MyItem, bFromSweep});
@@ -251,9 +255,10 @@ void FCollisionScene::EndDeferOverlapUpdates()
     }
     while (!PendingUpdates.empty())
     {
-        std::vector<FPendingUpdate> Updates;
-        Updates.swap(PendingUpdates);
-        for (const FPendingUpdate& Update : Updates)
+        // Swapped with a scratch so both arrays keep their capacity for the next move.
+        const TScratchArray<FPendingUpdate> Updates;
+        Updates->swap(PendingUpdates);
+        for (const FPendingUpdate& Update : *Updates)
         {
             if (UPrimitiveComponent* Component = Update.Component.Get())
             {

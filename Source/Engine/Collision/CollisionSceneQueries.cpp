@@ -2,6 +2,7 @@
 #include "Collision/CollisionScene.h"
 #include "Collision/CollisionSceneInternal.h"
 #include "Collision/ElementRaycast.h"
+#include "Core/Memory/ScratchArray.h"
 #include "World/Actor.h"
 #include "World/PrimitiveComponent.h"
 
@@ -24,6 +25,8 @@ struct FCandidateHit
     double PenetrationDepth = 0.0;
     int32 FaceIndex = INDEX_NONE;
     int32 MyItem = INDEX_NONE;
+    // Position among the gathered hits, the sort's last tie-break.
+    int32 Arrival = 0;
     bool bBlocking = false;
     bool bStartPenetrating = false;
 };
@@ -38,7 +41,7 @@ public:
         {
             ClosestBlockingTime = std::min(ClosestBlockingTime, Hit.Time);
         }
-        for (FCandidateHit& Existing : Hits)
+        for (FCandidateHit& Existing : *HitsScratch)
         {
             if (Existing.Element->Body == Hit.Element->Body &&
                 Existing.Element->Element->Item == Hit.Element->Element->Item)
@@ -50,34 +53,45 @@ public:
                 return;
             }
         }
-        Hits.push_back(Hit);
+        HitsScratch->push_back(Hit);
     }
 
     double GetClosestBlockingTime() const { return ClosestBlockingTime; }
 
-    // Sorted, cut down to what the mode returns.
-    std::vector<FCandidateHit> Finish(ECollisionQueryMode Mode)
+    // Sorted and cut down, in place, to what the mode returns.
+    std::vector<FCandidateHit>& Finish(ECollisionQueryMode Mode)
     {
-        std::stable_sort(Hits.begin(), Hits.end(), IsBefore);
-        std::vector<FCandidateHit> Result;
-        for (const FCandidateHit& Hit : Hits)
+        std::vector<FCandidateHit>& Hits = *HitsScratch;
+        // Arrival order breaks ties, as a stable sort would, without its temporary buffer.
+        for (std::size_t Index = 0; Index < Hits.size(); ++Index)
         {
-            if (Mode == ECollisionQueryMode::Single)
+            Hits[Index].Arrival = static_cast<int32>(Index);
+        }
+        std::sort(Hits.begin(), Hits.end(),
+                  [](const FCandidateHit& A, const FCandidateHit& B)
+                  { return IsBefore(A, B) || (!IsBefore(B, A) && A.Arrival < B.Arrival); });
+        if (Mode == ECollisionQueryMode::Single)
+        {
+            const auto Blocking =
+                std::find_if(Hits.begin(), Hits.end(), [](const FCandidateHit& Hit) { return Hit.bBlocking; });
+            if (Blocking == Hits.end())
             {
-                if (Hit.bBlocking)
-                {
-                    Result.push_back(Hit);
-                    break;
-                }
-                continue;
+                Hits.clear();
+                return Hits;
             }
-            Result.push_back(Hit);
-            if (Mode == ECollisionQueryMode::Multi && Hit.bBlocking)
+            Hits.front() = *Blocking;
+            Hits.resize(1);
+        }
+        else if (Mode == ECollisionQueryMode::Multi)
+        {
+            const auto Blocking =
+                std::find_if(Hits.begin(), Hits.end(), [](const FCandidateHit& Hit) { return Hit.bBlocking; });
+            if (Blocking != Hits.end())
             {
-                break;
+                Hits.erase(Blocking + 1, Hits.end());
             }
         }
-        return Result;
+        return Hits;
     }
 
 private:
@@ -100,7 +114,7 @@ private:
         return A.PenetrationDepth > B.PenetrationDepth;
     }
 
-    std::vector<FCandidateHit> Hits;
+    TScratchArray<FCandidateHit> HitsScratch;
     double ClosestBlockingTime = std::numeric_limits<double>::infinity();
 };
 
@@ -288,7 +302,7 @@ public:
         const FVector PushOut = FromBullet(Point.m_normalWorldOnB) * (bQueryIsFirst ? 1.0 : -1.0);
         const FVector OtherPoint =
             FromBullet(bQueryIsFirst ? Point.getPositionWorldOnB() : Point.getPositionWorldOnA());
-        for (FContact& Contact : Contacts)
+        for (FContact& Contact : *Contacts)
         {
             if (Contact.Element == Element)
             {
@@ -299,7 +313,7 @@ public:
                 return 0;
             }
         }
-        Contacts.push_back({Element, Depth, PushOut, OtherPoint, bQueryIsFirst ? Index1 : Index0});
+        Contacts->push_back({Element, Depth, PushOut, OtherPoint, bQueryIsFirst ? Index1 : Index0});
         return 0;
     }
 
@@ -311,7 +325,7 @@ public:
         FVector Point;
         int32 TriangleIndex;
     };
-    std::vector<FContact> Contacts;
+    TScratchArray<FContact> Contacts;
 
 private:
     const btCollisionObject& Query;
@@ -375,7 +389,7 @@ public:
             Hit.FaceIndex =
                 Element->Element->FaceIndexBase + Element->Element->Mesh->GetSourceTriangleIndex(TriangleIndex);
         }
-        Hits.push_back(Hit);
+        Hits->push_back(Hit);
         if (Hit.bBlocking && Request.Mode != ECollisionQueryMode::All)
         {
             m_closestHitFraction = std::min(m_closestHitFraction, Result.m_hitFraction);
@@ -383,7 +397,7 @@ public:
         return Result.m_hitFraction;
     }
 
-    std::vector<FCandidateHit> Hits;
+    TScratchArray<FCandidateHit> Hits;
 
 private:
     const FSweepRequest& Request;
@@ -394,7 +408,7 @@ private:
 void SweepShape(const btCollisionWorld& World, const FSweepRequest& Request, const FCollisionQueryFilter& Filter,
                 FHitGatherer& Gatherer)
 {
-    std::vector<const FSceneElement*> StartedInside;
+    TScratchArray<const FSceneElement*> StartedInside;
     const btTransform From = ToBullet(Request.Rotation, Request.Start);
     if (Filter.Params->bFindInitialOverlaps)
     {
@@ -403,7 +417,7 @@ void SweepShape(const btCollisionWorld& World, const FSweepRequest& Request, con
         Query.setWorldTransform(From);
         FInitialOverlapCallback Callback(Query, Filter);
         const_cast<btCollisionWorld&>(World).contactTest(&Query, Callback);
-        for (const FInitialOverlapCallback::FContact& Contact : Callback.Contacts)
+        for (const FInitialOverlapCallback::FContact& Contact : *Callback.Contacts)
         {
             FCandidateHit Hit;
             Hit.Element = Contact.Element;
@@ -416,17 +430,17 @@ void SweepShape(const btCollisionWorld& World, const FSweepRequest& Request, con
             Hit.bBlocking = GetElementResponse(Filter, *Contact.Element) == ECR_Block;
             Hit.bStartPenetrating = true;
             Gatherer.Add(Hit);
-            StartedInside.push_back(Contact.Element);
+            StartedInside->push_back(Contact.Element);
         }
     }
     if (Request.Delta.Size() < CollisionTolerances::MinQueryLengthCm)
     {
         return;
     }
-    FSweepCallback Callback(Request, Filter, StartedInside);
+    FSweepCallback Callback(Request, Filter, *StartedInside);
     const btTransform To = ToBullet(Request.Rotation, Request.Start + Request.Delta);
     World.convexSweepTest(Request.CastShape, From, To, Callback);
-    for (const FCandidateHit& Hit : Callback.Hits)
+    for (const FCandidateHit& Hit : *Callback.Hits)
     {
         Gatherer.Add(Hit);
     }
@@ -484,15 +498,15 @@ bool FCollisionScene::Sweep(std::vector<FHitResult>& OutHits, const FVector& Sta
                             const FQuat& Rotation, const FCollisionShape& Shape, const FCollisionQueryFilter& Filter,
                             ECollisionQueryMode Mode) const
 {
-    const std::unique_ptr<btConvexShape> CastShape = MakeQueryShape(Shape);
-    if (!CastShape)
+    FQueryShape CastShape(Shape);
+    if (!CastShape.Get())
     {
         return LineTrace(OutHits, Start, End, Filter, Mode);
     }
     OutHits.clear();
     PrepareForQuery();
     FSweepRequest Request;
-    Request.CastShape = CastShape.get();
+    Request.CastShape = CastShape.Get();
     Request.Shape = &Shape;
     Request.Rotation = Rotation.GetNormalized();
     Request.Start = Start;
@@ -558,19 +572,19 @@ bool FCollisionScene::Overlap(std::vector<FOverlapResult>& OutOverlaps, const FV
                               const FCollisionShape& Shape, const FCollisionQueryFilter& Filter) const
 {
     OutOverlaps.clear();
-    const std::unique_ptr<btConvexShape> QueryShape = MakeQueryShape(Shape);
-    if (!QueryShape)
+    FQueryShape QueryShape(Shape);
+    if (!QueryShape.Get())
     {
         return false;
     }
     PrepareForQuery();
     btCollisionObject Query;
-    Query.setCollisionShape(QueryShape.get());
+    Query.setCollisionShape(QueryShape.Get());
     Query.setWorldTransform(ToBullet(Rotation.GetNormalized(), Position));
     FInitialOverlapCallback Callback(Query, Filter);
     World->contactTest(&Query, Callback);
     bool bBlocked = false;
-    for (const FInitialOverlapCallback::FContact& Contact : Callback.Contacts)
+    for (const FInitialOverlapCallback::FContact& Contact : *Callback.Contacts)
     {
         const UPrimitiveComponent* Component = Contact.Element->Body->Component;
         const int32 Item = Contact.Element->Element->Item;

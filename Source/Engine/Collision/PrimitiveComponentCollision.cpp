@@ -6,6 +6,7 @@
 #include "Collision/CollisionWorldSubsystem.h"
 #include "Collision/ElementRaycast.h"
 #include "Collision/MeshCollision.h"
+#include "Core/Memory/ScratchArray.h"
 #include "World/Actor.h"
 #include "World/PrimitiveComponent.h"
 #include "World/ShapeComponent.h"
@@ -38,6 +39,28 @@ public:
 private:
     FCollisionScene* Scene;
 };
+
+// The parameters of a swept move. One set per thread, refilled for each move so that its ignore
+// lists keep their capacity; only the sweep reads them, and it calls no handlers, so moves made
+// from hit or overlap handlers may refill it again.
+const FComponentQueryParams&
+GetMoveQueryParams(const AActor* Owner, const std::vector<TWeakObjectPtr<AActor>>& IgnoreActors,
+                   const std::vector<TWeakObjectPtr<UPrimitiveComponent>>& IgnoreComponents)
+{
+    thread_local FComponentQueryParams Params(SCENE_QUERY_STAT(MoveComponent));
+    Params.ClearIgnoredActors();
+    Params.ClearIgnoredComponents();
+    Params.AddIgnoredActor(Owner);
+    for (const TWeakObjectPtr<AActor>& Actor : IgnoreActors)
+    {
+        Params.AddIgnoredActor(Actor.Get());
+    }
+    for (const TWeakObjectPtr<UPrimitiveComponent>& Component : IgnoreComponents)
+    {
+        Params.AddIgnoredComponent(Component.Get());
+    }
+    return Params;
+}
 
 template <typename T> void SetIgnored(std::vector<TWeakObjectPtr<T>>& List, T* Object, bool bShouldIgnore)
 {
@@ -459,21 +482,16 @@ bool FPrimitiveComponentCollision::MoveComponentWithCollision(const FVector& New
         return true;
     }
 
-    FComponentQueryParams Params(SCENE_QUERY_STAT(MoveComponent), Primitive.GetOwner());
-    for (const TWeakObjectPtr<AActor>& Actor : MoveIgnoreActors)
-    {
-        Params.AddIgnoredActor(Actor.Get());
-    }
-    for (const TWeakObjectPtr<UPrimitiveComponent>& Component : MoveIgnoreComponents)
-    {
-        Params.AddIgnoredComponent(Component.Get());
-    }
-    std::vector<FHitResult> Hits;
+    const FComponentQueryParams& Params =
+        GetMoveQueryParams(Primitive.GetOwner(), MoveIgnoreActors, MoveIgnoreComponents);
+    const TScratchArray<FHitResult> HitsScratch;
+    std::vector<FHitResult>& Hits = *HitsScratch;
     Scene->ComponentSweep(Hits, Primitive, TraceStart, NewWorldLocation, Primitive.GetComponentQuat(), Params,
                           ECollisionQueryMode::All);
 
     const FHitResult* Blocking = nullptr;
-    std::vector<FHitResult> Touches;
+    const TScratchArray<FHitResult> TouchesScratch;
+    std::vector<FHitResult>& Touches = *TouchesScratch;
     const double Length = Delta.Size();
     const FVector Direction = Delta / Length;
     for (const FHitResult& Hit : Hits)

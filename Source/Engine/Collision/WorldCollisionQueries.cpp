@@ -2,6 +2,7 @@
 
 #include "Collision/CollisionScene.h"
 #include "Collision/CollisionWorldSubsystem.h"
+#include "Core/Memory/ScratchArray.h"
 #include "World/PrimitiveComponent.h"
 #include "World/World.h"
 
@@ -39,13 +40,13 @@ bool FWorldCollisionQueries::LineTraceSingleByChannel(FHitResult& OutHit, const 
                                                       const FCollisionQueryParams& Params,
                                                       const FCollisionResponseParams& ResponseParam) const
 {
-    std::vector<FHitResult> Hits;
+    const TScratchArray<FHitResult> Hits;
     if (const FCollisionScene* Scene = GetCollisionScene())
     {
-        Scene->LineTrace(Hits, Start, End, FCollisionQueryFilter::ByChannel(TraceChannel, Params, ResponseParam),
+        Scene->LineTrace(*Hits, Start, End, FCollisionQueryFilter::ByChannel(TraceChannel, Params, ResponseParam),
                          ECollisionQueryMode::Single);
     }
-    return TakeFirst(Hits, OutHit, Start, End);
+    return TakeFirst(*Hits, OutHit, Start, End);
 }
 
 bool FWorldCollisionQueries::LineTraceMultiByChannel(std::vector<FHitResult>& OutHits, const FVector& Start,
@@ -72,13 +73,13 @@ bool FWorldCollisionQueries::LineTraceSingleByObjectType(FHitResult& OutHit, con
                                                          const FCollisionObjectQueryParams& ObjectQueryParams,
                                                          const FCollisionQueryParams& Params) const
 {
-    std::vector<FHitResult> Hits;
+    const TScratchArray<FHitResult> Hits;
     if (const FCollisionScene* Scene = GetCollisionScene())
     {
-        Scene->LineTrace(Hits, Start, End, FCollisionQueryFilter::ByObjectType(ObjectQueryParams, Params),
+        Scene->LineTrace(*Hits, Start, End, FCollisionQueryFilter::ByObjectType(ObjectQueryParams, Params),
                          ECollisionQueryMode::Single);
     }
-    return TakeFirst(Hits, OutHit, Start, End);
+    return TakeFirst(*Hits, OutHit, Start, End);
 }
 
 bool FWorldCollisionQueries::LineTraceMultiByObjectType(std::vector<FHitResult>& OutHits, const FVector& Start,
@@ -111,14 +112,14 @@ bool FWorldCollisionQueries::SweepSingleByChannel(FHitResult& OutHit, const FVec
                                                   const FCollisionQueryParams& Params,
                                                   const FCollisionResponseParams& ResponseParam) const
 {
-    std::vector<FHitResult> Hits;
+    const TScratchArray<FHitResult> Hits;
     if (const FCollisionScene* Scene = GetCollisionScene())
     {
-        Scene->Sweep(Hits, Start, End, Rot, CollisionShape,
+        Scene->Sweep(*Hits, Start, End, Rot, CollisionShape,
                      FCollisionQueryFilter::ByChannel(TraceChannel, Params, ResponseParam),
                      ECollisionQueryMode::Single);
     }
-    return TakeFirst(Hits, OutHit, Start, End);
+    return TakeFirst(*Hits, OutHit, Start, End);
 }
 
 bool FWorldCollisionQueries::SweepMultiByChannel(std::vector<FHitResult>& OutHits, const FVector& Start,
@@ -140,13 +141,13 @@ bool FWorldCollisionQueries::SweepSingleByObjectType(FHitResult& OutHit, const F
                                                      const FCollisionShape& CollisionShape,
                                                      const FCollisionQueryParams& Params) const
 {
-    std::vector<FHitResult> Hits;
+    const TScratchArray<FHitResult> Hits;
     if (const FCollisionScene* Scene = GetCollisionScene())
     {
-        Scene->Sweep(Hits, Start, End, Rot, CollisionShape,
+        Scene->Sweep(*Hits, Start, End, Rot, CollisionShape,
                      FCollisionQueryFilter::ByObjectType(ObjectQueryParams, Params), ECollisionQueryMode::Single);
     }
-    return TakeFirst(Hits, OutHit, Start, End);
+    return TakeFirst(*Hits, OutHit, Start, End);
 }
 
 bool FWorldCollisionQueries::SweepMultiByObjectType(std::vector<FHitResult>& OutHits, const FVector& Start,
@@ -170,8 +171,8 @@ bool FWorldCollisionQueries::OverlapBlockingTestByChannel(const FVector& Pos, co
                                                           const FCollisionQueryParams& Params,
                                                           const FCollisionResponseParams& ResponseParam) const
 {
-    std::vector<FOverlapResult> Overlaps;
-    return OverlapMultiByChannel(Overlaps, Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+    const TScratchArray<FOverlapResult> Overlaps;
+    return OverlapMultiByChannel(*Overlaps, Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
 }
 
 bool FWorldCollisionQueries::OverlapAnyTestByChannel(const FVector& Pos, const FQuat& Rot,
@@ -180,9 +181,9 @@ bool FWorldCollisionQueries::OverlapAnyTestByChannel(const FVector& Pos, const F
                                                      const FCollisionQueryParams& Params,
                                                      const FCollisionResponseParams& ResponseParam) const
 {
-    std::vector<FOverlapResult> Overlaps;
-    OverlapMultiByChannel(Overlaps, Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
-    return !Overlaps.empty();
+    const TScratchArray<FOverlapResult> Overlaps;
+    OverlapMultiByChannel(*Overlaps, Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+    return !Overlaps->empty();
 }
 
 bool FWorldCollisionQueries::OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Pos,
@@ -202,8 +203,8 @@ bool FWorldCollisionQueries::OverlapAnyTestByObjectType(const FVector& Pos, cons
                                                         const FCollisionShape& CollisionShape,
                                                         const FCollisionQueryParams& Params) const
 {
-    std::vector<FOverlapResult> Overlaps;
-    return OverlapMultiByObjectType(Overlaps, Pos, Rot, ObjectQueryParams, CollisionShape, Params);
+    const TScratchArray<FOverlapResult> Overlaps;
+    return OverlapMultiByObjectType(*Overlaps, Pos, Rot, ObjectQueryParams, CollisionShape, Params);
 }
 
 bool FWorldCollisionQueries::OverlapMultiByObjectType(std::vector<FOverlapResult>& OutOverlaps, const FVector& Pos,
