@@ -54,6 +54,9 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     GroundProbeParams = FCollisionQueryParams(FName("VertigyroGroundProbe"), false, this);
     ForwardProbeParams = FCollisionQueryParams(FName("VertigyroForwardProbe"), false, this);
     RotorWashParams = FCollisionQueryParams(FName("VertigyroRotorWash"), false, this);
+    CameraGroundProbeParams = FCollisionQueryParams(FName("VertigyroCameraGroundProbe"), false, this);
+    CameraAvoidanceProbeParams = FCollisionQueryParams(FName("VertigyroCameraAvoidanceProbe"), false, this);
+    CameraPullInProbeParams = FCollisionQueryParams(FName("VertigyroCameraPullInProbe"), false, this);
     UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
     UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder");
     UMaterialInterface* BlackUnlit = LoadObject<UMaterialInterface>(

@@ -684,6 +684,9 @@ private:
     FCollisionQueryParams GroundProbeParams;
     FCollisionQueryParams ForwardProbeParams;
     FCollisionQueryParams RotorWashParams;
+    FCollisionQueryParams CameraGroundProbeParams;
+    FCollisionQueryParams CameraAvoidanceProbeParams;
+    FCollisionQueryParams CameraPullInProbeParams;
 };
 
 // The player's pawn when it is a helicopter; else the helicopter that owns it (the one the pilot on

@@ -10,9 +10,6 @@
 
 namespace
 {
-const FName GroundProbeTag("VertigyroCameraGroundProbe");
-const FName PullInProbeTag("VertigyroCameraPullInProbe");
-const FName AvoidanceProbeTag("VertigyroCameraAvoidanceProbe");
 constexpr int32 AvoidanceRefinements = 4;
 
 FVector CameraPointFor(const FVector& Target, float ArmLengthCm, const FRotator& Rotation)
@@ -36,7 +33,7 @@ float AVertigyroHelicopterPawn::ProbeCameraGroundLift(const FVector& Target, flo
     }
     const FVector Camera = CameraPointFor(Target, ArmLengthCm, Rotation);
     FHitResult Hit;
-    const FCollisionQueryParams Params(GroundProbeTag, false, this);
+    const FCollisionQueryParams& Params = CameraGroundProbeParams;
     bCameraGroundFound =
         World->LineTraceSingleByChannel(Hit, Camera + FVector(0.0, 0.0, CameraGroundProbeUpCm),
                                         Camera - FVector(0.0, 0.0, CameraGroundProbeDownCm), ECC_Camera, Params) &&
@@ -69,7 +66,7 @@ bool AVertigyroHelicopterPawn::IsCameraPathClear(const FVector& Target, float Ar
     }
     const FVector Camera = CameraPointFor(Target, ArmLengthCm, Rotation);
     const FVector Anchor = CameraAnchor ? CameraAnchor->GetComponentLocation() : GetActorLocation();
-    const FCollisionQueryParams Params(AvoidanceProbeTag, false, this);
+    const FCollisionQueryParams& Params = CameraAvoidanceProbeParams;
     const float ProbeRadius = std::max(CameraBoom->ProbeSize, 1.0f);
     if (World->SweepTestByChannel(Anchor, Camera, FQuat::Identity, ECC_Camera, FCollisionShape::MakeSphere(ProbeRadius),
                                   Params))
@@ -130,7 +127,7 @@ float AVertigyroHelicopterPawn::ProbeCameraPullIn(const FVector& Anchor, const F
     {
         return 1.0f;
     }
-    const FCollisionQueryParams Params(PullInProbeTag, false, this);
+    const FCollisionQueryParams& Params = CameraPullInProbeParams;
     FHitResult Hit;
     double Distance = 0.0;
     if (World->SweepSingleByChannel(Hit, Anchor, Camera, FQuat::Identity, ECC_Camera,
