@@ -57,9 +57,10 @@ TEST_F(CareerLeafWidgetsTest, RoundedMovieRingsFadeTheEdgeOfAPreview)
     Near(Element.Vertices[1].Position, 8, 10);
     Near(Element.Vertices[5].Position, 10 - std::sqrt(2.0), 10 - std::sqrt(2.0));
     Near(Element.Vertices[33].Position, 0, 10);
-    Near(Element.Vertices[33 + 8].Position, 190, 0) << "top-right starts straight up";
-    Near(Element.Vertices[33 + 16].Position, 200, 98) << "bottom-right starts straight right";
-    Near(Element.Vertices[33 + 24].Position, 10, 108) << "bottom-left starts straight down";
+    // Top-right starts straight up, bottom-right straight right, bottom-left straight down.
+    Near(Element.Vertices[33 + 8].Position, 190, 0);
+    Near(Element.Vertices[33 + 16].Position, 200, 98);
+    Near(Element.Vertices[33 + 24].Position, 10, 108);
     // Texture coordinates land inside the brush's region.
     Near(Element.Vertices[0].TexCoords, 0.75, 0.25);
     Near(Element.Vertices[33].TexCoords, 0.5, 10.0 / 108.0 * 0.5);
