@@ -111,20 +111,37 @@ int32 SVertigyroHollowHighlight::OnPaint(const FPaintArgs&, const FGeometry& All
     const double Radius = std::min({HalfY, HalfX, MaxCornerRadius});
     const FLinearColor Tint = InWidgetStyle.GetColorAndOpacityTint();
     const double Opacity = Tint.A * GetCurrentAlpha();
-    Vertices.resize(VertexCount);
-    for (int32 Row = 0; Row < Rows; ++Row)
+    // The grid and its coverage depend only on the size, hole and region: a fading frame only
+    // recolours the vertices it already has.
+    if (Vertices.size() != VertexCount || CachedSize != Size || CachedRegion != Region)
     {
-        const double V = static_cast<double>(Row) / (Rows - 1);
-        const double Y = Size.Y * V;
-        for (int32 Column = 0; Column < Columns; ++Column)
+        Vertices.resize(VertexCount);
+        Coverages.resize(VertexCount);
+        for (int32 Row = 0; Row < Rows; ++Row)
         {
-            const double U = static_cast<double>(Column) / (Columns - 1);
-            const double X = Size.X * U;
-            FLinearColor Color = Tint;
-            Color.A = static_cast<float>(Opacity * Coverage(SignedDistance(X, Y, CentreX, CentreY, HalfX, HalfY, Radius)));
-            Vertices[Row * Columns + Column] = FSlateVertex{
-                FVector2D(X, Y), Region.Min + FVector2D(U * RegionSize.X, V * RegionSize.Y), Color.ToFColor(true)};
+            const double V = static_cast<double>(Row) / (Rows - 1);
+            const double Y = Size.Y * V;
+            for (int32 Column = 0; Column < Columns; ++Column)
+            {
+                const double U = static_cast<double>(Column) / (Columns - 1);
+                const double X = Size.X * U;
+                const int32 Index = Row * Columns + Column;
+                Coverages[Index] = Coverage(SignedDistance(X, Y, CentreX, CentreY, HalfX, HalfY, Radius));
+                Vertices[Index].Position = FVector2D(X, Y);
+                Vertices[Index].TexCoords = Region.Min + FVector2D(U * RegionSize.X, V * RegionSize.Y);
+            }
         }
+        CachedSize = Size;
+        CachedRegion = Region;
+    }
+    FLinearColor Opaque = Tint;
+    Opaque.A = 1.0f;
+    const FColor Base = Opaque.ToFColor(true);
+    for (int32 Index = 0; Index < VertexCount; ++Index)
+    {
+        FColor Color = Base;
+        Color.A = static_cast<uint8>(std::lround(std::clamp(Opacity * Coverages[Index], 0.0, 1.0) * 255.0));
+        Vertices[Index].Color = Color;
     }
     FSlateDrawElement::MakeCustomVerts(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Texture, Vertices,
                                        std::span<const uint16>(GetIndices(), IndexCount));

@@ -49,5 +49,9 @@ private:
     mutable float LastAlpha = 1.0f;
     bool bHasAlpha = false;
     TAttribute<float> Alpha;
+    // Kept between frames so painting does not grow fresh buffers or redo the distances each time.
     mutable std::vector<FSlateVertex> Vertices;
+    mutable std::vector<double> Coverages;
+    mutable FVector2D CachedSize;
+    mutable FBox2D CachedRegion;
 };
