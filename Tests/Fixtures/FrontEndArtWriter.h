@@ -3,8 +3,9 @@
 #include "Fixtures/HangarArtFolders.h"
 
 // The original front-end bitmaps at their original sizes (main menu art MAIN1 to MAIN5, the
-// button strip, the message box and the sky), each a framed field of the test palette, so pages
-// built on them can be looked at and their pieces told apart.
+// button strip, the message box, the sky, the career screen and its highlight frames), each a
+// framed field of the test palette, so pages built on them can be looked at and their pieces told
+// apart.
 void WriteFrontEndBitmaps(const FHangarArtFolders& Folders);
 // The five lit-row pictures of the upscaled main menu from row 1 up to LitRowCount, and the
 // picture with the rows off.

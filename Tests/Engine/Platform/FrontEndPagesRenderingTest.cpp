@@ -11,6 +11,9 @@
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SWindow.h"
+#include "Media/MediaModule.h"
+#include "Media/NullMediaBackend.h"
+#include "UI/FrontEnd/SVertigyroCareerSelect.h"
 #include "UI/FrontEnd/SVertigyroMainMenu.h"
 #include "UI/FrontEnd/SVertigyroMessageBox.h"
 #include "UI/Art/VertigyroHangarArt.h"
@@ -19,6 +22,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -164,4 +168,33 @@ TEST_F(FrontEndPagesRenderingTest, YesNoBoxOnItsArtAndOnThePlainPanel)
     EXPECT_TRUE(Near(AtPage(Plain, 110, 240), Inner));
     EXPECT_FALSE(Near(AtPage(Plain, 80, 240), Inner));
     EXPECT_FALSE(Near(AtPage(Plain, 120, 100), Palette(200))) << "no MBOX.BMP";
+}
+
+TEST_F(FrontEndPagesRenderingTest, CareerSelectWithPreviewsAndAFadingHighlight)
+{
+    if (!Renderer)
+    {
+        GTEST_SKIP() << "No OpenGL context: " << Reason;
+    }
+    // Previews that never decode show their texture's still clear colour.
+    FNullMediaBackend Media;
+    FMediaModule::Get().SetBackend(&Media);
+    for (const int32 City : {0, 1, 2})
+    {
+        Folders->WriteMovie(Folders->ContentFile("Movies/Career/CITY" + std::to_string(City) + "_S.mp4"));
+    }
+    const std::shared_ptr<SVertigyroCareerSelect> Page = SNew(SVertigyroCareerSelect).Art(MakeArt(true)).CityIds({0, 1, 2});
+    Page->SelectCity(1);
+    Page->Tick(Page->GetCachedGeometry(), 0.0, 1.0f / 30.0f);
+    const FRenderedImage Image = Draw(Page, "FrontEndCareerSelect");
+    SCOPED_TRACE("drawn image: " + Artifact);
+    FMediaModule::Get().SetBackend(nullptr);
+    EXPECT_GT(Page->GetHighlightAlpha(1), 0.0f);
+    EXPECT_LT(Page->GetHighlightAlpha(1), 1.0f);
+    EXPECT_TRUE(Near(AtPage(Image, 600, 420), Palette(50))) << "CAREER.BMP under everything";
+    const FColor Still = FLinearColor(0.45f, 0.58f, 0.63f, 1.0f).ToFColor(true);
+    EXPECT_TRUE(Near(AtPage(Image, 177, 125), Still, 12)) << "the first preview";
+    EXPECT_TRUE(Near(AtPage(Image, 177, 303), Still, 12)) << "the third preview";
+    EXPECT_FALSE(Near(AtPage(Image, 60, 300), Palette(140))) << "slot 2's highlight is faded out";
+    EXPECT_GT(Image.CountDistinctColors(), 8);
 }

@@ -1,0 +1,67 @@
+// The career select on a 1920 x 1080 window with three previews playing and two highlights
+// always fading (the selection moves every few frames). One iteration is a frame of the page:
+// tick, layout, paint and batching. The time per iteration is the time per frame.
+
+#include "Media/MediaModule.h"
+#include "Media/NullMediaBackend.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Rendering/ElementBatcher.h"
+#include "UI/Art/VertigyroHangarArt.h"
+#include "UI/FrontEnd/SVertigyroCareerSelect.h"
+
+#include "Fixtures/FrontEndArtWriter.h"
+#include "Fixtures/HangarArtFolders.h"
+#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/ShippedFontsScope.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace
+{
+void BM_CareerSelectFrame(benchmark::State& State)
+{
+    FShippedFontsScope Fonts;
+    FHangarArtFolders Folders;
+    FRootObjectScope Objects;
+    FNullMediaBackend Media;
+    FMediaModule::Get().SetBackend(&Media);
+    FSlateApplication::Create();
+    {
+        WriteFrontEndBitmaps(Folders);
+        for (const int32 City : {0, 1, 2})
+        {
+            Folders.WriteMovie(Folders.ContentFile("Movies/Career/CITY" + std::to_string(City) + "_S.mp4"));
+        }
+        UVertigyroHangarArt* const Art = Objects.Keep(NewHangarArt(nullptr, "BenchArt"));
+        Art->SetOriginalGameRoot(Folders.InstallRoot());
+        const std::shared_ptr<SVertigyroCareerSelect> Page =
+            SNew(SVertigyroCareerSelect).Art(Art).CityIds({0, 1, 2});
+        const FVector2D Size(1920, 1080);
+        FSlateWindowElementList List;
+        FSlateBatchedWindow Batched;
+        FSlateElementBatcher Batcher;
+        int32 Frame = 0;
+        for (auto _ : State)
+        {
+            // A new slot every ten frames keeps two highlights mid-fade.
+            if (Frame++ % 10 == 0)
+            {
+                Page->SelectCity((Page->GetSelectedSlot() + 1) % 3);
+            }
+            Page->Tick(Page->GetCachedGeometry(), 0.0, 1.0f / 60.0f);
+            List.Reset(Size);
+            FSlateApplication::PaintWidget(Page, Size, 1.0f, List);
+            Batcher.BatchWindow(List, Batched);
+            benchmark::DoNotOptimize(Batched.Vertices.data());
+        }
+        State.counters["elements"] = static_cast<double>(List.GetDrawElements().size());
+        State.counters["draw_calls"] = Batched.GetNumDrawCalls();
+        State.counters["vertices"] = static_cast<double>(Batched.Vertices.size());
+    }
+    FSlateApplication::Shutdown();
+    FMediaModule::Get().SetBackend(nullptr);
+}
+BENCHMARK(BM_CareerSelectFrame)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+} // namespace
