@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class AVertigyroTrafficSystemActor;
 class UAudioComponent;
 class UCapsuleComponent;
 class UMaterialInstanceDynamic;
@@ -301,7 +302,7 @@ public:
     // Behaviour stepping.
     virtual void SpawnBehavior();
     virtual void StepBehavior(float DeltaSeconds);
-    virtual void LandFromFall();
+    virtual void LandFromFall(float FallHeightCm);
 
     // Figures and meshes.
     virtual bool BuildPedestrianFigure();
@@ -320,6 +321,10 @@ public:
     virtual void StepSnapToGround(float DeltaSeconds);
     virtual void StepWaterSubmerge(float DeltaSeconds);
     virtual bool TraceGroundBelow(FVector& OutGroundPoint);
+    bool GetWalkSurfaceHeight(const FVector& Point, float& InOutHeight);
+    bool IsStandingInWater() const;
+    // Null unless the traffic system spawned the agent.
+    AVertigyroTrafficSystemActor* GetOwningTrafficSystem() const;
     void SetVisualOffset(const FVector& Offset);
     void StopWalkingSound();
 

@@ -8,4 +8,7 @@ void AVertigyroGroundAgent::StepBehavior(float DeltaSeconds)
     (void)DeltaSeconds;
 }
 
-void AVertigyroGroundAgent::LandFromFall() {}
+void AVertigyroGroundAgent::LandFromFall(float FallHeightCm)
+{
+    (void)FallHeightCm;
+}

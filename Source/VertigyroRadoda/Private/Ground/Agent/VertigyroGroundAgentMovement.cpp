@@ -2,41 +2,477 @@
 #include "Ground/Agent/VertigyroGroundAgent.h"
 
 #include "Audio/AudioComponent.h"
+#include "Audio/VertigyroAudioSubsystem.h"
+#include "City/Actor/UrbanexCityActor.h"
+#include "Collision/CollisionShape.h"
+#include "Collision/HitResult.h"
+#include "Core/Math/MathUtility.h"
+#include "Flight/VertigyroHelicopterPawn.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/SceneComponent.h"
+#include "World/World.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double ArrivalRadiusCm = 75.0;
+constexpr double NegligibleMove = 0.0001;
+constexpr double PitchProbeReachCm = 60.0;
+constexpr float WalkLoopRadiusCm = 800.0f;
+constexpr int32 FirstNonWaterTileClass = 10;
+constexpr int32 LastFlatPeopleTileClass = 13;
+constexpr int32 AttributeBusyWithOtherMotion = 40;
+
+bool IsNegligible(const FVector& V)
+{
+    return std::abs(V.X) <= NegligibleMove && std::abs(V.Y) <= NegligibleMove && std::abs(V.Z) <= NegligibleMove;
+}
+
+// Agents trace on the camera channel, which their own capsules ignore, so they never stop on
+// each other; the tag names the query for the collision debugger.
+FCollisionQueryParams AgentQuery(const char* Tag, const AActor* Self)
+{
+    return FCollisionQueryParams(FName(Tag), false, Self);
+}
+} // namespace
+
+AVertigyroTrafficSystemActor* AVertigyroGroundAgent::GetOwningTrafficSystem() const
+{
+    return GetOwner<AVertigyroTrafficSystemActor>();
+}
 
 void AVertigyroGroundAgent::StepCarrierFollow(float DeltaSeconds)
 {
     (void)DeltaSeconds;
+    AActor* const Live = Carrier.Get();
+    if (!IsValid(Live) || !bBoarding)
+    {
+        return;
+    }
+    FVector RopeEnd;
+    const AVertigyroHelicopterPawn* const Helicopter = Cast<AVertigyroHelicopterPawn>(Live);
+    if (Helicopter && Helicopter->GetRopeEndLocation(RopeEnd))
+    {
+        SetActorLocation(RopeEnd - FVector(0.0, 0.0, GetCapsuleHalfHeight()), false);
+        return;
+    }
+    AttachToCarrier(Live);
+    if (!bCarried)
+    {
+        DetachFromCarrier();
+    }
 }
 
 void AVertigyroGroundAgent::StepMovement(float DeltaSeconds)
 {
-    (void)DeltaSeconds;
-}
+    USceneComponent* const Root = GetRootComponent();
+    if (!Root)
+    {
+        return;
+    }
+    const double T = DeltaSeconds;
+    if (bMotionFrozen)
+    {
+        Velocity = FVector::ZeroVector;
+        PendingDisplacement = FVector::ZeroVector;
+        return;
+    }
+    bool bHolding = HoldSeconds > 0.0f;
+    const bool bSteering = SteerSeconds > 0.0f;
+    const bool bGuided = GuidanceSeconds > 0.0f;
 
-void AVertigyroGroundAgent::StepWalkingSound(int32 Pace)
-{
-    (void)Pace;
-}
+    if (AgentKind == EVertigyroGroundAgentKind::Pedestrian && bBehaviorRunning && !bSteering && !bHolding)
+    {
+        if (StepSeconds > 0.0f)
+        {
+            Velocity = StepVelocity;
+            StepSeconds = FMath::Max(0.0f, StepSeconds - DeltaSeconds);
+        }
+        else
+        {
+            Velocity = FVector::ZeroVector;
+        }
+        const FVector Delta = (PendingDisplacement + Velocity) * T;
+        if (!IsNegligible(Delta))
+        {
+            Root->AddWorldOffset(Delta, false);
+        }
+        PendingDisplacement = FMath::VInterpTo(PendingDisplacement, FVector::ZeroVector, T, 8.0);
+        return;
+    }
 
-void AVertigyroGroundAgent::StepRoofPostContainment() {}
+    if (!bHasMoveTarget && !bSteering && !bHolding)
+    {
+        Velocity = FMath::VInterpTo(Velocity, FVector::ZeroVector, T, 6.0);
+        PendingDisplacement = FMath::VInterpTo(PendingDisplacement, FVector::ZeroVector, T, 8.0);
+        if (!IsNegligible(PendingDisplacement))
+        {
+            Root->AddWorldOffset(PendingDisplacement * T, false);
+        }
+        return;
+    }
 
-void AVertigyroGroundAgent::StepWallContainment() {}
+    const FVector Here = GetActorLocation();
+    const FVector Guidance = bGuided ? GuidanceOffset : FVector::ZeroVector;
+    FVector Target = bSteering ? SteerPoint : (bHolding ? HoldPoint : MoveTarget) + Guidance;
+    double Distance = (Target - Here).Size2D();
+    if (bHolding && !bSteering && Distance <= ArrivalRadiusCm)
+    {
+        HoldSeconds = 0.0f;
+        bHolding = false;
+        if (!bHasMoveTarget)
+        {
+            Velocity = FVector::ZeroVector;
+            PendingDisplacement = FVector::ZeroVector;
+            return;
+        }
+        Target = MoveTarget + Guidance;
+        Distance = (Target - Here).Size2D();
+    }
+    if (Distance <= ArrivalRadiusCm)
+    {
+        if (bSteering)
+        {
+            SteerSeconds = 0.0f;
+            SteerSpeedMultiplier = 1.0f;
+        }
+        else
+        {
+            bHasMoveTarget = false;
+            Velocity = FVector::ZeroVector;
+            GuidanceSeconds = 0.0f;
+            HoldSeconds = 0.0f;
+            GuidanceSpeedMultiplier = 1.0f;
+            HoldSpeedCmPerSec = 0.0f;
+        }
+        return;
+    }
 
-void AVertigyroGroundAgent::StepSnapToGround(float DeltaSeconds)
-{
-    (void)DeltaSeconds;
-}
+    const FVector Direction = FVector(Target.X - Here.X, Target.Y - Here.Y, 0.0) / Distance;
+    const double Multiplier = bSteering ? SteerSpeedMultiplier : (bGuided ? GuidanceSpeedMultiplier : 1.0);
+    const double Speed = bHolding && HoldSpeedCmPerSec > 0.0f ? HoldSpeedCmPerSec : MovementSpeedCmPerSec;
+    const FVector Desired = Direction * (Speed * Multiplier * SpeedScale);
+    const bool bVehicle = AgentKind == EVertigyroGroundAgentKind::Vehicle;
+    Velocity = FMath::VInterpTo(Velocity, Desired, T, bVehicle ? 3.0 : 9.0);
+    const FVector Delta = (PendingDisplacement + Velocity) * T;
 
-void AVertigyroGroundAgent::StepWaterSubmerge(float DeltaSeconds)
-{
-    (void)DeltaSeconds;
+    const FRotator Current = GetActorRotation();
+    const FRotator Facing(0.0, FMath::RadiansToDegrees(std::atan2(Direction.Y, Direction.X)), 0.0);
+    FRotator NewRotation = FMath::RInterpConstantTo(Current, Facing, T, TurnRateDegPerSec);
+    if (bVehicle)
+    {
+        float Ahead = static_cast<float>(Here.Z);
+        float Behind = static_cast<float>(Here.Z);
+        double RoadPitch = 0.0;
+        if (GetWalkSurfaceHeight(Here + Direction * PitchProbeReachCm, Ahead) &&
+            GetWalkSurfaceHeight(Here - Direction * PitchProbeReachCm, Behind))
+        {
+            RoadPitch = FMath::RadiansToDegrees(std::atan2(Ahead - Behind, 2.0 * PitchProbeReachCm));
+        }
+        NewRotation.Pitch =
+            FMath::RInterpTo(FRotator(Current.Pitch, 0.0, 0.0), FRotator(RoadPitch, 0.0, 0.0), T, 24.0).Pitch;
+    }
+    Root->SetWorldLocationAndRotation(Here + Delta, NewRotation, false);
+    PendingDisplacement = FMath::VInterpTo(PendingDisplacement, FVector::ZeroVector, T, 8.0);
 }
 
 bool AVertigyroGroundAgent::TraceGroundBelow(FVector& OutGroundPoint)
 {
-    (void)OutGroundPoint;
+    UWorld* const World = GetWorld();
+    if (!World || !CollisionComponent)
+    {
+        return false;
+    }
+    const FVector Here = GetActorLocation();
+    const double HalfHeight = GetCapsuleHalfHeight();
+    const double Feet = Here.Z - HalfHeight;
+    if (AgentKind == EVertigyroGroundAgentKind::Vehicle)
+    {
+        float Height = 0.0f;
+        if (!GetWalkSurfaceHeight(Here, Height))
+        {
+            return false;
+        }
+        OutGroundPoint = FVector(Here.X, Here.Y, Height + HalfHeight + 1.0);
+        return true;
+    }
+    const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+    float Terrain = 0.0f;
+    const bool bTerrain = Traffic && Traffic->GetTerrainHeightAt(Here, Terrain);
+    double StartZ = Here.Z + GroundProbeUpCm;
+    if (bTerrain)
+    {
+        const int32 TileClass = Traffic->GetPeopleTileClassAt(Here);
+        const bool bFlatClass = TileClass >= FirstNonWaterTileClass && TileClass <= LastFlatPeopleTileClass;
+        const double Headroom = bFlatClass ? 0.0 : PedestrianGroundProbeSlopeHeadroomCm;
+        StartZ = FMath::Max(Feet + PedestrianGroundProbeStartAboveTerrainCm,
+                            Terrain + PedestrianGroundProbeStartAboveTerrainCm + Headroom);
+    }
+    const double EndZ = FMath::Min(Feet, StartZ) - GroundProbeDistanceCm;
+    FHitResult Hit;
+    if (World->LineTraceSingleByChannel(Hit, FVector(Here.X, Here.Y, StartZ), FVector(Here.X, Here.Y, EndZ),
+                                        ECC_Camera, AgentQuery("VertigyroGroundAgentSnap", this)) &&
+        Hit.bBlockingHit)
+    {
+        OutGroundPoint = FVector(Here.X, Here.Y, Hit.ImpactPoint.Z + HalfHeight + 1.0);
+        return true;
+    }
+    if (bTerrain)
+    {
+        OutGroundPoint = FVector(Here.X, Here.Y, Terrain + HalfHeight + 1.0);
+        return true;
+    }
     return false;
+}
+
+bool AVertigyroGroundAgent::GetWalkSurfaceHeight(const FVector& Point, float& InOutHeight)
+{
+    const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+    UWorld* const World = GetWorld();
+    const FVector Here = GetActorLocation();
+    if (AgentKind == EVertigyroGroundAgentKind::Vehicle)
+    {
+        float Road = 0.0f;
+        bool bElevated = false;
+        if (!Traffic || !Traffic->GetRoadSurfaceHeight(this, Point, Road, bElevated))
+        {
+            return false;
+        }
+        InOutHeight = Road;
+        if (bElevated && World)
+        {
+            FHitResult Hit;
+            const FVector Start(Point.X, Point.Y, Here.Z + GroundProbeUpCm);
+            const FVector End(Point.X, Point.Y, Road - GroundProbeDistanceCm);
+            if (World->LineTraceSingleByChannel(Hit, Start, End, ECC_Camera,
+                                                AgentQuery("VertigyroVehicleRoadDeck", this)) &&
+                Hit.bBlockingHit)
+            {
+                const AUrbanexCityActor* const City = Traffic->GetCityActor();
+                const bool bCityOwn = City && City->IsCityGeometryHit(Hit.GetComponent(), Hit.ImpactPoint);
+                const double Offset = Hit.ImpactPoint.Z - Road;
+                if (!bCityOwn && Offset >= -10.0 && Offset <= VehicleElevatedRoadMeshMaxOffsetCm)
+                {
+                    InOutHeight = static_cast<float>(Hit.ImpactPoint.Z);
+                }
+            }
+        }
+        return true;
+    }
+    if (!World)
+    {
+        return false;
+    }
+    const double Unit = Traffic ? Traffic->GetOriginalUnitScale() : 1.0;
+    const double Feet = Here.Z - GetCapsuleHalfHeight();
+    const double Top = Feet + FMath::Max(0.0, Unit * MaxStepClimbOriginalUnits) +
+                       FMath::Max(0.0f, PedestrianWalkProbeCeilingMarginCm);
+    FHitResult Hit;
+    if (World->LineTraceSingleByChannel(Hit, FVector(Point.X, Point.Y, Top),
+                                        FVector(Point.X, Point.Y, Feet - GroundProbeDistanceCm), ECC_Camera,
+                                        AgentQuery("VertigyroWalkSurface", this)) &&
+        Hit.bBlockingHit)
+    {
+        InOutHeight = static_cast<float>(Hit.ImpactPoint.Z);
+        return true;
+    }
+    float Terrain = 0.0f;
+    if (Traffic && Traffic->GetTerrainHeightAt(Point, Terrain))
+    {
+        InOutHeight = Terrain;
+        return true;
+    }
+    return false;
+}
+
+void AVertigyroGroundAgent::StepSnapToGround(float DeltaSeconds)
+{
+    if (bFallTracked && !bFallStartRecorded)
+    {
+        bFallStartRecorded = true;
+        FallStartZ = static_cast<float>(GetActorLocation().Z);
+    }
+    const double Gravity = FMath::Max(0.0f, GravityCmPerSec2);
+    const double T = FMath::Max(0.0f, DeltaSeconds);
+    const bool bPedestrian = AgentKind == EVertigyroGroundAgentKind::Pedestrian;
+    FVector Ground;
+    const bool bGround = TraceGroundBelow(Ground);
+    const FVector Here = GetActorLocation();
+    const auto Land = [this](double GroundZ)
+    {
+        if (bFallTracked)
+        {
+            LandFromFall(static_cast<float>(FMath::Max(0.0, FallStartZ - GroundZ)));
+        }
+    };
+    if (bGround && bPedestrian && Here.Z > Ground.Z + 1.0)
+    {
+        FallSpeed -= static_cast<float>(Gravity * T);
+        double NewZ = Here.Z + FallSpeed * T;
+        if (NewZ <= Ground.Z)
+        {
+            FallSpeed = 0.0f;
+            NewZ = Ground.Z;
+        }
+        SetActorLocation(FVector(Here.X, Here.Y, NewZ), false);
+        if (NewZ <= Ground.Z + 1.0)
+        {
+            Land(Ground.Z);
+        }
+        return;
+    }
+    if (bGround)
+    {
+        FallSpeed = 0.0f;
+        SetActorLocation(Ground, false);
+        Land(Ground.Z);
+        return;
+    }
+    if (!bPedestrian)
+    {
+        return;
+    }
+    FallSpeed -= static_cast<float>(Gravity * T);
+    const FVector Fallen(Here.X, Here.Y, Here.Z + FallSpeed * T);
+    SetActorLocation(Fallen, false);
+    // A fall with nothing below would grow without limit; the world's floor ends it.
+    UWorld* const World = GetWorld();
+    if (World && !IsHidden() && Fallen.Z - GetCapsuleHalfHeight() < World->KillZ)
+    {
+        SetActorHiddenInGame(true);
+        SetLifeSpan(1.0f);
+    }
+}
+
+void AVertigyroGroundAgent::StepWallContainment()
+{
+    if (AgentKind != EVertigyroGroundAgentKind::Pedestrian || !bUseGeometryStepSweep || !CollisionComponent)
+    {
+        return;
+    }
+    UWorld* const World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    if (bHeldAsBody || bCarried || IsValid(Carrier.Get()) || Person.Attributes[AttributeBusyWithOtherMotion] != 0)
+    {
+        bHasLastSafeLocation = false;
+        return;
+    }
+    FVector Here = GetActorLocation();
+    if (!bHasLastSafeLocation)
+    {
+        LastSafeLocation = Here;
+        bHasLastSafeLocation = true;
+        return;
+    }
+    const double Moved = (Here - LastSafeLocation).Size2D();
+    if (Moved <= 0.5)
+    {
+        return;
+    }
+    if (Moved < FMath::Max(0.5f, WallContainmentMaxStepCm))
+    {
+        const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+        const double Unit = Traffic ? Traffic->GetOriginalUnitScale() : 1.0;
+        const double HalfHeight = GetCapsuleHalfHeight();
+        const double FullHeight = 2.0 * HalfHeight;
+        const double Step = FMath::Min(FMath::Max(0.0, Unit * MaxStepClimbOriginalUnits), 0.35 * FullHeight);
+        const double Radius =
+            FMath::Max(1.0, static_cast<double>(GetCapsuleRadius() * FMath::Clamp(PedestrianStepSweepRadiusScale, 0.1f, 1.0f)));
+        const double SweepHalfHeight = FMath::Max(FMath::Max(FullHeight - Step, 1.0) / 2.0, Radius);
+        const double SweepZ = Here.Z - HalfHeight + Step + SweepHalfHeight;
+        FHitResult Hit;
+        if (World->SweepSingleByChannel(Hit, FVector(LastSafeLocation.X, LastSafeLocation.Y, SweepZ),
+                                        FVector(Here.X, Here.Y, SweepZ), FQuat::Identity, ECC_Camera,
+                                        FCollisionShape::MakeCapsule(static_cast<float>(Radius),
+                                                                     static_cast<float>(SweepHalfHeight)),
+                                        AgentQuery("VertigyroPedestrianWallContainment", this)) &&
+            Hit.IsValidBlockingHit())
+        {
+            Here = FVector(Hit.Location.X, Hit.Location.Y, Here.Z);
+            SetActorLocation(Here, false);
+            Velocity.X = 0.0;
+            Velocity.Y = 0.0;
+            PendingDisplacement = FVector::ZeroVector;
+            StepVelocity = FVector::ZeroVector;
+            StepSeconds = 0.0f;
+        }
+    }
+    LastSafeLocation = Here;
+}
+
+void AVertigyroGroundAgent::StepRoofPostContainment()
+{
+    if (!bPostActive || bHeldAsBody || bCarried || IsValid(Carrier.Get()) || PostRadiusCm <= 0.0f)
+    {
+        return;
+    }
+    const FVector Here = GetActorLocation();
+    if ((Here - PostCentre).Size2D() > 2.0 * PostRadiusCm)
+    {
+        bPostActive = false;
+        return;
+    }
+    const double HalfSize = FMath::Max(1.0f, PostRadiusCm - GetCapsuleRadius());
+    const double HalfHeight = GetCapsuleHalfHeight();
+    FVector Corrected(FMath::Clamp(Here.X, PostCentre.X - HalfSize, PostCentre.X + HalfSize),
+                      FMath::Clamp(Here.Y, PostCentre.Y - HalfSize, PostCentre.Y + HalfSize), Here.Z);
+    if (Here.Z - HalfHeight < PostCentre.Z - HospitalRoofPostFallToleranceCm)
+    {
+        Corrected.Z = PostCentre.Z + HalfHeight + 1.0;
+    }
+    const FVector Change = Corrected - Here;
+    if (std::abs(Change.X) <= 0.5 && std::abs(Change.Y) <= 0.5 && std::abs(Change.Z) <= 0.5)
+    {
+        return;
+    }
+    FallSpeed = 0.0f;
+    StepVelocity = FVector::ZeroVector;
+    StepSeconds = 0.0f;
+    Velocity = FVector::ZeroVector;
+    PendingDisplacement = FVector::ZeroVector;
+    SetActorLocation(Corrected, false);
+}
+
+bool AVertigyroGroundAgent::IsStandingInWater() const
+{
+    if (AgentKind != EVertigyroGroundAgentKind::Pedestrian)
+    {
+        return false;
+    }
+    const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+    const AUrbanexCityActor* const City = Traffic ? Traffic->GetCityActor() : nullptr;
+    if (!City)
+    {
+        return false;
+    }
+    const FVector Here = GetActorLocation();
+    float Height = 0.0f;
+    uint8 TileClass = 0;
+    return City->SampleGroundAtLocation(Here, Height, TileClass) && TileClass < FirstNonWaterTileClass &&
+           Height + 40.0 >= Here.Z - GetCapsuleHalfHeight();
+}
+
+void AVertigyroGroundAgent::StepWaterSubmerge(float DeltaSeconds)
+{
+    const float Step = WaterSubmergeLerpSeconds > 0.0001f ? DeltaSeconds / WaterSubmergeLerpSeconds : 1.0f;
+    SubmergeAlpha = FMath::Clamp(SubmergeAlpha + (IsStandingInWater() ? Step : -Step), 0.0f, 1.0f);
+    float Depth = 0.0f;
+    if (SubmergeAlpha > 0.0f)
+    {
+        const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+        const AUrbanexCityActor* const City = Traffic ? Traffic->GetCityActor() : nullptr;
+        const float Wave = City ? City->GetWaterSurfaceHeight(GetActorLocation()) : 0.0f;
+        Depth = (Wave - GetCapsuleHalfHeight()) * SubmergeAlpha;
+    }
+    if (std::abs(Depth - SubmergeDepthCm) > 1e-8f)
+    {
+        SubmergeDepthCm = Depth;
+        SetVisualOffset(VisualOffset);
+    }
 }
 
 void AVertigyroGroundAgent::SetVisualOffset(const FVector& Offset)
@@ -48,15 +484,43 @@ void AVertigyroGroundAgent::SetVisualOffset(const FVector& Offset)
     VisualOffset = Offset;
     if (VisualRoot)
     {
-        VisualRoot->SetRelativeLocation(VisualOffset + FVector(0.0, 0.0, -SubmergeDepthCm));
+        VisualRoot->SetRelativeLocation(VisualOffset + FVector(0.0, 0.0, SubmergeDepthCm));
     }
+}
+
+void AVertigyroGroundAgent::StepWalkingSound(int32 Pace)
+{
+    UVertigyroAudioSubsystem* const Audio = UVertigyroAudioSubsystem::Get(this);
+    const bool bNear =
+        Audio && Pace > 0 && FVector::Dist(Audio->GetListenerLocation(), GetActorLocation()) <= WalkLoopRadiusCm;
+    if (!bNear)
+    {
+        StopWalkingSound();
+        return;
+    }
+    const int32 Frequency = Pace * 500 + 10500;
+    const int32 Group = Person.Attributes[VertigyroBehaviorAttribute::VoiceGroup];
+    UAudioComponent* const Loop = WalkVoiceLoop.Get();
+    if (Loop && Loop->IsPlaying())
+    {
+        Audio->ApplyVoicePitch(Loop, Group, Frequency);
+        return;
+    }
+    WalkVoiceLoop = Audio->PlayAttachedVoiceLoop(Group, GetRootComponent(), Frequency, WalkLoopRadiusCm, 1.0f);
 }
 
 void AVertigyroGroundAgent::StopWalkingSound()
 {
     if (UAudioComponent* Loop = WalkVoiceLoop.Get())
     {
-        Loop->Stop();
+        if (UVertigyroAudioSubsystem* const Audio = UVertigyroAudioSubsystem::Get(this))
+        {
+            Audio->StopAttachedVoiceLoop(Loop);
+        }
+        else
+        {
+            Loop->Stop();
+        }
     }
     WalkVoiceLoop.Reset();
 }
