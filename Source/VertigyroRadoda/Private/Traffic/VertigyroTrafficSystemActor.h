@@ -298,6 +298,9 @@ public:
     void UpdateTunnelTransits(float DeltaSeconds);
     // Road node indices from the start tile to the goal tile.
     bool FindRoadRoute(const FIntPoint& StartTile, const FIntPoint& GoalTile, std::vector<int32>& OutPath) const;
+    // Section: probes
+    // Junction pieces and tiles where a unit is on scene are closed to units.
+    bool IsTileOpenForUnit(int32 TileX, int32 TileY) const;
 
 private:
     void BuildGridsAndGraphs(const FCityFileData& City, float HeightStep, const AUrbanexCityActor* CityActor);
