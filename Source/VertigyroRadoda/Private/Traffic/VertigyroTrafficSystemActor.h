@@ -276,6 +276,32 @@ public:
                          const FCollisionQueryParams& Params, std::vector<double>& OutHeights) const;
     int32 ChoosePersonKindForTile(int32 TileX, int32 TileY);
 
+    // Section: routes and lanes (indexes outside the node array count as none)
+    void AdvanceAgentRoute(AVertigyroGroundAgent* Agent, const std::vector<FVertigyroTrafficNode>& Nodes);
+    int32 ChooseNextRoadNode(const std::vector<FVertigyroTrafficNode>& Nodes, int32 Node, int32 CameFrom,
+                             FRandomStream& Stream, bool bPreferStraight) const;
+    static int32 FindNearestRoadNode(const std::vector<FVertigyroTrafficNode>& Nodes, const FVector& Point);
+    FVector GetLanePoint(const std::vector<FVertigyroTrafficNode>& Nodes, int32 Node, int32 Previous, int32 Next,
+                         bool bWithOffset) const;
+    FVector GetVehicleTargetPoint(const std::vector<FVertigyroTrafficNode>& Nodes, int32 Node, int32 Previous,
+                                  int32 BeforePrevious, int32 Next) const;
+    // The turn away from the lane side, whatever the name suggests.
+    static bool IsRightTurn(const FVector& A, const FVector& B);
+    static FVector GetLaneSideVector(const FVector& Direction);
+    static FVector GetConnectionDirection(int32 Bit);
+    bool GetNeighbourConnectionDirection(const std::vector<FVertigyroTrafficNode>& Nodes, int32 Node,
+                                         int32 Neighbour, FVector& OutDirection) const;
+    bool RouteHasBend(int32 Target, int32 Previous, int32 Following) const;
+    // Section: tunnels
+    bool EnterTunnel(AVertigyroGroundAgent* Vehicle, int32 Portal, int32 Previous);
+    bool FindTunnelExit(int32 Portal, int32 Previous, int32& OutExit, int32& OutBeyond) const;
+    void UpdateTunnelTransits(float DeltaSeconds);
+    // Road node indices from the start tile to the goal tile.
+    bool FindRoadRoute(const FIntPoint& StartTile, const FIntPoint& GoalTile, std::vector<int32>& OutPath) const;
+    // Section: probes
+    // Junction pieces and tiles where a unit is on scene are closed to units.
+    bool IsTileOpenForUnit(int32 TileX, int32 TileY) const;
+
 private:
     void BuildGridsAndGraphs(const FCityFileData& City, float HeightStep, const AUrbanexCityActor* CityActor);
     void LinkRoadNodes();

@@ -1,0 +1,343 @@
+#include "Traffic/VertigyroTrafficSystemActor.h"
+
+#include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Traffic/Grid/TrafficRoadCodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using FNodes = std::vector<FVertigyroTrafficNode>;
+
+bool IsValidNode(const FNodes& Nodes, int32 Index)
+{
+    return Index >= 0 && static_cast<size_t>(Index) < Nodes.size();
+}
+
+FVector PlanarUnit(const FVector& V)
+{
+    const FVector Flat(V.X, V.Y, 0.0);
+    const double LengthSquared = Flat.X * Flat.X + Flat.Y * Flat.Y;
+    return LengthSquared < 1e-8 ? FVector::ZeroVector : Flat / std::sqrt(LengthSquared);
+}
+
+bool IsZero(const FVector& V) { return V.X == 0.0 && V.Y == 0.0 && V.Z == 0.0; }
+
+// The unit lateral of a turn from In to Out in [-0.25, 0.92] cosine, or zero for none.
+FVector TurnLateral(const FVector& In, const FVector& Out)
+{
+    if (IsZero(In) || IsZero(Out))
+    {
+        return FVector::ZeroVector;
+    }
+    const double Cosine = In.X * Out.X + In.Y * Out.Y;
+    if (Cosine < -0.25 || Cosine > 0.92)
+    {
+        return FVector::ZeroVector;
+    }
+    return PlanarUnit(In - Out * Cosine);
+}
+} // namespace
+
+void AVertigyroTrafficSystemActor::AdvanceAgentRoute(AVertigyroGroundAgent* Agent, const FNodes& Nodes)
+{
+    if (!Agent)
+    {
+        return;
+    }
+    if (Nodes.empty())
+    {
+        Agent->ClearMoveTarget();
+        return;
+    }
+    const bool bVehicle = Agent->GetAgentKind() == EVertigyroGroundAgentKind::Vehicle;
+    const bool bPreferStraight = TrafficAiMode == EVertigyroTrafficAiMode::Modernized;
+    if (!IsValidNode(Nodes, Agent->RouteTargetNode))
+    {
+        Agent->RouteTargetNode = FindNearestRoadNode(Nodes, Agent->GetActorLocation());
+        Agent->RoutePreviousNode = -1;
+        Agent->RouteFollowingNode = -1;
+    }
+    const int32 Target = Agent->RouteTargetNode;
+    const int32 Previous = IsValidNode(Nodes, Agent->RoutePreviousNode) ? Agent->RoutePreviousNode : -1;
+    const std::vector<int32>& Links = Nodes[Target].Links;
+    int32 Next = Agent->RouteFollowingNode;
+    const bool bFollowingLinked =
+        IsValidNode(Nodes, Next) && std::find(Links.begin(), Links.end(), Next) != Links.end();
+    if (!bFollowingLinked)
+    {
+        Next = ChooseNextRoadNode(Nodes, Target, Previous, TrafficRandom, bPreferStraight);
+    }
+    if (Next >= 0)
+    {
+        const int32 Following = bVehicle ? ChooseNextRoadNode(Nodes, Next, Target, TrafficRandom, bPreferStraight) : -1;
+        Agent->RouteTargetNode = Next;
+        Agent->RoutePreviousNode = Target;
+        Agent->RouteFollowingNode = Following;
+        Agent->SetMoveTarget(bVehicle ? GetVehicleTargetPoint(Nodes, Next, Target, Previous, Following)
+                                      : Nodes[Next].WorldPosition);
+        return;
+    }
+    Agent->RouteTargetNode = FindNearestRoadNode(Nodes, Agent->GetActorLocation());
+    Agent->RoutePreviousNode = -1;
+    Agent->RouteFollowingNode = -1;
+    Agent->SetMoveTarget(Nodes[Agent->RouteTargetNode].WorldPosition);
+}
+
+int32 AVertigyroTrafficSystemActor::ChooseNextRoadNode(const FNodes& Nodes, int32 Node, int32 CameFrom,
+                                                       FRandomStream& Stream, bool bPreferStraight) const
+{
+    if (!IsValidNode(Nodes, Node))
+    {
+        return -1;
+    }
+    // Up to four links per road piece; a fixed buffer keeps the route step free of allocation.
+    int32 Candidates[8];
+    int32 Count = 0;
+    const std::vector<int32>& Links = Nodes[Node].Links;
+    for (const int32 Link : Links)
+    {
+        if (IsValidNode(Nodes, Link) && Link != CameFrom && Count < 8)
+        {
+            Candidates[Count++] = Link;
+        }
+    }
+    if (Count == 0)
+    {
+        for (const int32 Link : Links)
+        {
+            if (IsValidNode(Nodes, Link) && Count < 8)
+            {
+                Candidates[Count++] = Link;
+            }
+        }
+    }
+    if (Count == 0)
+    {
+        return -1;
+    }
+    if (Count == 1)
+    {
+        return Candidates[0];
+    }
+    if (bPreferStraight && IsValidNode(Nodes, CameFrom))
+    {
+        const FVector U = PlanarUnit(Nodes[Node].WorldPosition - Nodes[CameFrom].WorldPosition);
+        if (!IsZero(U) && Stream.GetFraction() < 0.7f)
+        {
+            int32 Best = Candidates[0];
+            double BestDot = -2.0;
+            for (int32 I = 0; I < Count; ++I)
+            {
+                const FVector D = PlanarUnit(Nodes[Candidates[I]].WorldPosition - Nodes[Node].WorldPosition);
+                const double Dot = D.X * U.X + D.Y * U.Y;
+                if (Dot > BestDot)
+                {
+                    BestDot = Dot;
+                    Best = Candidates[I];
+                }
+            }
+            return Best;
+        }
+    }
+    const int32 Index = static_cast<int32>(std::floor(Stream.GetFraction() * static_cast<float>(Count)));
+    return Candidates[Index < Count ? Index : Count - 1];
+}
+
+int32 AVertigyroTrafficSystemActor::FindNearestRoadNode(const FNodes& Nodes, const FVector& Point)
+{
+    const int32 Count = static_cast<int32>(Nodes.size());
+    if (Count == 0)
+    {
+        return -1;
+    }
+    const float Px = static_cast<float>(Point.X);
+    const float Py = static_cast<float>(Point.Y);
+    const auto DistanceSquared = [&](int32 I) {
+        const float Dx = static_cast<float>(Nodes[I].WorldPosition.X) - Px;
+        const float Dy = static_cast<float>(Nodes[I].WorldPosition.Y) - Py;
+        return Dx * Dx + Dy * Dy;
+    };
+    int32 Best = 0;
+    float BestDistance = DistanceSquared(0);
+    int32 I = 1;
+    for (; I + 3 < Count; I += 4)
+    {
+        const float D0 = DistanceSquared(I);
+        const float D1 = DistanceSquared(I + 1);
+        const float D2 = DistanceSquared(I + 2);
+        const float D3 = DistanceSquared(I + 3);
+        if (D0 < BestDistance) { BestDistance = D0; Best = I; }
+        if (D1 < BestDistance) { BestDistance = D1; Best = I + 1; }
+        if (D2 < BestDistance) { BestDistance = D2; Best = I + 2; }
+        if (D3 < BestDistance) { BestDistance = D3; Best = I + 3; }
+    }
+    for (; I < Count; ++I)
+    {
+        const float D = DistanceSquared(I);
+        if (D < BestDistance)
+        {
+            BestDistance = D;
+            Best = I;
+        }
+    }
+    return Best;
+}
+
+FVector AVertigyroTrafficSystemActor::GetLaneSideVector(const FVector& Direction)
+{
+    return PlanarUnit(FVector(-Direction.Y, Direction.X, 0.0));
+}
+
+FVector AVertigyroTrafficSystemActor::GetConnectionDirection(int32 Bit)
+{
+    // Tile y grows towards local -y.
+    switch (Bit)
+    {
+    case 1: return FVector(0.0, 1.0, 0.0);
+    case 2: return FVector(1.0, 0.0, 0.0);
+    case 4: return FVector(0.0, -1.0, 0.0);
+    case 8: return FVector(-1.0, 0.0, 0.0);
+    default: return FVector::ZeroVector;
+    }
+}
+
+bool AVertigyroTrafficSystemActor::GetNeighbourConnectionDirection(const FNodes& Nodes, int32 Node, int32 Neighbour,
+                                                                   FVector& OutDirection) const
+{
+    OutDirection = FVector::ZeroVector;
+    if (!IsValidNode(Nodes, Node) || !IsValidNode(Nodes, Neighbour))
+    {
+        return false;
+    }
+    const int32 Dx = Nodes[Neighbour].TileX - Nodes[Node].TileX;
+    const int32 Dy = Nodes[Neighbour].TileY - Nodes[Node].TileY;
+    int32 Bit = 0;
+    if (Dx == 0 && Dy == -1) Bit = 1;
+    else if (Dx == 1 && Dy == 0) Bit = 2;
+    else if (Dx == 0 && Dy == 1) Bit = 4;
+    else if (Dx == -1 && Dy == 0) Bit = 8;
+    if (Bit == 0 || (GetRoadConnectionBits(Nodes[Node].BuildingCode) & Bit) == 0)
+    {
+        return false;
+    }
+    OutDirection = GetConnectionDirection(Bit);
+    return true;
+}
+
+FVector AVertigyroTrafficSystemActor::GetLanePoint(const FNodes& Nodes, int32 Node, int32 Previous, int32 Next,
+                                                   bool bWithOffset) const
+{
+    if (!IsValidNode(Nodes, Node))
+    {
+        return GetActorLocation();
+    }
+    const FVertigyroTrafficNode& N = Nodes[Node];
+    if (!bWithOffset || VehicleLaneOffsetTileFraction <= 0.0f)
+    {
+        return N.WorldPosition;
+    }
+    const bool bPrevious = IsValidNode(Nodes, Previous);
+    const bool bNext = IsValidNode(Nodes, Next);
+    FVector Direction = FVector::ZeroVector;
+    FVector C1;
+    FVector C2;
+    if (IsBendRoadCode(N.BuildingCode) && GetNeighbourConnectionDirection(Nodes, Node, Previous, C1) &&
+        GetNeighbourConnectionDirection(Nodes, Node, Next, C2))
+    {
+        Direction = C2 - C1;
+    }
+    else if (bNext && Next != Previous)
+    {
+        Direction = Nodes[Next].LocalPosition - N.LocalPosition;
+    }
+    else if (bPrevious)
+    {
+        Direction = N.LocalPosition - Nodes[Previous].LocalPosition;
+    }
+    Direction = PlanarUnit(Direction);
+    if (IsZero(Direction))
+    {
+        return N.WorldPosition;
+    }
+    const FVector Side = GetLaneSideVector(Direction);
+    if (IsZero(Side))
+    {
+        return N.WorldPosition;
+    }
+    const double Tile = EffectiveTileSize;
+    FVector Base = N.LocalPosition;
+    if (N.Links.size() == 1 && IsValidNode(Nodes, N.Links[0]))
+    {
+        Base += PlanarUnit(N.LocalPosition - Nodes[N.Links[0]].LocalPosition) * (0.35 * Tile);
+    }
+    return CityTransform.TransformPosition(Base + Side * (Tile * VehicleLaneOffsetTileFraction));
+}
+
+FVector AVertigyroTrafficSystemActor::GetVehicleTargetPoint(const FNodes& Nodes, int32 Node, int32 Previous,
+                                                            int32 BeforePrevious, int32 Next) const
+{
+    const bool bNode = IsValidNode(Nodes, Node);
+    const bool bPrevious = IsValidNode(Nodes, Previous);
+    const double Tile = EffectiveTileSize;
+    if (bNode && bPrevious && IsTunnelPortalCode(Nodes[Node].BuildingCode))
+    {
+        const FVector Into = PlanarUnit(Nodes[Node].WorldPosition - Nodes[Previous].WorldPosition);
+        return GetLanePoint(Nodes, Node, Previous, -1, true) + Into * (1.1 * Tile);
+    }
+    if (!bNode)
+    {
+        return GetLanePoint(Nodes, Node, Previous, -1, true);
+    }
+    const FVertigyroTrafficNode& N = Nodes[Node];
+    const bool bNext = IsValidNode(Nodes, Next);
+    FVector Base = GetLanePoint(Nodes, Node, Previous, IsBendRoadCode(N.BuildingCode) ? Next : -1, true);
+    if (bPrevious && bNext)
+    {
+        const FVector In = PlanarUnit(N.LocalPosition - Nodes[Previous].LocalPosition);
+        const FVector Out = PlanarUnit(Nodes[Next].LocalPosition - N.LocalPosition);
+        const FVector Lateral = TurnLateral(In, Out);
+        if (!IsZero(Lateral) && IsRightTurn(In, Out))
+        {
+            Base = GetLanePoint(Nodes, Node, Previous, Next, true) +
+                   CityTransform.TransformVector(-Lateral * (Tile * VehicleRightTurnEarlyClipTileFraction));
+        }
+    }
+    if (VehicleCornerClipTileFraction > 0.0f && bPrevious && IsValidNode(Nodes, BeforePrevious))
+    {
+        const FVector A = PlanarUnit(Nodes[Previous].LocalPosition - Nodes[BeforePrevious].LocalPosition);
+        const FVector B = PlanarUnit(N.LocalPosition - Nodes[Previous].LocalPosition);
+        const FVector Lateral = TurnLateral(A, B);
+        if (!IsZero(Lateral))
+        {
+            const float K =
+                IsRightTurn(A, B) ? VehicleRightTurnCornerClipTileFraction : VehicleCornerClipTileFraction;
+            return Base + CityTransform.TransformVector(-Lateral * (Tile * K));
+        }
+    }
+    return Base;
+}
+
+bool AVertigyroTrafficSystemActor::IsRightTurn(const FVector& A, const FVector& B)
+{
+    const FVector UA = PlanarUnit(A);
+    const FVector UB = PlanarUnit(B);
+    if (IsZero(UA) || IsZero(UB))
+    {
+        return false;
+    }
+    return UA.X * UB.Y - UA.Y * UB.X < -0.05;
+}
+
+bool AVertigyroTrafficSystemActor::RouteHasBend(int32 Target, int32 Previous, int32 Following) const
+{
+    for (const int32 Node : {Target, Previous, Following})
+    {
+        if (IsValidNode(RoadNodes, Node) && IsBendRoadCode(RoadNodes[Node].BuildingCode))
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,196 @@
+#include "Traffic/VertigyroTrafficSystemActor.h"
+
+#include "Fixtures/RootObjectScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+namespace
+{
+constexpr double T = 400.0;
+
+// Road pieces laid by hand (29 along x, 30 along y, 35 a bend, 40 a T): tile, code and links; positions follow the traffic's tile layout.
+struct FPiece
+{
+    int32 X;
+    int32 Y;
+    uint8 Code;
+    std::initializer_list<int32> Links;
+};
+
+std::vector<FVertigyroTrafficNode> Lay(std::initializer_list<FPiece> Pieces)
+{
+    std::vector<FVertigyroTrafficNode> Nodes;
+    for (const FPiece& Piece : Pieces)
+    {
+        FVertigyroTrafficNode Node;
+        Node.TileX = Piece.X;
+        Node.TileY = Piece.Y;
+        Node.BuildingCode = Piece.Code;
+        Node.LocalPosition = FVector((Piece.X + 0.5) * T - 64.0 * T, 64.0 * T - (Piece.Y + 0.5) * T, 0.0);
+        Node.WorldPosition = Node.LocalPosition;
+        Node.Links.assign(Piece.Links.begin(), Piece.Links.end());
+        Nodes.push_back(Node);
+    }
+    return Nodes;
+}
+
+// Counts the stream's draws by comparing seeds with a twin stream.
+int32 DrawsTaken(const FRandomStream& Used, int32 Seed)
+{
+    FRandomStream Twin(Seed);
+    for (int32 Draws = 0; Draws < 8; ++Draws)
+    {
+        if (Twin.GetCurrentSeed() == Used.GetCurrentSeed())
+        {
+            return Draws;
+        }
+        Twin.GetFraction();
+    }
+    return -1;
+}
+
+void ExpectNear(const FVector& A, const FVector& B, const char* What)
+{
+    EXPECT_NEAR(A.X, B.X, 0.01) << What;
+    EXPECT_NEAR(A.Y, B.Y, 0.01) << What;
+    EXPECT_NEAR(A.Z, B.Z, 0.01) << What;
+}
+
+// A T junction: west (0) - centre (1) - east (2), with south (3) under the centre; a dead end (4)
+// east of the east piece.
+std::vector<FVertigyroTrafficNode> TJunction()
+{
+    return Lay({{10, 10, 29, {1}}, {11, 10, 40, {0, 2, 3}}, {12, 10, 29, {1, 4}}, {11, 11, 30, {1}},
+                {13, 10, 29, {2}}});
+}
+} // namespace
+
+TEST(VertigyroTrafficRoutes, ChooseNextRoadNodeDrawsAsTheRulesSay)
+{
+    FRootObjectScope Roots;
+    AVertigyroTrafficSystemActor* Traffic = Roots.Keep(NewObject<AVertigyroTrafficSystemActor>());
+    const std::vector<FVertigyroTrafficNode> Nodes = TJunction();
+    struct FCase
+    {
+        const char* Name;
+        int32 Node;
+        int32 CameFrom;
+        bool bStraight;
+        int32 Draws;
+    };
+    const FCase Cases[] = {
+        {"invalid node", 99, 0, true, 0},
+        {"one candidate", 2, 1, true, 0},
+        {"dead end turns back", 4, 2, true, 0},
+        {"uniform at a junction", 1, 0, false, 1},
+        {"straight preference without a past", 1, -1, true, 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FRandomStream Stream(7);
+        const int32 Chosen = Traffic->ChooseNextRoadNode(Nodes, Case.Node, Case.CameFrom, Stream, Case.bStraight);
+        EXPECT_EQ(DrawsTaken(Stream, 7), Case.Draws) << Case.Name;
+        if (Case.Node == 99)
+        {
+            EXPECT_EQ(Chosen, -1);
+        }
+    }
+    FRandomStream Dead(7);
+    EXPECT_EQ(Traffic->ChooseNextRoadNode(Nodes, 4, 2, Dead, true), 2);
+
+    // With a past, one draw below 0.7 goes straight on; at or above, a second draw picks uniformly.
+    for (int32 Seed = 1; Seed < 40; ++Seed)
+    {
+        FRandomStream Probe(Seed);
+        const float First = Probe.GetFraction();
+        const float Second = Probe.GetFraction();
+        FRandomStream Stream(Seed);
+        const int32 Chosen = Traffic->ChooseNextRoadNode(Nodes, 1, 0, Stream, true);
+        if (First < 0.7f)
+        {
+            EXPECT_EQ(Chosen, 2) << Seed;
+            EXPECT_EQ(DrawsTaken(Stream, Seed), 1) << Seed;
+        }
+        else
+        {
+            EXPECT_EQ(Chosen, Second < 0.5f ? 2 : 3) << Seed;
+            EXPECT_EQ(DrawsTaken(Stream, Seed), 2) << Seed;
+        }
+    }
+}
+
+TEST(VertigyroTrafficRoutes, FindNearestRoadNodeTakesTheLowerIndexOnTies)
+{
+    std::vector<FVertigyroTrafficNode> Nodes = Lay({{0, 0, 10, {}}, {1, 0, 10, {}}, {2, 0, 10, {}}, {3, 0, 10, {}},
+                                                   {4, 0, 10, {}}, {5, 0, 10, {}}, {6, 0, 10, {}}});
+    EXPECT_EQ(AVertigyroTrafficSystemActor::FindNearestRoadNode({}, FVector::ZeroVector), -1);
+    EXPECT_EQ(AVertigyroTrafficSystemActor::FindNearestRoadNode(Nodes, Nodes[6].WorldPosition + FVector(0, 0, 9e3)), 6);
+    Nodes[5].WorldPosition = Nodes[2].WorldPosition;
+    EXPECT_EQ(AVertigyroTrafficSystemActor::FindNearestRoadNode(Nodes, Nodes[2].WorldPosition), 2);
+}
+
+TEST(VertigyroTrafficRoutes, LanePointsSitBesideTheirNodes)
+{
+    FRootObjectScope Roots;
+    AVertigyroTrafficSystemActor* Traffic = Roots.Keep(NewObject<AVertigyroTrafficSystemActor>());
+    const std::vector<FVertigyroTrafficNode> Nodes = TJunction();
+    // Driving east the lane side is +y (up x east).
+    ExpectNear(Traffic->GetLanePoint(Nodes, 1, 0, 2, true), Nodes[1].WorldPosition + FVector(0, 0.2 * T, 0),
+               "straight on");
+    ExpectNear(Traffic->GetLanePoint(Nodes, 4, 2, -1, true),
+               Nodes[4].WorldPosition + FVector(0.35 * T, 0.2 * T, 0), "dead end");
+    ExpectNear(Traffic->GetLanePoint(Nodes, 1, 0, 2, false), Nodes[1].WorldPosition, "no offset");
+    ExpectNear(Traffic->GetLanePoint(Nodes, 1, -1, -1, true), Nodes[1].WorldPosition, "no direction");
+    ExpectNear(Traffic->GetLanePoint(Nodes, -3, 0, 2, true), Traffic->GetActorLocation(), "invalid node");
+    Traffic->VehicleLaneOffsetTileFraction = 0.0f;
+    ExpectNear(Traffic->GetLanePoint(Nodes, 1, 0, 2, true), Nodes[1].WorldPosition, "offset 0");
+    Traffic->VehicleLaneOffsetTileFraction = 0.2f;
+
+    // A bend from the west (bit 8) to the south (bit 4): chord (0,-1) - (-1,0) = (1,-1)/sqrt2.
+    const std::vector<FVertigyroTrafficNode> Bend = Lay({{4, 5, 29, {1}}, {5, 5, 35, {0, 2}}, {5, 6, 30, {1}}});
+    const double S = 0.2 * T / std::sqrt(2.0);
+    ExpectNear(Traffic->GetLanePoint(Bend, 1, 0, 2, true), Bend[1].WorldPosition + FVector(S, S, 0), "bend chord");
+
+    // Turned a quarter and doubled: the local offset turns and doubles, the translation is added once.
+    Traffic->CityTransform = FTransform(FRotator(0.0, 90.0, 0.0), FVector(1000.0, 0.0, 0.0), FVector(2.0));
+    const FVector Expected = Traffic->CityTransform.TransformPosition(Nodes[1].LocalPosition + FVector(0, 0.2 * T, 0));
+    ExpectNear(Traffic->GetLanePoint(Nodes, 1, 0, 2, true), Expected, "rotated scaled city");
+}
+
+TEST(VertigyroTrafficRoutes, TargetPointsPullInOnlyForTheTurnAwayFromTheLaneSide)
+{
+    FRootObjectScope Roots;
+    AVertigyroTrafficSystemActor* Traffic = Roots.Keep(NewObject<AVertigyroTrafficSystemActor>());
+    const std::vector<FVertigyroTrafficNode> Nodes = TJunction();
+    // West to centre then south (local -y): a turn away from the lane side, pulled back 0.12 T.
+    const FVector Right = Traffic->GetVehicleTargetPoint(Nodes, 1, 0, -1, 3);
+    ExpectNear(Right, Traffic->GetLanePoint(Nodes, 1, 0, 3, true) - FVector(0.12 * T, 0, 0), "right turn");
+    // South to centre then west turns towards the lane side: no pull-in.
+    ExpectNear(Traffic->GetVehicleTargetPoint(Nodes, 1, 3, -1, 0), Traffic->GetLanePoint(Nodes, 1, 3, -1, true),
+               "left turn");
+    // Straight on: cosine 1, neither.
+    ExpectNear(Traffic->GetVehicleTargetPoint(Nodes, 2, 1, 0, 4), Traffic->GetLanePoint(Nodes, 2, 1, -1, true),
+               "straight");
+    EXPECT_TRUE(AVertigyroTrafficSystemActor::IsRightTurn(FVector(1, 0, 0), FVector(0, -1, 0)));
+    EXPECT_FALSE(AVertigyroTrafficSystemActor::IsRightTurn(FVector(1, 0, 0), FVector(0, 1, 0)));
+    // A cosine of 0.93 is too shallow to count as a turn.
+    const double Sine = std::sqrt(1.0 - 0.93 * 0.93);
+    std::vector<FVertigyroTrafficNode> Shallow = Lay({{0, 0, 29, {1}}, {1, 0, 29, {0, 2}}, {2, 0, 29, {1}}});
+    Shallow[2].LocalPosition = Shallow[1].LocalPosition + FVector(0.93, -Sine, 0) * T;
+    ExpectNear(Traffic->GetVehicleTargetPoint(Shallow, 1, 0, -1, 2), Traffic->GetLanePoint(Shallow, 1, 0, -1, true),
+               "cosine 0.93");
+
+    // After the right turn at the centre, the target at south moves sideways by the right corner clip.
+    const FVector Base = Traffic->GetLanePoint(Nodes, 3, 1, -1, true);
+    ExpectNear(Traffic->GetVehicleTargetPoint(Nodes, 3, 1, 0, -1), Base - FVector(0.14 * T, 0, 0), "corner cut");
+    Traffic->VehicleCornerClipTileFraction = 0.0f;
+    ExpectNear(Traffic->GetVehicleTargetPoint(Nodes, 3, 1, 0, -1), Base, "corner clip 0");
+
+    // A portal: 1.1 tiles into the mouth.
+    const std::vector<FVertigyroTrafficNode> Portal = Lay({{0, 0, 29, {1}}, {1, 0, 64, {0}}});
+    ExpectNear(Traffic->GetVehicleTargetPoint(Portal, 1, 0, -1, -1),
+               Traffic->GetLanePoint(Portal, 1, 0, -1, true) + FVector(1.1 * T, 0, 0), "portal");
+}
