@@ -23,13 +23,21 @@ int32 GetAgentColumn(const UObject* Agent)
     {
         return People1Sheet::DefaultColumn;
     }
+    return 1 + static_cast<int32>(GetAgentNameHash(Agent) % 11u);
+}
+} // namespace
+
+uint32 GetAgentNameHash(const UObject* Agent)
+{
+    if (!Agent)
+    {
+        return 0;
+    }
     const FName Name = Agent->GetFName();
     const uint32 ComparisonIndex = Name.GetComparisonIndex();
     const uint32 Sum = ComparisonIndex + static_cast<uint32>(Name.GetNumber());
-    const uint32 Hash = Sum ^ ((Sum * 64u) + 0x9E3779B9u + ComparisonIndex + (Sum / 4u));
-    return 1 + static_cast<int32>(Hash % 11u);
+    return Sum ^ ((Sum << 6) + 0x9E3779B9u + ComparisonIndex + (Sum >> 2));
 }
-} // namespace
 
 int32 GetPeople1SpriteVariant(std::string_view MeshName, const UObject* Agent)
 {

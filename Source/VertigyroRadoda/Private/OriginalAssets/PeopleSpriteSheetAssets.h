@@ -12,6 +12,9 @@ class UTexture2D;
 // The people sheet among engine objects: the column an agent shows, the sheet's texture and the
 // card that shows one cell.
 
+// A hash of the agent's object name, so one name always gets one look.
+uint32 GetAgentNameHash(const UObject* Agent);
+
 // The sheet column for a sprite name: the column the name asks for (GetPeople1NamedColumn);
 // otherwise (or for the number -1) a column 1..11 hashed from the agent's object name, or
 // People1Sheet::DefaultColumn without an agent.

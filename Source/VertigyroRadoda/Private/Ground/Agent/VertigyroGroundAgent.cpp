@@ -4,6 +4,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Flight/VertigyroMissionPassengerSlot.h"
+#include "Game/Settings/VertigyroLowPowerMode.h"
 #include "Game/Settings/VertigyroVehicleMaterialSubsystem.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Render/Assets/AssetRegistry.h"
@@ -273,6 +274,10 @@ void AVertigyroGroundAgent::EndPlay(EEndPlayReason::Type EndPlayReason)
     }
     Carrier.Reset();
     bBoarding = false;
+    if (LowPowerListener.IsValid())
+    {
+        GetLowPowerModeChangedDelegate().Remove(LowPowerListener);
+    }
     LowPowerListener.Reset();
     AActor::EndPlay(EndPlayReason);
 }
@@ -635,4 +640,14 @@ float AVertigyroGroundAgent::DistanceToOrientedBox(const FBox& Box, const FTrans
     const FVector Gap(Outside(Local.X, Box.Min.X, Box.Max.X), Outside(Local.Y, Box.Min.Y, Box.Max.Y),
                       Outside(Local.Z, Box.Min.Z, Box.Max.Z));
     return static_cast<float>(Gap.Size());
+}
+
+void AVertigyroGroundAgent::LoadFigureHeadMaterial()
+{
+    FigureHeadMaterial = GetTextureMaterials().FigureHead.Get();
+}
+
+void AVertigyroGroundAgent::LoadSpriteMaterial()
+{
+    SpriteMaterial = GetTextureMaterials().Sprite.Get();
 }

@@ -311,6 +311,16 @@ public:
     virtual bool LoadOriginalPedestrianSpriteFromOriginalGameRoot();
     virtual bool PlayClipByName(const std::string& ClipName);
     virtual void StepProceduralAnimation(float DeltaSeconds);
+    std::string ResolveOriginalGameRoot() const;
+    void RefreshFigureHead();
+    int32 ComputeHeadImageIndex() const;
+    void SetupVehicleHeadlights(const FBox& MeshBounds);
+    void DisableVehicleHeadlights();
+    void UpdateHeadlightVisibility();
+    void ApplyFigureHeightOffset();
+    void UpdateFigureIdleWalkClip(float DeltaSeconds, float SpeedFraction);
+    void LoadFigureHeadMaterial();
+    void LoadSpriteMaterial();
 
     // Movement and ground contact.
     virtual void StepCarrierFollow(float DeltaSeconds);
@@ -401,6 +411,8 @@ public:
     void RecordUnknownOpcode(int32 Opcode) override;
 
 private:
+    bool BuildFigureClip(const std::string& ClipName);
+    void ShowOriginalMesh(bool bShowOriginal);
     void StepPassengerReport(float DeltaSeconds);
     void SettleAboardPassenger();
 };

@@ -1,28 +1,275 @@
-// The agent's figures, sprite cards and vehicle meshes.
+// The agent's privanim figure: the data root, the figure and its head card, and its clips.
 #include "Ground/Agent/VertigyroGroundAgent.h"
+
+#include "Core/Files/Paths.h"
+#include "Core/Math/MathUtility.h"
+#include "Core/Strings/CaseRules.h"
+#include "Core/Strings/Printf.h"
+#include "Ground/VertigyroPeopleRules.h"
+#include "OriginalAssets/PeopleSpriteSheetAssets.h"
+#include "OriginalAssets/PrivAnimFigureMesh.h"
+#include "OriginalAssets/RuntimeTextures.h"
+#include "OriginalData/OriginalDataRoots.h"
+#include "OriginalData/PrivAnimCache.h"
+#include "Render/Lights/SpotLightComponent.h"
+#include "Render/Materials/MaterialInstanceDynamic.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMeshComponent.h"
+#include "Render/Texture/Texture2D.h"
+
+namespace
+{
+constexpr float FigureTargetHeight = 44.0f;
+
+const FPrivAnimCache* GetCache(const std::shared_ptr<void>& Library)
+{
+    return static_cast<const FPrivAnimCache*>(Library.get());
+}
+
+bool IsFourLegged(std::string_view FigureName)
+{
+    const std::string_view Prefix = FigureName.substr(0, 4);
+    return EqualsIgnoreCase(Prefix, "2DOG") || EqualsIgnoreCase(Prefix, "Coww");
+}
+
+std::string MapFourLeggedClip(const std::string& ClipName)
+{
+    for (const char* Moving : {"1Wal", "1Run", "Tote"})
+    {
+        if (EqualsIgnoreCase(ClipName, Moving))
+        {
+            return "DgRn";
+        }
+    }
+    return "DgSt";
+}
+
+UTexture2D* MakeHeadTexture(UObject* Outer, const FPrivAnimCache& Cache, int32 HeadImageIndex)
+{
+    const auto& Ids = GetFigureHeadImageIds();
+    const auto Found = Cache.HeadImages.find(Ids[static_cast<size_t>(HeadImageIndex)]);
+    if (Found == Cache.HeadImages.end())
+    {
+        return nullptr;
+    }
+    return CreateTransientTextureFromImage(Outer, Found->second, RuntimeTextureNames::FigureHead);
+}
+} // namespace
+
+std::string AVertigyroGroundAgent::ResolveOriginalGameRoot() const
+{
+    if (!OriginalGameRoot.empty())
+    {
+        const std::string Root =
+            FPaths::NormalizeDirectoryName(FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), OriginalGameRoot));
+        if (FPaths::DirectoryExists(Root) && !FindPrivAnimDfPath(Root).empty())
+        {
+            return Root;
+        }
+    }
+    return FindOriginalGameRootMatching([](const std::string& Candidate) { return !FindPrivAnimDfPath(Candidate).empty(); });
+}
+
+int32 AVertigyroGroundAgent::ComputeHeadImageIndex() const
+{
+    int32 Value = 0;
+    if (bBehaviorRunning)
+    {
+        Value = Person.Attributes[VertigyroBehaviorAttribute::Head];
+    }
+    else if (InitialPersonState == 6)
+    {
+        Value = 10;
+    }
+    else
+    {
+        Value = GetPersonHeadValue(InitialBehaviorClass);
+    }
+    const int32 Last = static_cast<int32>(GetFigureHeadImageIds().size()) - 1;
+    return FMath::Clamp(Value, 0, Last);
+}
 
 bool AVertigyroGroundAgent::BuildPedestrianFigure()
 {
-    return false;
+    LastMeshLoadError.clear();
+    bSpriteCard = false;
+    bFigureBuilt = false;
+    SpriteMaterialInstance = nullptr;
+    PedestrianSpriteTexture = nullptr;
+    FigureHeadMaterialInstance = nullptr;
+    FigureHeadTexture = nullptr;
+    DisableVehicleHeadlights();
+
+    const std::string Root = ResolveOriginalGameRoot();
+    if (Root.empty())
+    {
+        LastMeshLoadError = "Original game root is empty.";
+        return false;
+    }
+    std::string Error;
+    std::shared_ptr<const FPrivAnimCache> Cache = LoadPrivAnimCache(Root, Error);
+    if (!Cache)
+    {
+        FigureLibrary.reset();
+        LastMeshLoadError = Error;
+        return false;
+    }
+    FigureLibrary = std::const_pointer_cast<FPrivAnimCache>(Cache);
+
+    std::string FigureName = PedestrianFigureName;
+    const uint32 Hash = GetAgentNameHash(this);
+    if (FigureName.empty() && !PedestrianFigurePool.empty())
+    {
+        FigureName = PedestrianFigurePool[Hash % PedestrianFigurePool.size()];
+    }
+    FigureIndex = Cache->Data.FindFigureIndex(FigureName);
+    if (FigureIndex < 0)
+    {
+        LastMeshLoadError = Printf("Figure '%s' not found in privanim.df.", FigureName.c_str());
+        return false;
+    }
+    HeadVariant = ForcedHeadVariant != -1 ? ForcedHeadVariant : static_cast<int32>((Hash / 7u) % 14u);
+    HeadImageIndex = ComputeHeadImageIndex();
+
+    if (!FigureHeadMaterial)
+    {
+        LoadFigureHeadMaterial();
+    }
+    if (FigureHeadMaterial)
+    {
+        FigureHeadTexture = MakeHeadTexture(this, *Cache, HeadImageIndex);
+        if (FigureHeadTexture)
+        {
+            FigureHeadMaterialInstance = UMaterialInstanceDynamic::Create(FigureHeadMaterial, this);
+            if (FigureHeadMaterialInstance)
+            {
+                FigureHeadMaterialInstance->SetTextureParameterValue("Texture", FigureHeadTexture);
+                FigureHeadMaterialInstance->SetScalarParameterValue("CardNormalUpBias", 0.0f);
+            }
+        }
+    }
+
+    bFigureBuilt = true;
+    if (!BuildFigureClip("NoMo"))
+    {
+        bFigureBuilt = false;
+        return false;
+    }
+    ApplyFigureHeightOffset();
+    bUsingOriginalMesh = true;
+    ShowOriginalMesh(true);
+    return true;
 }
 
-bool AVertigyroGroundAgent::LoadOriginalMeshFromOriginalGameRoot()
+void AVertigyroGroundAgent::RefreshFigureHead()
 {
-    return false;
-}
-
-bool AVertigyroGroundAgent::LoadOriginalPedestrianSpriteFromOriginalGameRoot()
-{
-    return false;
+    const int32 Value = ComputeHeadImageIndex();
+    if (Value == HeadImageIndex)
+    {
+        return;
+    }
+    HeadImageIndex = Value;
+    const FPrivAnimCache* Cache = GetCache(FigureLibrary);
+    if (!bFigureBuilt || !FigureHeadMaterialInstance || !Cache)
+    {
+        return;
+    }
+    if (UTexture2D* Texture = MakeHeadTexture(this, *Cache, HeadImageIndex))
+    {
+        FigureHeadTexture = Texture;
+        FigureHeadMaterialInstance->SetTextureParameterValue("Texture", FigureHeadTexture);
+    }
 }
 
 bool AVertigyroGroundAgent::PlayClipByName(const std::string& ClipName)
 {
-    (void)ClipName;
-    return false;
+    return BuildFigureClip(ClipName);
 }
 
-void AVertigyroGroundAgent::StepProceduralAnimation(float DeltaSeconds)
+bool AVertigyroGroundAgent::BuildFigureClip(const std::string& ClipName)
 {
-    (void)DeltaSeconds;
+    const FPrivAnimCache* Cache = GetCache(FigureLibrary);
+    if (!bFigureBuilt || !Cache || FigureIndex < 0 || FigureIndex >= static_cast<int32>(Cache->Data.Figures.size()))
+    {
+        return false;
+    }
+    const FPrivAnimFigure& Figure = Cache->Data.Figures[static_cast<size_t>(FigureIndex)];
+    const std::string LookupName = IsFourLegged(Figure.Name) ? MapFourLeggedClip(ClipName) : ClipName;
+    const FPrivAnimClip* Clip = Cache->Data.FindClip(Figure, LookupName);
+    if (!Clip)
+    {
+        Clip = Cache->Data.FindClip(Figure, "NoMo");
+    }
+    if (!Clip)
+    {
+        LastMeshLoadError = Printf("Figure '%s' has no clip for '%s'.", Figure.Name.c_str(), ClipName.c_str());
+        return false;
+    }
+    const FPrivAnimClip* WalkClip = Cache->Data.FindClip(Figure, "1Wal");
+    if (!WalkClip)
+    {
+        WalkClip = Clip;
+    }
+    const FFigureScale Scale = FPrivAnimClip::ComputeHeightScale(*WalkClip, FigureTargetHeight);
+
+    FFigureBuildOptions Options;
+    Options.TargetHeight = FigureTargetHeight;
+    Options.ColorVariant = HeadVariant;
+    Options.ThicknessScale = 1.0f;
+    Options.MinPartSize = 0.75f;
+    Options.DepthRatio = 0.6f;
+    Options.PartSizeStep = 0.004f;
+    Options.HeadUvOffset = 0.5f;
+    Options.PartMask = 1;
+    Options.bTexturedHead = FigureHeadMaterialInstance != nullptr;
+    bool bTexturedHead = false;
+    if (!BuildPrivAnimFigureMesh(OriginalMeshComponent, Figure, *Clip, Cache->Palette, Options, Scale, bTexturedHead))
+    {
+        LastMeshLoadError = Printf("Failed to build figure '%s' clip '%s'.", Figure.Name.c_str(), ClipName.c_str());
+        return false;
+    }
+    for (int32 Frame = 0; Frame < Clip->FrameCount; ++Frame)
+    {
+        if (VertexColorMaterial)
+        {
+            OriginalMeshComponent->SetMaterial(2 * Frame, VertexColorMaterial);
+        }
+        UMaterialInterface* HeadMaterial =
+            FigureHeadMaterialInstance ? static_cast<UMaterialInterface*>(FigureHeadMaterialInstance) : VertexColorMaterial;
+        if (HeadMaterial)
+        {
+            OriginalMeshComponent->SetMaterial(2 * Frame + 1, HeadMaterial);
+        }
+    }
+    WalkClipHeight[0] = Scale.ByteScale;
+    WalkClipHeight[1] = Scale.TopHeight;
+    FrameSections = 2;
+    CurrentClip = ClipName;
+    ClipFrameCount = Clip->FrameCount;
+    ClipFrame = 0;
+    ClipClock = 0.0f;
+    FigureHeightOffsetCm = ComputeFigureHeightOffset(*Clip, *WalkClip, Scale);
+    ApplyFigureHeightOffset();
+    ShowFigureFrameSections(OriginalMeshComponent, ClipFrameCount, 0, true);
+    return true;
+}
+
+void AVertigyroGroundAgent::ApplyFigureHeightOffset()
+{
+    if (OriginalMeshComponent)
+    {
+        OriginalMeshComponent->SetRelativeLocation(FVector(0.0, 0.0, FigureHeightOffsetCm - GetCapsuleHalfHeight()));
+    }
+}
+
+void AVertigyroGroundAgent::ShowOriginalMesh(bool bShowOriginal)
+{
+    if (OriginalMeshComponent)
+    {
+        OriginalMeshComponent->SetVisibility(bShowOriginal, true);
+    }
+    if (ProxyMeshComponent)
+    {
+        ProxyMeshComponent->SetVisibility(!bShowOriginal, true);
+    }
 }

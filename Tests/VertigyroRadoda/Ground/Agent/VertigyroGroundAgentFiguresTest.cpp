@@ -1,0 +1,235 @@
+#include "Ground/Agent/VertigyroGroundAgent.h"
+
+#include "Engine/World/WorldTestFixture.h"
+#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Render/Lights/SpotLightComponent.h"
+#include "Render/Materials/Material.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMeshComponent.h"
+
+#include "Fixtures/DfFileWriter.h"
+#include "Fixtures/QuorlMeshFileWriter.h"
+#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/WindowsBitmapWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+namespace
+{
+constexpr float UnitsPerCm = 2621.44f;
+
+int32 HalfSizeRawForHeight(float HeightCm)
+{
+    return static_cast<int32>(HeightCm * 0.5f * UnitsPerCm);
+}
+
+// A person with standing and walking clips, a dog, and a figure that can neither stand nor walk.
+void WriteFigures(const FTemporaryFolder& Folder)
+{
+    FDfFileWriter Writer;
+    const std::vector<FDfFileWriter::FSkeletonPart> Body = {{.Kind = 2, .Name = "body", .Parent = ""}};
+    Writer.AddFigure("Blonde", 1, Body, {{"NoMo", "stnd"}, {"1Wal", "walk"}});
+    Writer.AddFigure("2DOGbrwn", 2, Body, {{"DgRn", "dgrn"}, {"DgSt", "dgst"}});
+    Writer.AddFigure("Odd", 3, Body, {{"Tote", "tote"}});
+    Writer.AddClipPoses("stnd", 1, 2, 1, {{0, 0, -40, 0, 0, 0}, {0, 0, -40, 0, 0, 0}});
+    Writer.AddClipPoses("walk", 2, 3, 1, {{0, 0, -40, 0, 0, 0}, {0, 0, -38, 0, 0, 0}, {0, 0, -40, 0, 0, 0}});
+    Writer.AddClipPoses("dgrn", 3, 4, 1,
+                        {{0, 0, -20, 0, 0, 0}, {0, 0, -20, 0, 0, 0}, {0, 0, -20, 0, 0, 0}, {0, 0, -20, 0, 0, 0}});
+    Writer.AddClipPoses("dgst", 4, 1, 1, {{0, 0, -20, 0, 0, 0}});
+    Writer.AddClipPoses("tote", 5, 1, 1, {{0, 0, -40, 0, 0, 0}});
+    Folder.WriteBytes("X/privanim.df", Writer.Build());
+}
+
+void WriteVehicles(const FTemporaryFolder& Folder)
+{
+    FQuorlMeshFileWriter Mesh;
+    Mesh.Objects.push_back(FQuorlMeshFileWriter::MakeCube("CAR100", 1, HalfSizeRawForHeight(100.0f)));
+    Mesh.Objects.push_back(FQuorlMeshFileWriter::MakeCube("CAR20", 2, HalfSizeRawForHeight(20.0f)));
+    Mesh.Objects.push_back(FQuorlMeshFileWriter::MakeCube("CAR200", 3, HalfSizeRawForHeight(200.0f)));
+    FQuorlMeshFileWriter::FObject Empty = FQuorlMeshFileWriter::MakeCube("EMPTY", 4);
+    Empty.Faces.clear();
+    Mesh.Objects.push_back(Empty);
+    const std::array<FQuorlMeshFileWriter, 3> Files = {Mesh, FQuorlMeshFileWriter(), FQuorlMeshFileWriter()};
+    WriteQuorlMeshLibrary(Folder, "", Files);
+}
+
+void WriteSheet(const FTemporaryFolder& Folder)
+{
+    FWindowsBitmapWriter Writer;
+    Writer.Width = 324;
+    Writer.Height = 99;
+    Writer.Palette = FWindowsBitmapWriter::MakeTestPalette();
+    Writer.Picture.assign(324u * 99u, 3);
+    Folder.WriteBytes("BMP/PEOPLE1.BMP", Writer.Build());
+}
+
+struct FInstall
+{
+    FTemporaryFolder Folder;
+    FInstall()
+    {
+        WriteFigures(Folder);
+        WriteVehicles(Folder);
+        WriteSheet(Folder);
+    }
+};
+
+AVertigyroGroundAgent* SpawnAgent(FTestWorld& World, const FInstall& Install, EVertigyroGroundAgentKind Kind,
+                                  const std::string& MeshName = "")
+{
+    auto* Agent = World->SpawnActor<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(), FTransform());
+    Agent->bUseOriginalBehaviors = false;
+    Agent->AgentKind = Kind;
+    Agent->MeshTableName = MeshName;
+    Agent->OriginalGameRoot = Install.Folder.Path();
+    Agent->VehicleModelScale = 1.0f;
+    return Agent;
+}
+} // namespace
+
+TEST(VertigyroGroundAgentFigures, OneNameOneLookAndTheClipsOfAFigure)
+{
+    FInstall Install;
+    FTestWorld World;
+    AVertigyroGroundAgent* Agent = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Pedestrian);
+    Agent->PedestrianFigurePool = {"Blonde", "2DOGbrwn"};
+    ASSERT_TRUE(Agent->BuildPedestrianFigure()) << Agent->LastMeshLoadError;
+    const int32 Figure = Agent->FigureIndex;
+    const int32 Head = Agent->HeadVariant;
+    ASSERT_TRUE(Agent->BuildPedestrianFigure());
+    EXPECT_EQ(Agent->FigureIndex, Figure);
+    EXPECT_EQ(Agent->HeadVariant, Head);
+    EXPECT_TRUE(Agent->bUsingOriginalMesh);
+    EXPECT_TRUE(Agent->OriginalMeshComponent->IsVisible());
+    EXPECT_FALSE(Agent->ProxyMeshComponent->IsVisible());
+
+    Agent->PedestrianFigureName = "blonde";
+    ASSERT_TRUE(Agent->BuildPedestrianFigure());
+    EXPECT_EQ(Agent->CurrentClip, "NoMo");
+    EXPECT_EQ(Agent->ClipFrameCount, 2);
+    EXPECT_EQ(Agent->OriginalMeshComponent->GetNumSections(), 4);
+    ASSERT_TRUE(Agent->PlayClipByName("1Run")) << "a missing clip falls back to standing";
+    EXPECT_EQ(Agent->CurrentClip, "1Run");
+    EXPECT_EQ(Agent->ClipFrameCount, 2);
+    ASSERT_TRUE(Agent->PlayClipByName("1Wal"));
+    EXPECT_EQ(Agent->ClipFrameCount, 3);
+
+    Agent->PedestrianFigureName = "2DOGbrwn";
+    ASSERT_TRUE(Agent->BuildPedestrianFigure());
+    EXPECT_EQ(Agent->ClipFrameCount, 1) << "standing maps to DgSt";
+    ASSERT_TRUE(Agent->PlayClipByName("1Run"));
+    EXPECT_EQ(Agent->ClipFrameCount, 4) << "running maps to DgRn";
+    EXPECT_EQ(Agent->CurrentClip, "1Run");
+}
+
+TEST(VertigyroGroundAgentFigures, FailuresLeaveTheirMessage)
+{
+    FInstall Install;
+    FTestWorld World;
+    AVertigyroGroundAgent* Agent = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Pedestrian);
+
+    Agent->PedestrianFigureName = "Nobody";
+    EXPECT_FALSE(Agent->BuildPedestrianFigure());
+    EXPECT_EQ(Agent->LastMeshLoadError, "Figure 'Nobody' not found in privanim.df.");
+    Agent->PedestrianFigureName = "Odd";
+    EXPECT_FALSE(Agent->BuildPedestrianFigure());
+    EXPECT_EQ(Agent->LastMeshLoadError, "Figure 'Odd' has no clip for 'NoMo'.");
+    EXPECT_FALSE(Agent->bFigureBuilt);
+
+    Agent->AgentKind = EVertigyroGroundAgentKind::Vehicle;
+    Agent->MeshTableName = "TRAIN";
+    EXPECT_FALSE(Agent->LoadOriginalMeshFromOriginalGameRoot());
+    EXPECT_EQ(Agent->LastMeshLoadError,
+              "Could not find ground-agent mesh 'TRAIN' in '" + Install.Folder.Path() + "'.");
+    Agent->MeshTableName = "EMPTY";
+    EXPECT_FALSE(Agent->LoadOriginalMeshFromOriginalGameRoot());
+    EXPECT_EQ(Agent->LastMeshLoadError, "Ground-agent mesh 'EMPTY' built no triangles.");
+    EXPECT_FALSE(Agent->bUsingOriginalMesh);
+    EXPECT_TRUE(Agent->ProxyMeshComponent->IsVisible());
+
+    FTemporaryFolder Empty;
+    Agent->OriginalGameRoot = Empty.Path();
+    EXPECT_EQ(Agent->ResolveOriginalGameRoot(), Agent->ResolveOriginalGameRoot());
+    if (Agent->ResolveOriginalGameRoot().empty())
+    {
+        EXPECT_FALSE(Agent->BuildPedestrianFigure());
+        EXPECT_EQ(Agent->LastMeshLoadError, "Original game root is empty.");
+    }
+}
+
+TEST(VertigyroGroundAgentFigures, HeadlightsSitAQuarterUpTheMeshClampedAndFollowLowPower)
+{
+    FInstall Install;
+    FTestWorld World;
+    struct FCase
+    {
+        const char* Mesh;
+        float ExpectedElevation;
+    };
+    for (const FCase& Case : {FCase{"CAR100", 25.0f}, FCase{"CAR20", 8.0f}, FCase{"CAR200", 30.0f}})
+    {
+        AVertigyroGroundAgent* Agent = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Vehicle, Case.Mesh);
+        ASSERT_TRUE(Agent->LoadOriginalMeshFromOriginalGameRoot()) << Agent->LastMeshLoadError;
+        const double Z = Agent->HeadlightLeft->GetRelativeLocation().Z + Agent->GetCapsuleHalfHeight();
+        EXPECT_NEAR(Z, Case.ExpectedElevation, 0.05) << Case.Mesh;
+        EXPECT_NEAR(Agent->HeadlightLeft->GetRelativeLocation().Y, -Agent->HeadlightRight->GetRelativeLocation().Y,
+                    1e-6);
+        EXPECT_NEAR(Agent->HeadlightLeft->GetRelativeRotation().Pitch, -9.0, 1e-4);
+        EXPECT_TRUE(Agent->HeadlightLeft->IsVisible());
+    }
+
+    AVertigyroGroundAgent* Agent = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Vehicle, "CAR100");
+    SetLowPowerMode(true);
+    ASSERT_TRUE(Agent->LoadOriginalMeshFromOriginalGameRoot());
+    EXPECT_FALSE(Agent->HeadlightLeft->IsVisible());
+    EXPECT_FALSE(Agent->HeadlightRight->IsVisible());
+    const int32 Sections = Agent->OriginalMeshComponent->GetNumSections();
+    SetLowPowerMode(false);
+    EXPECT_TRUE(Agent->HeadlightLeft->IsVisible());
+    EXPECT_TRUE(Agent->HeadlightRight->IsVisible());
+    EXPECT_EQ(Agent->OriginalMeshComponent->GetNumSections(), Sections);
+}
+
+TEST(VertigyroGroundAgentFigures, TheVehicleLibraryIsReadOncePerRoot)
+{
+    FInstall Install;
+    FTestWorld World;
+    AVertigyroGroundAgent* First = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Vehicle, "CAR100");
+    ASSERT_TRUE(First->LoadOriginalMeshFromOriginalGameRoot());
+    std::filesystem::remove_all(Install.Folder.File("GEO"));
+    AVertigyroGroundAgent* Second = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Vehicle, "CAR20");
+    EXPECT_TRUE(Second->LoadOriginalMeshFromOriginalGameRoot()) << "the first read is shared";
+}
+
+TEST(VertigyroGroundAgentFigures, SpriteCardsStepFramesOnlyWhileMoving)
+{
+    FInstall Install;
+    FTestWorld World;
+    AVertigyroGroundAgent* Agent =
+        SpawnAgent(World, Install, EVertigyroGroundAgentKind::Pedestrian, "PEOPLE1:3");
+    Agent->SpriteMaterial = NewObject<UMaterial>(Agent, "SpriteMaterial");
+    ASSERT_TRUE(Agent->LoadOriginalMeshFromOriginalGameRoot()) << Agent->LastMeshLoadError;
+    EXPECT_TRUE(Agent->bSpriteCard);
+    EXPECT_EQ(Agent->SpriteVariant, 3);
+    EXPECT_NE(Agent->SpriteMaterialInstance, nullptr);
+
+    Agent->JankyAnimationRate = 8.0f;
+    Agent->Velocity = FVector::ZeroVector;
+    for (int32 Step = 0; Step < 5; ++Step)
+    {
+        Agent->StepProceduralAnimation(0.125f);
+        EXPECT_EQ(Agent->SpriteFrame, 0);
+    }
+    Agent->AnimationClock = 0.0f;
+    Agent->Velocity = FVector(Agent->MovementSpeedCmPerSec, 0.0, 0.0);
+    std::vector<int32> Frames;
+    for (int32 Step = 0; Step < 4; ++Step)
+    {
+        Agent->StepProceduralAnimation(0.125f);
+        Frames.push_back(Agent->SpriteFrame);
+    }
+    EXPECT_EQ(Frames, (std::vector<int32>{1, 2, 0, 1}));
+}
