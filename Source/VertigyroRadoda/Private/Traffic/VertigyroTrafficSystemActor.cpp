@@ -214,12 +214,7 @@ UClass* AVertigyroTrafficSystemActor::GetGroundAgentClass() const
 
 std::string AVertigyroTrafficSystemActor::ResolveOriginalGameRoot() const
 {
-    if (OriginalGameRoot.Path.empty())
-    {
-        return FindOriginalGameRoot();
-    }
-    std::string Root = ResolveFromProject(OriginalGameRoot.Path);
-    return IsValidOriginalGameRoot(Root) ? Root : FindOriginalGameRoot();
+    return ResolvePreferredOriginalGameRoot(OriginalGameRoot.Path);
 }
 
 void AVertigyroTrafficSystemActor::BuildFarPopulation()

@@ -1,5 +1,4 @@
 // The cockpit HUD's pieces, the take-off prompt and the original-game root they draw from.
-#include "Core/Files/Paths.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Slate/Application/SlateApplication.h"
@@ -12,13 +11,8 @@ constexpr size_t MinRootPathLength = 2;
 
 std::string AVertigyroHelicopterPawn::ResolveOriginalGameRoot() const
 {
-    if (OriginalGameRoot.size() < MinRootPathLength)
-    {
-        return FindOriginalGameRoot();
-    }
-    const std::string Root =
-        FPaths::NormalizeDirectoryName(FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), OriginalGameRoot));
-    return IsValidOriginalGameRoot(Root) ? Root : FindOriginalGameRoot();
+    return ResolvePreferredOriginalGameRoot(OriginalGameRoot.size() < MinRootPathLength ? std::string_view()
+                                                                                          : OriginalGameRoot);
 }
 
 void AVertigyroHelicopterPawn::BuildHudWidgets()
