@@ -413,6 +413,8 @@ public:
 private:
     bool BuildFigureClip(const std::string& ClipName);
     void ShowOriginalMesh(bool bShowOriginal);
+    // A mesh or card build that gave up: nothing built, the proxy shown; false.
+    bool FailOriginalMeshLoad();
     void StepPassengerReport(float DeltaSeconds);
     void SettleAboardPassenger();
 };

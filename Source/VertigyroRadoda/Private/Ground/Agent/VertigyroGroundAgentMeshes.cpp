@@ -21,6 +21,15 @@ const FLinearColor VehicleFallbackColor(0.33f, 0.34f, 0.35f, 1.0f);
 const FLinearColor OtherFallbackColor(0.72f, 0.63f, 0.52f, 1.0f);
 } // namespace
 
+bool AVertigyroGroundAgent::FailOriginalMeshLoad()
+{
+    bFigureBuilt = false;
+    bSpriteCard = false;
+    bUsingOriginalMesh = false;
+    ShowOriginalMesh(false);
+    return false;
+}
+
 bool AVertigyroGroundAgent::LoadOriginalMeshFromOriginalGameRoot()
 {
     const bool bVehicle = AgentKind == EVertigyroGroundAgentKind::Vehicle;
@@ -35,27 +44,19 @@ bool AVertigyroGroundAgent::LoadOriginalMeshFromOriginalGameRoot()
     }
     bSpriteCard = false;
     bFigureBuilt = false;
-    const auto Fail = [this]()
-    {
-        bFigureBuilt = false;
-        bSpriteCard = false;
-        bUsingOriginalMesh = false;
-        ShowOriginalMesh(false);
-        return false;
-    };
 
     const std::string Root = ResolveOriginalGameRoot();
     if (Root.empty())
     {
         LastMeshLoadError = "Original game root is empty.";
-        return Fail();
+        return FailOriginalMeshLoad();
     }
     std::string Error;
     const std::shared_ptr<const FQuorlMeshLibrary> Library = LoadSharedQuorlMeshLibrary(Root, Error);
     if (!Library)
     {
         LastMeshLoadError = Error;
-        return Fail();
+        return FailOriginalMeshLoad();
     }
     const std::vector<FColor>* Palette = nullptr;
     const FQuorlMeshObject* Object = Library->FindObjectByName(MeshTableName, Palette);
@@ -63,7 +64,7 @@ bool AVertigyroGroundAgent::LoadOriginalMeshFromOriginalGameRoot()
     {
         LastMeshLoadError =
             Printf("Could not find ground-agent mesh '%s' in '%s'.", MeshTableName.c_str(), Root.c_str());
-        return Fail();
+        return FailOriginalMeshLoad();
     }
     FMeshTriangleBuffers Buffers;
     Object->BuildTriangleBuffers(Palette, ModelUnitsPerCentimeter, bVehicle ? VehicleModelScale : PedestrianModelScale,
@@ -71,7 +72,7 @@ bool AVertigyroGroundAgent::LoadOriginalMeshFromOriginalGameRoot()
     if (Buffers.Positions.empty() || Buffers.Triangles.size() < 3 || !OriginalMeshComponent)
     {
         LastMeshLoadError = Printf("Ground-agent mesh '%s' built no triangles.", MeshTableName.c_str());
-        return Fail();
+        return FailOriginalMeshLoad();
     }
     OriginalMeshComponent->CreateMeshSection_LinearColor(0, Buffers.Positions, Buffers.Triangles, Buffers.Normals,
                                                          Buffers.UV0, Buffers.Colors, Buffers.Tangents, false);
@@ -168,19 +169,11 @@ bool AVertigyroGroundAgent::LoadOriginalPedestrianSpriteFromOriginalGameRoot()
     {
         OriginalMeshComponent->ClearAllMeshSections();
     }
-    const auto Fail = [this]()
-    {
-        bFigureBuilt = false;
-        bSpriteCard = false;
-        bUsingOriginalMesh = false;
-        ShowOriginalMesh(false);
-        return false;
-    };
     const std::string Root = ResolveOriginalGameRoot();
     if (Root.empty())
     {
         LastMeshLoadError = "Original game root is empty.";
-        return Fail();
+        return FailOriginalMeshLoad();
     }
     if (!SpriteMaterial)
     {
@@ -190,14 +183,14 @@ bool AVertigyroGroundAgent::LoadOriginalPedestrianSpriteFromOriginalGameRoot()
     {
         LastMeshLoadError = Printf("Missing %s for original pedestrian sprites.",
                                    "/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
-        return Fail();
+        return FailOriginalMeshLoad();
     }
     UTexture2D* Texture = nullptr;
     std::string Error;
     if (!LoadPeople1Texture(this, Root, Texture, Error) || !OriginalMeshComponent)
     {
         LastMeshLoadError = Error;
-        return Fail();
+        return FailOriginalMeshLoad();
     }
     PedestrianSpriteTexture = Texture;
     SpriteVariant = GetPeople1SpriteVariant(MeshTableName, this);
