@@ -2,17 +2,10 @@
 // always fading (the selection moves every few frames). One iteration is a frame of the page:
 // tick, layout, paint and batching. The time per iteration is the time per frame.
 
-#include "Media/MediaModule.h"
-#include "Media/NullMediaBackend.h"
-#include "Slate/Application/SlateApplication.h"
 #include "Slate/Rendering/ElementBatcher.h"
-#include "UI/Art/VertigyroHangarArt.h"
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 
-#include "Fixtures/FrontEndArtWriter.h"
-#include "Fixtures/HangarArtFolders.h"
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/ShippedFontsScope.h"
+#include "FrontEndBenchStage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,20 +15,13 @@ namespace
 {
 void BM_CareerSelectFrame(benchmark::State& State)
 {
-    FShippedFontsScope Fonts;
-    FHangarArtFolders Folders;
-    FRootObjectScope Objects;
-    FNullMediaBackend Media;
-    FMediaModule::Get().SetBackend(&Media);
-    FSlateApplication::Create();
+    FFrontEndBenchStage Stage;
     {
-        WriteFrontEndBitmaps(Folders);
         for (const int32 City : {0, 1, 2})
         {
-            Folders.WriteMovie(Folders.ContentFile("Movies/Career/CITY" + std::to_string(City) + "_S.mp4"));
+            Stage.Folders.WriteMovie(Stage.Folders.ContentFile("Movies/Career/CITY" + std::to_string(City) + "_S.mp4"));
         }
-        UVertigyroHangarArt* const Art = Objects.Keep(NewHangarArt(nullptr, "BenchArt"));
-        Art->SetOriginalGameRoot(Folders.InstallRoot());
+        UVertigyroHangarArt* const Art = Stage.MakeArt();
         const std::shared_ptr<SVertigyroCareerSelect> Page =
             SNew(SVertigyroCareerSelect).Art(Art).CityIds({0, 1, 2});
         const FVector2D Size(1920, 1080);
@@ -60,8 +46,6 @@ void BM_CareerSelectFrame(benchmark::State& State)
         State.counters["draw_calls"] = Batched.GetNumDrawCalls();
         State.counters["vertices"] = static_cast<double>(Batched.Vertices.size());
     }
-    FSlateApplication::Shutdown();
-    FMediaModule::Get().SetBackend(nullptr);
 }
 BENCHMARK(BM_CareerSelectFrame)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -3,18 +3,11 @@
 // page: layout, paint and batching, with the selection moving every frame. The time per
 // iteration is the time per frame.
 
-#include "Media/MediaModule.h"
-#include "Media/NullMediaBackend.h"
-#include "Slate/Application/SlateApplication.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Rendering/ElementBatcher.h"
 #include "UI/FrontEnd/SVertigyroMainMenu.h"
-#include "UI/Art/VertigyroHangarArt.h"
 
-#include "Fixtures/FrontEndArtWriter.h"
-#include "Fixtures/HangarArtFolders.h"
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/ShippedFontsScope.h"
+#include "FrontEndBenchStage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,18 +15,11 @@ namespace
 {
 void BM_MainMenuFrame(benchmark::State& State)
 {
-    FShippedFontsScope Fonts;
-    FHangarArtFolders Folders;
-    FRootObjectScope Objects;
-    FNullMediaBackend Media;
-    FMediaModule::Get().SetBackend(&Media);
-    FSlateApplication::Create();
+    FFrontEndBenchStage Stage;
     {
-        WriteFrontEndBitmaps(Folders);
-        WriteUpscaledMainMenuPictures(Folders);
-        Folders.WriteMovie(Folders.ContentFile("Movies/MENUSKY.mp4"));
-        UVertigyroHangarArt* const Art = Objects.Keep(NewHangarArt(nullptr, "BenchArt"));
-        Art->SetOriginalGameRoot(Folders.InstallRoot());
+        WriteUpscaledMainMenuPictures(Stage.Folders);
+        Stage.Folders.WriteMovie(Stage.Folders.ContentFile("Movies/MENUSKY.mp4"));
+        UVertigyroHangarArt* const Art = Stage.MakeArt();
         const std::shared_ptr<SVertigyroMainMenu> Menu = SNew(SVertigyroMainMenu).Art(Art);
         const FVector2D Size(1920, 1080);
         FSlateWindowElementList List;
@@ -51,8 +37,6 @@ void BM_MainMenuFrame(benchmark::State& State)
         State.counters["elements"] = static_cast<double>(List.GetDrawElements().size());
         State.counters["draw_calls"] = Batched.GetNumDrawCalls();
     }
-    FSlateApplication::Shutdown();
-    FMediaModule::Get().SetBackend(nullptr);
 }
 BENCHMARK(BM_MainMenuFrame)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 } // namespace
