@@ -472,12 +472,16 @@ void FSlateElementBatcher::AddCustomVerts(const FSlateDrawElement& Element, FPen
     }
     else
     {
+        // In float like the vertices themselves, so the pass stays simple enough to vectorise.
+        const float M00 = static_cast<float>(Transform.M00), M01 = static_cast<float>(Transform.M01);
+        const float M10 = static_cast<float>(Transform.M10), M11 = static_cast<float>(Transform.M11);
+        const float X0 = static_cast<float>(Transform.Translation.X), Y0 = static_cast<float>(Transform.Translation.Y);
         for (std::size_t Index = 0; Index < Count; ++Index)
         {
             const FSlateRenderVertex& From = Local[Index];
             FSlateRenderVertex& To = Placed[Index];
-            To.X = static_cast<float>(Transform.M00 * From.X + Transform.M01 * From.Y + Transform.Translation.X);
-            To.Y = static_cast<float>(Transform.M10 * From.X + Transform.M11 * From.Y + Transform.Translation.Y);
+            To.X = M00 * From.X + M01 * From.Y + X0;
+            To.Y = M10 * From.X + M11 * From.Y + Y0;
             To.U = From.U;
             To.V = From.V;
             To.R = From.R * Tint.R;
