@@ -2,17 +2,7 @@
 
 #include "Core/Logging/LogMacros.h"
 
-#include <cmath>
-
 DEFINE_LOG_CATEGORY_STATIC(LogSlateCustomVerts, Log, All);
-
-namespace
-{
-bool IsFiniteVector(const FVector2D& V)
-{
-    return std::isfinite(V.X) && std::isfinite(V.Y);
-}
-} // namespace
 
 template <typename IndexType>
 FSlateCustomVertexBufferRef FSlateCustomVertexBuffer::CreateChecked(std::vector<FSlateVertex> Vertices,
@@ -31,7 +21,7 @@ FSlateCustomVertexBufferRef FSlateCustomVertexBuffer::CreateChecked(std::vector<
     }
     for (const FSlateVertex& Vertex : Vertices)
     {
-        if (!IsFiniteVector(Vertex.Position) || !IsFiniteVector(Vertex.TexCoords))
+        if (Vertex.Position.ContainsNaN() || Vertex.TexCoords.ContainsNaN())
         {
             UE_LOG(LogSlateCustomVerts, Warning, "Custom geometry with a non-finite vertex was dropped.");
             return nullptr;

@@ -46,6 +46,18 @@ void AddLocalRect(std::vector<FSlateRenderVertex>& Vertices, std::vector<uint32>
     const FLinearColor Colors[4] = {Color, Color, Color, Color};
     AddQuad(Vertices, Indices, Corners, UVs, Colors);
 }
+
+// Appends From with BaseVertex added to each index, in one pass over storage grown once.
+void AppendRebased(std::vector<uint32>& To, const std::vector<uint32>& From, uint32 BaseVertex)
+{
+    const std::size_t First = To.size();
+    To.resize(First + From.size());
+    uint32* const Rebased = To.data() + First;
+    for (std::size_t Index = 0; Index < From.size(); ++Index)
+    {
+        Rebased[Index] = BaseVertex + From[Index];
+    }
+}
 } // namespace
 
 // Section: batching
@@ -84,13 +96,7 @@ void FSlateElementBatcher::FlushLayer(FSlateBatchedWindow& Out)
         const std::size_t FirstIndex = Out.Indices.size();
         const uint32 NumIndices = static_cast<uint32>(Pending.Indices.size());
         Out.Vertices.insert(Out.Vertices.end(), Pending.Vertices.begin(), Pending.Vertices.end());
-        Out.Indices.resize(FirstIndex + NumIndices);
-        uint32* const Rebased = Out.Indices.data() + FirstIndex;
-        const uint32* const Source = Pending.Indices.data();
-        for (uint32 Index = 0; Index < NumIndices; ++Index)
-        {
-            Rebased[Index] = BaseVertex + Source[Index];
-        }
+        AppendRebased(Out.Indices, Pending.Indices, BaseVertex);
         if (!Out.Batches.empty() && Out.Batches.back().HasSameState(Pending.State))
         {
             Out.Batches.back().NumIndices += NumIndices;
@@ -499,13 +505,5 @@ void FSlateElementBatcher::AddCustomVerts(const FSlateDrawElement& Element, FPen
             Placed[Index].V = static_cast<float>(Solid.Y);
         }
     }
-    const std::size_t FirstIndex = Batch.Indices.size();
-    const std::size_t NumIndices = LocalIndices.size();
-    Batch.Indices.resize(FirstIndex + NumIndices);
-    uint32* const Rebased = Batch.Indices.data() + FirstIndex;
-    const uint32 BaseVertex = static_cast<uint32>(Base);
-    for (std::size_t Index = 0; Index < NumIndices; ++Index)
-    {
-        Rebased[Index] = BaseVertex + LocalIndices[Index];
-    }
+    AppendRebased(Batch.Indices, LocalIndices, static_cast<uint32>(Base));
 }
