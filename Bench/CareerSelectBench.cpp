@@ -1,10 +1,12 @@
 // The career select on a 1920 x 1080 window with three previews playing and two highlights
 // always fading (the selection moves every few frames). One iteration is a frame of the page:
-// tick, layout, paint and batching. The time per iteration is the time per frame.
+// tick, layout, paint and batching. The time per iteration is the time per frame; the leaf widgets'
+// geometry is made once, so what a frame still allocates comes from elsewhere (text, element list).
 
 #include "Slate/Rendering/ElementBatcher.h"
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 
+#include "CountingAllocator.h"
 #include "FrontEndBenchStage.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +31,7 @@ void BM_CareerSelectFrame(benchmark::State& State)
         FSlateBatchedWindow Batched;
         FSlateElementBatcher Batcher;
         int32 Frame = 0;
+        const int64 AllocationsBefore = GAllocationCount.load();
         for (auto _ : State)
         {
             // A new slot every ten frames keeps two highlights mid-fade.
@@ -42,6 +45,8 @@ void BM_CareerSelectFrame(benchmark::State& State)
             Batcher.BatchWindow(List, Batched);
             benchmark::DoNotOptimize(Batched.Vertices.data());
         }
+        State.counters["allocations_per_frame"] =
+            static_cast<double>(GAllocationCount.load() - AllocationsBefore) / static_cast<double>(State.iterations());
         State.counters["elements"] = static_cast<double>(List.GetDrawElements().size());
         State.counters["draw_calls"] = Batched.GetNumDrawCalls();
         State.counters["vertices"] = static_cast<double>(Batched.Vertices.size());

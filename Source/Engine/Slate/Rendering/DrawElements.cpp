@@ -174,56 +174,34 @@ void FSlateDrawElement::MakeGradient(FSlateWindowElementList& List, int32 Layer,
     }
 }
 
-namespace
-{
-template <typename IndexType>
-void AddCustomVerts(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
-                    const UTexture* Texture, std::vector<FSlateVertex> Vertices, std::span<const IndexType> Indices,
-                    ESlateDrawEffect Effects, bool b32Bit)
-{
-    for (const IndexType Index : Indices)
-    {
-        if (static_cast<std::size_t>(Index) >= Vertices.size())
-        {
-            UE_LOG(LogSlateElements, Warning,
-                   "Custom geometry with index %u past its %d vertices was dropped.", static_cast<uint32>(Index),
-                   static_cast<int32>(Vertices.size()));
-            return;
-        }
-    }
-    for (const FSlateVertex& Vertex : Vertices)
-    {
-        if (!IsFiniteVector(Vertex.Position) || !IsFiniteVector(Vertex.TexCoords))
-        {
-            UE_LOG(LogSlateElements, Warning, "Custom geometry with a non-finite vertex was dropped.");
-            return;
-        }
-    }
-    if (Indices.size() < 3)
-    {
-        return;
-    }
-    if (FSlateDrawElement* const Element =
-            List.AddElement(ESlateDrawPrimitive::CustomVerts, Layer, Geometry, Effects, FLinearColor::White))
-    {
-        Element->Texture = Texture;
-        Element->Vertices = std::move(Vertices);
-        Element->Indices.assign(Indices.begin(), Indices.end());
-        Element->b32BitIndices = b32Bit;
-    }
-}
-} // namespace
-
 void FSlateDrawElement::MakeCustomVerts(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
                                         const UTexture* Texture, std::vector<FSlateVertex> Vertices,
                                         std::span<const uint16> Indices, ESlateDrawEffect Effects)
 {
-    AddCustomVerts(List, Layer, Geometry, Texture, std::move(Vertices), Indices, Effects, false);
+    MakeCustomVerts(List, Layer, Geometry, Texture, FSlateCustomVertexBuffer::Create(std::move(Vertices), Indices),
+                    Effects);
 }
 
 void FSlateDrawElement::MakeCustomVerts(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
                                         const UTexture* Texture, std::vector<FSlateVertex> Vertices,
                                         std::span<const uint32> Indices, ESlateDrawEffect Effects)
 {
-    AddCustomVerts(List, Layer, Geometry, Texture, std::move(Vertices), Indices, Effects, true);
+    MakeCustomVerts(List, Layer, Geometry, Texture, FSlateCustomVertexBuffer::Create(std::move(Vertices), Indices),
+                    Effects);
+}
+
+void FSlateDrawElement::MakeCustomVerts(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
+                                        const UTexture* Texture, FSlateCustomVertexBufferRef Buffer,
+                                        ESlateDrawEffect Effects, const FLinearColor& Tint)
+{
+    if (!Buffer)
+    {
+        return;
+    }
+    if (FSlateDrawElement* const Element =
+            List.AddElement(ESlateDrawPrimitive::CustomVerts, Layer, Geometry, Effects, Tint))
+    {
+        Element->Texture = Texture;
+        Element->CustomVerts = std::move(Buffer);
+    }
 }

@@ -3,6 +3,7 @@
 #include "Core/Math/Color.h"
 #include "Slate/Fonts/SlateFontInfo.h"
 #include "Slate/Layout/Geometry.h"
+#include "Slate/Rendering/CustomVertexBuffer.h"
 #include "Slate/Styling/SlateBrush.h"
 #include "Slate/Types/SlateEnums.h"
 
@@ -45,14 +46,6 @@ struct FSlateGradientStop
     FLinearColor Color;
 };
 
-// A vertex of custom geometry in the element's local space; colour as sRGB bytes.
-struct FSlateVertex
-{
-    FVector2D Position;
-    FVector2D TexCoords;
-    FColor Color = FColor(255, 255, 255, 255);
-};
-
 // One thing to draw, in the form tests read back: every field the renderer uses.
 struct FSlateDrawElement
 {
@@ -83,10 +76,8 @@ struct FSlateDrawElement
     bool bAntialias = true;
     std::vector<FSlateGradientStop> GradientStops;
     EOrientation GradientOrientation = Orient_Vertical;
-    // Custom geometry.
-    std::vector<FSlateVertex> Vertices;
-    std::vector<uint32> Indices;
-    bool b32BitIndices = false;
+    // Custom geometry, shared with the widget that made it; its colours are multiplied by Tint.
+    FSlateCustomVertexBufferRef CustomVerts;
 
     static void MakeBox(class FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
                         const FSlateBrush* Brush, ESlateDrawEffect Effects = ESlateDrawEffect::None,
@@ -112,13 +103,20 @@ struct FSlateDrawElement
     static void MakeGradient(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
                              std::vector<FSlateGradientStop> Stops, EOrientation Orientation,
                              ESlateDrawEffect Effects = ESlateDrawEffect::None);
-    // Triangles in the geometry's local space. Indices past the vertices drop the element.
+    // Triangles in the geometry's local space, checked on every call. Indices past the vertices
+    // drop the element.
     static void MakeCustomVerts(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
                                 const UTexture* Texture, std::vector<FSlateVertex> Vertices,
                                 std::span<const uint16> Indices, ESlateDrawEffect Effects = ESlateDrawEffect::None);
     static void MakeCustomVerts(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
                                 const UTexture* Texture, std::vector<FSlateVertex> Vertices,
                                 std::span<const uint32> Indices, ESlateDrawEffect Effects = ESlateDrawEffect::None);
+    // Triangles checked when the buffer was made: what a widget painting the same geometry every
+    // frame uses. A null buffer draws nothing.
+    static void MakeCustomVerts(FSlateWindowElementList& List, int32 Layer, const FPaintGeometry& Geometry,
+                                const UTexture* Texture, FSlateCustomVertexBufferRef Buffer,
+                                ESlateDrawEffect Effects = ESlateDrawEffect::None,
+                                const FLinearColor& Tint = FLinearColor::White);
 };
 
 // What one window's widgets painted, in paint order, with the clip rectangles they pushed.

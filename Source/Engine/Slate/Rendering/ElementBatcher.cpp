@@ -46,23 +46,70 @@ void AddLocalRect(std::vector<FSlateRenderVertex>& Vertices, std::vector<uint32>
     const FLinearColor Colors[4] = {Color, Color, Color, Color};
     AddQuad(Vertices, Indices, Corners, UVs, Colors);
 }
+
+// Appends From with BaseVertex added to each index, in one pass over storage grown once.
+void AppendRebased(std::vector<uint32>& To, const std::vector<uint32>& From, uint32 BaseVertex)
+{
+    const std::size_t First = To.size();
+    To.resize(First + From.size());
+    uint32* const Rebased = To.data() + First;
+    for (std::size_t Index = 0; Index < From.size(); ++Index)
+    {
+        Rebased[Index] = BaseVertex + From[Index];
+    }
+}
 } // namespace
 
 // Section: batching
 
 FSlateElementBatcher::FPendingBatch& FSlateElementBatcher::FindBatch(const FSlateRenderBatch& State)
 {
-    for (FPendingBatch& Batch : LayerBatches)
+    for (std::size_t Index = 0; Index < NumLayerBatches; ++Index)
     {
-        if (Batch.State.HasSameState(State))
+        if (LayerBatches[Index].State.HasSameState(State))
         {
-            return Batch;
+            return LayerBatches[Index];
         }
     }
-    FPendingBatch& Batch = LayerBatches.emplace_back();
+    if (NumLayerBatches == LayerBatches.size())
+    {
+        LayerBatches.emplace_back();
+    }
+    FPendingBatch& Batch = LayerBatches[NumLayerBatches++];
     Batch.State = State;
     Batch.State.Layer = CurrentLayer;
+    Batch.Vertices.clear();
+    Batch.Indices.clear();
     return Batch;
+}
+
+void FSlateElementBatcher::FlushLayer(FSlateBatchedWindow& Out)
+{
+    for (std::size_t PendingIndex = 0; PendingIndex < NumLayerBatches; ++PendingIndex)
+    {
+        const FPendingBatch& Pending = LayerBatches[PendingIndex];
+        if (Pending.Indices.empty())
+        {
+            continue;
+        }
+        const uint32 BaseVertex = static_cast<uint32>(Out.Vertices.size());
+        const std::size_t FirstIndex = Out.Indices.size();
+        const uint32 NumIndices = static_cast<uint32>(Pending.Indices.size());
+        Out.Vertices.insert(Out.Vertices.end(), Pending.Vertices.begin(), Pending.Vertices.end());
+        AppendRebased(Out.Indices, Pending.Indices, BaseVertex);
+        if (!Out.Batches.empty() && Out.Batches.back().HasSameState(Pending.State))
+        {
+            Out.Batches.back().NumIndices += NumIndices;
+        }
+        else
+        {
+            FSlateRenderBatch Batch = Pending.State;
+            Batch.FirstIndex = static_cast<uint32>(FirstIndex);
+            Batch.NumIndices = NumIndices;
+            Out.Batches.push_back(Batch);
+        }
+    }
+    NumLayerBatches = 0;
 }
 
 void FSlateElementBatcher::BatchWindow(const FSlateWindowElementList& List, FSlateBatchedWindow& Out)
@@ -74,54 +121,25 @@ void FSlateElementBatcher::BatchWindow(const FSlateWindowElementList& List, FSla
     Out.ClipRects = List.GetClipRects();
 
     const std::vector<FSlateDrawElement>& Elements = List.GetDrawElements();
-    std::vector<uint32> Order(Elements.size());
+    Order.resize(Elements.size());
     std::iota(Order.begin(), Order.end(), 0u);
     std::stable_sort(Order.begin(), Order.end(),
                      [&Elements](uint32 A, uint32 B) { return Elements[A].Layer < Elements[B].Layer; });
 
-    const auto FlushLayer = [this, &Out]()
-    {
-        for (FPendingBatch& Pending : LayerBatches)
-        {
-            if (Pending.Indices.empty())
-            {
-                continue;
-            }
-            const uint32 BaseVertex = static_cast<uint32>(Out.Vertices.size());
-            const uint32 FirstIndex = static_cast<uint32>(Out.Indices.size());
-            Out.Vertices.insert(Out.Vertices.end(), Pending.Vertices.begin(), Pending.Vertices.end());
-            for (const uint32 Index : Pending.Indices)
-            {
-                Out.Indices.push_back(BaseVertex + Index);
-            }
-            if (!Out.Batches.empty() && Out.Batches.back().HasSameState(Pending.State))
-            {
-                Out.Batches.back().NumIndices += static_cast<uint32>(Pending.Indices.size());
-            }
-            else
-            {
-                FSlateRenderBatch Batch = Pending.State;
-                Batch.FirstIndex = FirstIndex;
-                Batch.NumIndices = static_cast<uint32>(Pending.Indices.size());
-                Out.Batches.push_back(Batch);
-            }
-        }
-        LayerBatches.clear();
-    };
-
+    NumLayerBatches = 0;
     bool bFirst = true;
     for (const uint32 ElementIndex : Order)
     {
         const FSlateDrawElement& Element = Elements[ElementIndex];
         if (bFirst || Element.Layer != CurrentLayer)
         {
-            FlushLayer();
+            FlushLayer(Out);
             CurrentLayer = Element.Layer;
             bFirst = false;
         }
         AddElement(Element);
     }
-    FlushLayer();
+    FlushLayer(Out);
 }
 
 void FSlateElementBatcher::AddElement(const FSlateDrawElement& Element)
@@ -446,16 +464,46 @@ void FSlateElementBatcher::AddGradient(const FSlateDrawElement& Element, FPendin
 
 void FSlateElementBatcher::AddCustomVerts(const FSlateDrawElement& Element, FPendingBatch& Batch)
 {
-    const bool bTextured = Batch.State.TextureKind == ESlateBatchTexture::Texture;
-    const uint32 Base = static_cast<uint32>(Batch.Vertices.size());
-    for (const FSlateVertex& Vertex : Element.Vertices)
+    const std::vector<FSlateRenderVertex>& Local = Element.CustomVerts->GetLocalRenderVertices();
+    const std::vector<uint32>& LocalIndices = Element.CustomVerts->GetIndices();
+    const std::size_t Base = Batch.Vertices.size();
+    const std::size_t Count = Local.size();
+    Batch.Vertices.resize(Base + Count);
+    FSlateRenderVertex* const Placed = Batch.Vertices.data() + Base;
+    const FSlateRenderTransform& Transform = Element.Transform;
+    const FLinearColor& Tint = Element.Tint;
+    if (Transform.IsIdentity() && Tint == FLinearColor::White)
     {
-        const FLinearColor Color = Multiply(FLinearColor(Vertex.Color), Element.Tint);
-        Batch.Vertices.push_back(MakeVertex(Element.Transform.TransformPoint(Vertex.Position),
-                                            bTextured ? Vertex.TexCoords : FSlateFontAtlas::GetSolidUV(), Color));
+        std::copy(Local.begin(), Local.end(), Placed);
     }
-    for (const uint32 Index : Element.Indices)
+    else
     {
-        Batch.Indices.push_back(Base + Index);
+        // In float like the vertices themselves, so the pass stays simple enough to vectorise.
+        const float M00 = static_cast<float>(Transform.M00), M01 = static_cast<float>(Transform.M01);
+        const float M10 = static_cast<float>(Transform.M10), M11 = static_cast<float>(Transform.M11);
+        const float X0 = static_cast<float>(Transform.Translation.X), Y0 = static_cast<float>(Transform.Translation.Y);
+        for (std::size_t Index = 0; Index < Count; ++Index)
+        {
+            const FSlateRenderVertex& From = Local[Index];
+            FSlateRenderVertex& To = Placed[Index];
+            To.X = M00 * From.X + M01 * From.Y + X0;
+            To.Y = M10 * From.X + M11 * From.Y + Y0;
+            To.U = From.U;
+            To.V = From.V;
+            To.R = From.R * Tint.R;
+            To.G = From.G * Tint.G;
+            To.B = From.B * Tint.B;
+            To.A = From.A * Tint.A;
+        }
     }
+    if (Batch.State.TextureKind != ESlateBatchTexture::Texture)
+    {
+        const FVector2D Solid = FSlateFontAtlas::GetSolidUV();
+        for (std::size_t Index = 0; Index < Count; ++Index)
+        {
+            Placed[Index].U = static_cast<float>(Solid.X);
+            Placed[Index].V = static_cast<float>(Solid.Y);
+        }
+    }
+    AppendRebased(Batch.Indices, LocalIndices, static_cast<uint32>(Base));
 }

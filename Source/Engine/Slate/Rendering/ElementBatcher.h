@@ -7,19 +7,6 @@
 #include <string>
 #include <vector>
 
-// A vertex as the renderer takes it: window pixels, texture coordinates, linear colour.
-struct FSlateRenderVertex
-{
-    float X = 0.0f;
-    float Y = 0.0f;
-    float U = 0.0f;
-    float V = 0.0f;
-    float R = 1.0f;
-    float G = 1.0f;
-    float B = 1.0f;
-    float A = 1.0f;
-};
-
 enum class ESlateBatchTexture : uint8
 {
     // A page of the glyph atlas: text and every plain shape (its solid corner).
@@ -78,6 +65,7 @@ private:
     };
 
     FPendingBatch& FindBatch(const FSlateRenderBatch& State);
+    void FlushLayer(FSlateBatchedWindow& Out);
     void AddElement(const FSlateDrawElement& Element);
     void AddBox(const FSlateDrawElement& Element, FPendingBatch& Batch, const FLinearColor& Color);
     void AddRoundedBox(const FSlateDrawElement& Element, FPendingBatch& Batch);
@@ -86,7 +74,11 @@ private:
     void AddGradient(const FSlateDrawElement& Element, FPendingBatch& Batch);
     void AddCustomVerts(const FSlateDrawElement& Element, FPendingBatch& Batch);
 
+    // The first NumLayerBatches are the layer being gathered; the rest keep their storage for the
+    // next layers and frames, so a steady page batches without growing anything.
     std::vector<FPendingBatch> LayerBatches;
+    std::size_t NumLayerBatches = 0;
+    std::vector<uint32> Order;
     int32 CurrentLayer = 0;
     std::u32string Codepoints;
     std::vector<FSlateGlyph> Glyphs;

@@ -104,8 +104,8 @@ TEST(SlateDrawElements, BadGeometryAndIndicesAreDroppedWithAWarning)
     const uint16 Fine[] = {0, 1, 2};
     FSlateDrawElement::MakeCustomVerts(List, 0, Good, nullptr, Vertices, std::span<const uint16>(Fine));
     ASSERT_EQ(List.GetDrawElements().size(), 1u);
-    EXPECT_FALSE(List.GetDrawElements()[0].b32BitIndices);
-    EXPECT_EQ(List.GetDrawElements()[0].Indices, (std::vector<uint32>{0, 1, 2}));
+    EXPECT_FALSE(List.GetDrawElements()[0].CustomVerts->Has32BitIndices());
+    EXPECT_EQ(List.GetDrawElements()[0].CustomVerts->GetIndices(), (std::vector<uint32>{0, 1, 2}));
     EXPECT_EQ(Log.CountContaining("Warning"), 3);
 
     // A widget given non-finite geometry draws nothing rather than poisoning the list.

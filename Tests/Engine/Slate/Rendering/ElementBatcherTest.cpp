@@ -137,3 +137,82 @@ TEST(SlateElementBatcher, CustomVertsGoThroughTheTransformAndRotatedBoxesTurn)
     EXPECT_NEAR(Batched.Vertices[3].X, 10.0f, 1e-5);
     EXPECT_NEAR(Batched.Vertices[3].Y, 0.0f, 1e-5);
 }
+
+TEST(SlateElementBatcher, ASharedCustomBufferIsPlacedAndTintedPerElementWithoutBeingCopied)
+{
+    std::vector<FSlateVertex> Vertices(3);
+    Vertices[1].Position = FVector2D(1, 0);
+    Vertices[1].TexCoords = FVector2D(1, 0);
+    Vertices[2].Position = FVector2D(0, 1);
+    Vertices[2].TexCoords = FVector2D(0, 1);
+    Vertices[2].Color = FColor(255, 255, 255, 102);
+    const uint16 Indices[] = {0, 1, 2};
+    const FSlateCustomVertexBufferRef Buffer = FSlateCustomVertexBuffer::Create(Vertices, std::span<const uint16>(Indices));
+    UTexture2D* const Texture = UTexture2D::CreateTransient(4, 4);
+
+    const auto Paint = [&](FSlateWindowElementList& List)
+    {
+        List.Reset(FVector2D(100, 100));
+        // As given; scaled, moved and faded; then untextured, in a batch of its own.
+        FSlateDrawElement::MakeCustomVerts(List, 0, FPaintGeometry(), Texture, Buffer);
+        FSlateDrawElement::MakeCustomVerts(List, 0, FPaintGeometry{FSlateRenderTransform(2.0, FVector2D(10, 20)), {}, 2.0f},
+                                           Texture, Buffer, ESlateDrawEffect::None, FLinearColor(1.0f, 0.5f, 1.0f, 0.5f));
+        FSlateDrawElement::MakeCustomVerts(List, 0, At(50, 50), nullptr, Buffer);
+    };
+    FSlateWindowElementList List;
+    Paint(List);
+    ASSERT_EQ(List.GetDrawElements().size(), 3u);
+    for (const FSlateDrawElement& Element : List.GetDrawElements())
+    {
+        EXPECT_EQ(Element.CustomVerts, Buffer) << "elements share the widget's buffer";
+    }
+
+    FSlateElementBatcher Batcher;
+    FSlateBatchedWindow First;
+    Batcher.BatchWindow(List, First);
+    ASSERT_EQ(First.GetNumDrawCalls(), 2);
+    ASSERT_EQ(First.Vertices.size(), 9u);
+    EXPECT_EQ(First.Indices, (std::vector<uint32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FLOAT_EQ(First.Vertices[1].X, 1.0f);
+    EXPECT_FLOAT_EQ(First.Vertices[2].A, 0.4f);
+    EXPECT_FLOAT_EQ(First.Vertices[4].X, 12.0f);
+    EXPECT_FLOAT_EQ(First.Vertices[5].Y, 22.0f);
+    EXPECT_FLOAT_EQ(First.Vertices[5].V, 1.0f);
+    EXPECT_FLOAT_EQ(First.Vertices[4].G, 0.5f);
+    EXPECT_FLOAT_EQ(First.Vertices[5].A, 0.2f);
+    EXPECT_FLOAT_EQ(First.Vertices[7].X, 51.0f);
+    const FVector2D Solid = FSlateFontAtlas::GetSolidUV();
+    EXPECT_FLOAT_EQ(First.Vertices[8].U, static_cast<float>(Solid.X)) << "untextured geometry samples the solid corner";
+    EXPECT_FLOAT_EQ(First.Vertices[8].V, static_cast<float>(Solid.Y));
+
+    // The batcher keeps its storage between windows; a bigger window between two paints of the
+    // same page leaves nothing behind.
+    FSlateWindowElementList Other(FVector2D(100, 100));
+    for (int32 Layer = 0; Layer < 3; ++Layer)
+    {
+        FSlateDrawElement::MakeBox(Other, Layer, At(0, 0), FCoreStyle::Get().GetBrush("WhiteBrush"));
+        FSlateDrawElement::MakeCustomVerts(Other, Layer, At(5, 5), Texture, Buffer);
+    }
+    FSlateBatchedWindow Between;
+    Batcher.BatchWindow(Other, Between);
+    Paint(List);
+    FSlateBatchedWindow Second;
+    Batcher.BatchWindow(List, Second);
+    EXPECT_EQ(Second.Indices, First.Indices);
+    ASSERT_EQ(Second.Vertices.size(), First.Vertices.size());
+    for (std::size_t Index = 0; Index < First.Vertices.size(); ++Index)
+    {
+        const FSlateRenderVertex& A = First.Vertices[Index];
+        const FSlateRenderVertex& B = Second.Vertices[Index];
+        EXPECT_TRUE(A.X == B.X && A.Y == B.Y && A.U == B.U && A.V == B.V && A.R == B.R && A.G == B.G && A.B == B.B &&
+                    A.A == B.A)
+            << Index;
+    }
+    ASSERT_EQ(Second.Batches.size(), First.Batches.size());
+    for (std::size_t Index = 0; Index < First.Batches.size(); ++Index)
+    {
+        EXPECT_TRUE(Second.Batches[Index].HasSameState(First.Batches[Index]));
+        EXPECT_EQ(Second.Batches[Index].FirstIndex, First.Batches[Index].FirstIndex);
+        EXPECT_EQ(Second.Batches[Index].NumIndices, First.Batches[Index].NumIndices);
+    }
+}

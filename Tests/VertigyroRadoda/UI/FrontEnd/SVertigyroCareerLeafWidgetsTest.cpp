@@ -28,7 +28,14 @@ protected:
     static const FSlateDrawElement& OnlyElement(const FSlateWindowElementList& List)
     {
         EXPECT_EQ(List.GetDrawElements().size(), 1u);
-        return List.GetDrawElements().at(0);
+        const FSlateDrawElement& Element = List.GetDrawElements().at(0);
+        EXPECT_TRUE(Element.CustomVerts);
+        return Element;
+    }
+    // The alpha a vertex is drawn at, in bytes: its own times the element's tint.
+    static double DrawnAlpha(const FSlateDrawElement& Element, std::size_t Vertex)
+    {
+        return Element.CustomVerts->GetVertices().at(Vertex).Color.A * Element.Tint.A;
     }
 
     FRootObjectScope Objects;
@@ -43,9 +50,11 @@ TEST_F(CareerLeafWidgetsTest, RoundedMovieRingsFadeTheEdgeOfAPreview)
     const FSlateDrawElement& Element = OnlyElement(List);
     EXPECT_EQ(Element.Primitive, ESlateDrawPrimitive::CustomVerts);
     EXPECT_EQ(Element.Layer, 0) << "the layer is not raised";
-    EXPECT_FALSE(Element.b32BitIndices);
-    ASSERT_EQ(Element.Vertices.size(), 65u);
-    ASSERT_EQ(Element.Indices.size(), 288u);
+    EXPECT_FALSE(Element.CustomVerts->Has32BitIndices());
+    const std::vector<FSlateVertex>& Vertices = Element.CustomVerts->GetVertices();
+    const std::vector<uint32>& Indices = Element.CustomVerts->GetIndices();
+    ASSERT_EQ(Vertices.size(), 65u);
+    ASSERT_EQ(Indices.size(), 288u);
 
     const auto Near = [](const FVector2D& Actual, double X, double Y)
     {
@@ -53,25 +62,25 @@ TEST_F(CareerLeafWidgetsTest, RoundedMovieRingsFadeTheEdgeOfAPreview)
         EXPECT_NEAR(Actual.Y, Y, 1e-4);
     };
     // R 10, e 8, r 2: the inner top-left corner turns around (10, 10) with radius 2.
-    Near(Element.Vertices[0].Position, 100, 54);
-    Near(Element.Vertices[1].Position, 8, 10);
-    Near(Element.Vertices[5].Position, 10 - std::sqrt(2.0), 10 - std::sqrt(2.0));
-    Near(Element.Vertices[33].Position, 0, 10);
+    Near(Vertices[0].Position, 100, 54);
+    Near(Vertices[1].Position, 8, 10);
+    Near(Vertices[5].Position, 10 - std::sqrt(2.0), 10 - std::sqrt(2.0));
+    Near(Vertices[33].Position, 0, 10);
     // Top-right starts straight up, bottom-right straight right, bottom-left straight down.
-    Near(Element.Vertices[33 + 8].Position, 190, 0);
-    Near(Element.Vertices[33 + 16].Position, 200, 98);
-    Near(Element.Vertices[33 + 24].Position, 10, 108);
+    Near(Vertices[33 + 8].Position, 190, 0);
+    Near(Vertices[33 + 16].Position, 200, 98);
+    Near(Vertices[33 + 24].Position, 10, 108);
     // Texture coordinates land inside the brush's region.
-    Near(Element.Vertices[0].TexCoords, 0.75, 0.25);
-    Near(Element.Vertices[33].TexCoords, 0.5, 10.0 / 108.0 * 0.5);
+    Near(Vertices[0].TexCoords, 0.75, 0.25);
+    Near(Vertices[33].TexCoords, 0.5, 10.0 / 108.0 * 0.5);
 
-    EXPECT_EQ(Element.Vertices[0].Color.A, 255);
-    EXPECT_EQ(Element.Vertices[32].Color.A, 255);
-    EXPECT_EQ(Element.Vertices[33].Color.A, 0);
-    EXPECT_EQ(Element.Vertices[64].Color.A, 0);
+    EXPECT_EQ(DrawnAlpha(Element, 0), 255);
+    EXPECT_EQ(DrawnAlpha(Element, 32), 255);
+    EXPECT_EQ(DrawnAlpha(Element, 33), 0);
+    EXPECT_EQ(DrawnAlpha(Element, 64), 0);
 
     // The last segment wraps back to the rings' first points.
-    const std::vector<uint32> Wrap(Element.Indices.begin() + 31 * 9, Element.Indices.end());
+    const std::vector<uint32> Wrap(Indices.begin() + 31 * 9, Indices.end());
     EXPECT_EQ(Wrap, (std::vector<uint32>{0, 32, 1, 32, 64, 33, 32, 33, 1}));
 }
 
@@ -85,11 +94,12 @@ TEST_F(CareerLeafWidgetsTest, RoundedMovieFollowsItsRenderTransformAndDrawsNothi
     Canvas->AddSlot().Offset(FMargin(0, 0, 200, 108))[Movie];
     const FSlateWindowElementList List = PaintAt(Canvas, FVector2D(400, 400));
     const FSlateDrawElement& Element = OnlyElement(List);
-    const FVector2D Centre = Element.Transform.TransformPoint(Element.Vertices[0].Position);
+    const std::vector<FSlateVertex>& Vertices = Element.CustomVerts->GetVertices();
+    const FVector2D Centre = Element.Transform.TransformPoint(Vertices[0].Position);
     EXPECT_NEAR(Centre.X, 100, 1e-4);
     EXPECT_NEAR(Centre.Y, 54, 1e-4);
     // The outer ring's first point (0, 10) turns by 45 degrees around the centre.
-    const FVector2D Turned = Element.Transform.TransformPoint(Element.Vertices[33].Position);
+    const FVector2D Turned = Element.Transform.TransformPoint(Vertices[33].Position);
     const double Angle = std::atan2(Turned.Y - 54, Turned.X - 100) - std::atan2(10.0 - 54, 0.0 - 100);
     EXPECT_NEAR(std::abs(std::remainder(Angle, 2 * std::numbers::pi)), std::numbers::pi / 4, 1e-6);
     EXPECT_NEAR((Turned - Centre).Size(), std::hypot(100.0, 44.0), 1e-4);
@@ -136,27 +146,28 @@ TEST_F(CareerLeafWidgetsTest, HighlightOfSlotZeroShowsTheFrameAroundTheHole)
     const FSlateWindowElementList List = PaintAt(Highlight, FVector2D(251, 165));
     const FSlateDrawElement& Element = OnlyElement(List);
     EXPECT_EQ(Element.Layer, 0);
-    ASSERT_EQ(Element.Vertices.size(), 1617u);
-    ASSERT_EQ(Element.Indices.size(), 9216u);
-    EXPECT_EQ(std::vector<uint32>(Element.Indices.begin(), Element.Indices.begin() + 6),
-              (std::vector<uint32>{0, 49, 1, 1, 49, 50}));
-    EXPECT_EQ(Element.Indices.back(), 1616u);
+    const std::vector<FSlateVertex>& Vertices = Element.CustomVerts->GetVertices();
+    const std::vector<uint32>& Indices = Element.CustomVerts->GetIndices();
+    ASSERT_EQ(Vertices.size(), 1617u);
+    ASSERT_EQ(Indices.size(), 9216u);
+    EXPECT_EQ(std::vector<uint32>(Indices.begin(), Indices.begin() + 6), (std::vector<uint32>{0, 49, 1, 1, 49, 50}));
+    EXPECT_EQ(Indices.back(), 1616u);
 
-    EXPECT_NEAR(Element.Vertices[0].Color.A, 127.5, 1) << "a corner shows the frame at the bound alpha";
-    EXPECT_EQ(Element.Vertices[16 * 49 + 24].Color.A, 0) << "the hole's centre is clear";
-    EXPECT_NEAR(Element.Vertices[0].TexCoords.X, Region.Min.X, 1e-9);
-    EXPECT_NEAR(Element.Vertices[1616].TexCoords.X, Region.Max.X, 1e-9);
-    EXPECT_NEAR(Element.Vertices[1616].TexCoords.Y, Region.Max.Y, 1e-9);
-    EXPECT_NEAR(Element.Vertices[1616].Position.X, 251, 1e-9);
+    EXPECT_NEAR(DrawnAlpha(Element, 0), 127.5, 1) << "a corner shows the frame at the bound alpha";
+    EXPECT_EQ(DrawnAlpha(Element, 16 * 49 + 24), 0) << "the hole's centre is clear";
+    EXPECT_NEAR(Vertices[0].TexCoords.X, Region.Min.X, 1e-9);
+    EXPECT_NEAR(Vertices[1616].TexCoords.X, Region.Max.X, 1e-9);
+    EXPECT_NEAR(Vertices[1616].TexCoords.Y, Region.Max.Y, 1e-9);
+    EXPECT_NEAR(Vertices[1616].Position.X, 251, 1e-9);
 
     // The getter is read at each paint and its value clamped.
     Alpha = 3.0f;
-    EXPECT_EQ(OnlyElement(PaintAt(Highlight, FVector2D(251, 165))).Vertices[0].Color.A, 255);
+    EXPECT_EQ(DrawnAlpha(OnlyElement(PaintAt(Highlight, FVector2D(251, 165))), 0), 255);
     Alpha = -1.0f;
-    EXPECT_EQ(OnlyElement(PaintAt(Highlight, FVector2D(251, 165))).Vertices[0].Color.A, 0);
+    EXPECT_EQ(DrawnAlpha(OnlyElement(PaintAt(Highlight, FVector2D(251, 165))), 0), 0);
 
     const auto Unbound = SNew(SVertigyroHollowHighlight).Brush(&Brush).HoleRect(FSlateRect(23, 20, 223, 128));
-    EXPECT_EQ(OnlyElement(PaintAt(Unbound, FVector2D(251, 165))).Vertices[0].Color.A, 255)
+    EXPECT_EQ(DrawnAlpha(OnlyElement(PaintAt(Unbound, FVector2D(251, 165))), 0), 255)
         << "without an alpha the frame is opaque";
     EXPECT_TRUE(PaintAt(SNew(SVertigyroHollowHighlight), FVector2D(251, 165)).GetDrawElements().empty());
 }

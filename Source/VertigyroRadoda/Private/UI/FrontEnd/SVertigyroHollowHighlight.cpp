@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -109,14 +110,11 @@ int32 SVertigyroHollowHighlight::OnPaint(const FPaintArgs&, const FGeometry& All
     const double HalfX = (HoleRect.Right - HoleRect.Left) / 2.0;
     const double HalfY = (HoleRect.Bottom - HoleRect.Top) / 2.0;
     const double Radius = std::min({HalfY, HalfX, MaxCornerRadius});
-    const FLinearColor Tint = InWidgetStyle.GetColorAndOpacityTint();
-    const double Opacity = Tint.A * GetCurrentAlpha();
-    // The grid and its coverage depend only on the size, hole and region: a fading frame only
-    // recolours the vertices it already has.
-    if (Vertices.size() != VertexCount || CachedSize != Size || CachedRegion != Region)
+    // The grid and its coverage depend only on the size, hole and region: a fading frame keeps the
+    // buffer and only changes the element's tint.
+    if (!Grid || CachedSize != Size || CachedRegion != Region)
     {
-        Vertices.resize(VertexCount);
-        Coverages.resize(VertexCount);
+        std::vector<FSlateVertex> Vertices(VertexCount);
         for (int32 Row = 0; Row < Rows; ++Row)
         {
             const double V = static_cast<double>(Row) / (Rows - 1);
@@ -125,25 +123,21 @@ int32 SVertigyroHollowHighlight::OnPaint(const FPaintArgs&, const FGeometry& All
             {
                 const double U = static_cast<double>(Column) / (Columns - 1);
                 const double X = Size.X * U;
-                const int32 Index = Row * Columns + Column;
-                Coverages[Index] = Coverage(SignedDistance(X, Y, CentreX, CentreY, HalfX, HalfY, Radius));
-                Vertices[Index].Position = FVector2D(X, Y);
-                Vertices[Index].TexCoords = Region.Min + FVector2D(U * RegionSize.X, V * RegionSize.Y);
+                const double Covered = Coverage(SignedDistance(X, Y, CentreX, CentreY, HalfX, HalfY, Radius));
+                FSlateVertex& Vertex = Vertices[Row * Columns + Column];
+                Vertex.Position = FVector2D(X, Y);
+                Vertex.TexCoords = Region.Min + FVector2D(U * RegionSize.X, V * RegionSize.Y);
+                Vertex.Color.A = static_cast<uint8>(std::lround(std::clamp(Covered, 0.0, 1.0) * 255.0));
             }
         }
+        Grid = FSlateCustomVertexBuffer::Create(std::move(Vertices),
+                                                std::span<const uint16>(GetIndices(), IndexCount));
         CachedSize = Size;
         CachedRegion = Region;
     }
-    FLinearColor Opaque = Tint;
-    Opaque.A = 1.0f;
-    const FColor Base = Opaque.ToFColor(true);
-    for (int32 Index = 0; Index < VertexCount; ++Index)
-    {
-        FColor Color = Base;
-        Color.A = static_cast<uint8>(std::lround(std::clamp(Opacity * Coverages[Index], 0.0, 1.0) * 255.0));
-        Vertices[Index].Color = Color;
-    }
-    FSlateDrawElement::MakeCustomVerts(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Texture, Vertices,
-                                       std::span<const uint16>(GetIndices(), IndexCount));
+    FLinearColor Tint = InWidgetStyle.GetColorAndOpacityTint();
+    Tint.A *= GetCurrentAlpha();
+    FSlateDrawElement::MakeCustomVerts(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Texture, Grid,
+                                       ESlateDrawEffect::None, Tint);
     return LayerId;
 }

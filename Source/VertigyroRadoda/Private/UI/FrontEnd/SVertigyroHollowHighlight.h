@@ -5,8 +5,6 @@
 #include "Slate/Types/Attribute.h"
 #include "Slate/Widgets/SLeafWidget.h"
 
-#include <vector>
-
 struct FSlateBrush;
 
 // Frame art drawn everywhere except inside a rounded hole, with a soft edge around the hole, at
@@ -49,9 +47,8 @@ private:
     mutable float LastAlpha = 1.0f;
     bool bHasAlpha = false;
     TAttribute<float> Alpha;
-    // Kept between frames so painting does not grow fresh buffers or redo the distances each time.
-    mutable std::vector<FSlateVertex> Vertices;
-    mutable std::vector<double> Coverages;
+    // Kept between frames so painting neither redoes the distances nor copies the grid.
+    mutable FSlateCustomVertexBufferRef Grid;
     mutable FVector2D CachedSize;
     mutable FBox2D CachedRegion;
 };

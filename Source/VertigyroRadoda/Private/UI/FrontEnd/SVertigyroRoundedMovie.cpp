@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -84,25 +85,27 @@ int32 SVertigyroRoundedMovie::OnPaint(const FPaintArgs&, const FGeometry& Allott
     {
         return LayerId;
     }
-    FVector2D Positions[VertexCount];
-    MakePositions(Size.X, Size.Y, Positions);
     const FBox2D& Region = Brush->UVRegion;
-    const FVector2D RegionSize = Region.Max - Region.Min;
-    FLinearColor Opaque = InWidgetStyle.GetColorAndOpacityTint();
-    FLinearColor Clear = Opaque;
-    Clear.A = 0.0f;
-    const FColor OpaqueColor = Opaque.ToFColor(true);
-    const FColor ClearColor = Clear.ToFColor(true);
-    Vertices.resize(VertexCount);
-    for (int32 Index = 0; Index < VertexCount; ++Index)
+    if (!Rings || CachedSize != Size || CachedRegion != Region)
     {
-        const FVector2D& Position = Positions[Index];
-        Vertices[Index] = FSlateVertex{
-            Position,
-            Region.Min + FVector2D(Position.X / Size.X * RegionSize.X, Position.Y / Size.Y * RegionSize.Y),
-            Index <= RingPointCount ? OpaqueColor : ClearColor};
+        FVector2D Positions[VertexCount];
+        MakePositions(Size.X, Size.Y, Positions);
+        const FVector2D RegionSize = Region.Max - Region.Min;
+        std::vector<FSlateVertex> Vertices(VertexCount);
+        for (int32 Index = 0; Index < VertexCount; ++Index)
+        {
+            const FVector2D& Position = Positions[Index];
+            Vertices[Index] = FSlateVertex{
+                Position,
+                Region.Min + FVector2D(Position.X / Size.X * RegionSize.X, Position.Y / Size.Y * RegionSize.Y),
+                FColor(255, 255, 255, Index <= RingPointCount ? 255 : 0)};
+        }
+        Rings = FSlateCustomVertexBuffer::Create(std::move(Vertices),
+                                                 std::span<const uint16>(GetIndices(), IndexCount));
+        CachedSize = Size;
+        CachedRegion = Region;
     }
-    FSlateDrawElement::MakeCustomVerts(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Texture, Vertices,
-                                       std::span<const uint16>(GetIndices(), IndexCount));
+    FSlateDrawElement::MakeCustomVerts(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Texture, Rings,
+                                       ESlateDrawEffect::None, InWidgetStyle.GetColorAndOpacityTint());
     return LayerId;
 }

@@ -3,8 +3,6 @@
 #include "Slate/Rendering/DrawElements.h"
 #include "Slate/Widgets/SLeafWidget.h"
 
-#include <vector>
-
 struct FSlateBrush;
 
 // A preview movie in a rounded frame whose border fades to transparent over a soft edge, so the
@@ -37,6 +35,8 @@ protected:
 
 private:
     const FSlateBrush* Brush = nullptr;
-    // Kept between frames so painting does not grow a fresh buffer each time.
-    mutable std::vector<FSlateVertex> Vertices;
+    // Kept between frames: the rings change only with the size or the picture's region.
+    mutable FSlateCustomVertexBufferRef Rings;
+    mutable FVector2D CachedSize;
+    mutable FBox2D CachedRegion;
 };
