@@ -141,52 +141,53 @@ int32 AVertigyroTrafficSystemActor::FindNearestRoadNode(const FNodes& Nodes, con
     }
     const float Px = static_cast<float>(Point.X);
     const float Py = static_cast<float>(Point.Y);
-    const auto DistanceSquared = [&](int32 I)
+    const auto DistanceSquared = [&Nodes, Px, Py](int32 I)
     {
         const float Dx = static_cast<float>(Nodes[I].WorldPosition.X) - Px;
         const float Dy = static_cast<float>(Nodes[I].WorldPosition.Y) - Py;
         return Dx * Dx + Dy * Dy;
     };
-    int32 Best = 0;
-    float BestDistance = DistanceSquared(0);
-    int32 I = 1;
+    // Four independent lanes (index mod 4, the tail in lane 0), held in plain locals so they stay
+    // in registers, keep the comparisons free of one another; each lane keeps its lowest index on
+    // ties, and so does the merge.
+    int32 I0 = 0;
+    int32 I1 = Count > 1 ? 1 : 0;
+    int32 I2 = Count > 2 ? 2 : 0;
+    int32 I3 = Count > 3 ? 3 : 0;
+    float B0 = DistanceSquared(I0);
+    float B1 = DistanceSquared(I1);
+    float B2 = DistanceSquared(I2);
+    float B3 = DistanceSquared(I3);
+    const auto Keep = [](float D, int32 Index, float& Best, int32& BestIndex)
+    {
+        const bool bCloser = D < Best;
+        Best = bCloser ? D : Best;
+        BestIndex = bCloser ? Index : BestIndex;
+    };
+    int32 I = 4;
     for (; I + 3 < Count; I += 4)
     {
-        const float D0 = DistanceSquared(I);
-        const float D1 = DistanceSquared(I + 1);
-        const float D2 = DistanceSquared(I + 2);
-        const float D3 = DistanceSquared(I + 3);
-        if (D0 < BestDistance)
-        {
-            BestDistance = D0;
-            Best = I;
-        }
-        if (D1 < BestDistance)
-        {
-            BestDistance = D1;
-            Best = I + 1;
-        }
-        if (D2 < BestDistance)
-        {
-            BestDistance = D2;
-            Best = I + 2;
-        }
-        if (D3 < BestDistance)
-        {
-            BestDistance = D3;
-            Best = I + 3;
-        }
+        Keep(DistanceSquared(I), I, B0, I0);
+        Keep(DistanceSquared(I + 1), I + 1, B1, I1);
+        Keep(DistanceSquared(I + 2), I + 2, B2, I2);
+        Keep(DistanceSquared(I + 3), I + 3, B3, I3);
     }
     for (; I < Count; ++I)
     {
-        const float D = DistanceSquared(I);
-        if (D < BestDistance)
-        {
-            BestDistance = D;
-            Best = I;
-        }
+        Keep(DistanceSquared(I), I, B0, I0);
     }
-    return Best;
+    const auto Merge = [](float D, int32 Index, float& Best, int32& BestIndex)
+    {
+        if (D < Best || (D == Best && Index < BestIndex))
+        {
+            Best = D;
+            BestIndex = Index;
+        }
+    };
+    Merge(B1, I1, B0, I0);
+    Merge(B2, I2, B0, I0);
+    Merge(B3, I3, B0, I0);
+    return I0;
 }
 
 FVector AVertigyroTrafficSystemActor::GetLaneSideVector(const FVector& Direction)
@@ -274,11 +275,8 @@ FVector AVertigyroTrafficSystemActor::GetLanePoint(const FNodes& Nodes, int32 No
     {
         return N.WorldPosition;
     }
-    const FVector Side = GetLaneSideVector(Direction);
-    if (Side.IsZero())
-    {
-        return N.WorldPosition;
-    }
+    // Up x Direction; Direction is already a planar unit vector, so this one is too.
+    const FVector Side(-Direction.Y, Direction.X, 0.0);
     const double Tile = EffectiveTileSize;
     FVector Base = N.LocalPosition;
     if (N.Links.size() == 1 && IsValidTrafficNode(Nodes, N.Links[0]))
