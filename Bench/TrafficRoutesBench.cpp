@@ -1,9 +1,10 @@
 // The fixture city's road graph with 1,000 vehicles spread over its roads: a forced route step for
 // every vehicle per tick, a lane guidance point for every vehicle per tick, and the nearest-node
 // scan, reported per vehicle and per node in nanoseconds with the allocations they made.
-#include "CountingAllocator.h"
+// Targets (release): a route step under 300 ns, a guidance point under 200 ns, the scan under 1 ns
+// a node, and no allocation in any of them.
+#include "PerItemTiming.h"
 
-#include "Core/Time/PlatformTime.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
@@ -63,27 +64,12 @@ FRoutesFixture& Fixture()
     return Built;
 }
 
-// Runs Step over every vehicle per iteration and reports the time and allocations per vehicle.
+// Runs Step over every vehicle per iteration: time and allocations per vehicle.
 template <typename TStep> void TimePerVehicle(benchmark::State& State, TStep Step)
 {
     const std::vector<AVertigyroGroundAgent*>& Vehicles = Fixture().Vehicles;
-    double Seconds = 0.0;
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const int64 Before = GAllocationCount.load();
-        const double Start = FPlatformTime::Seconds();
-        for (AVertigyroGroundAgent* Vehicle : Vehicles)
-        {
-            Step(Vehicle);
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-        Allocations += GAllocationCount.load() - Before;
-    }
-    const double Steps = static_cast<double>(State.iterations()) * static_cast<double>(Vehicles.size());
     State.counters["Vehicles"] = static_cast<double>(Vehicles.size());
-    State.counters["PerVehicle_ns"] = Seconds * 1e9 / Steps;
-    State.counters["Allocations"] = static_cast<double>(Allocations);
+    TimePerItem(State, Vehicles, "PerVehicle_ns", 1.0, Step);
 }
 
 // Argument 0: the original choice at junctions; 1: the modernized one with its straight preference.
@@ -122,24 +108,10 @@ void NearestRoadNodeScan(benchmark::State& State)
     {
         Points.emplace_back(Across(Random), Across(Random), 0.0);
     }
-    double Seconds = 0.0;
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const int64 Before = GAllocationCount.load();
-        const double Start = FPlatformTime::Seconds();
-        for (const FVector& Point : Points)
-        {
-            benchmark::DoNotOptimize(AVertigyroTrafficSystemActor::FindNearestRoadNode(Nodes, Point));
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-        Allocations += GAllocationCount.load() - Before;
-    }
-    const double Scanned = static_cast<double>(State.iterations()) * static_cast<double>(Points.size()) *
-                           static_cast<double>(Nodes.size());
     State.counters["Nodes"] = static_cast<double>(Nodes.size());
-    State.counters["PerNode_ns"] = Seconds * 1e9 / Scanned;
-    State.counters["Allocations"] = static_cast<double>(Allocations);
+    TimePerItem(State, Points, "PerNode_ns", static_cast<double>(Nodes.size()),
+                [&Nodes](const FVector& Point)
+                { benchmark::DoNotOptimize(AVertigyroTrafficSystemActor::FindNearestRoadNode(Nodes, Point)); });
 }
 BENCHMARK(NearestRoadNodeScan)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,10 +1,17 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
+#include "Ground/Agent/VertigyroGroundAgent.h"
+
+#include "Engine/World/WorldTestFixture.h"
+
+#include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/HandLaidRoads.h"
 #include "Fixtures/RootObjectScope.h"
+#include "Fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -173,4 +180,46 @@ TEST(VertigyroTrafficRoutes, TargetPointsPullInOnlyForTheTurnAwayFromTheLaneSide
     const std::vector<FVertigyroTrafficNode> Portal = LayRoadPieces({{0, 0, 29, {1}}, {1, 0, 64, {0}}});
     ExpectNear(Traffic->GetVehicleTargetPoint(Portal, 1, 0, -1, -1),
                Traffic->GetLanePoint(Portal, 1, 0, -1, true) + FVector(1.1 * T, 0, 0), "portal");
+}
+
+TEST(VertigyroTrafficRoutes, VehiclesDriveTheFixtureCityFromLinkToLink)
+{
+    FTemporaryFolder Folder;
+    FFixtureCityOptions Options;
+    Options.bWriteMeshFiles = false;
+    Options.bWriteBitmaps = false;
+    FTestWorld World(false);
+    AVertigyroTrafficSystemActor* Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>();
+    Traffic->bUseActiveCityActor = false;
+    Traffic->CityFile.FilePath = WriteFixtureCity(Folder.File("Install"), Options);
+    ASSERT_TRUE(Traffic->RebuildSpawnData()) << Traffic->LastLoadError;
+    const std::vector<FVertigyroTrafficNode>& Nodes = Traffic->RoadNodes;
+
+    for (const EVertigyroTrafficAiMode Mode : {EVertigyroTrafficAiMode::Original, EVertigyroTrafficAiMode::Modernized})
+    {
+        Traffic->TrafficAiMode = Mode;
+        AVertigyroGroundAgent* Vehicle =
+            World->SpawnActor<AVertigyroGroundAgent>(Nodes[40].WorldPosition, FRotator::ZeroRotator);
+        Vehicle->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, "", "", 259.0f);
+        // A saved route from another city: none of its nodes exist here.
+        Vehicle->RouteTargetNode = 100000;
+        Vehicle->RouteFollowingNode = 100001;
+        Traffic->AdvanceAgentRoute(Vehicle, Nodes);
+        int32 Planned = -1;
+        for (int32 Step = 0; Step < 400; ++Step)
+        {
+            const int32 From = Vehicle->RouteTargetNode;
+            ASSERT_GE(From, 0);
+            Traffic->AdvanceAgentRoute(Vehicle, Nodes);
+            const std::vector<int32>& Links = Nodes[From].Links;
+            ASSERT_NE(std::find(Links.begin(), Links.end(), Vehicle->RouteTargetNode), Links.end()) << Step;
+            EXPECT_EQ(Vehicle->RoutePreviousNode, From) << Step;
+            if (Planned >= 0)
+            {
+                EXPECT_EQ(Vehicle->RouteTargetNode, Planned) << Step << ": the following node becomes the target";
+            }
+            Planned = Vehicle->RouteFollowingNode;
+            EXPECT_TRUE(Vehicle->HasMoveTarget());
+        }
+    }
 }
