@@ -1,7 +1,7 @@
 // The traffic rebuild on the fixture city (its city actor built first, untimed) and on the mixed
 // city read from its file alone, then the per-agent coordinate queries at random points, reported
 // per query in nanoseconds with the allocations they made.
-#include "CountingAllocator.h"
+#include "PerItemTiming.h"
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Core/Time/PlatformTime.h"
@@ -65,28 +65,6 @@ std::vector<FVector> RandomPoints(int32 Count)
     return Points;
 }
 
-// Runs Query over every item per iteration and reports the time and allocations per query.
-template <typename TItem, typename TQuery>
-void TimeQueries(benchmark::State& State, const std::vector<TItem>& Items, TQuery Query)
-{
-    double Seconds = 0.0;
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const int64 Before = GAllocationCount.load();
-        const double Start = FPlatformTime::Seconds();
-        for (const TItem& Item : Items)
-        {
-            Query(Item);
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-        Allocations += GAllocationCount.load() - Before;
-    }
-    const double Queries = static_cast<double>(State.iterations()) * static_cast<double>(Items.size());
-    State.counters["PerQuery_ns"] = Seconds * 1e9 / Queries;
-    State.counters["Allocations"] = static_cast<double>(Allocations);
-}
-
 void RebuildFixtureCity(benchmark::State& State)
 {
     AVertigyroTrafficSystemActor& Traffic = *Fixture().Traffic;
@@ -120,7 +98,7 @@ BENCHMARK(RebuildMixedCityFromItsFile)->Unit(benchmark::kMillisecond);
 void WorldToTileAtRandomPoints(benchmark::State& State)
 {
     const AVertigyroTrafficSystemActor& Traffic = *Fixture().Traffic;
-    TimeQueries(State, RandomPoints(1000000),
+    TimePerItem(State, RandomPoints(1000000), "PerQuery_ns", 1.0,
                 [&Traffic](const FVector& Point)
                 {
                     int32 X = 0;
@@ -141,7 +119,7 @@ void TileToWorldAtRandomTiles(benchmark::State& State)
     {
         Tiles.emplace_back(Tile(Random), Tile(Random));
     }
-    TimeQueries(State, Tiles,
+    TimePerItem(State, Tiles, "PerQuery_ns", 1.0,
                 [&Traffic](const FIntPoint& Each)
                 {
                     FVector World;
@@ -155,7 +133,7 @@ void RoadSurfaceHeightAtRandomPoints(benchmark::State& State)
 {
     const AVertigyroTrafficSystemActor& Traffic = *Fixture().Traffic;
     const AVertigyroGroundAgent* const Vehicle = Fixture().Vehicle;
-    TimeQueries(State, RandomPoints(1000000),
+    TimePerItem(State, RandomPoints(1000000), "PerQuery_ns", 1.0,
                 [&Traffic, Vehicle](const FVector& Point)
                 {
                     float Height = 0.0f;

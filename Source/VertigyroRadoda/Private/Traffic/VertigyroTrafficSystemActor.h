@@ -292,6 +292,18 @@ public:
     bool GetNeighbourConnectionDirection(const std::vector<FVertigyroTrafficNode>& Nodes, int32 Node,
                                          int32 Neighbour, FVector& OutDirection) const;
     bool RouteHasBend(int32 Target, int32 Previous, int32 Following) const;
+    // Section: lane guidance
+    // Steers every free vehicle with a move target at a point ahead on its lane.
+    void ApplyLaneGuidance(float DeltaSeconds);
+    // False when the route has no target and previous node or its segment is too short.
+    bool ComputeLaneGuidancePoint(const AVertigyroGroundAgent* Vehicle, FVector& OutPoint, float& OutLateralError,
+                                  bool& bOutAtBend) const;
+    // Puts the unit's vehicle on the first valid path node from PathIndex on; clears its move
+    // target when none is left.
+    void AdvanceUnitRoute(FVertigyroStationUnit& Unit);
+    // Section: lights
+    // A light's hold or grace counts until the vehicle is let through the junction.
+    static bool IsHeldAtLight(const FVertigyroVehicleTrafficState& State);
     // Section: tunnels
     bool EnterTunnel(AVertigyroGroundAgent* Vehicle, int32 Portal, int32 Previous);
     bool FindTunnelExit(int32 Portal, int32 Previous, int32& OutExit, int32& OutBeyond) const;
@@ -301,6 +313,9 @@ public:
     // Section: probes
     // Junction pieces and tiles where a unit is on scene are closed to units.
     bool IsTileOpenForUnit(int32 TileX, int32 TileY) const;
+    // Eight traces round the point, from TraceHeight + 2000 down to TraceHeight - 250, must all
+    // land within the tolerance of the point's height.
+    bool IsRoofSpawnSupported(const FVector& Point, float TraceHeight, const FCollisionQueryParams& Params) const;
 
 private:
     void BuildGridsAndGraphs(const FCityFileData& City, float HeightStep, const AUrbanexCityActor* CityActor);

@@ -1,41 +1,22 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
+#include "Ground/Agent/VertigyroGroundAgent.h"
+
+#include "Engine/World/WorldTestFixture.h"
+
+#include "Fixtures/FixtureCityGenerator.h"
+#include "Fixtures/HandLaidRoads.h"
 #include "Fixtures/RootObjectScope.h"
+#include "Fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace
 {
 constexpr double T = 400.0;
-
-// Road pieces laid by hand (29 along x, 30 along y, 35 a bend, 40 a T): tile, code and links; positions follow the traffic's tile layout.
-struct FPiece
-{
-    int32 X;
-    int32 Y;
-    uint8 Code;
-    std::initializer_list<int32> Links;
-};
-
-std::vector<FVertigyroTrafficNode> Lay(std::initializer_list<FPiece> Pieces)
-{
-    std::vector<FVertigyroTrafficNode> Nodes;
-    for (const FPiece& Piece : Pieces)
-    {
-        FVertigyroTrafficNode Node;
-        Node.TileX = Piece.X;
-        Node.TileY = Piece.Y;
-        Node.BuildingCode = Piece.Code;
-        Node.LocalPosition = FVector((Piece.X + 0.5) * T - 64.0 * T, 64.0 * T - (Piece.Y + 0.5) * T, 0.0);
-        Node.WorldPosition = Node.LocalPosition;
-        Node.Links.assign(Piece.Links.begin(), Piece.Links.end());
-        Nodes.push_back(Node);
-    }
-    return Nodes;
-}
 
 // Counts the stream's draws by comparing seeds with a twin stream.
 int32 DrawsTaken(const FRandomStream& Used, int32 Seed)
@@ -63,8 +44,8 @@ void ExpectNear(const FVector& A, const FVector& B, const char* What)
 // east of the east piece.
 std::vector<FVertigyroTrafficNode> TJunction()
 {
-    return Lay({{10, 10, 29, {1}}, {11, 10, 40, {0, 2, 3}}, {12, 10, 29, {1, 4}}, {11, 11, 30, {1}},
-                {13, 10, 29, {2}}});
+    return LayRoadPieces(
+        {{10, 10, 29, {1}}, {11, 10, 40, {0, 2, 3}}, {12, 10, 29, {1, 4}}, {11, 11, 30, {1}}, {13, 10, 29, {2}}});
 }
 } // namespace
 
@@ -124,8 +105,13 @@ TEST(VertigyroTrafficRoutes, ChooseNextRoadNodeDrawsAsTheRulesSay)
 
 TEST(VertigyroTrafficRoutes, FindNearestRoadNodeTakesTheLowerIndexOnTies)
 {
-    std::vector<FVertigyroTrafficNode> Nodes = Lay({{0, 0, 10, {}}, {1, 0, 10, {}}, {2, 0, 10, {}}, {3, 0, 10, {}},
-                                                   {4, 0, 10, {}}, {5, 0, 10, {}}, {6, 0, 10, {}}});
+    std::vector<FVertigyroTrafficNode> Nodes = LayRoadPieces({{0, 0, 10, {}},
+                                                              {1, 0, 10, {}},
+                                                              {2, 0, 10, {}},
+                                                              {3, 0, 10, {}},
+                                                              {4, 0, 10, {}},
+                                                              {5, 0, 10, {}},
+                                                              {6, 0, 10, {}}});
     EXPECT_EQ(AVertigyroTrafficSystemActor::FindNearestRoadNode({}, FVector::ZeroVector), -1);
     EXPECT_EQ(AVertigyroTrafficSystemActor::FindNearestRoadNode(Nodes, Nodes[6].WorldPosition + FVector(0, 0, 9e3)), 6);
     Nodes[5].WorldPosition = Nodes[2].WorldPosition;
@@ -140,8 +126,8 @@ TEST(VertigyroTrafficRoutes, LanePointsSitBesideTheirNodes)
     // Driving east the lane side is +y (up x east).
     ExpectNear(Traffic->GetLanePoint(Nodes, 1, 0, 2, true), Nodes[1].WorldPosition + FVector(0, 0.2 * T, 0),
                "straight on");
-    ExpectNear(Traffic->GetLanePoint(Nodes, 4, 2, -1, true),
-               Nodes[4].WorldPosition + FVector(0.35 * T, 0.2 * T, 0), "dead end");
+    ExpectNear(Traffic->GetLanePoint(Nodes, 4, 2, -1, true), Nodes[4].WorldPosition + FVector(0.35 * T, 0.2 * T, 0),
+               "dead end");
     ExpectNear(Traffic->GetLanePoint(Nodes, 1, 0, 2, false), Nodes[1].WorldPosition, "no offset");
     ExpectNear(Traffic->GetLanePoint(Nodes, 1, -1, -1, true), Nodes[1].WorldPosition, "no direction");
     ExpectNear(Traffic->GetLanePoint(Nodes, -3, 0, 2, true), Traffic->GetActorLocation(), "invalid node");
@@ -150,7 +136,8 @@ TEST(VertigyroTrafficRoutes, LanePointsSitBesideTheirNodes)
     Traffic->VehicleLaneOffsetTileFraction = 0.2f;
 
     // A bend from the west (bit 8) to the south (bit 4): chord (0,-1) - (-1,0) = (1,-1)/sqrt2.
-    const std::vector<FVertigyroTrafficNode> Bend = Lay({{4, 5, 29, {1}}, {5, 5, 35, {0, 2}}, {5, 6, 30, {1}}});
+    const std::vector<FVertigyroTrafficNode> Bend =
+        LayRoadPieces({{4, 5, 29, {1}}, {5, 5, 35, {0, 2}}, {5, 6, 30, {1}}});
     const double S = 0.2 * T / std::sqrt(2.0);
     ExpectNear(Traffic->GetLanePoint(Bend, 1, 0, 2, true), Bend[1].WorldPosition + FVector(S, S, 0), "bend chord");
 
@@ -178,7 +165,7 @@ TEST(VertigyroTrafficRoutes, TargetPointsPullInOnlyForTheTurnAwayFromTheLaneSide
     EXPECT_FALSE(AVertigyroTrafficSystemActor::IsRightTurn(FVector(1, 0, 0), FVector(0, 1, 0)));
     // A cosine of 0.93 is too shallow to count as a turn.
     const double Sine = std::sqrt(1.0 - 0.93 * 0.93);
-    std::vector<FVertigyroTrafficNode> Shallow = Lay({{0, 0, 29, {1}}, {1, 0, 29, {0, 2}}, {2, 0, 29, {1}}});
+    std::vector<FVertigyroTrafficNode> Shallow = LayRoadPieces({{0, 0, 29, {1}}, {1, 0, 29, {0, 2}}, {2, 0, 29, {1}}});
     Shallow[2].LocalPosition = Shallow[1].LocalPosition + FVector(0.93, -Sine, 0) * T;
     ExpectNear(Traffic->GetVehicleTargetPoint(Shallow, 1, 0, -1, 2), Traffic->GetLanePoint(Shallow, 1, 0, -1, true),
                "cosine 0.93");
@@ -190,7 +177,49 @@ TEST(VertigyroTrafficRoutes, TargetPointsPullInOnlyForTheTurnAwayFromTheLaneSide
     ExpectNear(Traffic->GetVehicleTargetPoint(Nodes, 3, 1, 0, -1), Base, "corner clip 0");
 
     // A portal: 1.1 tiles into the mouth.
-    const std::vector<FVertigyroTrafficNode> Portal = Lay({{0, 0, 29, {1}}, {1, 0, 64, {0}}});
+    const std::vector<FVertigyroTrafficNode> Portal = LayRoadPieces({{0, 0, 29, {1}}, {1, 0, 64, {0}}});
     ExpectNear(Traffic->GetVehicleTargetPoint(Portal, 1, 0, -1, -1),
                Traffic->GetLanePoint(Portal, 1, 0, -1, true) + FVector(1.1 * T, 0, 0), "portal");
+}
+
+TEST(VertigyroTrafficRoutes, VehiclesDriveTheFixtureCityFromLinkToLink)
+{
+    FTemporaryFolder Folder;
+    FFixtureCityOptions Options;
+    Options.bWriteMeshFiles = false;
+    Options.bWriteBitmaps = false;
+    FTestWorld World(false);
+    AVertigyroTrafficSystemActor* Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>();
+    Traffic->bUseActiveCityActor = false;
+    Traffic->CityFile.FilePath = WriteFixtureCity(Folder.File("Install"), Options);
+    ASSERT_TRUE(Traffic->RebuildSpawnData()) << Traffic->LastLoadError;
+    const std::vector<FVertigyroTrafficNode>& Nodes = Traffic->RoadNodes;
+
+    for (const EVertigyroTrafficAiMode Mode : {EVertigyroTrafficAiMode::Original, EVertigyroTrafficAiMode::Modernized})
+    {
+        Traffic->TrafficAiMode = Mode;
+        AVertigyroGroundAgent* Vehicle =
+            World->SpawnActor<AVertigyroGroundAgent>(Nodes[40].WorldPosition, FRotator::ZeroRotator);
+        Vehicle->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, "", "", 259.0f);
+        // A saved route from another city: none of its nodes exist here.
+        Vehicle->RouteTargetNode = 100000;
+        Vehicle->RouteFollowingNode = 100001;
+        Traffic->AdvanceAgentRoute(Vehicle, Nodes);
+        int32 Planned = -1;
+        for (int32 Step = 0; Step < 400; ++Step)
+        {
+            const int32 From = Vehicle->RouteTargetNode;
+            ASSERT_GE(From, 0);
+            Traffic->AdvanceAgentRoute(Vehicle, Nodes);
+            const std::vector<int32>& Links = Nodes[From].Links;
+            ASSERT_NE(std::find(Links.begin(), Links.end(), Vehicle->RouteTargetNode), Links.end()) << Step;
+            EXPECT_EQ(Vehicle->RoutePreviousNode, From) << Step;
+            if (Planned >= 0)
+            {
+                EXPECT_EQ(Vehicle->RouteTargetNode, Planned) << Step << ": the following node becomes the target";
+            }
+            Planned = Vehicle->RouteFollowingNode;
+            EXPECT_TRUE(Vehicle->HasMoveTarget());
+        }
+    }
 }

@@ -1,7 +1,5 @@
 #include "Traffic/Grid/TrafficRoadCodes.h"
 
-#include <bit>
-
 namespace
 {
 bool InRange(uint8 Code, int32 First, int32 Last)
@@ -44,8 +42,9 @@ bool IsStraightRoadCode(uint8 BuildingCode)
 
 bool IsBendRoadCode(uint8 BuildingCode)
 {
-    return std::popcount(static_cast<unsigned>(GetRoadConnectionBits(BuildingCode))) == 2 &&
-           !IsStraightRoadCode(BuildingCode);
+    // The two-bit values that are not a straight line (5, 10); lane points ask this per node.
+    const int32 Bits = GetRoadConnectionBits(BuildingCode);
+    return Bits == 3 || Bits == 6 || Bits == 9 || Bits == 12;
 }
 
 bool IsTunnelPortalCode(uint8 BuildingCode)

@@ -2,6 +2,7 @@
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Traffic/Grid/TrafficRoadCodes.h"
+#include "Traffic/Routes/TrafficPlanarMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,24 +11,10 @@ namespace
 {
 using FNodes = std::vector<FVertigyroTrafficNode>;
 
-bool IsValidNode(const FNodes& Nodes, int32 Index)
-{
-    return Index >= 0 && static_cast<size_t>(Index) < Nodes.size();
-}
-
-FVector PlanarUnit(const FVector& V)
-{
-    const FVector Flat(V.X, V.Y, 0.0);
-    const double LengthSquared = Flat.X * Flat.X + Flat.Y * Flat.Y;
-    return LengthSquared < 1e-8 ? FVector::ZeroVector : Flat / std::sqrt(LengthSquared);
-}
-
-bool IsZero(const FVector& V) { return V.X == 0.0 && V.Y == 0.0 && V.Z == 0.0; }
-
 // The unit lateral of a turn from In to Out in [-0.25, 0.92] cosine, or zero for none.
 FVector TurnLateral(const FVector& In, const FVector& Out)
 {
-    if (IsZero(In) || IsZero(Out))
+    if (In.IsZero() || Out.IsZero())
     {
         return FVector::ZeroVector;
     }
@@ -53,18 +40,18 @@ void AVertigyroTrafficSystemActor::AdvanceAgentRoute(AVertigyroGroundAgent* Agen
     }
     const bool bVehicle = Agent->GetAgentKind() == EVertigyroGroundAgentKind::Vehicle;
     const bool bPreferStraight = TrafficAiMode == EVertigyroTrafficAiMode::Modernized;
-    if (!IsValidNode(Nodes, Agent->RouteTargetNode))
+    if (!IsValidTrafficNode(Nodes, Agent->RouteTargetNode))
     {
         Agent->RouteTargetNode = FindNearestRoadNode(Nodes, Agent->GetActorLocation());
         Agent->RoutePreviousNode = -1;
         Agent->RouteFollowingNode = -1;
     }
     const int32 Target = Agent->RouteTargetNode;
-    const int32 Previous = IsValidNode(Nodes, Agent->RoutePreviousNode) ? Agent->RoutePreviousNode : -1;
+    const int32 Previous = IsValidTrafficNode(Nodes, Agent->RoutePreviousNode) ? Agent->RoutePreviousNode : -1;
     const std::vector<int32>& Links = Nodes[Target].Links;
     int32 Next = Agent->RouteFollowingNode;
     const bool bFollowingLinked =
-        IsValidNode(Nodes, Next) && std::find(Links.begin(), Links.end(), Next) != Links.end();
+        IsValidTrafficNode(Nodes, Next) && std::find(Links.begin(), Links.end(), Next) != Links.end();
     if (!bFollowingLinked)
     {
         Next = ChooseNextRoadNode(Nodes, Target, Previous, TrafficRandom, bPreferStraight);
@@ -88,7 +75,7 @@ void AVertigyroTrafficSystemActor::AdvanceAgentRoute(AVertigyroGroundAgent* Agen
 int32 AVertigyroTrafficSystemActor::ChooseNextRoadNode(const FNodes& Nodes, int32 Node, int32 CameFrom,
                                                        FRandomStream& Stream, bool bPreferStraight) const
 {
-    if (!IsValidNode(Nodes, Node))
+    if (!IsValidTrafficNode(Nodes, Node))
     {
         return -1;
     }
@@ -98,7 +85,7 @@ int32 AVertigyroTrafficSystemActor::ChooseNextRoadNode(const FNodes& Nodes, int3
     const std::vector<int32>& Links = Nodes[Node].Links;
     for (const int32 Link : Links)
     {
-        if (IsValidNode(Nodes, Link) && Link != CameFrom && Count < 8)
+        if (IsValidTrafficNode(Nodes, Link) && Link != CameFrom && Count < 8)
         {
             Candidates[Count++] = Link;
         }
@@ -107,7 +94,7 @@ int32 AVertigyroTrafficSystemActor::ChooseNextRoadNode(const FNodes& Nodes, int3
     {
         for (const int32 Link : Links)
         {
-            if (IsValidNode(Nodes, Link) && Count < 8)
+            if (IsValidTrafficNode(Nodes, Link) && Count < 8)
             {
                 Candidates[Count++] = Link;
             }
@@ -121,10 +108,10 @@ int32 AVertigyroTrafficSystemActor::ChooseNextRoadNode(const FNodes& Nodes, int3
     {
         return Candidates[0];
     }
-    if (bPreferStraight && IsValidNode(Nodes, CameFrom))
+    if (bPreferStraight && IsValidTrafficNode(Nodes, CameFrom))
     {
         const FVector U = PlanarUnit(Nodes[Node].WorldPosition - Nodes[CameFrom].WorldPosition);
-        if (!IsZero(U) && Stream.GetFraction() < 0.7f)
+        if (!U.IsZero() && Stream.GetFraction() < 0.7f)
         {
             int32 Best = Candidates[0];
             double BestDot = -2.0;
@@ -154,35 +141,53 @@ int32 AVertigyroTrafficSystemActor::FindNearestRoadNode(const FNodes& Nodes, con
     }
     const float Px = static_cast<float>(Point.X);
     const float Py = static_cast<float>(Point.Y);
-    const auto DistanceSquared = [&](int32 I) {
+    const auto DistanceSquared = [&Nodes, Px, Py](int32 I)
+    {
         const float Dx = static_cast<float>(Nodes[I].WorldPosition.X) - Px;
         const float Dy = static_cast<float>(Nodes[I].WorldPosition.Y) - Py;
         return Dx * Dx + Dy * Dy;
     };
-    int32 Best = 0;
-    float BestDistance = DistanceSquared(0);
-    int32 I = 1;
+    // Four independent lanes (index mod 4, the tail in lane 0), held in plain locals so they stay
+    // in registers, keep the comparisons free of one another; each lane keeps its lowest index on
+    // ties, and so does the merge.
+    int32 I0 = 0;
+    int32 I1 = Count > 1 ? 1 : 0;
+    int32 I2 = Count > 2 ? 2 : 0;
+    int32 I3 = Count > 3 ? 3 : 0;
+    float B0 = DistanceSquared(I0);
+    float B1 = DistanceSquared(I1);
+    float B2 = DistanceSquared(I2);
+    float B3 = DistanceSquared(I3);
+    const auto Keep = [](float D, int32 Index, float& Best, int32& BestIndex)
+    {
+        const bool bCloser = D < Best;
+        Best = bCloser ? D : Best;
+        BestIndex = bCloser ? Index : BestIndex;
+    };
+    int32 I = 4;
     for (; I + 3 < Count; I += 4)
     {
-        const float D0 = DistanceSquared(I);
-        const float D1 = DistanceSquared(I + 1);
-        const float D2 = DistanceSquared(I + 2);
-        const float D3 = DistanceSquared(I + 3);
-        if (D0 < BestDistance) { BestDistance = D0; Best = I; }
-        if (D1 < BestDistance) { BestDistance = D1; Best = I + 1; }
-        if (D2 < BestDistance) { BestDistance = D2; Best = I + 2; }
-        if (D3 < BestDistance) { BestDistance = D3; Best = I + 3; }
+        Keep(DistanceSquared(I), I, B0, I0);
+        Keep(DistanceSquared(I + 1), I + 1, B1, I1);
+        Keep(DistanceSquared(I + 2), I + 2, B2, I2);
+        Keep(DistanceSquared(I + 3), I + 3, B3, I3);
     }
     for (; I < Count; ++I)
     {
-        const float D = DistanceSquared(I);
-        if (D < BestDistance)
-        {
-            BestDistance = D;
-            Best = I;
-        }
+        Keep(DistanceSquared(I), I, B0, I0);
     }
-    return Best;
+    const auto Merge = [](float D, int32 Index, float& Best, int32& BestIndex)
+    {
+        if (D < Best || (D == Best && Index < BestIndex))
+        {
+            Best = D;
+            BestIndex = Index;
+        }
+    };
+    Merge(B1, I1, B0, I0);
+    Merge(B2, I2, B0, I0);
+    Merge(B3, I3, B0, I0);
+    return I0;
 }
 
 FVector AVertigyroTrafficSystemActor::GetLaneSideVector(const FVector& Direction)
@@ -195,11 +200,16 @@ FVector AVertigyroTrafficSystemActor::GetConnectionDirection(int32 Bit)
     // Tile y grows towards local -y.
     switch (Bit)
     {
-    case 1: return FVector(0.0, 1.0, 0.0);
-    case 2: return FVector(1.0, 0.0, 0.0);
-    case 4: return FVector(0.0, -1.0, 0.0);
-    case 8: return FVector(-1.0, 0.0, 0.0);
-    default: return FVector::ZeroVector;
+    case 1:
+        return FVector(0.0, 1.0, 0.0);
+    case 2:
+        return FVector(1.0, 0.0, 0.0);
+    case 4:
+        return FVector(0.0, -1.0, 0.0);
+    case 8:
+        return FVector(-1.0, 0.0, 0.0);
+    default:
+        return FVector::ZeroVector;
     }
 }
 
@@ -207,17 +217,21 @@ bool AVertigyroTrafficSystemActor::GetNeighbourConnectionDirection(const FNodes&
                                                                    FVector& OutDirection) const
 {
     OutDirection = FVector::ZeroVector;
-    if (!IsValidNode(Nodes, Node) || !IsValidNode(Nodes, Neighbour))
+    if (!IsValidTrafficNode(Nodes, Node) || !IsValidTrafficNode(Nodes, Neighbour))
     {
         return false;
     }
     const int32 Dx = Nodes[Neighbour].TileX - Nodes[Node].TileX;
     const int32 Dy = Nodes[Neighbour].TileY - Nodes[Node].TileY;
     int32 Bit = 0;
-    if (Dx == 0 && Dy == -1) Bit = 1;
-    else if (Dx == 1 && Dy == 0) Bit = 2;
-    else if (Dx == 0 && Dy == 1) Bit = 4;
-    else if (Dx == -1 && Dy == 0) Bit = 8;
+    if (Dx == 0 && Dy == -1)
+        Bit = 1;
+    else if (Dx == 1 && Dy == 0)
+        Bit = 2;
+    else if (Dx == 0 && Dy == 1)
+        Bit = 4;
+    else if (Dx == -1 && Dy == 0)
+        Bit = 8;
     if (Bit == 0 || (GetRoadConnectionBits(Nodes[Node].BuildingCode) & Bit) == 0)
     {
         return false;
@@ -229,7 +243,7 @@ bool AVertigyroTrafficSystemActor::GetNeighbourConnectionDirection(const FNodes&
 FVector AVertigyroTrafficSystemActor::GetLanePoint(const FNodes& Nodes, int32 Node, int32 Previous, int32 Next,
                                                    bool bWithOffset) const
 {
-    if (!IsValidNode(Nodes, Node))
+    if (!IsValidTrafficNode(Nodes, Node))
     {
         return GetActorLocation();
     }
@@ -238,8 +252,8 @@ FVector AVertigyroTrafficSystemActor::GetLanePoint(const FNodes& Nodes, int32 No
     {
         return N.WorldPosition;
     }
-    const bool bPrevious = IsValidNode(Nodes, Previous);
-    const bool bNext = IsValidNode(Nodes, Next);
+    const bool bPrevious = IsValidTrafficNode(Nodes, Previous);
+    const bool bNext = IsValidTrafficNode(Nodes, Next);
     FVector Direction = FVector::ZeroVector;
     FVector C1;
     FVector C2;
@@ -257,18 +271,15 @@ FVector AVertigyroTrafficSystemActor::GetLanePoint(const FNodes& Nodes, int32 No
         Direction = N.LocalPosition - Nodes[Previous].LocalPosition;
     }
     Direction = PlanarUnit(Direction);
-    if (IsZero(Direction))
+    if (Direction.IsZero())
     {
         return N.WorldPosition;
     }
-    const FVector Side = GetLaneSideVector(Direction);
-    if (IsZero(Side))
-    {
-        return N.WorldPosition;
-    }
+    // Up x Direction; Direction is already a planar unit vector, so this one is too.
+    const FVector Side(-Direction.Y, Direction.X, 0.0);
     const double Tile = EffectiveTileSize;
     FVector Base = N.LocalPosition;
-    if (N.Links.size() == 1 && IsValidNode(Nodes, N.Links[0]))
+    if (N.Links.size() == 1 && IsValidTrafficNode(Nodes, N.Links[0]))
     {
         Base += PlanarUnit(N.LocalPosition - Nodes[N.Links[0]].LocalPosition) * (0.35 * Tile);
     }
@@ -278,8 +289,8 @@ FVector AVertigyroTrafficSystemActor::GetLanePoint(const FNodes& Nodes, int32 No
 FVector AVertigyroTrafficSystemActor::GetVehicleTargetPoint(const FNodes& Nodes, int32 Node, int32 Previous,
                                                             int32 BeforePrevious, int32 Next) const
 {
-    const bool bNode = IsValidNode(Nodes, Node);
-    const bool bPrevious = IsValidNode(Nodes, Previous);
+    const bool bNode = IsValidTrafficNode(Nodes, Node);
+    const bool bPrevious = IsValidTrafficNode(Nodes, Previous);
     const double Tile = EffectiveTileSize;
     if (bNode && bPrevious && IsTunnelPortalCode(Nodes[Node].BuildingCode))
     {
@@ -291,28 +302,27 @@ FVector AVertigyroTrafficSystemActor::GetVehicleTargetPoint(const FNodes& Nodes,
         return GetLanePoint(Nodes, Node, Previous, -1, true);
     }
     const FVertigyroTrafficNode& N = Nodes[Node];
-    const bool bNext = IsValidNode(Nodes, Next);
+    const bool bNext = IsValidTrafficNode(Nodes, Next);
     FVector Base = GetLanePoint(Nodes, Node, Previous, IsBendRoadCode(N.BuildingCode) ? Next : -1, true);
     if (bPrevious && bNext)
     {
         const FVector In = PlanarUnit(N.LocalPosition - Nodes[Previous].LocalPosition);
         const FVector Out = PlanarUnit(Nodes[Next].LocalPosition - N.LocalPosition);
         const FVector Lateral = TurnLateral(In, Out);
-        if (!IsZero(Lateral) && IsRightTurn(In, Out))
+        if (!Lateral.IsZero() && IsRightTurn(In, Out))
         {
             Base = GetLanePoint(Nodes, Node, Previous, Next, true) +
                    CityTransform.TransformVector(-Lateral * (Tile * VehicleRightTurnEarlyClipTileFraction));
         }
     }
-    if (VehicleCornerClipTileFraction > 0.0f && bPrevious && IsValidNode(Nodes, BeforePrevious))
+    if (VehicleCornerClipTileFraction > 0.0f && bPrevious && IsValidTrafficNode(Nodes, BeforePrevious))
     {
         const FVector A = PlanarUnit(Nodes[Previous].LocalPosition - Nodes[BeforePrevious].LocalPosition);
         const FVector B = PlanarUnit(N.LocalPosition - Nodes[Previous].LocalPosition);
         const FVector Lateral = TurnLateral(A, B);
-        if (!IsZero(Lateral))
+        if (!Lateral.IsZero())
         {
-            const float K =
-                IsRightTurn(A, B) ? VehicleRightTurnCornerClipTileFraction : VehicleCornerClipTileFraction;
+            const float K = IsRightTurn(A, B) ? VehicleRightTurnCornerClipTileFraction : VehicleCornerClipTileFraction;
             return Base + CityTransform.TransformVector(-Lateral * (Tile * K));
         }
     }
@@ -323,7 +333,7 @@ bool AVertigyroTrafficSystemActor::IsRightTurn(const FVector& A, const FVector& 
 {
     const FVector UA = PlanarUnit(A);
     const FVector UB = PlanarUnit(B);
-    if (IsZero(UA) || IsZero(UB))
+    if (UA.IsZero() || UB.IsZero())
     {
         return false;
     }
@@ -334,7 +344,7 @@ bool AVertigyroTrafficSystemActor::RouteHasBend(int32 Target, int32 Previous, in
 {
     for (const int32 Node : {Target, Previous, Following})
     {
-        if (IsValidNode(RoadNodes, Node) && IsBendRoadCode(RoadNodes[Node].BuildingCode))
+        if (IsValidTrafficNode(RoadNodes, Node) && IsBendRoadCode(RoadNodes[Node].BuildingCode))
         {
             return true;
         }

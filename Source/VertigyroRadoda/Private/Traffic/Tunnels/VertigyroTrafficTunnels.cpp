@@ -2,6 +2,7 @@
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Traffic/Grid/TrafficRoadCodes.h"
+#include "Traffic/Routes/TrafficPlanarMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +15,10 @@ constexpr int32 MaxTunnelTiles = 127;
 // A blocked exit waits this long (SecondsLeft runs on below 0) before the vehicle gives up its place.
 constexpr float BlockedExitGiveUpSeconds = 30.0f;
 
-bool IsValidRoadNode(const std::vector<FVertigyroTrafficNode>& Nodes, int32 Index)
+bool RunsAlongY(uint8 Code)
 {
-    return Index >= 0 && static_cast<size_t>(Index) < Nodes.size();
+    return Code == 63 || Code == 65;
 }
-
-bool RunsAlongY(uint8 Code) { return Code == 63 || Code == 65; }
 } // namespace
 
 bool AVertigyroTrafficSystemActor::EnterTunnel(AVertigyroGroundAgent* Vehicle, int32 Portal, int32 Previous)
@@ -54,12 +53,11 @@ bool AVertigyroTrafficSystemActor::EnterTunnel(AVertigyroGroundAgent* Vehicle, i
     return true;
 }
 
-bool AVertigyroTrafficSystemActor::FindTunnelExit(int32 Portal, int32 Previous, int32& OutExit,
-                                                  int32& OutBeyond) const
+bool AVertigyroTrafficSystemActor::FindTunnelExit(int32 Portal, int32 Previous, int32& OutExit, int32& OutBeyond) const
 {
     OutExit = -1;
     OutBeyond = -1;
-    if (!IsValidRoadNode(RoadNodes, Portal) || !IsValidRoadNode(RoadNodes, Previous))
+    if (!IsValidTrafficNode(RoadNodes, Portal) || !IsValidTrafficNode(RoadNodes, Previous))
     {
         return false;
     }
@@ -84,7 +82,7 @@ bool AVertigyroTrafficSystemActor::FindTunnelExit(int32 Portal, int32 Previous, 
             return false;
         }
         const auto Found = RoadNodeByTile.find(FIntPoint(X, Y));
-        if (Found == RoadNodeByTile.end() || !IsValidRoadNode(RoadNodes, Found->second) ||
+        if (Found == RoadNodeByTile.end() || !IsValidTrafficNode(RoadNodes, Found->second) ||
             !IsTunnelPortalCode(RoadNodes[Found->second].BuildingCode))
         {
             continue;
@@ -97,7 +95,7 @@ bool AVertigyroTrafficSystemActor::FindTunnelExit(int32 Portal, int32 Previous, 
             return false;
         }
         const auto Next = RoadNodeByTile.find(FIntPoint(X + StepX, Y + StepY));
-        if (Next == RoadNodeByTile.end() || !IsValidRoadNode(RoadNodes, Next->second) ||
+        if (Next == RoadNodeByTile.end() || !IsValidTrafficNode(RoadNodes, Next->second) ||
             IsTunnelPortalCode(RoadNodes[Next->second].BuildingCode) ||
             std::find(M.Links.begin(), M.Links.end(), Next->second) == M.Links.end())
         {
@@ -128,7 +126,7 @@ void AVertigyroTrafficSystemActor::UpdateTunnelTransits(float DeltaSeconds)
         }
         const int32 Exit = Transit.ExitNode;
         const int32 Beyond = Transit.BeyondNode;
-        if (!IsValidRoadNode(RoadNodes, Exit) || !IsValidRoadNode(RoadNodes, Beyond))
+        if (!IsValidTrafficNode(RoadNodes, Exit) || !IsValidTrafficNode(RoadNodes, Beyond))
         {
             Vehicle->Destroy();
             TunnelTransits.erase(TunnelTransits.begin() + Index);
@@ -136,8 +134,7 @@ void AVertigyroTrafficSystemActor::UpdateTunnelTransits(float DeltaSeconds)
         }
         const FVertigyroTrafficNode& E = RoadNodes[Exit];
         const FVertigyroTrafficNode& K = RoadNodes[Beyond];
-        const FVector Out = (K.WorldPosition - E.WorldPosition) * FVector(1.0, 1.0, 0.0);
-        const FVector D = Out.SizeSquared() < 1e-8 ? FVector::ZeroVector : Out / Out.Size();
+        const FVector D = PlanarUnit(K.WorldPosition - E.WorldPosition);
         FVector ExitPoint = GetLanePoint(RoadNodes, Exit, -1, Beyond, true) - D * (0.8 * EffectiveTileSize);
         ExitPoint.Z = E.WorldPosition.Z + Transit.HeightOffset;
         bool bBlocked = false;
@@ -151,15 +148,16 @@ void AVertigyroTrafficSystemActor::UpdateTunnelTransits(float DeltaSeconds)
         }
         const auto Found = VehicleStates.find(Transit.Vehicle);
         FVertigyroVehicleTrafficState* State = Found == VehicleStates.end() ? nullptr : &Found->second;
-        if (bBlocked)
+        if (bBlocked && Transit.SecondsLeft >= -BlockedExitGiveUpSeconds)
         {
-            // A vehicle on a mission keeps waiting; the others give the place back.
-            const bool bMissionVehicle = Vehicle->MissionEventId >= 0;
-            if (!bMissionVehicle && Transit.SecondsLeft < -BlockedExitGiveUpSeconds)
-            {
-                Vehicle->Destroy();
-                TunnelTransits.erase(TunnelTransits.begin() + Index);
-            }
+            continue;
+        }
+        // Past the wait a mission's vehicle comes out anyway and the contact rules part the two;
+        // any other gives its place back.
+        if (bBlocked && Vehicle->MissionEventId < 0)
+        {
+            Vehicle->Destroy();
+            TunnelTransits.erase(TunnelTransits.begin() + Index);
             continue;
         }
         const int32 Following = ChooseNextRoadNode(RoadNodes, Beyond, Exit, TrafficRandom,
