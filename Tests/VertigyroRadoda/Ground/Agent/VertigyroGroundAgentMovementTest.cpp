@@ -140,17 +140,17 @@ TEST(VertigyroGroundAgentMovement, SnapFallsFromThirtyCentimetresAndSnapsFromOne
     const double Standing = Agent->GetCapsuleHalfHeight() + 1.0;
 
     Agent->SetActorLocation(FVector(0.0, 0.0, Standing + 1.0));
-    Agent->StepSnapToGround(0.1f);
+    Agent->StepGroundSnap(0.1f);
     EXPECT_NEAR(Agent->GetActorLocation().Z, Standing, 1e-4);
 
     Agent->SetActorLocation(FVector(0.0, 0.0, Standing + 30.0));
     Agent->bFallTracked = true;
-    Agent->StepSnapToGround(0.1f);
+    Agent->StepGroundSnap(0.1f);
     EXPECT_NEAR(Agent->GetActorLocation().Z, Standing + 30.0 - 9.8, 1e-3);
     EXPECT_TRUE(Agent->Landings.empty());
     for (int32 Tick = 0; Tick < 20; ++Tick)
     {
-        Agent->StepSnapToGround(0.1f);
+        Agent->StepGroundSnap(0.1f);
     }
     EXPECT_NEAR(Agent->GetActorLocation().Z, Standing, 1e-4);
     ASSERT_FALSE(Agent->Landings.empty());
@@ -165,7 +165,7 @@ TEST(VertigyroGroundAgentMovement, FallWithNoGroundEndsAtTheWorldFloor)
     ALandingGroundAgent* Agent = SpawnWalker(World, FVector::ZeroVector);
     for (int32 Tick = 0; Tick < 100 && !Agent->IsHidden(); ++Tick)
     {
-        Agent->StepSnapToGround(0.1f);
+        Agent->StepGroundSnap(0.1f);
     }
     EXPECT_TRUE(Agent->IsHidden());
     EXPECT_LT(Agent->GetActorLocation().Z - Agent->GetCapsuleHalfHeight(), -100.0);
@@ -177,19 +177,19 @@ TEST(VertigyroGroundAgentMovement, WallStopsAWalkerButAJumpIsNotSwept)
     SpawnFloor(World);
     SpawnBlock(World, FVector(100.0, 0.0, 200.0), FVector(10.0, 500.0, 200.0));
     ALandingGroundAgent* Agent = SpawnWalker(World, FVector(0.0, 0.0, 100.0));
-    Agent->StepWallContainment();
+    Agent->ContainPedestrianAgainstWalls();
     ASSERT_TRUE(Agent->bHasLastSafeLocation);
 
     Agent->SetActorLocation(FVector(150.0, 0.0, 100.0));
     Agent->StepSeconds = 1.0f;
     Agent->Velocity = FVector(200.0, 0.0, -5.0);
-    Agent->StepWallContainment();
+    Agent->ContainPedestrianAgainstWalls();
     EXPECT_LT(Agent->GetActorLocation().X, 90.0);
     EXPECT_EQ(Agent->StepSeconds, 0.0f);
     EXPECT_EQ(Agent->Velocity, FVector(0.0, 0.0, -5.0));
 
     Agent->SetActorLocation(FVector(400.0, 0.0, 100.0));
-    Agent->StepWallContainment();
+    Agent->ContainPedestrianAgainstWalls();
     EXPECT_EQ(Agent->GetActorLocation().X, 400.0);
     EXPECT_EQ(Agent->LastSafeLocation.X, 400.0);
 }
@@ -203,12 +203,12 @@ TEST(VertigyroGroundAgentMovement, RoofPostPullsBackThenLetsGo)
     const double Edge = Agent->PostRadiusCm - Agent->GetCapsuleRadius();
 
     Agent->SetActorLocation(FVector(150.0, 0.0, 0.0));
-    Agent->StepRoofPostContainment();
+    Agent->ContainAtRoofPost();
     EXPECT_NEAR(Agent->GetActorLocation().X, Edge, 1e-4);
     EXPECT_TRUE(Agent->bPostActive);
 
     Agent->SetActorLocation(FVector(210.0, 0.0, 0.0));
-    Agent->StepRoofPostContainment();
+    Agent->ContainAtRoofPost();
     EXPECT_FALSE(Agent->bPostActive);
     EXPECT_EQ(Agent->GetActorLocation().X, 210.0);
 }
