@@ -19,6 +19,7 @@ namespace
 constexpr double ArrivalRadiusCm = 75.0;
 constexpr double NegligibleMove = 0.0001;
 constexpr double PitchProbeReachCm = 60.0;
+constexpr double UnchangedRotationDeg = 1e-6;
 constexpr float WalkLoopRadiusCm = 800.0f;
 constexpr int32 FirstNonWaterTileClass = 10;
 constexpr int32 LastFlatPeopleTileClass = 13;
@@ -231,7 +232,15 @@ void AVertigyroGroundAgent::StepMovement(float DeltaSeconds)
         NewRotation.Pitch =
             FMath::RInterpTo(FRotator(Current.Pitch, 0.0, 0.0), FRotator(RoadPitch, 0.0, 0.0), T, 24.0).Pitch;
     }
-    MoveAgentTo(Here + Delta, NewRotation);
+    // A walker on a straight leg keeps its facing; the root then moves without a new rotation.
+    if (NewRotation.Equals(Current, UnchangedRotationDeg))
+    {
+        MoveAgentTo(Here + Delta);
+    }
+    else
+    {
+        MoveAgentTo(Here + Delta, NewRotation);
+    }
     PendingDisplacement = FMath::VInterpTo(PendingDisplacement, FVector::ZeroVector, T, 8.0);
 }
 
