@@ -85,7 +85,9 @@ public:
             const FVertigyroTrafficNode& To = Traffic->RoadNodes[From.Links.front()];
             const FVector Along = (To.WorldPosition - From.WorldPosition).GetSafeNormal2D();
             const double Side = Index % 2 == 0 ? PavementOffsetCm : -PavementOffsetCm;
-            const FVector Offset = FVector(-Along.Y, Along.X, 0.0) * Side;
+            // Walkers sharing a street start a little apart.
+            const double Behind = -50.0 * static_cast<double>(Index / LinkedNodes.size());
+            const FVector Offset = FVector(-Along.Y, Along.X, 0.0) * Side + Along * Behind;
             FWalker Walker;
             Walker.Ends[0] = From.WorldPosition + Offset;
             Walker.Ends[1] = To.WorldPosition + Offset;
