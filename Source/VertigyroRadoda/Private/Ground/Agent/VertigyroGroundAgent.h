@@ -340,11 +340,6 @@ public:
     AVertigyroTrafficSystemActor* GetOwningTrafficSystem() const;
     void SetVisualOffset(const FVector& Offset);
     void StopWalkVoiceLoop();
-    // Between the two the ground steps move one pending location, and the root moves once.
-    void BeginPendingMove();
-    void CommitPendingMove();
-    // The pending location while one is held, else the actor's.
-    FVector GetMoveLocation() const;
 
     // Knockdown.
     // True when the knockdown took the whole tick.
@@ -420,6 +415,11 @@ public:
 
 private:
     // Movement and ground contact.
+    // Between the two the ground steps move one pending location, and the root moves once.
+    void BeginPendingMove();
+    void CommitPendingMove();
+    // The pending location while one is held, else the actor's.
+    FVector GetMoveLocation() const;
     FRotator GetMoveRotation() const;
     // Without sweep or teleport; held as the pending location between the pending move's ends.
     void MoveAgentTo(const FVector& Location);

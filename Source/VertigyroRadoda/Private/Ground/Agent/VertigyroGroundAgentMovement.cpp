@@ -369,6 +369,8 @@ void AVertigyroGroundAgent::StepGroundSnap(float DeltaSeconds)
     {
         if (bFallTracked)
         {
+            // The landing may move or carry the person itself; it starts from where the fall ended.
+            CommitPendingMove();
             LandFromFall(static_cast<float>(FMath::Max(0.0, FallStartZ - GroundZ)));
         }
     };
