@@ -52,16 +52,20 @@ public:
         return true;
     }
     void StepProceduralAnimation(float) override { Log.push_back("animate"); }
-    void StepCarrierFollow(float) override { Log.push_back("follow"); }
+    void FollowCarrier() override { Log.push_back("follow"); }
     void StepMovement(float) override
     {
         Log.push_back("move");
         AddActorWorldOffset(FVector(5.0, 0.0, 0.0));
     }
-    void StepWalkingSound(int32 Pace) override { Log.push_back("sound " + std::to_string(Pace)); }
-    void StepRoofPostContainment() override { Log.push_back("post"); }
-    void StepWallContainment() override { Log.push_back("walls"); }
-    void StepSnapToGround(float) override { Log.push_back("snap"); }
+    void UpdateWalkVoiceLoop(int32 Pace) override { Log.push_back("sound " + std::to_string(Pace)); }
+    bool ContainAtRoofPost() override
+    {
+        Log.push_back("post");
+        return false;
+    }
+    void ContainPedestrianAgainstWalls() override { Log.push_back("walls"); }
+    void StepGroundSnap(float) override { Log.push_back("snap"); }
     void StepWaterSubmerge(float) override { Log.push_back("submerge"); }
     bool StepKnockdown(float) override
     {

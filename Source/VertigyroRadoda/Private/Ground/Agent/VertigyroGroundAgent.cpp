@@ -163,6 +163,10 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
                             "5man",   "SHADES",  "Blonde", "2woman", "Woman"};
     AnimationPhase = RandomAnimationPhase();
     Person.Random = 0x2A2A;
+    GroundSnapQuery = FCollisionQueryParams(FName("VertigyroGroundAgentSnap"), false, this);
+    RoadDeckQuery = FCollisionQueryParams(FName("VertigyroVehicleRoadDeck"), false, this);
+    WalkSurfaceQuery = FCollisionQueryParams(FName("VertigyroWalkSurface"), false, this);
+    WallContainmentQuery = FCollisionQueryParams(FName("VertigyroPedestrianWallContainment"), false, this);
     ApplyAgentKindShape();
 }
 
@@ -262,7 +266,7 @@ void AVertigyroGroundAgent::ConfigureAgent(EVertigyroGroundAgentKind NewAgentKin
 
 void AVertigyroGroundAgent::EndPlay(EEndPlayReason::Type EndPlayReason)
 {
-    StopWalkingSound();
+    StopWalkVoiceLoop();
     StopVoice();
     if (bAboardAsPassenger)
     {
@@ -329,14 +333,14 @@ void AVertigyroGroundAgent::Tick(float DeltaSeconds)
     {
         Velocity = FVector::ZeroVector;
         PendingDisplacement = FVector::ZeroVector;
-        StopWalkingSound();
+        StopWalkVoiceLoop();
     }
     else if (bCarried && bLiveCarrier)
     {
         Velocity = FVector::ZeroVector;
         PendingDisplacement = FVector::ZeroVector;
-        StopWalkingSound();
-        StepCarrierFollow(DeltaSeconds);
+        StopWalkVoiceLoop();
+        FollowCarrier();
         StepBehavior(DeltaSeconds);
         StepWaterSubmerge(DeltaSeconds);
         StepProceduralAnimation(DeltaSeconds);
@@ -355,18 +359,20 @@ void AVertigyroGroundAgent::Tick(float DeltaSeconds)
         }
         StepBehavior(DeltaSeconds);
         const FVector Before = GetActorLocation();
+        BeginPendingMove();
         StepMovement(DeltaSeconds);
         if (AgentKind == EVertigyroGroundAgentKind::Pedestrian)
         {
-            const bool bMoved = (GetActorLocation() - Before).Size2D() > 0.01;
-            StepWalkingSound(bMoved ? FMath::Max<int32>(Person.Attributes[18], 1) : 0);
+            const bool bMoved = (GetMoveLocation() - Before).Size2D() > 0.01;
+            UpdateWalkVoiceLoop(bMoved ? FMath::Max<int32>(Person.Attributes[18], 1) : 0);
         }
-        StepRoofPostContainment();
-        StepWallContainment();
+        ContainAtRoofPost();
+        ContainPedestrianAgainstWalls();
         if (bSnapToGround)
         {
-            StepSnapToGround(DeltaSeconds);
+            StepGroundSnap(DeltaSeconds);
         }
+        CommitPendingMove();
     }
     StepWaterSubmerge(DeltaSeconds);
     StepProceduralAnimation(DeltaSeconds);
@@ -524,7 +530,7 @@ void AVertigyroGroundAgent::AddWorldOffsetAndSettle(const FVector& Offset)
     AddActorWorldOffset(Offset, false);
     if (bSnapToGround)
     {
-        StepSnapToGround(0.0f);
+        StepGroundSnap(0.0f);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Collision/CollisionQueryParams.h"
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/DelegateHandle.h"
 #include "Core/Math/Box.h"
 #include "Core/Math/Color.h"
+#include "Core/Math/Rotator.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
 #include "Ground/Behavior/VertigyroBehaviorHost.h"
@@ -323,12 +325,13 @@ public:
     void LoadSpriteMaterial();
 
     // Movement and ground contact.
-    virtual void StepCarrierFollow(float DeltaSeconds);
+    virtual void FollowCarrier();
     virtual void StepMovement(float DeltaSeconds);
-    virtual void StepWalkingSound(int32 Pace);
-    virtual void StepRoofPostContainment();
-    virtual void StepWallContainment();
-    virtual void StepSnapToGround(float DeltaSeconds);
+    virtual void UpdateWalkVoiceLoop(int32 Pace);
+    // True when it moved the agent.
+    virtual bool ContainAtRoofPost();
+    virtual void ContainPedestrianAgainstWalls();
+    virtual void StepGroundSnap(float DeltaSeconds);
     virtual void StepWaterSubmerge(float DeltaSeconds);
     virtual bool TraceGroundBelow(FVector& OutGroundPoint);
     bool GetWalkSurfaceHeight(const FVector& Point, float& InOutHeight);
@@ -336,7 +339,7 @@ public:
     // Null unless the traffic system spawned the agent.
     AVertigyroTrafficSystemActor* GetOwningTrafficSystem() const;
     void SetVisualOffset(const FVector& Offset);
-    void StopWalkingSound();
+    void StopWalkVoiceLoop();
 
     // Knockdown.
     // True when the knockdown took the whole tick.
@@ -411,6 +414,27 @@ public:
     void RecordUnknownOpcode(int32 Opcode) override;
 
 private:
+    // Movement and ground contact.
+    // Between the two the ground steps move one pending location, and the root moves once.
+    void BeginPendingMove();
+    void CommitPendingMove();
+    // The pending location while one is held, else the actor's.
+    FVector GetMoveLocation() const;
+    FRotator GetMoveRotation() const;
+    // Without sweep or teleport; held as the pending location between the pending move's ends.
+    void MoveAgentTo(const FVector& Location);
+    void MoveAgentTo(const FVector& Location, const FRotator& Rotation);
+    FVector PendingLocation = FVector::ZeroVector;
+    FRotator PendingRotation = FRotator::ZeroRotator;
+    bool bMovePendingOpen = false;
+    bool bMovePendingChanged = false;
+    bool bMovePendingTurned = false;
+    // Built once: a query that ignores an actor allocates.
+    FCollisionQueryParams GroundSnapQuery;
+    FCollisionQueryParams RoadDeckQuery;
+    FCollisionQueryParams WalkSurfaceQuery;
+    FCollisionQueryParams WallContainmentQuery;
+
     bool BuildFigureClip(const std::string& ClipName);
     void ShowOriginalMesh(bool bShowOriginal);
     // A mesh or card build that gave up: nothing built, the proxy shown; false.

@@ -11,4 +11,6 @@ void AVertigyroGroundAgent::StepBehavior(float DeltaSeconds)
 void AVertigyroGroundAgent::LandFromFall(float FallHeightCm)
 {
     (void)FallHeightCm;
+    // The fall has ended; the snap step would report it again on every tick.
+    bFallTracked = false;
 }

@@ -19,6 +19,7 @@ namespace
 constexpr double ArrivalRadiusCm = 75.0;
 constexpr double NegligibleMove = 0.0001;
 constexpr double PitchProbeReachCm = 60.0;
+constexpr double UnchangedRotationDeg = 1e-6;
 constexpr float WalkLoopRadiusCm = 800.0f;
 constexpr int32 FirstNonWaterTileClass = 10;
 constexpr int32 LastFlatPeopleTileClass = 13;
@@ -28,13 +29,6 @@ bool IsNegligible(const FVector& V)
 {
     return std::abs(V.X) <= NegligibleMove && std::abs(V.Y) <= NegligibleMove && std::abs(V.Z) <= NegligibleMove;
 }
-
-// Agents trace on the camera channel, which their own capsules ignore, so they never stop on
-// each other; the tag names the query for the collision debugger.
-FCollisionQueryParams AgentQuery(const char* Tag, const AActor* Self)
-{
-    return FCollisionQueryParams(FName(Tag), false, Self);
-}
 } // namespace
 
 AVertigyroTrafficSystemActor* AVertigyroGroundAgent::GetOwningTrafficSystem() const
@@ -42,9 +36,74 @@ AVertigyroTrafficSystemActor* AVertigyroGroundAgent::GetOwningTrafficSystem() co
     return GetOwner<AVertigyroTrafficSystemActor>();
 }
 
-void AVertigyroGroundAgent::StepCarrierFollow(float DeltaSeconds)
+void AVertigyroGroundAgent::BeginPendingMove()
 {
-    (void)DeltaSeconds;
+    bMovePendingOpen = true;
+    bMovePendingChanged = false;
+    bMovePendingTurned = false;
+}
+
+void AVertigyroGroundAgent::CommitPendingMove()
+{
+    const bool bChanged = bMovePendingOpen && bMovePendingChanged;
+    const bool bTurned = bMovePendingTurned;
+    bMovePendingOpen = false;
+    bMovePendingChanged = false;
+    bMovePendingTurned = false;
+    if (!bChanged)
+    {
+        return;
+    }
+    if (bTurned)
+    {
+        MoveAgentTo(PendingLocation, PendingRotation);
+    }
+    else
+    {
+        MoveAgentTo(PendingLocation);
+    }
+}
+
+FVector AVertigyroGroundAgent::GetMoveLocation() const
+{
+    return bMovePendingChanged ? PendingLocation : GetActorLocation();
+}
+
+FRotator AVertigyroGroundAgent::GetMoveRotation() const
+{
+    return bMovePendingTurned ? PendingRotation : GetActorRotation();
+}
+
+void AVertigyroGroundAgent::MoveAgentTo(const FVector& Location)
+{
+    if (bMovePendingOpen)
+    {
+        PendingLocation = Location;
+        bMovePendingChanged = true;
+    }
+    else if (USceneComponent* const Root = GetRootComponent())
+    {
+        Root->SetWorldLocation(Location, false);
+    }
+}
+
+void AVertigyroGroundAgent::MoveAgentTo(const FVector& Location, const FRotator& Rotation)
+{
+    if (bMovePendingOpen)
+    {
+        PendingLocation = Location;
+        PendingRotation = Rotation;
+        bMovePendingChanged = true;
+        bMovePendingTurned = true;
+    }
+    else if (USceneComponent* const Root = GetRootComponent())
+    {
+        Root->SetWorldLocationAndRotation(Location, Rotation, false);
+    }
+}
+
+void AVertigyroGroundAgent::FollowCarrier()
+{
     AActor* const Live = Carrier.Get();
     if (!IsValid(Live) || !bBoarding)
     {
@@ -54,7 +113,7 @@ void AVertigyroGroundAgent::StepCarrierFollow(float DeltaSeconds)
     const AVertigyroHelicopterPawn* const Helicopter = Cast<AVertigyroHelicopterPawn>(Live);
     if (Helicopter && Helicopter->GetRopeEndLocation(RopeEnd))
     {
-        SetActorLocation(RopeEnd - FVector(0.0, 0.0, GetCapsuleHalfHeight()), false);
+        MoveAgentTo(RopeEnd - FVector(0.0, 0.0, GetCapsuleHalfHeight()));
         return;
     }
     AttachToCarrier(Live);
@@ -96,7 +155,7 @@ void AVertigyroGroundAgent::StepMovement(float DeltaSeconds)
         const FVector Delta = (PendingDisplacement + Velocity) * T;
         if (!IsNegligible(Delta))
         {
-            Root->AddWorldOffset(Delta, false);
+            MoveAgentTo(GetMoveLocation() + Delta);
         }
         PendingDisplacement = FMath::VInterpTo(PendingDisplacement, FVector::ZeroVector, T, 8.0);
         return;
@@ -108,12 +167,12 @@ void AVertigyroGroundAgent::StepMovement(float DeltaSeconds)
         PendingDisplacement = FMath::VInterpTo(PendingDisplacement, FVector::ZeroVector, T, 8.0);
         if (!IsNegligible(PendingDisplacement))
         {
-            Root->AddWorldOffset(PendingDisplacement * T, false);
+            MoveAgentTo(GetMoveLocation() + PendingDisplacement * T);
         }
         return;
     }
 
-    const FVector Here = GetActorLocation();
+    const FVector Here = GetMoveLocation();
     const FVector Guidance = bGuided ? GuidanceOffset : FVector::ZeroVector;
     FVector Target = bSteering ? SteerPoint : (bHolding ? HoldPoint : MoveTarget) + Guidance;
     double Distance = (Target - Here).Size2D();
@@ -157,7 +216,7 @@ void AVertigyroGroundAgent::StepMovement(float DeltaSeconds)
     Velocity = FMath::VInterpTo(Velocity, Desired, T, bVehicle ? 3.0 : 9.0);
     const FVector Delta = (PendingDisplacement + Velocity) * T;
 
-    const FRotator Current = GetActorRotation();
+    const FRotator Current = GetMoveRotation();
     const FRotator Facing(0.0, FMath::RadiansToDegrees(std::atan2(Direction.Y, Direction.X)), 0.0);
     FRotator NewRotation = FMath::RInterpConstantTo(Current, Facing, T, TurnRateDegPerSec);
     if (bVehicle)
@@ -173,7 +232,15 @@ void AVertigyroGroundAgent::StepMovement(float DeltaSeconds)
         NewRotation.Pitch =
             FMath::RInterpTo(FRotator(Current.Pitch, 0.0, 0.0), FRotator(RoadPitch, 0.0, 0.0), T, 24.0).Pitch;
     }
-    Root->SetWorldLocationAndRotation(Here + Delta, NewRotation, false);
+    // A walker on a straight leg keeps its facing; the root then moves without a new rotation.
+    if (NewRotation.Equals(Current, UnchangedRotationDeg))
+    {
+        MoveAgentTo(Here + Delta);
+    }
+    else
+    {
+        MoveAgentTo(Here + Delta, NewRotation);
+    }
     PendingDisplacement = FMath::VInterpTo(PendingDisplacement, FVector::ZeroVector, T, 8.0);
 }
 
@@ -184,7 +251,7 @@ bool AVertigyroGroundAgent::TraceGroundBelow(FVector& OutGroundPoint)
     {
         return false;
     }
-    const FVector Here = GetActorLocation();
+    const FVector Here = GetMoveLocation();
     const double HalfHeight = GetCapsuleHalfHeight();
     const double Feet = Here.Z - HalfHeight;
     if (AgentKind == EVertigyroGroundAgentKind::Vehicle)
@@ -212,7 +279,7 @@ bool AVertigyroGroundAgent::TraceGroundBelow(FVector& OutGroundPoint)
     const double EndZ = FMath::Min(Feet, StartZ) - GroundProbeDistanceCm;
     FHitResult Hit;
     if (World->LineTraceSingleByChannel(Hit, FVector(Here.X, Here.Y, StartZ), FVector(Here.X, Here.Y, EndZ),
-                                        ECC_Camera, AgentQuery("VertigyroGroundAgentSnap", this)) &&
+                                        ECC_Camera, GroundSnapQuery) &&
         Hit.bBlockingHit)
     {
         OutGroundPoint = FVector(Here.X, Here.Y, Hit.ImpactPoint.Z + HalfHeight + 1.0);
@@ -230,7 +297,7 @@ bool AVertigyroGroundAgent::GetWalkSurfaceHeight(const FVector& Point, float& In
 {
     const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
     UWorld* const World = GetWorld();
-    const FVector Here = GetActorLocation();
+    const FVector Here = GetMoveLocation();
     if (AgentKind == EVertigyroGroundAgentKind::Vehicle)
     {
         float Road = 0.0f;
@@ -245,8 +312,7 @@ bool AVertigyroGroundAgent::GetWalkSurfaceHeight(const FVector& Point, float& In
             FHitResult Hit;
             const FVector Start(Point.X, Point.Y, Here.Z + GroundProbeUpCm);
             const FVector End(Point.X, Point.Y, Road - GroundProbeDistanceCm);
-            if (World->LineTraceSingleByChannel(Hit, Start, End, ECC_Camera,
-                                                AgentQuery("VertigyroVehicleRoadDeck", this)) &&
+            if (World->LineTraceSingleByChannel(Hit, Start, End, ECC_Camera, RoadDeckQuery) &&
                 Hit.bBlockingHit)
             {
                 const AUrbanexCityActor* const City = Traffic->GetCityActor();
@@ -271,7 +337,7 @@ bool AVertigyroGroundAgent::GetWalkSurfaceHeight(const FVector& Point, float& In
     FHitResult Hit;
     if (World->LineTraceSingleByChannel(Hit, FVector(Point.X, Point.Y, Top),
                                         FVector(Point.X, Point.Y, Feet - GroundProbeDistanceCm), ECC_Camera,
-                                        AgentQuery("VertigyroWalkSurface", this)) &&
+                                        WalkSurfaceQuery) &&
         Hit.bBlockingHit)
     {
         InOutHeight = static_cast<float>(Hit.ImpactPoint.Z);
@@ -286,23 +352,25 @@ bool AVertigyroGroundAgent::GetWalkSurfaceHeight(const FVector& Point, float& In
     return false;
 }
 
-void AVertigyroGroundAgent::StepSnapToGround(float DeltaSeconds)
+void AVertigyroGroundAgent::StepGroundSnap(float DeltaSeconds)
 {
     if (bFallTracked && !bFallStartRecorded)
     {
         bFallStartRecorded = true;
-        FallStartZ = static_cast<float>(GetActorLocation().Z);
+        FallStartZ = static_cast<float>(GetMoveLocation().Z);
     }
     const double Gravity = FMath::Max(0.0f, GravityCmPerSec2);
     const double T = FMath::Max(0.0f, DeltaSeconds);
     const bool bPedestrian = AgentKind == EVertigyroGroundAgentKind::Pedestrian;
     FVector Ground;
     const bool bGround = TraceGroundBelow(Ground);
-    const FVector Here = GetActorLocation();
+    const FVector Here = GetMoveLocation();
     const auto Land = [this](double GroundZ)
     {
         if (bFallTracked)
         {
+            // The landing may move or carry the person itself; it starts from where the fall ended.
+            CommitPendingMove();
             LandFromFall(static_cast<float>(FMath::Max(0.0, FallStartZ - GroundZ)));
         }
     };
@@ -315,7 +383,7 @@ void AVertigyroGroundAgent::StepSnapToGround(float DeltaSeconds)
             FallSpeed = 0.0f;
             NewZ = Ground.Z;
         }
-        SetActorLocation(FVector(Here.X, Here.Y, NewZ), false);
+        MoveAgentTo(FVector(Here.X, Here.Y, NewZ));
         if (NewZ <= Ground.Z + 1.0)
         {
             Land(Ground.Z);
@@ -325,7 +393,7 @@ void AVertigyroGroundAgent::StepSnapToGround(float DeltaSeconds)
     if (bGround)
     {
         FallSpeed = 0.0f;
-        SetActorLocation(Ground, false);
+        MoveAgentTo(Ground);
         Land(Ground.Z);
         return;
     }
@@ -335,7 +403,7 @@ void AVertigyroGroundAgent::StepSnapToGround(float DeltaSeconds)
     }
     FallSpeed -= static_cast<float>(Gravity * T);
     const FVector Fallen(Here.X, Here.Y, Here.Z + FallSpeed * T);
-    SetActorLocation(Fallen, false);
+    MoveAgentTo(Fallen);
     // A fall with nothing below would grow without limit; the world's floor ends it.
     UWorld* const World = GetWorld();
     if (World && !IsHidden() && Fallen.Z - GetCapsuleHalfHeight() < World->KillZ)
@@ -345,7 +413,7 @@ void AVertigyroGroundAgent::StepSnapToGround(float DeltaSeconds)
     }
 }
 
-void AVertigyroGroundAgent::StepWallContainment()
+void AVertigyroGroundAgent::ContainPedestrianAgainstWalls()
 {
     if (AgentKind != EVertigyroGroundAgentKind::Pedestrian || !bUseGeometryStepSweep || !CollisionComponent)
     {
@@ -361,7 +429,7 @@ void AVertigyroGroundAgent::StepWallContainment()
         bHasLastSafeLocation = false;
         return;
     }
-    FVector Here = GetActorLocation();
+    FVector Here = GetMoveLocation();
     if (!bHasLastSafeLocation)
     {
         LastSafeLocation = Here;
@@ -389,11 +457,11 @@ void AVertigyroGroundAgent::StepWallContainment()
                                         FVector(Here.X, Here.Y, SweepZ), FQuat::Identity, ECC_Camera,
                                         FCollisionShape::MakeCapsule(static_cast<float>(Radius),
                                                                      static_cast<float>(SweepHalfHeight)),
-                                        AgentQuery("VertigyroPedestrianWallContainment", this)) &&
+                                        WallContainmentQuery) &&
             Hit.IsValidBlockingHit())
         {
             Here = FVector(Hit.Location.X, Hit.Location.Y, Here.Z);
-            SetActorLocation(Here, false);
+            MoveAgentTo(Here);
             Velocity.X = 0.0;
             Velocity.Y = 0.0;
             PendingDisplacement = FVector::ZeroVector;
@@ -404,17 +472,17 @@ void AVertigyroGroundAgent::StepWallContainment()
     LastSafeLocation = Here;
 }
 
-void AVertigyroGroundAgent::StepRoofPostContainment()
+bool AVertigyroGroundAgent::ContainAtRoofPost()
 {
     if (!bPostActive || bHeldAsBody || bCarried || IsValid(Carrier.Get()) || PostRadiusCm <= 0.0f)
     {
-        return;
+        return false;
     }
-    const FVector Here = GetActorLocation();
+    const FVector Here = GetMoveLocation();
     if ((Here - PostCentre).Size2D() > 2.0 * PostRadiusCm)
     {
         bPostActive = false;
-        return;
+        return false;
     }
     const double HalfSize = FMath::Max(1.0f, PostRadiusCm - GetCapsuleRadius());
     const double HalfHeight = GetCapsuleHalfHeight();
@@ -427,14 +495,15 @@ void AVertigyroGroundAgent::StepRoofPostContainment()
     const FVector Change = Corrected - Here;
     if (std::abs(Change.X) <= 0.5 && std::abs(Change.Y) <= 0.5 && std::abs(Change.Z) <= 0.5)
     {
-        return;
+        return false;
     }
     FallSpeed = 0.0f;
     StepVelocity = FVector::ZeroVector;
     StepSeconds = 0.0f;
     Velocity = FVector::ZeroVector;
     PendingDisplacement = FVector::ZeroVector;
-    SetActorLocation(Corrected, false);
+    MoveAgentTo(Corrected);
+    return true;
 }
 
 bool AVertigyroGroundAgent::IsStandingInWater() const
@@ -449,7 +518,7 @@ bool AVertigyroGroundAgent::IsStandingInWater() const
     {
         return false;
     }
-    const FVector Here = GetActorLocation();
+    const FVector Here = GetMoveLocation();
     float Height = 0.0f;
     uint8 TileClass = 0;
     return City->SampleGroundAtLocation(Here, Height, TileClass) && TileClass < FirstNonWaterTileClass &&
@@ -465,7 +534,7 @@ void AVertigyroGroundAgent::StepWaterSubmerge(float DeltaSeconds)
     {
         const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
         const AUrbanexCityActor* const City = Traffic ? Traffic->GetCityActor() : nullptr;
-        const float Wave = City ? City->GetWaterSurfaceHeight(GetActorLocation()) : 0.0f;
+        const float Wave = City ? City->GetWaterSurfaceHeight(GetMoveLocation()) : 0.0f;
         Depth = (Wave - GetCapsuleHalfHeight()) * SubmergeAlpha;
     }
     if (std::abs(Depth - SubmergeDepthCm) > 1e-8f)
@@ -488,14 +557,14 @@ void AVertigyroGroundAgent::SetVisualOffset(const FVector& Offset)
     }
 }
 
-void AVertigyroGroundAgent::StepWalkingSound(int32 Pace)
+void AVertigyroGroundAgent::UpdateWalkVoiceLoop(int32 Pace)
 {
     UVertigyroAudioSubsystem* const Audio = UVertigyroAudioSubsystem::Get(this);
     const bool bNear =
-        Audio && Pace > 0 && FVector::Dist(Audio->GetListenerLocation(), GetActorLocation()) <= WalkLoopRadiusCm;
+        Audio && Pace > 0 && FVector::Dist(Audio->GetListenerLocation(), GetMoveLocation()) <= WalkLoopRadiusCm;
     if (!bNear)
     {
-        StopWalkingSound();
+        StopWalkVoiceLoop();
         return;
     }
     const int32 Frequency = Pace * 500 + 10500;
@@ -509,7 +578,7 @@ void AVertigyroGroundAgent::StepWalkingSound(int32 Pace)
     WalkVoiceLoop = Audio->PlayAttachedVoiceLoop(Group, GetRootComponent(), Frequency, WalkLoopRadiusCm, 1.0f);
 }
 
-void AVertigyroGroundAgent::StopWalkingSound()
+void AVertigyroGroundAgent::StopWalkVoiceLoop()
 {
     if (UAudioComponent* Loop = WalkVoiceLoop.Get())
     {

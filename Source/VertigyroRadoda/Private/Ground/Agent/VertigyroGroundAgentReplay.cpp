@@ -139,6 +139,6 @@ void AVertigyroGroundAgent::BeginReplayPuppet()
     {
         CollisionComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     }
-    StopWalkingSound();
+    StopWalkVoiceLoop();
     StopVoice();
 }
