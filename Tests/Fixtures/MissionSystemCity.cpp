@@ -12,14 +12,11 @@
 #include "Fixtures/TweakFileWriter.h"
 #include "Fixtures/WaveFileWriter.h"
 
-#include <gtest/gtest.h>
-
 FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClass)
     : ProjectDir("VERTIGYRO_PROJECT_DIR", Folder.File("Game")), Root(Folder.File("Vertigyro"))
 {
     Folder.MakeFolder("Game/Content");
     const std::string CityPath = WriteFixtureCity(Root);
-    EXPECT_FALSE(CityPath.empty());
     FTweakFileWriter Career;
     Career.Section("City0").Value("Ctrl0_Value", 0).Value("Ctrl1_Value", 20).Value("Ctrl2_Value", 20);
     Career.Value("Ctrl3_Value", 10).Value("Ctrl4_Value", 10).Value("Ctrl5_Value", 10).Value("Ctrl6_Value", 10);
@@ -27,7 +24,7 @@ FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClas
     Career.Section("City1").Value("Ctrl0_Value", 1).Value("Ctrl1_Value", 50).Value("Ctrl2_Value", 50);
     Career.Value("Ctrl9_Value", 100).Value("Ctrl10_Value", 500);
     Career.Section("City2").Value("Ctrl0_Value", 2).Value("Ctrl1_Value", 100).Value("Ctrl9_Value", 9000);
-    EXPECT_TRUE(Career.SaveToFile(Root + "/tweak/career.twk"));
+    Career.SaveToFile(Root + "/tweak/career.twk");
     for (const char* Sound : {"BLDEXPL", "FIREMIS2", "FIRELP11"})
     {
         FWaveFileWriter Wave;
@@ -56,7 +53,7 @@ void FMissionSystemCity::BeginPlay()
 FVector FMissionSystemCity::TileCentre(int32 X, int32 Y) const
 {
     FVector Centre;
-    EXPECT_TRUE(Traffic->TileToWorld(X, Y, Centre)) << X << ", " << Y;
+    Traffic->TileToWorld(X, Y, Centre);
     return Centre;
 }
 

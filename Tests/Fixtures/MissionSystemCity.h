@@ -28,6 +28,7 @@ public:
 
     void BeginPlay();
     void Tick(int32 Frames, float DeltaSeconds = 0.05f) { World.Tick(Frames, DeltaSeconds); }
+    // At its height; the zero point outside the city.
     FVector TileCentre(int32 X, int32 Y) const;
     // The first tile in row order with that building code, or (-1, -1).
     FIntPoint FindTileWithCode(uint8 Code) const;
