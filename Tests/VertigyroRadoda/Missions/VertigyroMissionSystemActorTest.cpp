@@ -515,3 +515,18 @@ TEST(VertigyroMissionSystemActor, ACriminalsTileMovesItsEventWithoutReward)
     }
     EXPECT_EQ(Missions->Director.Points, Points);
 }
+
+TEST(VertigyroMissionSystemActor, ADamagedCareerFileLeavesTheDefaultsAndTheCityStillStarts)
+{
+    FMissionSystemCity Test;
+    Test.Folder.WriteBytes("Vertigyro/tweak/career.twk", {0xFF, 0x00, '[', 0x80, '=', '\n', 0x01});
+    Test.BeginPlay();
+    AVertigyroMissionSystemActor* const Missions = Test.Missions;
+    EXPECT_TRUE(Missions->Director.CareerCities.empty());
+    Test.Tick(1);
+    EXPECT_EQ(Missions->SessionMode, EVertigyroMissionSessionMode::CityJobs);
+    EXPECT_EQ(Missions->Director.ActiveCityIndex, 0);
+    Missions->StartFreeRoam(7);
+    EXPECT_EQ(Missions->Director.ActiveCityIndex, 0);
+    EXPECT_EQ(Missions->SessionMode, EVertigyroMissionSessionMode::FreeRoam);
+}
