@@ -36,7 +36,14 @@ public:
     void StartCityJobs(int32 City, bool bNow) override { Calls.push_back(Describe("CityJobs", City, bNow)); }
     void StartUserCityJobs(int32 City, bool bNow) override { Calls.push_back(Describe("UserCityJobs", City, bNow)); }
     void FirebombAtWorldPoint(const FVector& Point) override { (void)Point, Calls.push_back("Firebomb"); }
-    void TickPendingIgnitions(float Seconds) override { Calls.push_back(Describe("Ignitions", int32(Seconds), 0)); }
+    // Every frame ticks the fuses too; only the console's burn-out past the 60 s fuse is of interest.
+    void TickPendingIgnitions(float Seconds) override
+    {
+        if (Seconds > 60.0f)
+        {
+            Calls.push_back(Describe("Ignitions", int32(Seconds), 0));
+        }
+    }
 
 private:
     static std::string Describe(const char* What, int32 A, int32 B)

@@ -1,38 +1,232 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
+#include "Core/Math/Vector2D.h"
+#include "Missions/Director/VertigyroMissionDirector.h"
+#include "Missions/Director/VertigyroMissionHost.h"
+#include "Missions/VertigyroFlameTileCount.h"
+#include "Missions/VertigyroHoseOscillator.h"
+#include "Missions/VertigyroMissionSessionMode.h"
+#include "Missions/VertigyroPendingIgnition.h"
+#include "Object/WeakObjectPtr.h"
 #include "World/Actor.h"
 
-// The actor that hosts the mission director in the world.
-class AVertigyroMissionSystemActor : public AActor
+#include <array>
+#include <vector>
+
+class AVertigyroAmbientVehiclesActor;
+class AVertigyroGroundAgent;
+class AVertigyroTrafficSystemActor;
+class UMaterialInterface;
+class UVertigyroFireRenderComponent;
+class UVertigyroParticleFXComponent;
+
+// The one actor per city world that hosts the mission director: it answers the director's host
+// calls from the traffic, the ambient vehicles, the player and the audio, runs the session, ticks
+// the director and its own services, and is where tools, vehicles, people and console commands
+// reach the missions. Its concerns live in one file each: this file's .cpp the life and the frame,
+// Host the director's host calls, Sessions the session starts, Events the notices and queries,
+// Fires the ignitions and flames, and one file each for the passengers, the message log, the
+// markers and the end of a level.
+class AVertigyroMissionSystemActor : public AActor, public IVertigyroMissionHost
 {
     DECLARE_CLASS(AVertigyroMissionSystemActor, AActor)
 
-    // Lowers the fires on the point's tile and douses the burning cars near it by a 16.16
-    // strength; how many it reached. Nothing burns yet.
-    int32 DouseCarsAt(const FVector& ImpactPoint, int32 Strength);
+public:
+    static constexpr int32 MaxPendingIgnitions = 30;
 
-    // The point's height above the nearest burning flame in 16.16 original units; 0 far from flames.
-    int32 GetHeightAboveNearestFlame(const FVector& WorldPoint) const;
+    AVertigyroMissionSystemActor();
 
-    // Section: session starts and test commands; they start nothing until the director runs here.
-    // Virtual so the game mode's calls can be watched.
-    virtual void ResetSessionToPending() {}
-    virtual void StartCityJobs(int32 CareerCityIndex, bool bStartAtOnce) { (void)CareerCityIndex, (void)bStartAtOnce; }
-    virtual void StartUserCityJobs(int32 CareerCityIndex, bool bStartAtOnce)
-    {
-        (void)CareerCityIndex, (void)bStartAtOnce;
-    }
-    virtual void StartFreeRoam(int32 CareerCityIndex) { (void)CareerCityIndex; }
-    virtual void StartSingleMission(int32 CareerCityIndex, int32 MissionTypeFlags)
-    {
-        (void)CareerCityIndex, (void)MissionTypeFlags;
-    }
+    // Section: settings
+    TWeakObjectPtr<AVertigyroTrafficSystemActor> SourceTrafficSystem;
+    bool bUseActiveTrafficSystem = true;
+    bool bShowMissionMessageLog = true;
+    int32 MaxMessageLogEntries = 6;
+    float MessageLogDurationSeconds = 8.0f;
+    FVector2D MessageLogScreenPadding{18.0, 18.0};
+    bool bShowMissionWorldMarkers = true;
+    FVector2D MissionMarkerSize{110.0, 63.0};
+    float MissionMarkerScreenOffset = 4.0f;
+    float MissionMarkerEdgePadding = 9.0f;
+    float MissionMarkerUiPadding = 12.0f;
+    float MissionMarkerAllowedOverlap = 0.5f;
+    float PassengerPickupRadiusCm = 400.0f;
+    float PassengerBoardRecoverySeconds = 20.0f;
+    float PassengerDropoffRadiusCm = 820.0f;
+    float PassengerTransferMaxVerticalDeltaCm = 420.0f;
+    float PassengerBoardTouchRadiusCm = 130.0f;
+    float PassengerBoardGuidanceSeconds = 0.45f;
+    float MedevacOnFootPickupRadiusCm = 95.0f;
+    float RescueBoardTouchMarginCm = 70.0f;
+    float RescueHarnessReachCm = 220.0f;
+    float MedevacHospitalHandoffRadiusCm = 900.0f;
+    float MedevacBehaviorRecoverySeconds = 45.0f;
+    UVertigyroFireRenderComponent* FireRenderComponent = nullptr; // the root
+    UMaterialInterface* FlameMaterial = nullptr;
+    UVertigyroParticleFXComponent* FireSmokeComponent = nullptr;
+    float CarDouseRadiusCm = 600.0f;
+
+    // Section: state
+    FVertigyroMissionDirector Director;
+    EVertigyroMissionSessionMode SessionMode = EVertigyroMissionSessionMode::Pending;
+    // While Pending: wait for a start instead of starting city jobs.
+    uint8 bHoldPending = 0;
+    float ElapsedSeconds = 0.0f;
+    FVertigyroHoseOscillator HoseOscillator;
+    bool bFireRenderReady = false;
+    // Oldest first.
+    std::vector<FVertigyroPendingIgnition> PendingIgnitions;
+    FVector HosePoint = FVector::ZeroVector;
+    double LastSprayWorldSeconds = -1000.0;
+
+    // Section: life
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+    void Tick(float DeltaSeconds) override;
+
+    // Section: accessors
+    // SourceTrafficSystem while it lives, else the world's first one while bUseActiveTrafficSystem.
+    AVertigyroTrafficSystemActor* GetTrafficSystem() const;
+    // Found, or spawned at the origin, once; null only without a world.
+    AVertigyroAmbientVehiclesActor* GetAmbientVehiclesActor();
+
+    // Section: sessions (VertigyroMissionSystemActorSessions.cpp). Virtual so the game mode's calls
+    // can be watched.
+    virtual void StartSession(EVertigyroMissionSessionMode Mode, int32 CareerCityIndex, bool bKeepJobs);
+    virtual void ResetSessionToPending();
+    virtual void StartCityJobs(int32 CareerCityIndex, bool bStartAtOnce);
+    virtual void StartUserCityJobs(int32 CareerCityIndex, bool bStartAtOnce);
+    virtual void StartFreeRoam(int32 CareerCityIndex);
     // The new event's id; -1 when none was made.
-    virtual int32 StartMissionOfType(int32 MissionTypeFlags) { return (void)MissionTypeFlags, -1; }
-    virtual void FirebombAtWorldPoint(const FVector& WorldLocation) { (void)WorldLocation; }
-    virtual void TickPendingIgnitions(float Seconds) { (void)Seconds; }
+    virtual int32 StartSingleMission(int32 CareerCityIndex, int32 MissionTypeFlags);
+    virtual int32 StartMissionOfType(int32 MissionTypeFlags);
+
+    // Section: notices and events (VertigyroMissionSystemActorEvents.cpp)
+    void NotifyEvent(int32 Code, int32 EventId, int32 Count, bool bNoReward);
+    void ApplyEventNotice(int32 Code, int32 EventId, int32 X, int32 Y, int32 Count, bool bNoReward);
+    void NotifyCriminalCaught(int32 EventId);
+    void CancelEvent(int32 EventId);
+    // False unless the event is an active traffic jam.
+    bool NotifyTrafficJamCleared(int32 EventId);
+    bool ClearTrafficJamEvent(int32 EventId);
+    int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags); // the id or -1
+    void RemoveMissionAgents(int32 EventId);
     // Lowers the event's reward adjustment by one step.
     virtual void PenalizeEvent(int32 EventId);
+
+    // Section: queries over the active events and the burning flames
+    int32 FindEventIdWithFlags(int32 Flags) const;
+    int32 CountEventsWithFlags(int32 Flags) const;
+    bool GetEventTargetTile(int32 EventId, int32& OutX, int32& OutY) const;
+    // Nearest by the larger axis distance plus half the smaller; the first in table order on ties.
+    bool FindNearestTrafficJamEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile, int32& OutEventId) const;
+    bool FindNearestRescueEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile, int32& OutEventId) const;
+    void CollectFlameTileCounts(std::vector<FVertigyroFlameTileCount>& OutCounts) const;
+    // The point's height above the nearest burning flame in 16.16 original units, never 0 above
+    // one; 0 far from flames.
+    int32 GetHeightAboveNearestFlame(const FVector& WorldPoint) const;
+    bool GetCareerCityRecord(int32 Index, FVertigyroCareerCityParams& OutRecord) const;
+
+    // Section: fires (VertigyroMissionSystemActorFires.cpp)
+    bool AddPendingIgnition(const FVector& Location, int32 TileX, int32 TileY, int32 EventId);
+    void AddFireAtWorldPoint(const FVector& Location, int32 EventId);
+    virtual void FirebombAtWorldPoint(const FVector& WorldLocation);
+    bool StartArsonFireAtAgent(const FVector& Location);
+    virtual void TickPendingIgnitions(float Seconds);
+    // Lowers the fires on the point's tile by a 16.16 strength; how many it reached.
+    int32 DouseCarsAt(const FVector& ImpactPoint, int32 Strength);
+    // The burnable surface (terrain or city geometry) under the location.
+    bool TraceFireSurface(const FVector& Location, double& OutZ) const;
+    bool GetFlameWorldPoint(const FVertigyroMissionFlame& Flame, FVector& OutLocation) const;
+
+    // Section: the director's host (VertigyroMissionSystemActorHost.cpp)
+    uint8 GetTileBuildingCode(int32 X, int32 Y) override;
+    int32 GetBuildingSize(int32 X, int32 Y) override;
+    int32 GetRoofHeight(int32 X, int32 Y) override;
+    bool GetPlayerViewTile(int32& OutX, int32& OutY) override;
+    bool GetPlayerPawnTile(int32& OutX, int32& OutY) override;
+    bool IsPlayerOnFoot() override;
+    bool IsHangarMenuOpen() override;
+    void OnBuildingFireStarted(int32 X, int32 Y, int32 EventId) override;
+    bool StartPlaneCrash(int32 EventId) override;
+    bool StartTrainCrash(int32 EventId) override;
+    bool StartBoatRescue(int32 EventId, int32 RescueTime, int32 X, int32 Y, int32& OutX, int32& OutY) override;
+    bool StartTrainRescue(int32 EventId, int32 RescueTime, int32& OutX, int32& OutY) override;
+    bool SpawnRobberCar(int32 EventId, int32 X, int32 Y, int32 Value) override;
+    bool ClaimJamVehicle(int32 EventId, int32& OutX, int32& OutY) override;
+    void ReleaseEventVehicles(int32 EventId) override;
+    bool PickCarFireVehicle(int32 EventId, int32& OutX, int32& OutY) override;
+    bool FindFreeTileNear(int32 X, int32 Y, int32& OutX, int32& OutY) override;
+    bool SpawnEventPerson(int32 Role, int32 BehaviorClass, int32 X, int32 Y, int32 EventId) override;
+    // Leaves the tile; keeps the riot's newest rioters and lets the older ones go.
+    bool FindRiotCentre(int32 EventId, int32& InOutX, int32& InOutY) override;
+    void ReservedHook() override {}
+    void OnFlameAdded(const FVertigyroMissionFlame& Flame, int32 FlameIndex) override;
+    void OnFlameRemoved(int32 FlameIndex) override;
+    void OnFlameClimbed(const FVertigyroMissionFlame& Flame, int32 FlameIndex) override;
+    void DemolishBuilding(int32 X, int32 Y, int32 BuildingSize) override;
+    void OnFlamePulse(const FVertigyroMissionFlame& Flame, int32 EventId) override;
+    void PostMessage(const FVertigyroMissionMessage& Message) override;
+    void QueueSound(int32 Slot, int32 Unused) override;
+    void PlaySound(int32 Slot) override;
+
+    // Section: the frame's services, in the order Tick runs them; virtual so their order can be
+    // watched. Each lives in its own concern's file.
+    virtual void TickTransportPassengers(float DeltaSeconds);
+    virtual void TickRescuePassengers(float DeltaSeconds);
+    virtual void TickMedevacHandoffs(float DeltaSeconds);
+    virtual void UpdateFireRendering(float DeltaSeconds);
+    virtual void UpdateFireLoopSound();
+    virtual void UpdateSirensAndHose(float DeltaSeconds);
+    virtual void UpdateRiotTracing(float DeltaSeconds);
+    virtual void TickLevelCompletion(float DeltaSeconds);
+    virtual void AgeMessageLog(float DeltaSeconds);
+    virtual void UpdateMarkerOverlay(float DeltaSeconds);
+
+    // Section: the message log (VertigyroMissionSystemActorMessageLog.cpp)
+    void BuildMessageLogOverlay();
+    void RemoveMessageLogOverlay();
+    void AddMissionMessageToLog(const FVertigyroMissionMessage& Message);
+    void AddMissionCareerLogLine(const FVertigyroMissionMessage& Message);
+
+    // Section: markers (VertigyroMissionSystemActorMarkers.cpp)
+    void BuildMarkerOverlay();
+    void RemoveMarkerOverlay();
+
+    // Section: passengers (VertigyroMissionSystemActorPassengers.cpp)
+    void ClearMedevacHandoffs();
+
+private:
+    // A rioter the host placed for a riot that the director has not yet kept.
+    struct FPendingRioter
+    {
+        int32 EventId = -1;
+        TWeakObjectPtr<AVertigyroGroundAgent> Agent;
+    };
+    // The surface under a flame's point, traced once while its tile and offset stay and no
+    // building falls.
+    struct FFlameSurface
+    {
+        int32 TileX = -1;
+        int32 TileY = -1;
+        int32 OffsetX = 0;
+        int32 OffsetZ = 0;
+        uint32 Demolitions = 0;
+        bool bValid = false;
+        double Z = 0.0;
+    };
+
+    // Rioters of a riot the director turned down go: they must not join the next event with its id.
+    void ReleaseUnkeptRioters();
+    void StartScheduledJobs(EVertigyroMissionSessionMode Mode, int32 CareerCityIndex, bool bStartAtOnce);
+    void StartEventFire(int32 TileX, int32 TileY, int32 EventId);
+    bool FindNearestEvent(int32 RequiredAnyFlags, const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile,
+                          int32& OutEventId) const;
+
+    TWeakObjectPtr<AVertigyroAmbientVehiclesActor> AmbientVehicles;
+    std::vector<FPendingRioter> PendingRioters;
+    mutable std::array<FFlameSurface, FVertigyroMissionDirector::FlameTableSize> FlameSurfaces;
+    uint32 DemolitionCount = 0;
 };

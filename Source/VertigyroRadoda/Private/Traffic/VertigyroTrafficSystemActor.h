@@ -267,6 +267,22 @@ public:
     // The whole-map population; filled by the far population rules.
     void BuildFarPopulation();
 
+    // Section: services for the missions' events (virtual so tests can script them)
+    // The tile has a road node.
+    bool IsRoadTile(int32 TileX, int32 TileY) const;
+    // A car for a car-fire event: the pending event vehicle, else a random one without an event.
+    virtual bool PickVehicleForEvent(int32 EventId, int32& OutTileX, int32& OutTileY);
+    virtual bool ClaimRandomVehicleForEvent(int32 EventId, int32& OutTileX, int32& OutTileY);
+    virtual void ReleaseEventVehicleClaims(int32 EventId);
+    // The number of free persons of the event destroyed.
+    virtual int32 DespawnEventAgents(int32 EventId);
+    // One person of the event near the tile; BehaviorClass -1 draws one.
+    virtual bool SpawnEventPersonsAtTile(int32 PersonState, int32 BehaviorClass, int32 TileX, int32 TileY,
+                                         int32 EventId, const std::string& FigureName,
+                                         AVertigyroGroundAgent*& OutPerson);
+    // HideSeconds is 16.16.
+    virtual bool SpawnRobberCar(int32 EventId, int32 TileX, int32 TileY, int32 HideSeconds);
+
     // Section: services of the traffic rules
     bool IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const;
     bool IsNearPoint(const AVertigyroGroundAgent* Vehicle, const FVector& Point) const;

@@ -59,6 +59,11 @@ int32 AVertigyroTrafficSystemActor::GetBuildingSizeAt(int32 TileX, int32 TileY) 
     return std::max(1, GetBuildingCodeClass(GetTileBuildingCode(TileX, TileY)));
 }
 
+bool AVertigyroTrafficSystemActor::IsRoadTile(int32 TileX, int32 TileY) const
+{
+    return RoadNodeByTile.contains(FIntPoint(TileX, TileY));
+}
+
 bool AVertigyroTrafficSystemActor::GetRoadSurfaceHeight(const AVertigyroGroundAgent* Vehicle,
                                                         const FVector& WorldLocation, float& OutHeight,
                                                         bool& bOutElevatedRoadMeshTile) const
