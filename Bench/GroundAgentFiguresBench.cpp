@@ -165,10 +165,13 @@ void BM_GroundAgentFigures(benchmark::State& State)
                                                         : FVector(Agent->MovementSpeedCmPerSec * 0.8, 0.0, 0.0);
             Agents.push_back(Agent);
         }
-        // Walkers change to their walk clip here, once.
-        for (AVertigyroGroundAgent* Agent : Agents)
+        // A second of settling: walkers change to their walk clip, cards step through their frames once.
+        for (int32 Frame = 0; Frame < 60; ++Frame)
         {
-            Agent->StepProceduralAnimation(FrameSeconds);
+            for (AVertigyroGroundAgent* Agent : Agents)
+            {
+                Agent->StepProceduralAnimation(FrameSeconds);
+            }
         }
 
         const int64 AllocationsBefore = GAllocationCount.load();
