@@ -5,6 +5,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
 #include "Game/Settings/VertigyroLowPowerMode.h"
+#include "OriginalAssets/PeopleArtTextures.h"
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 #include "OriginalData/MeshTriangleBuffers.h"
 #include "OriginalData/PeopleSpriteSheet.h"
@@ -187,7 +188,7 @@ bool AVertigyroGroundAgent::LoadOriginalPedestrianSpriteFromOriginalGameRoot()
     }
     UTexture2D* Texture = nullptr;
     std::string Error;
-    if (!LoadPeople1Texture(this, Root, Texture, Error) || !OriginalMeshComponent)
+    if (!LoadSharedPeople1Texture(Root, Texture, Error) || !OriginalMeshComponent)
     {
         LastMeshLoadError = Error;
         return FailOriginalMeshLoad();
