@@ -110,8 +110,8 @@ ELook LookOf(int32 Index)
     return Slot < 36 ? ELook::Vehicle : ELook::Card;
 }
 
-void ReportBuilds(benchmark::State& State, const char* Counter, UWorld* World, ELook Look, int32 Count,
-                  const std::string& Root)
+std::vector<AVertigyroGroundAgent*> ReportBuilds(benchmark::State& State, const std::string& Counter, UWorld* World,
+                                                 ELook Look, int32 Count, const std::string& Root)
 {
     std::vector<AVertigyroGroundAgent*> Agents;
     for (int32 Index = 0; Index < Count; ++Index)
@@ -125,12 +125,13 @@ void ReportBuilds(benchmark::State& State, const char* Counter, UWorld* World, E
         if (!BuildLook(Agents[static_cast<size_t>(Index)], Look, Root, Index))
         {
             State.SkipWithError(Agents[static_cast<size_t>(Index)]->LastMeshLoadError.c_str());
-            return;
+            return {};
         }
     }
-    State.counters[std::string(Counter) + "_ms_per_build"] = MillisecondsSince(Start) / Count;
-    State.counters[std::string(Counter) + "_allocations_per_build"] =
+    State.counters[Counter + "_ms_per_build"] = MillisecondsSince(Start) / Count;
+    State.counters[Counter + "_allocations_per_build"] =
         static_cast<double>(GAllocationCount.load() - AllocationsBefore) / Count;
+    return Agents;
 }
 
 void BM_GroundAgentFigures(benchmark::State& State)
@@ -151,6 +152,15 @@ void BM_GroundAgentFigures(benchmark::State& State)
                 return;
             }
         }
+        // A figure holds about a megabyte of frames. Built on a heap that has to grow, the fresh
+        // pages cost as much as the building; traffic replaces the people it lets go, so its
+        // builds reuse their memory, as the figures timed after these do.
+        for (AVertigyroGroundAgent* Agent :
+             ReportBuilds(State, "figure_growing_heap", Bench.World, ELook::IdleFigure, TimedFigures, Root))
+        {
+            Agent->Destroy();
+        }
+        Bench.World->Tick(FrameSeconds);
         ReportBuilds(State, "figure", Bench.World, ELook::IdleFigure, TimedFigures, Root);
         ReportBuilds(State, "vehicle", Bench.World, ELook::Vehicle, TimedVehicles, Root);
         ReportBuilds(State, "card", Bench.World, ELook::Card, TimedCards, Root);
