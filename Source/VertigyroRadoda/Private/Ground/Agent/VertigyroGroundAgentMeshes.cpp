@@ -67,7 +67,8 @@ bool AVertigyroGroundAgent::LoadOriginalMeshFromOriginalGameRoot()
             Printf("Could not find ground-agent mesh '%s' in '%s'.", MeshTableName.c_str(), Root.c_str());
         return FailOriginalMeshLoad();
     }
-    FMeshTriangleBuffers Buffers;
+    // Reused: traffic builds vehicles in bursts.
+    thread_local FMeshTriangleBuffers Buffers;
     Object->BuildTriangleBuffers(Palette, ModelUnitsPerCentimeter, bVehicle ? VehicleModelScale : PedestrianModelScale,
                                  bRenderModelBackfaces, bVehicle ? VehicleFallbackColor : OtherFallbackColor, Buffers);
     if (Buffers.Positions.empty() || Buffers.Triangles.size() < 3 || !OriginalMeshComponent)
