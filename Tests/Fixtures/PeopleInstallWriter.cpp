@@ -1,7 +1,6 @@
 #include "Fixtures/PeopleInstallWriter.h"
 
 #include "Core/Strings/Printf.h"
-#include "Fixtures/DfFileWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
@@ -14,26 +13,6 @@ namespace
 constexpr int32 PartCount = 15;
 constexpr int32 HeadImageCount = 68; // the head table's ids reach 67
 constexpr int32 HeadImageSize = 16;
-
-std::vector<FDfFileWriter::FSkeletonPart> MakeSkeleton()
-{
-    // Pelvis, chest, head and limbs, each hanging from the pelvis.
-    const std::array<uint8, PartCount> Kinds = {2, 9, 10, 10, 10, 10, 8, 8, 12, 1, 1, 3, 3, 13, 14};
-    std::vector<FDfFileWriter::FSkeletonPart> Parts;
-    for (int32 Part = 0; Part < PartCount; ++Part)
-    {
-        FDfFileWriter::FSkeletonPart Row;
-        Row.Kind = Kinds[static_cast<size_t>(Part)];
-        Row.ColorSlot = static_cast<uint8>(Part % 14);
-        Row.Name = Printf("pt%02d", Part);
-        Row.Parent = Part == 0 ? "" : "pt00";
-        Row.SizeA = 2.5f;
-        Row.SizeB = 1.5f;
-        Row.Taper = 0.2f;
-        Parts.push_back(Row);
-    }
-    return Parts;
-}
 
 // Limbs swinging by Stride per frame around an upright pose.
 std::vector<std::array<int8, 6>> MakePoses(int32 Frames, int32 Stride)
@@ -55,7 +34,7 @@ std::vector<std::array<int8, 6>> MakePoses(int32 Frames, int32 Stride)
 void WriteFigures(const FPeopleInstallWriter& Install, const FTemporaryFolder& Folder)
 {
     FDfFileWriter Writer;
-    const std::vector<FDfFileWriter::FSkeletonPart> Skeleton = MakeSkeleton();
+    const std::vector<FDfFileWriter::FSkeletonPart> Skeleton = MakePersonSkeleton();
     const std::array<int32, 5> Strides = {0, 2, 1, 0, 3};
     for (size_t Clip = 0; Clip < Strides.size(); ++Clip)
     {
@@ -99,16 +78,6 @@ void WriteHeads(const FTemporaryFolder& Folder)
     }
     Folder.WriteBytes("BMP/VYR3D.BMP", Bitmap.Build());
 }
-
-void WriteSheet(const FTemporaryFolder& Folder)
-{
-    FWindowsBitmapWriter Writer;
-    Writer.Width = 324;
-    Writer.Height = 99;
-    Writer.Palette = FWindowsBitmapWriter::MakeTestPalette();
-    Writer.Picture.assign(324u * 99u, 3);
-    Folder.WriteBytes("BMP/PEOPLE1.BMP", Writer.Build());
-}
 } // namespace
 
 void FPeopleInstallWriter::Write(const FTemporaryFolder& Folder) const
@@ -116,5 +85,34 @@ void FPeopleInstallWriter::Write(const FTemporaryFolder& Folder) const
     WriteFigures(*this, Folder);
     WriteVehicles(*this, Folder);
     WriteHeads(Folder);
-    WriteSheet(Folder);
+    WritePeople1Sheet(Folder);
+}
+
+std::vector<FDfFileWriter::FSkeletonPart> MakePersonSkeleton()
+{
+    const std::array<uint8, PartCount> Kinds = {2, 9, 10, 10, 10, 10, 8, 8, 12, 1, 1, 3, 3, 13, 14};
+    std::vector<FDfFileWriter::FSkeletonPart> Parts;
+    for (int32 Part = 0; Part < PartCount; ++Part)
+    {
+        FDfFileWriter::FSkeletonPart Row;
+        Row.Kind = Kinds[static_cast<size_t>(Part)];
+        Row.ColorSlot = static_cast<uint8>(Part % 14);
+        Row.Name = Printf("pt%02d", Part);
+        Row.Parent = Part == 0 ? "" : "pt00";
+        Row.SizeA = 2.5f;
+        Row.SizeB = 1.5f;
+        Row.Taper = 0.2f;
+        Parts.push_back(Row);
+    }
+    return Parts;
+}
+
+void WritePeople1Sheet(const FTemporaryFolder& Folder)
+{
+    FWindowsBitmapWriter Writer;
+    Writer.Width = 324;
+    Writer.Height = 99;
+    Writer.Palette = FWindowsBitmapWriter::MakeTestPalette();
+    Writer.Picture.assign(324u * 99u, 3);
+    Folder.WriteBytes("BMP/PEOPLE1.BMP", Writer.Build());
 }

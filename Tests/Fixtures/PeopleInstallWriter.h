@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Fixtures/DfFileWriter.h"
 
 #include <string>
 #include <vector>
@@ -24,3 +25,10 @@ public:
 
     void Write(const FTemporaryFolder& Folder) const;
 };
+
+// Fifteen parts of the kinds a person is made of (round, box, tapered, cube), each hanging from
+// the first, with colour slots 0..13 in turn.
+std::vector<FDfFileWriter::FSkeletonPart> MakePersonSkeleton();
+
+// BMP/PEOPLE1.BMP: a 324 x 99 sheet of one colour.
+void WritePeople1Sheet(const FTemporaryFolder& Folder);

@@ -13,7 +13,6 @@
 #include "Fixtures/PeopleInstallWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/WindowsBitmapWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,16 +58,6 @@ void WriteVehicles(const FTemporaryFolder& Folder)
     WriteQuorlMeshLibrary(Folder, "", Files);
 }
 
-void WriteSheet(const FTemporaryFolder& Folder)
-{
-    FWindowsBitmapWriter Writer;
-    Writer.Width = 324;
-    Writer.Height = 99;
-    Writer.Palette = FWindowsBitmapWriter::MakeTestPalette();
-    Writer.Picture.assign(324u * 99u, 3);
-    Folder.WriteBytes("BMP/PEOPLE1.BMP", Writer.Build());
-}
-
 struct FInstall
 {
     FTemporaryFolder Folder;
@@ -76,7 +65,7 @@ struct FInstall
     {
         WriteFigures(Folder);
         WriteVehicles(Folder);
-        WriteSheet(Folder);
+        WritePeople1Sheet(Folder);
     }
 };
 

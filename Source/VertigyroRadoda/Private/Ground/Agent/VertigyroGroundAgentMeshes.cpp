@@ -67,10 +67,10 @@ bool AVertigyroGroundAgent::LoadOriginalMeshFromOriginalGameRoot()
             Printf("Could not find ground-agent mesh '%s' in '%s'.", MeshTableName.c_str(), Root.c_str());
         return FailOriginalMeshLoad();
     }
-    // Reused: traffic builds vehicles in bursts.
-    thread_local FMeshTriangleBuffers Buffers;
-    Object->BuildTriangleBuffers(Palette, ModelUnitsPerCentimeter, bVehicle ? VehicleModelScale : PedestrianModelScale,
-                                 bRenderModelBackfaces, bVehicle ? VehicleFallbackColor : OtherFallbackColor, Buffers);
+    const std::shared_ptr<const FMeshTriangleBuffers> Shared = GetSharedTriangleBuffers(
+        *Object, Palette, ModelUnitsPerCentimeter, bVehicle ? VehicleModelScale : PedestrianModelScale,
+        bRenderModelBackfaces, bVehicle ? VehicleFallbackColor : OtherFallbackColor);
+    const FMeshTriangleBuffers& Buffers = *Shared;
     if (Buffers.Positions.empty() || Buffers.Triangles.size() < 3 || !OriginalMeshComponent)
     {
         LastMeshLoadError = Printf("Ground-agent mesh '%s' built no triangles.", MeshTableName.c_str());
