@@ -66,8 +66,8 @@ AVertigyroGroundAgent* SpawnBareAgent(UWorld* World, int32 Index)
 {
     FActorSpawnParameters Parameters;
     Parameters.bDeferConstruction = true;
-    auto* Agent = World->SpawnActor<AVertigyroGroundAgent>(
-        AVertigyroGroundAgent::StaticClass(), FTransform(FVector(Index * 100.0, 0.0, 0.0)), Parameters);
+    auto* Agent = World->SpawnActor<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(),
+                                                           FTransform(FVector(Index * 100.0, 0.0, 0.0)), Parameters);
     Agent->AgentKind = EVertigyroGroundAgentKind::Vehicle;
     Agent->bUseOriginalBehaviors = false;
     Agent->FinishSpawning(FTransform(FVector(Index * 100.0, 0.0, 0.0)));
@@ -80,8 +80,8 @@ bool BuildLook(AVertigyroGroundAgent* Agent, ELook Look, const std::string& Root
     switch (Look)
     {
     case ELook::Vehicle:
-        Agent->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, Vehicles[static_cast<size_t>(Index) % Vehicles.size()],
-                              Root, 900.0f);
+        Agent->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle,
+                              Vehicles[static_cast<size_t>(Index) % Vehicles.size()], Root, 900.0f);
         return Agent->bUsingOriginalMesh;
     case ELook::Card:
         Agent->AgentKind = EVertigyroGroundAgentKind::Pedestrian;
@@ -171,8 +171,8 @@ void BM_GroundAgentFigures(benchmark::State& State)
             AVertigyroGroundAgent* Agent = SpawnBareAgent(Bench.World, Index);
             const ELook Look = LookOf(Index);
             BuildLook(Agent, Look, Root, Index);
-            Agent->Velocity = Look == ELook::IdleFigure ? FVector::ZeroVector
-                                                        : FVector(Agent->MovementSpeedCmPerSec * 0.8, 0.0, 0.0);
+            Agent->Velocity =
+                Look == ELook::IdleFigure ? FVector::ZeroVector : FVector(Agent->MovementSpeedCmPerSec * 0.8, 0.0, 0.0);
             Agents.push_back(Agent);
         }
         // A second of settling: walkers change to their walk clip, cards step through their frames once.
@@ -210,7 +210,8 @@ void BM_GroundAgentFigures(benchmark::State& State)
                 SpriteFrameChanges += Agent->SpriteFrame != SpriteFrame ? 1 : 0;
             }
         }
-        State.counters["us_per_agent_frame"] = Milliseconds * 1000.0 / (static_cast<double>(AnimatedAgents) * FrameCount);
+        State.counters["us_per_agent_frame"] =
+            Milliseconds * 1000.0 / (static_cast<double>(AnimatedAgents) * FrameCount);
         State.counters["animation_allocations"] = static_cast<double>(Allocations);
         State.counters["clip_changes_per_100_frames"] = static_cast<double>(ClipChanges);
         State.counters["sprite_frame_changes_per_100_frames"] = static_cast<double>(SpriteFrameChanges);

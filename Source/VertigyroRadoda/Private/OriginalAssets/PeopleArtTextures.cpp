@@ -82,7 +82,8 @@ UTexture2D* GetSharedFigureHeadTexture(const FPrivAnimCache& Cache, int32 HeadIm
     {
         return nullptr;
     }
-    UTexture2D* const Made = CreateTransientTextureFromImage(GetSharedOwner(), Found->second, RuntimeTextureNames::FigureHead);
+    UTexture2D* const Made =
+        CreateTransientTextureFromImage(GetSharedOwner(), Found->second, RuntimeTextureNames::FigureHead);
     Slot = Made;
     return Made;
 }

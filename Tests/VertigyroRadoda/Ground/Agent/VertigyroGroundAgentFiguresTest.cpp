@@ -134,8 +134,7 @@ TEST(VertigyroGroundAgentFigures, FailuresLeaveTheirMessage)
     Agent->AgentKind = EVertigyroGroundAgentKind::Vehicle;
     Agent->MeshTableName = "TRAIN";
     EXPECT_FALSE(Agent->LoadOriginalMeshFromOriginalGameRoot());
-    EXPECT_EQ(Agent->LastMeshLoadError,
-              "Could not find ground-agent mesh 'TRAIN' in '" + Install.Folder.Path() + "'.");
+    EXPECT_EQ(Agent->LastMeshLoadError, "Could not find ground-agent mesh 'TRAIN' in '" + Install.Folder.Path() + "'.");
     Agent->MeshTableName = "EMPTY";
     EXPECT_FALSE(Agent->LoadOriginalMeshFromOriginalGameRoot());
     EXPECT_EQ(Agent->LastMeshLoadError, "Ground-agent mesh 'EMPTY' built no triangles.");
@@ -200,8 +199,7 @@ TEST(VertigyroGroundAgentFigures, SpriteCardsStepFramesOnlyWhileMoving)
 {
     FInstall Install;
     FTestWorld World;
-    AVertigyroGroundAgent* Agent =
-        SpawnAgent(World, Install, EVertigyroGroundAgentKind::Pedestrian, "PEOPLE1:3");
+    AVertigyroGroundAgent* Agent = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Pedestrian, "PEOPLE1:3");
     Agent->SpriteMaterial = NewObject<UMaterial>(Agent, "SpriteMaterial");
     ASSERT_TRUE(Agent->LoadOriginalMeshFromOriginalGameRoot()) << Agent->LastMeshLoadError;
     EXPECT_TRUE(Agent->bSpriteCard);
@@ -249,7 +247,8 @@ TEST(VertigyroGroundAgentFigures, SectionsTakeTheBodyMaterialAndTheHeadCardWhenT
         ASSERT_TRUE(Agent->PlayClipByName("1Wal"));
         ASSERT_EQ(Agent->FigureHeadMaterialInstance != nullptr, Case.bHead) << Case.Root;
         UMaterialInterface* const HeadSections =
-            Case.bHead ? static_cast<UMaterialInterface*>(Agent->FigureHeadMaterialInstance) : Agent->VertexColorMaterial;
+            Case.bHead ? static_cast<UMaterialInterface*>(Agent->FigureHeadMaterialInstance)
+                       : Agent->VertexColorMaterial;
         for (int32 Frame = 0; Frame < Agent->ClipFrameCount; ++Frame)
         {
             EXPECT_EQ(Agent->OriginalMeshComponent->GetMaterial(2 * Frame), Agent->VertexColorMaterial) << Frame;

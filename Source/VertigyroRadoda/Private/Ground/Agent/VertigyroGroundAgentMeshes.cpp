@@ -103,8 +103,7 @@ void AVertigyroGroundAgent::SetupVehicleHeadlights(const FBox& MeshBounds)
     {
         return;
     }
-    const float Elevation =
-        FMath::Clamp(static_cast<float>(MeshBounds.Max.Z - MeshBounds.Min.Z) * 0.25f, 8.0f, 30.0f);
+    const float Elevation = FMath::Clamp(static_cast<float>(MeshBounds.Max.Z - MeshBounds.Min.Z) * 0.25f, 8.0f, 30.0f);
     const double RelativeZ = Elevation - GetCapsuleHalfHeight();
     const double HalfSpan = 0.62 * FMath::Max(MeshBounds.Max.Y, 10.0);
     for (USpotLightComponent* Light : {HeadlightLeft, HeadlightRight})
