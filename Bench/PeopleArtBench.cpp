@@ -7,6 +7,7 @@
 
 #include "Core/Strings/Printf.h"
 #include "Fixtures/DfFileWriter.h"
+#include "Fixtures/PeopleInstallWriter.h"
 #include "Object/ObjectGlobals.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
@@ -39,25 +40,6 @@ std::vector<uint8> MakePeopleDf()
     return Writer.Build();
 }
 
-std::vector<FDfFileWriter::FSkeletonPart> MakeParts()
-{
-    std::vector<FDfFileWriter::FSkeletonPart> Parts;
-    const uint8 Kinds[PartsPerFigure] = {2, 9, 10, 10, 10, 10, 8, 8, 12, 1, 1, 3, 3, 13, 14};
-    for (int32 Part = 0; Part < PartsPerFigure; ++Part)
-    {
-        FDfFileWriter::FSkeletonPart Row;
-        Row.Kind = Kinds[Part];
-        Row.ColorSlot = static_cast<uint8>(Part % 14);
-        Row.Name = Printf("p%03d", Part);
-        Row.Parent = "p000";
-        Row.SizeA = 2.0f;
-        Row.SizeB = 1.5f;
-        Row.Taper = 0.3f;
-        Parts.push_back(Row);
-    }
-    return Parts;
-}
-
 std::vector<std::array<int8, 6>> MakePoints(int32 Frames, int32 Seed)
 {
     std::vector<std::array<int8, 6>> Points;
@@ -83,7 +65,7 @@ std::string PoseKey(int32 Index)
 std::vector<uint8> MakePrivAnimDf()
 {
     FDfFileWriter Writer;
-    const std::vector<FDfFileWriter::FSkeletonPart> Parts = MakeParts();
+    const std::vector<FDfFileWriter::FSkeletonPart> Parts = MakePersonSkeleton();
     for (int32 Figure = 0; Figure < FigureCount; ++Figure)
     {
         std::vector<std::pair<std::string, std::string>> Clips;
@@ -138,7 +120,7 @@ BENCHMARK(ParsePrivAnim)->Unit(benchmark::kMillisecond);
 void BuildClipFrames(benchmark::State& State)
 {
     FDfFileWriter Writer;
-    Writer.AddFigure("Blonde", 1, MakeParts(), {{"1Wal", "walk"}});
+    Writer.AddFigure("Blonde", 1, MakePersonSkeleton(), {{"1Wal", "walk"}});
     Writer.AddClipPoses("walk", 1, BuiltClipFrames, PartsPerFigure, MakePoints(BuiltClipFrames, 0));
     FPrivAnimData Data;
     std::string Error;

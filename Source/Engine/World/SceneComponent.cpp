@@ -81,6 +81,14 @@ void USceneComponent::ApplyRelative(const FVector& NewLocation, const FQuat& New
         MoveComponentImpl(Target.GetLocation(), Target.GetRotation(), true, OutHit, Teleport);
         return;
     }
+    // The world transforms below are already those of this relative transform; per-frame callers
+    // set the same values again and must not pay for the whole subtree. The same quaternion keeps
+    // the rotator it was given.
+    if (NewLocation == RelativeLocation && NewRotation == RelativeRotationQuat &&
+        (!ExactRotator || *ExactRotator == RelativeRotation))
+    {
+        return;
+    }
     RelativeLocation = NewLocation;
     RelativeRotationQuat = NewRotation;
     RelativeRotation = ExactRotator ? *ExactRotator : NewRotation.Rotator();
@@ -113,6 +121,10 @@ void USceneComponent::SetRelativeLocationAndRotation(const FVector& NewLocation,
 
 void USceneComponent::SetRelativeScale3D(const FVector& NewScale3D)
 {
+    if (NewScale3D == RelativeScale3D)
+    {
+        return;
+    }
     RelativeScale3D = NewScale3D;
     UpdateComponentToWorld();
 }
@@ -120,6 +132,16 @@ void USceneComponent::SetRelativeScale3D(const FVector& NewScale3D)
 void USceneComponent::SetRelativeTransform(const FTransform& NewTransform, bool bSweep, FHitResult* OutSweepHitResult,
                                            ETeleportType Teleport)
 {
+    if (!bSweep && NewTransform.GetScale3D() != RelativeScale3D)
+    {
+        // A new scale alone still moves the subtree.
+        RelativeScale3D = NewTransform.GetScale3D();
+        RelativeLocation = NewTransform.GetTranslation();
+        RelativeRotationQuat = NewTransform.GetRotation();
+        RelativeRotation = RelativeRotationQuat.Rotator();
+        UpdateComponentToWorld(Teleport);
+        return;
+    }
     RelativeScale3D = NewTransform.GetScale3D();
     ApplyRelative(NewTransform.GetTranslation(), NewTransform.GetRotation(), nullptr, bSweep, OutSweepHitResult,
                   Teleport);

@@ -24,6 +24,20 @@ class ASceneTestActor : public AActor
     UBoxComponent* Grandchild = nullptr;
 };
 
+// Counts the world transform updates that reach it.
+class UCountingSceneComponent : public USceneComponent
+{
+    DECLARE_CLASS(UCountingSceneComponent, USceneComponent)
+    int32 Updates = 0;
+
+protected:
+    void OnUpdateTransform(ETeleportType Teleport) override
+    {
+        Super::OnUpdateTransform(Teleport);
+        ++Updates;
+    }
+};
+
 void ExpectNear(const FVector& Actual, const FVector& Expected)
 {
     EXPECT_TRUE(Actual.Equals(Expected, 1e-6)) << Actual.ToString() << " vs " << Expected.ToString();
@@ -31,6 +45,7 @@ void ExpectNear(const FVector& Actual, const FVector& Expected)
 } // namespace
 
 IMPLEMENT_CLASS(ASceneTestActor);
+IMPLEMENT_CLASS(UCountingSceneComponent);
 
 TEST(SceneComponentTest, ChildFollowsItsParentAndAbsoluteRotationIgnoresIt)
 {
@@ -101,4 +116,31 @@ TEST(SceneComponentTest, VisibilityPropagatesOnlyWhenAsked)
     EXPECT_TRUE(Actor->Grandchild->ShouldRender());
     Actor->SetActorHiddenInGame(true);
     EXPECT_FALSE(Actor->Grandchild->ShouldRender());
+}
+
+TEST(SceneComponentTest, AnUnchangedRelativeTransformLeavesTheSubtreeAlone)
+{
+    FTestWorld World;
+    ASceneTestActor* Actor = World->SpawnActor<ASceneTestActor>(FVector(0, 0, 0), FRotator(0, 90, 0));
+    auto* Leaf = NewObject<UCountingSceneComponent>(Actor, "Leaf");
+    ASSERT_TRUE(Leaf->AttachToComponent(Actor->Child, FAttachmentTransformRules::KeepRelativeTransform));
+    Actor->Child->SetRelativeLocationAndRotation(FVector(100, 0, 0), FRotator(0, 30, 0));
+    Actor->Child->SetRelativeScale3D(FVector(2, 2, 2));
+    const int32 Before = Leaf->Updates;
+
+    Actor->Child->SetRelativeLocation(FVector(100, 0, 0));
+    Actor->Child->SetRelativeRotation(FRotator(0, 30, 0));
+    Actor->Child->SetRelativeRotation(Actor->Child->GetRelativeTransform().GetRotation());
+    Actor->Child->SetRelativeScale3D(FVector(2, 2, 2));
+    Actor->Child->SetRelativeTransform(Actor->Child->GetRelativeTransform());
+    EXPECT_EQ(Leaf->Updates, Before);
+
+    FTransform Scaled = Actor->Child->GetRelativeTransform();
+    Scaled.SetScale3D(FVector(3, 3, 3));
+    Actor->Child->SetRelativeTransform(Scaled);
+    EXPECT_EQ(Leaf->Updates, Before + 1) << "a new scale alone still reaches the children";
+    ExpectNear(Leaf->GetComponentScale(), FVector(3, 3, 3));
+    Actor->Child->SetRelativeLocation(FVector(0, 0, 5));
+    ExpectNear(Leaf->GetComponentLocation(), FVector(0, 0, 5));
+    EXPECT_EQ(Leaf->Updates, Before + 2);
 }

@@ -1,5 +1,6 @@
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 
+#include "Core/Memory/ScratchArray.h"
 #include "Core/Strings/Printf.h"
 #include "Object/Object.h"
 #include "OriginalAssets/RuntimeTextures.h"
@@ -84,12 +85,18 @@ void BuildSpriteCardMesh(UProceduralMeshComponent* Component, int32 Column, int3
     const int32 CellRow = std::clamp(Row, 0, People1Sheet::Rows - 1);
     const float HalfWidth = Height * CardHalfWidthPerHeight;
 
-    const std::vector<FVector> Positions = {FVector(0.0, -HalfWidth, 0.0), FVector(0.0, HalfWidth, 0.0),
-                                            FVector(0.0, HalfWidth, Height), FVector(0.0, -HalfWidth, Height)};
-    const std::vector<int32> Triangles = {0, 1, 2, 0, 2, 3};
-    const std::vector<FVector> Normals(4, FVector(1.0, 0.0, 0.0));
-    const std::vector<FProcMeshTangent> Tangents(4, FProcMeshTangent(0.0, 1.0, 0.0));
-    const std::vector<FLinearColor> Colors(4, FLinearColor::White);
+    // Cards change frames while people walk: borrowed arrays keep that free of allocations.
+    const TScratchArray<FVector> Positions;
+    *Positions = {FVector(0.0, -HalfWidth, 0.0), FVector(0.0, HalfWidth, 0.0), FVector(0.0, HalfWidth, Height),
+                  FVector(0.0, -HalfWidth, Height)};
+    const TScratchArray<int32> Triangles;
+    *Triangles = {0, 1, 2, 0, 2, 3};
+    const TScratchArray<FVector> Normals;
+    Normals->assign(4, FVector(1.0, 0.0, 0.0));
+    const TScratchArray<FProcMeshTangent> Tangents;
+    Tangents->assign(4, FProcMeshTangent(0.0, 1.0, 0.0));
+    const TScratchArray<FLinearColor> Colors;
+    Colors->assign(4, FLinearColor::White);
 
     const float U0 = static_cast<float>(CellColumn * People1Sheet::CellWidth) * InverseSheetWidth;
     const float U1 =
@@ -97,9 +104,10 @@ void BuildSpriteCardMesh(UProceduralMeshComponent* Component, int32 Column, int3
     const float VBottom =
         static_cast<float>(CellRow * People1Sheet::CellHeight + People1Sheet::CellHeight) * InverseSheetHeight;
     const float VTop = static_cast<float>(CellRow * People1Sheet::CellHeight) * InverseSheetHeight;
-    const std::vector<FVector2D> UV0 = {FVector2D(U0, VBottom), FVector2D(U1, VBottom), FVector2D(U1, VTop),
-                                        FVector2D(U0, VTop)};
+    const TScratchArray<FVector2D> UV0;
+    *UV0 = {FVector2D(U0, VBottom), FVector2D(U1, VBottom), FVector2D(U1, VTop), FVector2D(U0, VTop)};
 
     Component->ClearAllMeshSections();
-    Component->CreateMeshSection_LinearColor(0, Positions, Triangles, Normals, UV0, Colors, Tangents, false, false);
+    Component->CreateMeshSection_LinearColor(0, *Positions, *Triangles, *Normals, *UV0, *Colors, *Tangents, false,
+                                             false);
 }

@@ -204,8 +204,9 @@ bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAni
         }
     }
 
-    FFigureMeshBuffers Body;
-    FFigureMeshBuffers Head;
+    // Kept per thread: every agent's clip change would otherwise grow a fresh set of arrays.
+    thread_local FFigureMeshBuffers Body;
+    thread_local FFigureMeshBuffers Head;
     for (int32 Frame = 0; Frame < Clip.FrameCount; ++Frame)
     {
         Body.Reset();

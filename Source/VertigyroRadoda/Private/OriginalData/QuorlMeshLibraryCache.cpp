@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <tuple>
 
 namespace
 {
@@ -12,6 +13,10 @@ struct FSharedLibraryEntry
     std::shared_ptr<const FQuorlMeshLibrary> Library;
     std::string Error;
 };
+
+// Objects and palettes of shared libraries live for the process, so their addresses are keys.
+using FTriangleKey =
+    std::tuple<const FQuorlMeshObject*, const std::vector<FColor>*, float, float, bool, float, float, float, float>;
 } // namespace
 
 std::shared_ptr<const FQuorlMeshLibrary> LoadSharedQuorlMeshLibrary(const std::string& Root, std::string& OutError)
@@ -36,4 +41,24 @@ std::shared_ptr<const FQuorlMeshLibrary> LoadSharedQuorlMeshLibrary(const std::s
         OutError = Found->second.Error;
     }
     return Found->second.Library;
+}
+
+std::shared_ptr<const FMeshTriangleBuffers> GetSharedTriangleBuffers(const FQuorlMeshObject& Object,
+                                                                     const std::vector<FColor>* Palette,
+                                                                     float UnitsPerCm, float Scale, bool bTwoSided,
+                                                                     const FLinearColor& FallbackColor)
+{
+    static std::mutex Mutex;
+    static std::map<FTriangleKey, std::shared_ptr<const FMeshTriangleBuffers>> Built;
+    const FTriangleKey Key(&Object, Palette, UnitsPerCm, Scale, bTwoSided, FallbackColor.R, FallbackColor.G,
+                           FallbackColor.B, FallbackColor.A);
+    const std::lock_guard Lock(Mutex);
+    std::shared_ptr<const FMeshTriangleBuffers>& Slot = Built[Key];
+    if (!Slot)
+    {
+        auto Buffers = std::make_shared<FMeshTriangleBuffers>();
+        Object.BuildTriangleBuffers(Palette, UnitsPerCm, Scale, bTwoSided, FallbackColor, *Buffers);
+        Slot = std::move(Buffers);
+    }
+    return Slot;
 }

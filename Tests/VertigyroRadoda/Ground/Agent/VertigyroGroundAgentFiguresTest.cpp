@@ -4,13 +4,15 @@
 #include "Game/Settings/VertigyroLowPowerMode.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/Material.h"
+#include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
+#include "Render/Texture/Texture2D.h"
 
 #include "Fixtures/DfFileWriter.h"
+#include "Fixtures/PeopleInstallWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/WindowsBitmapWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +58,6 @@ void WriteVehicles(const FTemporaryFolder& Folder)
     WriteQuorlMeshLibrary(Folder, "", Files);
 }
 
-void WriteSheet(const FTemporaryFolder& Folder)
-{
-    FWindowsBitmapWriter Writer;
-    Writer.Width = 324;
-    Writer.Height = 99;
-    Writer.Palette = FWindowsBitmapWriter::MakeTestPalette();
-    Writer.Picture.assign(324u * 99u, 3);
-    Folder.WriteBytes("BMP/PEOPLE1.BMP", Writer.Build());
-}
-
 struct FInstall
 {
     FTemporaryFolder Folder;
@@ -73,7 +65,7 @@ struct FInstall
     {
         WriteFigures(Folder);
         WriteVehicles(Folder);
-        WriteSheet(Folder);
+        WritePeople1Sheet(Folder);
     }
 };
 
@@ -142,8 +134,7 @@ TEST(VertigyroGroundAgentFigures, FailuresLeaveTheirMessage)
     Agent->AgentKind = EVertigyroGroundAgentKind::Vehicle;
     Agent->MeshTableName = "TRAIN";
     EXPECT_FALSE(Agent->LoadOriginalMeshFromOriginalGameRoot());
-    EXPECT_EQ(Agent->LastMeshLoadError,
-              "Could not find ground-agent mesh 'TRAIN' in '" + Install.Folder.Path() + "'.");
+    EXPECT_EQ(Agent->LastMeshLoadError, "Could not find ground-agent mesh 'TRAIN' in '" + Install.Folder.Path() + "'.");
     Agent->MeshTableName = "EMPTY";
     EXPECT_FALSE(Agent->LoadOriginalMeshFromOriginalGameRoot());
     EXPECT_EQ(Agent->LastMeshLoadError, "Ground-agent mesh 'EMPTY' built no triangles.");
@@ -208,8 +199,7 @@ TEST(VertigyroGroundAgentFigures, SpriteCardsStepFramesOnlyWhileMoving)
 {
     FInstall Install;
     FTestWorld World;
-    AVertigyroGroundAgent* Agent =
-        SpawnAgent(World, Install, EVertigyroGroundAgentKind::Pedestrian, "PEOPLE1:3");
+    AVertigyroGroundAgent* Agent = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Pedestrian, "PEOPLE1:3");
     Agent->SpriteMaterial = NewObject<UMaterial>(Agent, "SpriteMaterial");
     ASSERT_TRUE(Agent->LoadOriginalMeshFromOriginalGameRoot()) << Agent->LastMeshLoadError;
     EXPECT_TRUE(Agent->bSpriteCard);
@@ -232,4 +222,127 @@ TEST(VertigyroGroundAgentFigures, SpriteCardsStepFramesOnlyWhileMoving)
         Frames.push_back(Agent->SpriteFrame);
     }
     EXPECT_EQ(Frames, (std::vector<int32>{1, 2, 0, 1}));
+}
+
+TEST(VertigyroGroundAgentFigures, SectionsTakeTheBodyMaterialAndTheHeadCardWhenThereIsOne)
+{
+    FInstall WithoutHeads;
+    FTemporaryFolder WithHeads;
+    FPeopleInstallWriter().Write(WithHeads);
+    FTestWorld World;
+    struct FCase
+    {
+        std::string Root;
+        bool bHead;
+    };
+    for (const FCase& Case : {FCase{WithHeads.Path(), true}, FCase{WithoutHeads.Folder.Path(), false}})
+    {
+        auto* Agent = World->SpawnActor<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(), FTransform());
+        Agent->bUseOriginalBehaviors = false;
+        Agent->OriginalGameRoot = Case.Root;
+        Agent->PedestrianFigureName = "Blonde";
+        Agent->VertexColorMaterial = NewObject<UMaterial>(Agent, "Body");
+        Agent->FigureHeadMaterial = NewObject<UMaterial>(Agent, "Head");
+        ASSERT_TRUE(Agent->BuildPedestrianFigure()) << Agent->LastMeshLoadError;
+        ASSERT_TRUE(Agent->PlayClipByName("1Wal"));
+        ASSERT_EQ(Agent->FigureHeadMaterialInstance != nullptr, Case.bHead) << Case.Root;
+        UMaterialInterface* const HeadSections =
+            Case.bHead ? static_cast<UMaterialInterface*>(Agent->FigureHeadMaterialInstance)
+                       : Agent->VertexColorMaterial;
+        for (int32 Frame = 0; Frame < Agent->ClipFrameCount; ++Frame)
+        {
+            EXPECT_EQ(Agent->OriginalMeshComponent->GetMaterial(2 * Frame), Agent->VertexColorMaterial) << Frame;
+            EXPECT_EQ(Agent->OriginalMeshComponent->GetMaterial(2 * Frame + 1), HeadSections) << Frame;
+        }
+    }
+}
+
+TEST(VertigyroGroundAgentFigures, AgentsShareTheArtOfTheirRootAndOutliveEachOther)
+{
+    FTemporaryFolder Install;
+    FPeopleInstallWriter().Write(Install);
+    FTestWorld World;
+    const auto Spawn = [&](const std::string& MeshName)
+    {
+        auto* Agent = World->SpawnActor<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(), FTransform());
+        Agent->bUseOriginalBehaviors = false;
+        Agent->OriginalGameRoot = Install.Path();
+        Agent->MeshTableName = MeshName;
+        Agent->ForcedHeadVariant = 3;
+        Agent->SpriteMaterial = NewObject<UMaterial>(Agent, "Sprite");
+        return Agent;
+    };
+    AVertigyroGroundAgent* First = Spawn("PEOPLE1");
+    AVertigyroGroundAgent* Second = Spawn("PEOPLE1");
+    ASSERT_TRUE(First->LoadOriginalMeshFromOriginalGameRoot()) << First->LastMeshLoadError;
+    ASSERT_TRUE(Second->LoadOriginalMeshFromOriginalGameRoot());
+    UTexture2D* const Sheet = First->PedestrianSpriteTexture;
+    EXPECT_EQ(Second->PedestrianSpriteTexture, Sheet);
+    EXPECT_NE(First->SpriteMaterialInstance, Second->SpriteMaterialInstance) << "instances stay the agent's";
+    ASSERT_TRUE(First->BuildPedestrianFigure());
+    ASSERT_TRUE(Second->BuildPedestrianFigure());
+    ASSERT_NE(First->FigureHeadTexture, nullptr);
+    EXPECT_EQ(First->FigureHeadTexture, Second->FigureHeadTexture);
+
+    const TWeakObjectPtr<UTexture2D> Head = Second->FigureHeadTexture;
+    First->Destroy();
+    World->Tick(0.016f);
+    EXPECT_TRUE(Head.IsValid()) << "the first agent's end leaves the shared head to the second";
+    AVertigyroGroundAgent* Third = Spawn("PEOPLE1");
+    ASSERT_TRUE(Third->LoadOriginalMeshFromOriginalGameRoot());
+    EXPECT_EQ(Third->PedestrianSpriteTexture, Sheet);
+}
+
+TEST(VertigyroGroundAgentFigures, AFailedRootIsNotReadAgain)
+{
+    FTemporaryFolder Broken;
+    Broken.WriteFile("X/privanim.df", "not a resource file");
+    Broken.WriteFile("GEO/vyr3d1.qrl", "not a mesh file");
+    Broken.WriteFile("BMP/PEOPLE1.BMP", "not a bitmap");
+    FTestWorld World;
+    const auto Spawn = [&](EVertigyroGroundAgentKind Kind, const std::string& MeshName)
+    {
+        auto* Agent = World->SpawnActor<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(), FTransform());
+        Agent->bUseOriginalBehaviors = false;
+        Agent->AgentKind = Kind;
+        Agent->OriginalGameRoot = Broken.Path();
+        Agent->MeshTableName = MeshName;
+        Agent->SpriteMaterial = NewObject<UMaterial>(Agent, "Sprite");
+        return Agent;
+    };
+    struct FCase
+    {
+        EVertigyroGroundAgentKind Kind;
+        const char* Mesh;
+    };
+    const FCase Cases[] = {{EVertigyroGroundAgentKind::Pedestrian, ""},
+                           {EVertigyroGroundAgentKind::Vehicle, "CAR1"},
+                           {EVertigyroGroundAgentKind::Pedestrian, "PEOPLE1"}};
+    std::vector<std::string> FirstErrors;
+    for (const FCase& Case : Cases)
+    {
+        AVertigyroGroundAgent* Agent = Spawn(Case.Kind, Case.Mesh);
+        EXPECT_FALSE(*Case.Mesh ? Agent->LoadOriginalMeshFromOriginalGameRoot() : Agent->BuildPedestrianFigure());
+        EXPECT_FALSE(Agent->LastMeshLoadError.empty()) << Case.Mesh;
+        FirstErrors.push_back(Agent->LastMeshLoadError);
+    }
+
+    FPeopleInstallWriter().Write(Broken);
+    for (size_t Index = 0; Index < std::size(Cases); ++Index)
+    {
+        const FCase& Case = Cases[Index];
+        AVertigyroGroundAgent* Agent = Spawn(Case.Kind, Case.Mesh);
+        EXPECT_FALSE(*Case.Mesh ? Agent->LoadOriginalMeshFromOriginalGameRoot() : Agent->BuildPedestrianFigure())
+            << "the mended files are not read until restart: " << Case.Mesh;
+        EXPECT_FALSE(Agent->bUsingOriginalMesh);
+        if (*Case.Mesh)
+        {
+            EXPECT_EQ(Agent->LastMeshLoadError, FirstErrors[Index]) << "the message is remembered";
+            EXPECT_TRUE(Agent->ProxyMeshComponent->IsVisible());
+        }
+        else
+        {
+            EXPECT_EQ(Agent->LastMeshLoadError, "privanim data previously failed to load for this root.");
+        }
+    }
 }

@@ -6,9 +6,9 @@
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
 #include "Ground/VertigyroPeopleRules.h"
+#include "OriginalAssets/PeopleArtTextures.h"
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 #include "OriginalAssets/PrivAnimFigureMesh.h"
-#include "OriginalAssets/RuntimeTextures.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "OriginalData/PrivAnimCache.h"
 #include "Render/Lights/SpotLightComponent.h"
@@ -16,6 +16,8 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
+
+#include <set>
 
 namespace
 {
@@ -44,15 +46,13 @@ std::string MapFourLeggedClip(const std::string& ClipName)
     return "DgSt";
 }
 
-UTexture2D* MakeHeadTexture(UObject* Outer, const FPrivAnimCache& Cache, int32 HeadImageIndex)
+// A root that held the figures once keeps them for the process (their cache never lets them go),
+// so its answer is kept and later spawns skip the disk. Fallback answers are looked up afresh, so
+// an install put in place while the game runs is still found.
+std::set<std::string>& RootsWithFigures()
 {
-    const auto& Ids = GetFigureHeadImageIds();
-    const auto Found = Cache.HeadImages.find(Ids[static_cast<size_t>(HeadImageIndex)]);
-    if (Found == Cache.HeadImages.end())
-    {
-        return nullptr;
-    }
-    return CreateTransientTextureFromImage(Outer, Found->second, RuntimeTextureNames::FigureHead);
+    static std::set<std::string> Roots;
+    return Roots;
 }
 } // namespace
 
@@ -60,10 +60,15 @@ std::string AVertigyroGroundAgent::ResolveOriginalGameRoot() const
 {
     if (!OriginalGameRoot.empty())
     {
-        const std::string Root =
+        std::string Root =
             FPaths::NormalizeDirectoryName(FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), OriginalGameRoot));
+        if (RootsWithFigures().contains(Root))
+        {
+            return Root;
+        }
         if (FPaths::DirectoryExists(Root) && !FindPrivAnimDfPath(Root).empty())
         {
+            RootsWithFigures().insert(Root);
             return Root;
         }
     }
@@ -137,7 +142,7 @@ bool AVertigyroGroundAgent::BuildPedestrianFigure()
     }
     if (FigureHeadMaterial)
     {
-        FigureHeadTexture = MakeHeadTexture(this, *Cache, HeadImageIndex);
+        FigureHeadTexture = GetSharedFigureHeadTexture(*Cache, HeadImageIndex);
         if (FigureHeadTexture)
         {
             FigureHeadMaterialInstance = UMaterialInstanceDynamic::Create(FigureHeadMaterial, this);
@@ -174,7 +179,7 @@ void AVertigyroGroundAgent::RefreshFigureHead()
     {
         return;
     }
-    if (UTexture2D* Texture = MakeHeadTexture(this, *Cache, HeadImageIndex))
+    if (UTexture2D* Texture = GetSharedFigureHeadTexture(*Cache, HeadImageIndex))
     {
         FigureHeadTexture = Texture;
         FigureHeadMaterialInstance->SetTextureParameterValue("Texture", FigureHeadTexture);

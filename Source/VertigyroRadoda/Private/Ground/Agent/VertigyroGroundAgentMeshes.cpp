@@ -5,6 +5,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
 #include "Game/Settings/VertigyroLowPowerMode.h"
+#include "OriginalAssets/PeopleArtTextures.h"
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 #include "OriginalData/MeshTriangleBuffers.h"
 #include "OriginalData/PeopleSpriteSheet.h"
@@ -66,9 +67,10 @@ bool AVertigyroGroundAgent::LoadOriginalMeshFromOriginalGameRoot()
             Printf("Could not find ground-agent mesh '%s' in '%s'.", MeshTableName.c_str(), Root.c_str());
         return FailOriginalMeshLoad();
     }
-    FMeshTriangleBuffers Buffers;
-    Object->BuildTriangleBuffers(Palette, ModelUnitsPerCentimeter, bVehicle ? VehicleModelScale : PedestrianModelScale,
-                                 bRenderModelBackfaces, bVehicle ? VehicleFallbackColor : OtherFallbackColor, Buffers);
+    const std::shared_ptr<const FMeshTriangleBuffers> Shared = GetSharedTriangleBuffers(
+        *Object, Palette, ModelUnitsPerCentimeter, bVehicle ? VehicleModelScale : PedestrianModelScale,
+        bRenderModelBackfaces, bVehicle ? VehicleFallbackColor : OtherFallbackColor);
+    const FMeshTriangleBuffers& Buffers = *Shared;
     if (Buffers.Positions.empty() || Buffers.Triangles.size() < 3 || !OriginalMeshComponent)
     {
         LastMeshLoadError = Printf("Ground-agent mesh '%s' built no triangles.", MeshTableName.c_str());
@@ -101,8 +103,7 @@ void AVertigyroGroundAgent::SetupVehicleHeadlights(const FBox& MeshBounds)
     {
         return;
     }
-    const float Elevation =
-        FMath::Clamp(static_cast<float>(MeshBounds.Max.Z - MeshBounds.Min.Z) * 0.25f, 8.0f, 30.0f);
+    const float Elevation = FMath::Clamp(static_cast<float>(MeshBounds.Max.Z - MeshBounds.Min.Z) * 0.25f, 8.0f, 30.0f);
     const double RelativeZ = Elevation - GetCapsuleHalfHeight();
     const double HalfSpan = 0.62 * FMath::Max(MeshBounds.Max.Y, 10.0);
     for (USpotLightComponent* Light : {HeadlightLeft, HeadlightRight})
@@ -187,7 +188,7 @@ bool AVertigyroGroundAgent::LoadOriginalPedestrianSpriteFromOriginalGameRoot()
     }
     UTexture2D* Texture = nullptr;
     std::string Error;
-    if (!LoadPeople1Texture(this, Root, Texture, Error) || !OriginalMeshComponent)
+    if (!LoadSharedPeople1Texture(Root, Texture, Error) || !OriginalMeshComponent)
     {
         LastMeshLoadError = Error;
         return FailOriginalMeshLoad();

@@ -1,0 +1,118 @@
+#include "Fixtures/PeopleInstallWriter.h"
+
+#include "Core/Strings/Printf.h"
+#include "Fixtures/QuorlBitmapWriter.h"
+#include "Fixtures/QuorlMeshFileWriter.h"
+#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/WindowsBitmapWriter.h"
+
+#include <array>
+
+namespace
+{
+constexpr int32 PartCount = 15;
+constexpr int32 HeadImageCount = 68; // the head table's ids reach 67
+constexpr int32 HeadImageSize = 16;
+
+// Limbs swinging by Stride per frame around an upright pose.
+std::vector<std::array<int8, 6>> MakePoses(int32 Frames, int32 Stride)
+{
+    std::vector<std::array<int8, 6>> Points;
+    for (int32 Frame = 0; Frame < Frames; ++Frame)
+    {
+        for (int32 Part = 0; Part < PartCount; ++Part)
+        {
+            const int8 Swing = static_cast<int8>(((Frame * Stride + Part) % 9) - 4);
+            const int8 Top = static_cast<int8>(-70 + Part * 4);
+            Points.push_back({Swing, static_cast<int8>(Part - 7), Top, static_cast<int8>(-Swing),
+                              static_cast<int8>(Part - 7), static_cast<int8>(Top + 6)});
+        }
+    }
+    return Points;
+}
+
+void WriteFigures(const FPeopleInstallWriter& Install, const FTemporaryFolder& Folder)
+{
+    FDfFileWriter Writer;
+    const std::vector<FDfFileWriter::FSkeletonPart> Skeleton = MakePersonSkeleton();
+    const std::array<int32, 5> Strides = {0, 2, 1, 0, 3};
+    for (size_t Clip = 0; Clip < Strides.size(); ++Clip)
+    {
+        Writer.AddClipPoses(Printf("p%dsk", static_cast<int32>(Clip)), static_cast<uint16>(Clip + 1),
+                            Install.FramesPerClip, PartCount, MakePoses(Install.FramesPerClip, Strides[Clip]));
+    }
+    uint16 Id = 1;
+    for (const std::string& Name : Install.FigureNames)
+    {
+        Writer.AddFigure(Name, Id++, Skeleton, {{"NoMo", "p0sk"}, {"1Wal", "p1sk"}, {"WvNo", "p2sk"}});
+    }
+    Writer.AddFigure(Install.DogName, Id, Skeleton, {{"DgSt", "p3sk"}, {"DgRn", "p4sk"}});
+    Folder.WriteBytes("X/privanim.df", Writer.Build());
+}
+
+void WriteVehicles(const FPeopleInstallWriter& Install, const FTemporaryFolder& Folder)
+{
+    constexpr int32 One = FQuorlMeshFileWriter::RawOne;
+    FQuorlMeshFileWriter Mesh;
+    int32 GeoId = 1;
+    for (const std::string& Name : Install.VehicleNames)
+    {
+        Mesh.Objects.push_back(FQuorlMeshFileWriter::MakeCylinderSide(Name, GeoId++, 96, 6 * One, 5 * One));
+    }
+    for (int32 Filler = 0; Filler < Install.FillerObjects; ++Filler)
+    {
+        Mesh.Objects.push_back(FQuorlMeshFileWriter::MakeCube(Printf("FILL%d", Filler), GeoId++));
+    }
+    const std::array<FQuorlMeshFileWriter, 3> Files = {Mesh, FQuorlMeshFileWriter(), FQuorlMeshFileWriter()};
+    WriteQuorlMeshLibrary(Folder, "", Files);
+}
+
+void WriteHeads(const FTemporaryFolder& Folder)
+{
+    FQuorlBitmapWriter Bitmap;
+    for (int32 Index = 0; Index < HeadImageCount; ++Index)
+    {
+        Bitmap.Images.push_back(FQuorlBitmapWriter::MakeImage(
+            HeadImageSize, HeadImageSize,
+            std::vector<uint8>(static_cast<size_t>(HeadImageSize * HeadImageSize), static_cast<uint8>(Index + 1))));
+    }
+    Folder.WriteBytes("BMP/VYR3D.BMP", Bitmap.Build());
+}
+} // namespace
+
+void FPeopleInstallWriter::Write(const FTemporaryFolder& Folder) const
+{
+    WriteFigures(*this, Folder);
+    WriteVehicles(*this, Folder);
+    WriteHeads(Folder);
+    WritePeople1Sheet(Folder);
+}
+
+std::vector<FDfFileWriter::FSkeletonPart> MakePersonSkeleton()
+{
+    const std::array<uint8, PartCount> Kinds = {2, 9, 10, 10, 10, 10, 8, 8, 12, 1, 1, 3, 3, 13, 14};
+    std::vector<FDfFileWriter::FSkeletonPart> Parts;
+    for (int32 Part = 0; Part < PartCount; ++Part)
+    {
+        FDfFileWriter::FSkeletonPart Row;
+        Row.Kind = Kinds[static_cast<size_t>(Part)];
+        Row.ColorSlot = static_cast<uint8>(Part % 14);
+        Row.Name = Printf("pt%02d", Part);
+        Row.Parent = Part == 0 ? "" : "pt00";
+        Row.SizeA = 2.5f;
+        Row.SizeB = 1.5f;
+        Row.Taper = 0.2f;
+        Parts.push_back(Row);
+    }
+    return Parts;
+}
+
+void WritePeople1Sheet(const FTemporaryFolder& Folder)
+{
+    FWindowsBitmapWriter Writer;
+    Writer.Width = 324;
+    Writer.Height = 99;
+    Writer.Palette = FWindowsBitmapWriter::MakeTestPalette();
+    Writer.Picture.assign(324u * 99u, 3);
+    Folder.WriteBytes("BMP/PEOPLE1.BMP", Writer.Build());
+}
