@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -116,6 +117,42 @@ TEST(VertigyroTrafficRoutes, FindNearestRoadNodeTakesTheLowerIndexOnTies)
     EXPECT_EQ(AVertigyroTrafficSystemActor::FindNearestRoadNode(Nodes, Nodes[6].WorldPosition + FVector(0, 0, 9e3)), 6);
     Nodes[5].WorldPosition = Nodes[2].WorldPosition;
     EXPECT_EQ(AVertigyroTrafficSystemActor::FindNearestRoadNode(Nodes, Nodes[2].WorldPosition), 2);
+}
+
+TEST(VertigyroTrafficRoutes, FindNearestRoadNodeMatchesAPlainScanOnEveryLengthAndTie)
+{
+    // The scan runs four lanes at once: check every remainder, ties across lanes and the tail,
+    // and points that round to one float, against the plain first-lowest scan.
+    std::mt19937 Random(17);
+    std::uniform_int_distribution<int32> Grid(-3, 3);
+    for (int32 Count = 1; Count <= 19; ++Count)
+    {
+        for (int32 Round = 0; Round < 40; ++Round)
+        {
+            std::vector<FVertigyroTrafficNode> Nodes(Count);
+            for (FVertigyroTrafficNode& Node : Nodes)
+            {
+                // A coarse grid makes equal distances common; the tiny offset vanishes in float.
+                Node.WorldPosition = FVector(Grid(Random) * T + 1e-4, Grid(Random) * T, Grid(Random) * 50.0);
+            }
+            const FVector Point(Grid(Random) * T * 0.5, Grid(Random) * T * 0.5, 0.0);
+            int32 Expected = 0;
+            float ExpectedDistance = 0.0f;
+            for (int32 I = 0; I < Count; ++I)
+            {
+                const float Dx = static_cast<float>(Nodes[I].WorldPosition.X) - static_cast<float>(Point.X);
+                const float Dy = static_cast<float>(Nodes[I].WorldPosition.Y) - static_cast<float>(Point.Y);
+                const float Distance = Dx * Dx + Dy * Dy;
+                if (I == 0 || Distance < ExpectedDistance)
+                {
+                    Expected = I;
+                    ExpectedDistance = Distance;
+                }
+            }
+            EXPECT_EQ(AVertigyroTrafficSystemActor::FindNearestRoadNode(Nodes, Point), Expected)
+                << Count << " nodes, round " << Round;
+        }
+    }
 }
 
 TEST(VertigyroTrafficRoutes, LanePointsSitBesideTheirNodes)

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 using FNodes = std::vector<FVertigyroTrafficNode>;
@@ -165,6 +169,50 @@ int32 AVertigyroTrafficSystemActor::FindNearestRoadNode(const FNodes& Nodes, con
         BestIndex = bCloser ? Index : BestIndex;
     };
     int32 I = 4;
+#if defined(__SSE2__)
+    // The four lanes side by side in one vector each: X and Y of a position sit next to each other,
+    // so one conversion turns both into floats, and the sums are the scalar Dx * Dx + Dy * Dy bit
+    // for bit. Minimum and index select are branch-free; a lane takes a node only when strictly
+    // closer, as above.
+    if (I + 3 < Count)
+    {
+        const __m128 P = _mm_setr_ps(Px, Py, Px, Py);
+        __m128 Best = _mm_setr_ps(B0, B1, B2, B3);
+        __m128i BestIndex = _mm_setr_epi32(I0, I1, I2, I3);
+        __m128i Index = _mm_setr_epi32(4, 5, 6, 7);
+        const __m128i Step = _mm_set1_epi32(4);
+        const FVertigyroTrafficNode* Node = Nodes.data() + I;
+        for (; I + 3 < Count; I += 4, Node += 4)
+        {
+            const __m128 A = _mm_cvtpd_ps(_mm_loadu_pd(&Node[0].WorldPosition.X));
+            const __m128 B = _mm_cvtpd_ps(_mm_loadu_pd(&Node[1].WorldPosition.X));
+            const __m128 C = _mm_cvtpd_ps(_mm_loadu_pd(&Node[2].WorldPosition.X));
+            const __m128 D = _mm_cvtpd_ps(_mm_loadu_pd(&Node[3].WorldPosition.X));
+            const __m128 AB = _mm_sub_ps(_mm_movelh_ps(A, B), P);
+            const __m128 CD = _mm_sub_ps(_mm_movelh_ps(C, D), P);
+            const __m128 SquaresAB = _mm_mul_ps(AB, AB);
+            const __m128 SquaresCD = _mm_mul_ps(CD, CD);
+            const __m128 Distance = _mm_add_ps(_mm_shuffle_ps(SquaresAB, SquaresCD, _MM_SHUFFLE(2, 0, 2, 0)),
+                                               _mm_shuffle_ps(SquaresAB, SquaresCD, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128i Closer = _mm_castps_si128(_mm_cmplt_ps(Distance, Best));
+            Best = _mm_min_ps(Distance, Best);
+            BestIndex = _mm_or_si128(_mm_and_si128(Closer, Index), _mm_andnot_si128(Closer, BestIndex));
+            Index = _mm_add_epi32(Index, Step);
+        }
+        alignas(16) float Lanes[4];
+        alignas(16) int32 LaneIndexes[4];
+        _mm_store_ps(Lanes, Best);
+        _mm_store_si128(reinterpret_cast<__m128i*>(LaneIndexes), BestIndex);
+        B0 = Lanes[0];
+        B1 = Lanes[1];
+        B2 = Lanes[2];
+        B3 = Lanes[3];
+        I0 = LaneIndexes[0];
+        I1 = LaneIndexes[1];
+        I2 = LaneIndexes[2];
+        I3 = LaneIndexes[3];
+    }
+#else
     for (; I + 3 < Count; I += 4)
     {
         Keep(DistanceSquared(I), I, B0, I0);
@@ -172,6 +220,7 @@ int32 AVertigyroTrafficSystemActor::FindNearestRoadNode(const FNodes& Nodes, con
         Keep(DistanceSquared(I + 2), I + 2, B2, I2);
         Keep(DistanceSquared(I + 3), I + 3, B3, I3);
     }
+#endif
     for (; I < Count; ++I)
     {
         Keep(DistanceSquared(I), I, B0, I0);
