@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -82,6 +83,16 @@ FSmokeFigures RunSmoke(EVertigyroTrafficAiMode Mode, int32 Frames = RunFrames)
     std::unordered_map<const AVertigyroGroundAgent*, int32> HeldAtJunction;
     std::unordered_set<const AVertigyroGroundAgent*> Listed;
     int32 GuidanceFailures = 0;
+    // Counted, not asserted frame by frame: one broken rule would otherwise print for every vehicle.
+    int32 Faults = 0;
+    std::string FirstFault;
+    const auto Check = [&Faults, &FirstFault](bool bHolds, const char* What, int32 Frame)
+    {
+        if (!bHolds && Faults++ == 0)
+        {
+            FirstFault = std::string(What) + " at frame " + std::to_string(Frame);
+        }
+    };
     for (int32 Frame = 1; Frame <= Frames; ++Frame)
     {
         Run.Step(FrameSeconds);
@@ -101,9 +112,9 @@ FSmokeFigures RunSmoke(EVertigyroTrafficAiMode Mode, int32 Frames = RunFrames)
                 continue;
             }
             Listed.insert(Vehicle);
-            EXPECT_TRUE(Traffic.VehicleStates.count(Agent)) << "listed vehicle without a state, frame " << Frame;
+            Check(Traffic.VehicleStates.count(Agent) == 1, "a listed vehicle without a state", Frame);
             const FVector Location = Vehicle->GetActorLocation();
-            EXPECT_TRUE(IsFinite(Location)) << "frame " << Frame;
+            Check(IsFinite(Location), "a vehicle off the finite world", Frame);
             const double Error = GuidanceError(Traffic, *Vehicle);
             GuidanceFailures += Error >= GuidanceLimitCm ? 1 : 0;
 
@@ -148,25 +159,25 @@ FSmokeFigures RunSmoke(EVertigyroTrafficAiMode Mode, int32 Frames = RunFrames)
                 continue;
             }
             Listed.insert(Vehicle);
-            EXPECT_TRUE(Vehicle->IsHidden()) << "frame " << Frame;
-            EXPECT_FALSE(Vehicle->IsActorTickEnabled()) << "frame " << Frame;
-            EXPECT_TRUE(Traffic.VehicleStates.count(Transit.Vehicle)) << "tunnel vehicle lost its state";
+            Check(Vehicle->IsHidden() && !Vehicle->IsActorTickEnabled(), "a tunnel vehicle shown or ticking", Frame);
+            Check(Traffic.VehicleStates.count(Transit.Vehicle) == 1, "a tunnel vehicle without its state", Frame);
         }
         for (const auto& [Key, State] : Traffic.VehicleStates)
         {
             const AVertigyroGroundAgent* const Vehicle = Key.Get();
             // Off the lists, only a despawned vehicle waiting out its life span keeps a state.
-            EXPECT_TRUE(Vehicle && (Listed.count(Vehicle) || Vehicle->IsHidden()))
-                << "a state for a vehicle the traffic no longer has, frame " << Frame;
+            Check(Vehicle && (Listed.count(Vehicle) || Vehicle->IsHidden()),
+                  "a state for a vehicle the traffic no longer has", Frame);
         }
         for (const TWeakObjectPtr<AVertigyroGroundAgent>& Agent : Traffic.PedestrianAgents)
         {
             if (const AVertigyroGroundAgent* const Pedestrian = Agent.Get())
             {
-                EXPECT_TRUE(IsFinite(Pedestrian->GetActorLocation())) << "frame " << Frame;
+                Check(IsFinite(Pedestrian->GetActorLocation()), "a pedestrian off the finite world", Frame);
             }
         }
     }
+    EXPECT_EQ(Faults, 0) << "first: " << FirstFault;
     EXPECT_EQ(GuidanceFailures, 0) << "vehicle frames " << GuidanceLimitCm << " cm or more off their lane";
     EXPECT_EQ(Traffic.PortalWithoutExitDestroyCount, 0);
     Figures.Hash = Run.HashPositions();

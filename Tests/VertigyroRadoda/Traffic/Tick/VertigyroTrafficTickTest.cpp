@@ -138,8 +138,9 @@ TEST_F(VertigyroTrafficTickTest, DespawnKeepsEventPostAndHospitalAgentsAndFillsG
     EXPECT_TRUE(Far->IsHidden());
     EXPECT_TRUE(Lost->IsHidden());
     EXPECT_FALSE(Near->IsHidden());
+    const TWeakObjectPtr<AVertigyroGroundAgent> Despawned(Far);
     World.Tick(11, 0.1f);
-    EXPECT_FALSE(IsValid(Far)) << "a despawned agent is gone after its life span";
+    EXPECT_FALSE(Despawned.IsValid()) << "a despawned agent is gone after its life span";
 
     // Vehicles go by their own radius, far beyond the pedestrians'.
     AVertigyroGroundAgent* const Car = Vehicle(FVector(Traffic->DespawnRadiusCm - 1.0, 0.0, 0.0));
@@ -218,11 +219,12 @@ TEST_F(VertigyroTrafficTickTest, RoutesStepNearTheTargetAndPortalsWithoutAnExitD
     AVertigyroGroundAgent* const AtPortal = Place(FVector(1300.0, 0.0, 0.0), 3, 2, FVector(0.0, 0.0, 0.0));
     AVertigyroGroundAgent* const Through = Place(FVector(1200.0 + 321.0, 0.0, 0.0), 3, 2, FVector::ZeroVector);
 
+    const TWeakObjectPtr<AVertigyroGroundAgent> ThroughWeak(Through);
     Traffic->UpdatePopulationAndRoutes(0.01f);
     EXPECT_EQ(Arriving->RouteTargetNode, 2) << "within 90 cm the route takes its next step";
     EXPECT_EQ(OnTheWay->RouteTargetNode, 1);
     EXPECT_EQ(AtPortal->MoveTarget, Traffic->GetVehicleTargetPoint(Traffic->RoadNodes, 3, 2, -1, -1));
-    EXPECT_FALSE(IsValid(Through)) << "0.8 tile past a portal without an exit";
+    EXPECT_FALSE(ThroughWeak.IsValid()) << "0.8 tile past a portal without an exit";
     EXPECT_EQ(Traffic->PortalWithoutExitDestroyCount, 1);
 }
 
