@@ -69,9 +69,9 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
         };
         double TrafficSeconds = 0.0;
         double AgentSeconds = 0.0;
-        for (int32 Fill = 0; Fill < MaxFillFrames && (Run.CountVehicles() < Options.MaxVehicleAgents ||
-                                                      static_cast<int32>(Traffic.PedestrianAgents.size()) <
-                                                          Options.MaxPedestrianAgents);
+        for (int32 Fill = 0; Fill < MaxFillFrames &&
+                             (Run.CountVehicles() < Options.MaxVehicleAgents ||
+                              static_cast<int32>(Traffic.PedestrianAgents.size()) < Options.MaxPedestrianAgents);
              ++Fill)
         {
             Frame(TrafficSeconds, AgentSeconds);

@@ -209,14 +209,13 @@ bool FTrafficSmokeRun::SpawnFixtureAgent(bool bVehicle)
     FActorSpawnParameters Parameters;
     Parameters.Owner = Traffic;
     AVertigyroGroundAgent* const Agent = World->SpawnActor<AVertigyroGroundAgent>(
-        Traffic->GetGroundAgentClass(), Location, (N.WorldPosition - Nodes[From].WorldPosition).Rotation(),
-        Parameters);
+        Traffic->GetGroundAgentClass(), Location, (N.WorldPosition - Nodes[From].WorldPosition).Rotation(), Parameters);
     if (!Agent)
     {
         return false;
     }
-    Agent->ConfigureAgent(bVehicle ? EVertigyroGroundAgentKind::Vehicle : EVertigyroGroundAgentKind::Pedestrian, "",
-                          "", bVehicle ? Traffic->VehicleSpeedCmPerSec : Traffic->PedestrianSpeedCmPerSec);
+    Agent->ConfigureAgent(bVehicle ? EVertigyroGroundAgentKind::Vehicle : EVertigyroGroundAgentKind::Pedestrian, "", "",
+                          bVehicle ? Traffic->VehicleSpeedCmPerSec : Traffic->PedestrianSpeedCmPerSec);
     if (bVehicle)
     {
         Agent->RouteTargetNode = Node;

@@ -23,7 +23,10 @@ constexpr double GuidanceLimitCm = 300.0;
 // Moves longer than this in one frame are tunnel exits, not driving.
 constexpr double TeleportCm = 200.0;
 
-bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+bool IsFinite(const FVector& V)
+{
+    return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
+}
 
 struct FSmokeFigures
 {

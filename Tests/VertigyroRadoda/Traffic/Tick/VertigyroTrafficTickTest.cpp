@@ -52,9 +52,8 @@ TEST_F(VertigyroTrafficTickTest, EachModeRunsItsOwnRuleSet)
                               static_cast<uint32>(ERule::IntersectionSlowDown) |
                               static_cast<uint32>(ERule::VehicleContacts) | static_cast<uint32>(ERule::LaneGuidance) |
                               static_cast<uint32>(ERule::RioterAvoidance) |
-                              static_cast<uint32>(ERule::PedestrianCarEscape) |
-                              static_cast<uint32>(ERule::Knockdowns) | static_cast<uint32>(ERule::PursuitCheck) |
-                              static_cast<uint32>(ERule::Horns);
+                              static_cast<uint32>(ERule::PedestrianCarEscape) | static_cast<uint32>(ERule::Knockdowns) |
+                              static_cast<uint32>(ERule::PursuitCheck) | static_cast<uint32>(ERule::Horns);
     struct FCase
     {
         EVertigyroTrafficAiMode Ai;

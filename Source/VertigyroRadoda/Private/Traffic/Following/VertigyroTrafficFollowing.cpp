@@ -8,8 +8,8 @@ void AVertigyroTrafficSystemActor::ApplyTrafficJamQueues(float DeltaSeconds)
     (void)DeltaSeconds;
 }
 
-void AVertigyroTrafficSystemActor::ApplyVehicleFollowing(float LookAheadCm, float StopDistanceCm,
-                                                         float SlowDistanceCm, bool bFullForm, float DeltaSeconds)
+void AVertigyroTrafficSystemActor::ApplyVehicleFollowing(float LookAheadCm, float StopDistanceCm, float SlowDistanceCm,
+                                                         bool bFullForm, float DeltaSeconds)
 {
     (void)LookAheadCm, (void)StopDistanceCm, (void)SlowDistanceCm, (void)bFullForm, (void)DeltaSeconds;
 }
@@ -19,15 +19,11 @@ void AVertigyroTrafficSystemActor::ApplyIntersectionSlowDown(float DeltaSeconds)
     (void)DeltaSeconds;
 }
 
-void AVertigyroTrafficSystemActor::ApplyPlayerRoadBlock()
-{
-}
+void AVertigyroTrafficSystemActor::ApplyPlayerRoadBlock() {}
 
 void AVertigyroTrafficSystemActor::ApplyRioterAvoidance(float DeltaSeconds)
 {
     (void)DeltaSeconds;
 }
 
-void AVertigyroTrafficSystemActor::ApplyPedestrianCarEscape()
-{
-}
+void AVertigyroTrafficSystemActor::ApplyPedestrianCarEscape() {}

@@ -46,8 +46,7 @@ void AVertigyroTrafficSystemActor::ApplyTrafficLights(float DeltaSeconds)
             return false;
         }
         const FVertigyroTrafficNode& N = RoadNodes[Node];
-        return N.Links.size() > 2 ||
-               std::popcount(static_cast<unsigned>(GetRoadConnectionBits(N.BuildingCode))) > 2;
+        return N.Links.size() > 2 || std::popcount(static_cast<unsigned>(GetRoadConnectionBits(N.BuildingCode))) > 2;
     };
 
     LightQueueEntries.clear();
@@ -97,8 +96,7 @@ void AVertigyroTrafficSystemActor::ApplyTrafficLights(float DeltaSeconds)
         }
         const FVertigyroTrafficNode& J = RoadNodes[Junction];
         const FVertigyroTrafficNode& P = RoadNodes[Previous];
-        const int64 Stagger =
-            bStaggerTrafficLightPhases ? std::llabs(17ll * J.TileX + 31ll * J.TileY) : 0;
+        const int64 Stagger = bStaggerTrafficLightPhases ? std::llabs(17ll * J.TileX + 31ll * J.TileY) : 0;
         const bool bAlongX = std::abs(J.TileX - P.TileX) >= std::abs(J.TileY - P.TileY);
         const bool bOddPhase = ((PhaseIndex + Stagger) & 1) != 0;
         const bool bRed = bOddPhase == bAlongX;
@@ -153,8 +151,7 @@ void AVertigyroTrafficSystemActor::ApplyTrafficLights(float DeltaSeconds)
         }
         else if (Remaining < QueueSlow)
         {
-            const float Fraction =
-                std::clamp(static_cast<float>(Remaining) / std::max(QueueSlow, 1.0f), 0.0f, 1.0f);
+            const float Fraction = std::clamp(static_cast<float>(Remaining) / std::max(QueueSlow, 1.0f), 0.0f, 1.0f);
             Scale = std::pow(Fraction, QueueSlowDownExponent);
         }
         Entry.Vehicle->ApplySlowDown(Scale, DeltaSeconds, NormalTrafficBrakeRate);

@@ -62,8 +62,8 @@ void AVertigyroTrafficSystemActor::Tick(float DeltaSeconds)
     if (bModernized && TrafficFlowMode == EVertigyroTrafficFlowMode::Normal)
     {
         ApplyTrafficLights(DeltaSeconds);
-        ApplyVehicleFollowing(NormalVehicleFollowLookAheadCm, NormalVehicleStopDistanceCm,
-                              NormalVehicleSlowDistanceCm, true, DeltaSeconds);
+        ApplyVehicleFollowing(NormalVehicleFollowLookAheadCm, NormalVehicleStopDistanceCm, NormalVehicleSlowDistanceCm,
+                              true, DeltaSeconds);
         ApplyIntersectionSlowDown(DeltaSeconds);
         ResolveVehicleOverlaps();
         UpdateBlockedVehicleRecovery();
@@ -216,9 +216,9 @@ FVector AVertigyroTrafficSystemActor::GetPopulationFocusPoint() const
 void AVertigyroTrafficSystemActor::DespawnDistantAgents(FAgentList& Agents, const FVector& Focus)
 {
     const bool bPedestrians = &Agents == &PedestrianAgents;
-    const double Radius = bPedestrians
-                              ? std::max(static_cast<double>(OriginalAmbientDespawnRadiusTiles) * EffectiveTileSize, 1.0)
-                              : static_cast<double>(DespawnRadiusCm);
+    const double Radius =
+        bPedestrians ? std::max(static_cast<double>(OriginalAmbientDespawnRadiusTiles) * EffectiveTileSize, 1.0)
+                     : static_cast<double>(DespawnRadiusCm);
     const auto RemoveAt = [&Agents](size_t Index)
     {
         Agents[Index] = Agents.back();
