@@ -10,10 +10,12 @@
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Traffic/Types/VertigyroFarPopulationRecord.h"
+#include "Traffic/Types/VertigyroLightQueueEntry.h"
 #include "Traffic/Types/VertigyroStationSite.h"
 #include "Traffic/Types/VertigyroStationUnit.h"
 #include "Traffic/Types/VertigyroTrafficModes.h"
 #include "Traffic/Types/VertigyroTrafficNode.h"
+#include "Traffic/Types/VertigyroTrafficTickRules.h"
 #include "Traffic/Types/VertigyroTunnelTransit.h"
 #include "Traffic/Types/VertigyroVehicleTrafficState.h"
 #include "World/Actor.h"
@@ -211,9 +213,21 @@ public:
     int32 SpotlightSizeClass = -1;
     uint8 bSpotlightOnGround = 0;
     std::vector<TWeakObjectPtr<AVertigyroGroundAgent>> RobberCars;
+    // Section: tick state
+    // Refilled every tick; kept so a full city queues at its lights without allocating.
+    std::vector<FVertigyroLightQueueEntry> LightQueueEntries;
+    // Section: tick diagnostics
+    // Vehicles destroyed at a tunnel portal that had no exit, since the actor began.
+    int32 PortalWithoutExitDestroyCount = 0;
+    // EVertigyroTrafficTickRule bits of the rules the last tick ran.
+    uint32 LastTickRules = 0;
+    // Of the last spawn think that ran.
+    int32 LastSpawnThinkVehicleAttempts = 0;
+    int32 LastSpawnThinkPedestrianCalls = 0;
 
     // Section: life
     void BeginPlay() override;
+    void Tick(float DeltaSeconds) override;
     // True when the city was read and the grids, graphs and station sites were built.
     bool RebuildSpawnData();
 
@@ -317,15 +331,47 @@ public:
     // Puts the unit's vehicle on the first valid path node from PathIndex on; clears its move
     // target when none is left.
     void AdvanceUnitRoute(FVertigyroStationUnit& Unit);
-    // Section: lights
-    // A light's hold or grace counts until the vehicle is let through the junction.
-    static bool IsHeldAtLight(const FVertigyroVehicleTrafficState& State);
     // Section: tunnels
     bool EnterTunnel(AVertigyroGroundAgent* Vehicle, int32 Portal, int32 Previous);
     bool FindTunnelExit(int32 Portal, int32 Previous, int32& OutExit, int32& OutBeyond) const;
     void UpdateTunnelTransits(float DeltaSeconds);
     // Road node indices from the start tile to the goal tile.
     bool FindRoadRoute(const FIntPoint& StartTile, const FIntPoint& GoalTile, std::vector<int32>& OutPath) const;
+    // Section: tick
+    void UpdatePopulationAndRoutes(float DeltaSeconds);
+    // The first local player's pawn, else the actor itself.
+    FVector GetPopulationFocusPoint() const;
+    void DespawnDistantAgents(std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>& Agents, const FVector& Focus);
+    void UpdateVehicleTrafficStates(float DeltaSeconds);
+    void ApplyTrafficLights(float DeltaSeconds);
+    void MarkHeldAtLight(AVertigyroGroundAgent* Vehicle);
+    void ReleaseFromLight(AVertigyroGroundAgent* Vehicle);
+    // Held while marked or in its grace time, unless a junction commit lets it through.
+    static bool IsHeldAtLight(const FVertigyroVehicleTrafficState& State);
+    FVertigyroVehicleTrafficState& FindOrAddVehicleState(AVertigyroGroundAgent* Vehicle);
+    // Section: following, junctions and jams
+    void ApplyTrafficJamQueues(float DeltaSeconds);
+    void ApplyVehicleFollowing(float LookAheadCm, float StopDistanceCm, float SlowDistanceCm, bool bFullForm,
+                               float DeltaSeconds);
+    void ApplyIntersectionSlowDown(float DeltaSeconds);
+    void ApplyPlayerRoadBlock();
+    void ApplyRioterAvoidance(float DeltaSeconds);
+    void ApplyPedestrianCarEscape();
+    // Section: spawning and far population
+    bool TrySpawnVehicle(const FVector& Focus);
+    bool SpawnAmbientPedestrians(const FVector& Focus, int32 Attempts);
+    void StepFarPopulation(float DeltaSeconds);
+    // Section: blocked vehicles, contacts, knockdowns and horns
+    void ResolveVehicleOverlaps();
+    void UpdateBlockedVehicleRecovery();
+    void KnockDownPedestriansHitByVehicles(float DeltaSeconds);
+    void PlayTrafficJamHorns();
+    // Section: pursuit and robber cars
+    bool EnsurePursuitVehicle();
+    void UpdatePursuitVehicles(float DeltaSeconds);
+    void UpdateRobberCars(float DeltaSeconds);
+    // Section: dispatched units
+    void UpdateDispatchUnit(EVertigyroStationKind Kind, int32 Slot, float DeltaSeconds);
     // Section: probes
     // Junction pieces and tiles where a unit is on scene are closed to units.
     bool IsTileOpenForUnit(int32 TileX, int32 TileY) const;

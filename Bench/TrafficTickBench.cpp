@@ -1,0 +1,111 @@
+// The traffic of the fixture city at 1/60 s frames with 160 vehicles and 280 pedestrians standing
+// and the far population on, while player 0's pawn flies round the town. Once the town is full,
+// 30 s of frames: the traffic actor's own Tick (mean, 99th percentile, worst, in microseconds) and
+// apart from it the ground agents' ticks of the same frames. Target: the traffic's mean and 99th
+// percentile under 1 ms on one core.
+
+#include "Traffic/VertigyroTrafficSystemActor.h"
+
+#include "Core/Math/MathUtility.h"
+
+#include "Fixtures/TrafficSmokeRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+constexpr float FrameSeconds = 1.0f / 60.0f;
+constexpr int32 MaxFillFrames = 60 * 60;
+constexpr int32 MeasuredFrames = 30 * 60;
+
+double SecondsSince(std::chrono::steady_clock::time_point Start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+void ReportFigures(benchmark::State& State, const char* Prefix, std::vector<double> Microseconds)
+{
+    std::sort(Microseconds.begin(), Microseconds.end());
+    const double Mean = std::accumulate(Microseconds.begin(), Microseconds.end(), 0.0) / Microseconds.size();
+    const size_t P99 = std::min(Microseconds.size() - 1, static_cast<size_t>(0.99 * Microseconds.size()));
+    State.counters[std::string(Prefix) + "_mean_us"] = Mean;
+    State.counters[std::string(Prefix) + "_p99_us"] = Microseconds[P99];
+    State.counters[std::string(Prefix) + "_worst_us"] = Microseconds.back();
+}
+
+void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
+{
+    for (auto _ : State)
+    {
+        FMath::RandInit(7);
+        FTrafficSmokeRunOptions Options;
+        Options.AiMode = Mode;
+        Options.AmbientPedestrianCap = Options.MaxPedestrianAgents;
+        Options.FixturePedestrians = Options.MaxPedestrianAgents;
+        Options.bSimulateWholeMap = true;
+        FTrafficSmokeRun Run(Options);
+        if (!Run.GetSetupError().empty())
+        {
+            State.SkipWithError(Run.GetSetupError().c_str());
+            return;
+        }
+        AVertigyroTrafficSystemActor& Traffic = *Run.Traffic;
+        // Ticked by hand so its time is its own.
+        Traffic.SetActorTickEnabled(false);
+        const auto Frame = [&](double& TrafficSeconds, double& AgentSeconds)
+        {
+            Run.Prepare(FrameSeconds);
+            const auto TrafficStart = std::chrono::steady_clock::now();
+            Traffic.Tick(FrameSeconds);
+            TrafficSeconds = SecondsSince(TrafficStart);
+            const auto AgentStart = std::chrono::steady_clock::now();
+            Run.World->Tick(FrameSeconds);
+            AgentSeconds = SecondsSince(AgentStart);
+        };
+        double TrafficSeconds = 0.0;
+        double AgentSeconds = 0.0;
+        for (int32 Fill = 0; Fill < MaxFillFrames &&
+                             (Run.CountVehicles() < Options.MaxVehicleAgents ||
+                              static_cast<int32>(Traffic.PedestrianAgents.size()) < Options.MaxPedestrianAgents);
+             ++Fill)
+        {
+            Frame(TrafficSeconds, AgentSeconds);
+        }
+        std::vector<double> TrafficMicroseconds;
+        std::vector<double> AgentMicroseconds;
+        int64 Vehicles = 0;
+        int64 Pedestrians = 0;
+        for (int32 Measured = 0; Measured < MeasuredFrames; ++Measured)
+        {
+            Frame(TrafficSeconds, AgentSeconds);
+            TrafficMicroseconds.push_back(TrafficSeconds * 1e6);
+            AgentMicroseconds.push_back(AgentSeconds * 1e6);
+            Vehicles += Run.CountVehicles();
+            Pedestrians += static_cast<int64>(Traffic.PedestrianAgents.size());
+        }
+        ReportFigures(State, "traffic_tick", TrafficMicroseconds);
+        ReportFigures(State, "agent_ticks", AgentMicroseconds);
+        State.counters["vehicles_mean"] = static_cast<double>(Vehicles) / MeasuredFrames;
+        State.counters["pedestrians_mean"] = static_cast<double>(Pedestrians) / MeasuredFrames;
+        State.counters["own_spawning"] = Run.HasOwnVehicleSpawning() ? 1.0 : 0.0;
+    }
+}
+
+void BM_TrafficTickOriginal(benchmark::State& State)
+{
+    RunTraffic(State, EVertigyroTrafficAiMode::Original);
+}
+
+void BM_TrafficTickModernized(benchmark::State& State)
+{
+    RunTraffic(State, EVertigyroTrafficAiMode::Modernized);
+}
+} // namespace
+
+BENCHMARK(BM_TrafficTickOriginal)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TrafficTickModernized)->Unit(benchmark::kMillisecond)->Iterations(1);

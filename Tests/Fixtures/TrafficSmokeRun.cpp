@@ -1,0 +1,230 @@
+#include "Fixtures/TrafficSmokeRun.h"
+
+#include "City/Actor/UrbanexCityActor.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Traffic/Grid/TrafficRoadCodes.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/GameFramework/Pawn.h"
+#include "World/GameFramework/PlayerController.h"
+
+#include "Fixtures/FixtureCityActor.h"
+#include "Fixtures/FixtureCityGenerator.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double PawnSpeedCmPerSec = 1500.0;
+constexpr double PawnHeightCm = 2000.0;
+// The town's loop of crossings the pawn flies round.
+constexpr int32 LoopCorners[][2] = {{60, 36}, {90, 36}, {90, 78}, {60, 78}};
+// The traffic's own think gets this long to bring a vehicle before the run spawns them.
+constexpr double OwnSpawningGraceSeconds = 1.0;
+
+uint64 MixPosition(uint64 Hash, const FVector& Location)
+{
+    for (const double Axis : {Location.X, Location.Y, Location.Z})
+    {
+        const int64 Millimetres = std::llround(Axis * 10.0);
+        for (int32 Byte = 0; Byte < 8; ++Byte)
+        {
+            Hash = (Hash ^ ((static_cast<uint64>(Millimetres) >> (8 * Byte)) & 0xFFu)) * 1099511628211ull;
+        }
+    }
+    return Hash;
+}
+} // namespace
+
+FTrafficSmokeRun::FTrafficSmokeRun(const FTrafficSmokeRunOptions& InOptions) : Options(InOptions)
+{
+    FixtureRandom.Initialize(Options.Seed);
+    const std::string Root = Folder.File("Install");
+    const std::string CityPath = WriteFixtureCity(Root);
+    if (CityPath.empty())
+    {
+        SetupError = "the fixture city could not be written";
+        return;
+    }
+    City = SpawnRebuiltCityActor(*World.World, CityPath, Root);
+    if (!City->LastLoadError.empty())
+    {
+        SetupError = City->LastLoadError;
+        return;
+    }
+    FActorSpawnParameters Deferred;
+    Deferred.bDeferConstruction = true;
+    Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>(Deferred);
+    Traffic->RandomSeed = Options.Seed;
+    Traffic->TrafficAiMode = Options.AiMode;
+    Traffic->MaxVehicleAgents = Options.MaxVehicleAgents;
+    Traffic->MaxPedestrianAgents = Options.MaxPedestrianAgents;
+    Traffic->OriginalAmbientRandomCap = Options.AmbientPedestrianCap;
+    Traffic->bSimulateWholeMap = Options.bSimulateWholeMap;
+    Traffic->FinishSpawning(FTransform());
+
+    Pawn = World->SpawnActor<APawn>();
+    APlayerController* const Player = World->SpawnActor<APlayerController>();
+    Player->Possess(Pawn);
+    World->BeginPlay();
+    if (Traffic->RoadNodes.empty())
+    {
+        SetupError = "the traffic built no roads: " + Traffic->LastLoadError;
+        return;
+    }
+    MovePawn(0.0);
+}
+
+FTrafficSmokeRun::~FTrafficSmokeRun() = default;
+
+void FTrafficSmokeRun::MovePawn(double Seconds)
+{
+    FVector Corners[4];
+    double Perimeter = 0.0;
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        Traffic->TileToWorld(LoopCorners[Index][0], LoopCorners[Index][1], Corners[Index]);
+        Corners[Index].Z += PawnHeightCm;
+    }
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        Perimeter += FVector::Dist(Corners[Index], Corners[(Index + 1) % 4]);
+    }
+    double Along = std::fmod(Seconds * PawnSpeedCmPerSec, Perimeter);
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        const FVector& From = Corners[Index];
+        const FVector& To = Corners[(Index + 1) % 4];
+        const double Side = FVector::Dist(From, To);
+        if (Along <= Side || Index == 3)
+        {
+            Pawn->SetActorLocation(From + (To - From) * (Along / Side));
+            return;
+        }
+        Along -= Side;
+    }
+}
+
+int32 FTrafficSmokeRun::CountVehicles() const
+{
+    return static_cast<int32>(Traffic->VehicleAgents.size() + Traffic->TunnelTransits.size());
+}
+
+uint64 FTrafficSmokeRun::HashPositions() const
+{
+    uint64 Hash = 14695981039346656037ull;
+    for (const auto* List : {&Traffic->VehicleAgents, &Traffic->PedestrianAgents})
+    {
+        for (const TWeakObjectPtr<AVertigyroGroundAgent>& Agent : *List)
+        {
+            if (const AVertigyroGroundAgent* const Live = Agent.Get())
+            {
+                Hash = MixPosition(Hash, Live->GetActorLocation());
+            }
+        }
+    }
+    for (const FVertigyroTunnelTransit& Transit : Traffic->TunnelTransits)
+    {
+        if (const AVertigyroGroundAgent* const Live = Transit.Vehicle.Get())
+        {
+            Hash = MixPosition(Hash, Live->GetActorLocation());
+        }
+    }
+    return Hash;
+}
+
+void FTrafficSmokeRun::Step(float DeltaSeconds)
+{
+    Prepare(DeltaSeconds);
+    World->Tick(DeltaSeconds);
+}
+
+void FTrafficSmokeRun::Prepare(float DeltaSeconds)
+{
+    ElapsedSeconds += DeltaSeconds;
+    MovePawn(ElapsedSeconds);
+    if (!bFixtureSpawning && !bOwnVehicleSpawning)
+    {
+        bOwnVehicleSpawning = CountVehicles() > 0;
+        bFixtureSpawning = !bOwnVehicleSpawning && ElapsedSeconds >= OwnSpawningGraceSeconds;
+    }
+    if (bFixtureSpawning)
+    {
+        SpawnLikeTheThink(DeltaSeconds);
+    }
+}
+
+void FTrafficSmokeRun::SpawnLikeTheThink(float DeltaSeconds)
+{
+    FixtureThinkSeconds += DeltaSeconds;
+    if (FixtureThinkSeconds < Traffic->SpawnThinkIntervalSeconds)
+    {
+        return;
+    }
+    FixtureThinkSeconds = 0.0f;
+    for (int32 Attempt = 0; Attempt < Traffic->MaxSpawnAttemptsPerThink && CountVehicles() < Options.MaxVehicleAgents;
+         ++Attempt)
+    {
+        if (!SpawnFixtureAgent(true))
+        {
+            break;
+        }
+    }
+    for (int32 Attempt = 0; Attempt < Traffic->MaxSpawnAttemptsPerThink &&
+                            static_cast<int32>(Traffic->PedestrianAgents.size()) < Options.FixturePedestrians;
+         ++Attempt)
+    {
+        SpawnFixtureAgent(false);
+    }
+}
+
+bool FTrafficSmokeRun::SpawnFixtureAgent(bool bVehicle)
+{
+    const std::vector<FVertigyroTrafficNode>& Nodes = Traffic->RoadNodes;
+    const int32 Node = FixtureRandom.RandRange(0, static_cast<int32>(Nodes.size()) - 1);
+    const FVertigyroTrafficNode& N = Nodes[Node];
+    const double Distance = FVector::Dist2D(N.WorldPosition, Traffic->GetPopulationFocusPoint());
+    const double Farthest = bVehicle ? Traffic->SpawnRadiusCm
+                                     : Traffic->OriginalAmbientDespawnRadiusTiles * Traffic->EffectiveTileSize * 0.9;
+    // Portals and bridge pieces are no place to appear on; the rest of the road is.
+    if (N.Links.empty() || Distance < Traffic->MinSpawnDistanceCm || Distance > Farthest ||
+        IsTunnelPortalCode(N.BuildingCode) || !IsStraightRoadCode(N.BuildingCode))
+    {
+        return false;
+    }
+    const int32 From = N.Links[FixtureRandom.RandRange(0, static_cast<int32>(N.Links.size()) - 1)];
+    FVector Location = Traffic->GetLanePoint(Nodes, Node, From, -1, true);
+    if (!bVehicle)
+    {
+        // On the pavement beside the road.
+        Location += AVertigyroTrafficSystemActor::GetLaneSideVector(N.WorldPosition - Nodes[From].WorldPosition) *
+                    (0.3 * Traffic->EffectiveTileSize);
+    }
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Other : Traffic->VehicleAgents)
+    {
+        if (Traffic->IsNearPoint(Other.Get(), Location))
+        {
+            return false;
+        }
+    }
+    FActorSpawnParameters Parameters;
+    Parameters.Owner = Traffic;
+    AVertigyroGroundAgent* const Agent = World->SpawnActor<AVertigyroGroundAgent>(
+        Traffic->GetGroundAgentClass(), Location, (N.WorldPosition - Nodes[From].WorldPosition).Rotation(), Parameters);
+    if (!Agent)
+    {
+        return false;
+    }
+    Agent->ConfigureAgent(bVehicle ? EVertigyroGroundAgentKind::Vehicle : EVertigyroGroundAgentKind::Pedestrian, "", "",
+                          bVehicle ? Traffic->VehicleSpeedCmPerSec : Traffic->PedestrianSpeedCmPerSec);
+    if (bVehicle)
+    {
+        Agent->RouteTargetNode = Node;
+        Agent->RoutePreviousNode = From;
+        Traffic->VehicleAgents.push_back(Agent);
+    }
+    else
+    {
+        Traffic->PedestrianAgents.push_back(Agent);
+    }
+    return true;
+}

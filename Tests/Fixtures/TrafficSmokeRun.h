@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/Vector.h"
+#include "Core/Random/RandomStream.h"
+#include "Traffic/Types/VertigyroTrafficModes.h"
+
+#include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/TemporaryFolder.h"
+
+#include <string>
+
+class APawn;
+class AUrbanexCityActor;
+class AVertigyroTrafficSystemActor;
+
+struct FTrafficSmokeRunOptions
+{
+    EVertigyroTrafficAiMode AiMode = EVertigyroTrafficAiMode::Original;
+    int32 MaxVehicleAgents = 160;
+    int32 MaxPedestrianAgents = 280;
+    int32 AmbientPedestrianCap = 55;
+    // Ambient pedestrians the fixture keeps standing while the traffic spawns none of its own.
+    int32 FixturePedestrians = 0;
+    bool bSimulateWholeMap = false;
+    int32 Seed = 1996;
+};
+
+// The fixture city headless with its traffic: player 0's pawn flies a loop round the town at
+// 15 m/s, 20 m over the roads. While the traffic's own spawn think brings no vehicle, the run
+// spawns vehicles (and the pedestrians asked for) itself, on the traffic's lists, as the spawn
+// think would: every think, up to its attempts, until the caps.
+class FTrafficSmokeRun
+{
+public:
+    explicit FTrafficSmokeRun(const FTrafficSmokeRunOptions& Options);
+    ~FTrafficSmokeRun();
+    FTrafficSmokeRun(const FTrafficSmokeRun&) = delete;
+    FTrafficSmokeRun& operator=(const FTrafficSmokeRun&) = delete;
+
+    // Empty when the city, its traffic and the pawn are ready.
+    const std::string& GetSetupError() const { return SetupError; }
+    // Prepare, then one world tick.
+    void Step(float DeltaSeconds);
+    // Moves the pawn on and tops the population up when the run spawns it.
+    void Prepare(float DeltaSeconds);
+    // False until the traffic's own spawn think has brought a vehicle.
+    bool HasOwnVehicleSpawning() const { return bOwnVehicleSpawning; }
+    bool IsFixtureSpawning() const { return bFixtureSpawning; }
+    double GetElapsedSeconds() const { return ElapsedSeconds; }
+    // Vehicles on the list and in tunnels.
+    int32 CountVehicles() const;
+    // FNV-1a over every listed and tunnelled agent's location to the millimetre, in list order.
+    uint64 HashPositions() const;
+
+    AVertigyroTrafficSystemActor* Traffic = nullptr;
+    AUrbanexCityActor* City = nullptr;
+    APawn* Pawn = nullptr;
+    FTestWorld World{false};
+
+private:
+    void MovePawn(double Seconds);
+    void SpawnLikeTheThink(float DeltaSeconds);
+    bool SpawnFixtureAgent(bool bVehicle);
+
+    FTemporaryFolder Folder;
+    FTrafficSmokeRunOptions Options;
+    std::string SetupError;
+    FRandomStream FixtureRandom;
+    double ElapsedSeconds = 0.0;
+    float FixtureThinkSeconds = 0.0f;
+    bool bOwnVehicleSpawning = false;
+    bool bFixtureSpawning = false;
+};
