@@ -103,6 +103,36 @@ bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 InstanceIndex,
     return true;
 }
 
+bool UInstancedStaticMeshComponent::BatchUpdateInstancesTransforms(int32 StartInstanceIndex,
+                                                                   std::span<const FTransform> NewInstancesTransforms,
+                                                                   bool bWorldSpace, bool bMarkRenderStateDirty,
+                                                                   bool bTeleport)
+{
+    (void)bTeleport;
+    const int64 End = int64(StartInstanceIndex) + int64(NewInstancesTransforms.size());
+    if (StartInstanceIndex < 0 || End > GetInstanceCount())
+    {
+        return false;
+    }
+    const FTransform ComponentToWorld = GetComponentTransform();
+    int32 Index = StartInstanceIndex;
+    for (const FTransform& Transform : NewInstancesTransforms)
+    {
+        PerInstanceSMData[Index].Transform = bWorldSpace ? Transform.GetRelativeTransform(ComponentToWorld) : Transform;
+        // Collision glue: marking dirty refreshes every body in one go, so it is not done twice.
+        if (!bMarkRenderStateDirty)
+        {
+            RefreshInstanceCollision(*this, Index);
+        }
+        ++Index;
+    }
+    if (bMarkRenderStateDirty)
+    {
+        MarkRenderStateDirty();
+    }
+    return true;
+}
+
 bool UInstancedStaticMeshComponent::GetInstanceTransform(int32 InstanceIndex, FTransform& OutInstanceTransform,
                                                          bool bWorldSpace) const
 {

@@ -217,10 +217,6 @@ std::string AVertigyroTrafficSystemActor::ResolveOriginalGameRoot() const
     return ResolvePreferredOriginalGameRoot(OriginalGameRoot.Path);
 }
 
-void AVertigyroTrafficSystemActor::BuildFarPopulation()
-{
-}
-
 bool AVertigyroTrafficSystemActor::IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const
 {
     if (!Vehicle)
