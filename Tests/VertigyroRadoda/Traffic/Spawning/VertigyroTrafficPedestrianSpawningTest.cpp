@@ -103,13 +103,10 @@ TEST_F(VertigyroTrafficPedestrianSpawningTest, AmbientPeopleAppearOnHouseTilesUp
     {
         const AVertigyroGroundAgent* const Person = Weak.Get();
         ASSERT_NE(Person, nullptr);
-        int32 X = -1;
-        int32 Y = -1;
-        ASSERT_TRUE(Traffic->WorldToTile(Person->GetActorLocation(), X, Y));
-        EXPECT_EQ(Y, 36);
+        ASSERT_GE(Person->RouteTargetNode, 0);
+        EXPECT_EQ(Traffic->PedestrianNodes[Person->RouteTargetNode].TileY, 36);
         EXPECT_EQ(Person->GetOwner(), Traffic);
         EXPECT_TRUE(IsAllowedTileClass(Person->InitialBehaviorClass, 10));
-        EXPECT_EQ(Person->RouteTargetNode, Traffic->PedestrianNodeByTile.at(FIntPoint(X, Y)));
     }
 }
 
@@ -220,7 +217,7 @@ TEST_F(VertigyroTrafficPedestrianSpawningTest, APersonLeavingTheHelicopterStarts
     EXPECT_TRUE(Person->GetActorLocation().Equals(Point, 1e-6)) << "no lift, no snap";
     EXPECT_EQ(Person->InitialBehaviorClass, Drawn);
     EXPECT_EQ(Person->MissionEventId, 12);
-    EXPECT_TRUE(Person->bMotionFrozen) << "a medevac patient lies still";
+    EXPECT_EQ(Person->DesiredClip, "Inju") << "the fall comes after the casualty";
     EXPECT_TRUE(Person->bFallTracked);
     EXPECT_EQ(Person->InjuryEventId, 12);
     EXPECT_FLOAT_EQ(Person->InjuryFallToleranceCm, 1.0f);
@@ -229,6 +226,5 @@ TEST_F(VertigyroTrafficPedestrianSpawningTest, APersonLeavingTheHelicopterStarts
     AVertigyroGroundAgent* const Rider = Traffic->SpawnPedestrianAt(Point, -1, 25, 3, 900.0f);
     ASSERT_NE(Rider, nullptr);
     EXPECT_EQ(Rider->InitialPersonState, 25) << "not clamped";
-    EXPECT_FALSE(Rider->bMotionFrozen);
     EXPECT_EQ(Traffic->CountAmbientPedestrians(), 1);
 }

@@ -99,6 +99,8 @@ TEST_F(VertigyroTrafficVehicleSpawningTest, TheBandIsInclusiveAndTheDrawsComeInT
     // next and following choices draws of their own.
     Lay({{1000.0, 29, {3}}, {5000.0, 29, {3}}, {200.0, 29, {3}}, {3000.0, 43, {0, 1, 2}}});
     Traffic->VehicleMeshNames = {"A", "B", "C"};
+    // Vehicles never go below 520 cm/s, so the drawn speed shows only above it.
+    Traffic->VehicleSpeedCmPerSec = 800.0f;
     FRandomStream Twin(Seed);
     int32 Candidate = -1;
     while (Candidate == -1)
