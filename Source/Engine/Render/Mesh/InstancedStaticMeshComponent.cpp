@@ -115,10 +115,12 @@ bool UInstancedStaticMeshComponent::BatchUpdateInstancesTransforms(int32 StartIn
         return false;
     }
     const FTransform ComponentToWorld = GetComponentTransform();
+    // A component at the world's origin stores world transforms as they are.
+    const bool bToRelative = bWorldSpace && !ComponentToWorld.Equals(FTransform::Identity, 0.0);
     int32 Index = StartInstanceIndex;
     for (const FTransform& Transform : NewInstancesTransforms)
     {
-        PerInstanceSMData[Index].Transform = bWorldSpace ? Transform.GetRelativeTransform(ComponentToWorld) : Transform;
+        PerInstanceSMData[Index].Transform = bToRelative ? Transform.GetRelativeTransform(ComponentToWorld) : Transform;
         // Collision glue: marking dirty refreshes every body in one go, so it is not done twice.
         if (!bMarkRenderStateDirty)
         {
