@@ -57,11 +57,11 @@ void FarthestRoute(const AVertigyroTrafficSystemActor& Traffic, FIntPoint& OutSt
     {
         ByDistance.push_back(&Node);
     }
-    const auto Distance = [&First](const FVertigyroTrafficNode* Node) {
-        return std::abs(Node->TileX - First.TileX) + std::abs(Node->TileY - First.TileY);
-    };
+    const auto Distance = [&First](const FVertigyroTrafficNode* Node)
+    { return std::abs(Node->TileX - First.TileX) + std::abs(Node->TileY - First.TileY); };
     std::sort(ByDistance.begin(), ByDistance.end(),
-              [&](const FVertigyroTrafficNode* A, const FVertigyroTrafficNode* B) { return Distance(A) > Distance(B); });
+              [&](const FVertigyroTrafficNode* A, const FVertigyroTrafficNode* B)
+              { return Distance(A) > Distance(B); });
     std::vector<int32> Path;
     for (const FVertigyroTrafficNode* Node : ByDistance)
     {

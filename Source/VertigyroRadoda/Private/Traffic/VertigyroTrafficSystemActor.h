@@ -322,8 +322,8 @@ public:
     // Live pedestrians without a mission event.
     int32 CountAmbientPedestrians() const;
     // A person put down exactly at the point, without a lift or a ground snap; null when refused.
-    AVertigyroGroundAgent* SpawnPedestrianAt(const FVector& Point, int32 EventId, int32 PersonState, int32 BehaviorClass,
-                                             float InjuryHeightCm);
+    AVertigyroGroundAgent* SpawnPedestrianAt(const FVector& Point, int32 EventId, int32 PersonState,
+                                             int32 BehaviorClass, float InjuryHeightCm);
     // Section: far population
     // The whole-map step; the crowd moves at most one second's way however long the frame.
     void StepFarPopulation(float DeltaSeconds);
@@ -347,8 +347,8 @@ private:
     AVertigyroGroundAgent* SpawnGroundAgent(const FVector& Location, const FRotator& Rotation);
     std::string PickMeshName(const std::vector<std::string>& Names);
     // False, with the agent destroyed, when the original mesh is required and missing.
-    bool ConfigureSpawnedAgent(AVertigyroGroundAgent& Agent, EVertigyroGroundAgentKind Kind, const std::string& MeshName,
-                               float SpeedCmPerSec);
+    bool ConfigureSpawnedAgent(AVertigyroGroundAgent& Agent, EVertigyroGroundAgentKind Kind,
+                               const std::string& MeshName, float SpeedCmPerSec);
     // An offset in original units (first along local x) as a world vector, without translation.
     FVector OriginalOffsetToWorld(double LocalX, double LocalY) const;
     bool IsSiteOccupied(int32 TileX, int32 TileY, int32 GuardState) const;

@@ -36,8 +36,7 @@ protected:
     FCityFileWriter Writer = MakeDenseTrafficCity();
 };
 
-int32 CountVehicleRecordsIn(const AVertigyroTrafficSystemActor& Traffic, int32 MinX, int32 MinY, int32 MaxX,
-                            int32 MaxY)
+int32 CountVehicleRecordsIn(const AVertigyroTrafficSystemActor& Traffic, int32 MinX, int32 MinY, int32 MaxX, int32 MaxY)
 {
     int32 Count = 0;
     for (const FVertigyroFarPopulationRecord& Record : Traffic.FarVehicleRecords)
@@ -79,8 +78,7 @@ TEST_F(VertigyroTrafficFarPopulationTest, SectorsShareOutVehiclesByTheirRoadsRou
         Traffic->BuildFarPopulation();
         const int32 Last = std::min(Case.SectorTiles, 128) * ((127 / std::min(Case.SectorTiles, 128)));
         EXPECT_EQ(static_cast<int32>(Traffic->FarVehicleRecords.size()), Case.Total) << Case.SectorTiles;
-        EXPECT_EQ(CountVehicleRecordsIn(*Traffic, 0, 0, Case.SectorTiles - 1, Case.SectorTiles - 1),
-                  Case.InFirstSector)
+        EXPECT_EQ(CountVehicleRecordsIn(*Traffic, 0, 0, Case.SectorTiles - 1, Case.SectorTiles - 1), Case.InFirstSector)
             << Case.SectorTiles;
         EXPECT_EQ(CountVehicleRecordsIn(*Traffic, Last, Last, 127, 127), Case.InLastSector) << Case.SectorTiles;
         EXPECT_EQ(Traffic->WholeMapVehicleRecordCount, Case.Total);

@@ -73,8 +73,8 @@ TEST_F(VertigyroTrafficRoadRouteTest, PortalsReachTheirExitsThroughTheTunnel)
     Lay(*Traffic, {{10, 20, 29, {1}}, {11, 20, 64, {0}}, {21, 20, 66, {3}}, {22, 20, 29, {2}}});
     EXPECT_EQ(Route({10, 20}, {22, 20}), (std::vector<int32>{0, 1, 2, 3}));
     // A road round the tunnel of fewer than ten pieces wins by cost.
-    Lay(*Traffic, {{10, 20, 29, {1, 4}}, {11, 20, 64, {0}}, {21, 20, 66, {3}}, {22, 20, 29, {2, 4}},
-                   {16, 16, 43, {0, 3}}});
+    Lay(*Traffic,
+        {{10, 20, 29, {1, 4}}, {11, 20, 64, {0}}, {21, 20, 66, {3}}, {22, 20, 29, {2, 4}}, {16, 16, 43, {0, 3}}});
     EXPECT_EQ(Route({10, 20}, {22, 20}), (std::vector<int32>{0, 4, 3}));
 }
 

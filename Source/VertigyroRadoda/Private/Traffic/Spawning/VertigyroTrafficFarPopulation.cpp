@@ -25,14 +25,17 @@ constexpr float VehicleStepSpeedFraction = 0.9f;
 constexpr float MaxStepSeconds = 1.0f;
 constexpr double MinTileSize = 0.0001;
 
-int32 RoundHalfUp(double Value) { return static_cast<int32>(std::floor(Value + 0.5)); }
+int32 RoundHalfUp(double Value)
+{
+    return static_cast<int32>(std::floor(Value + 0.5));
+}
 
 bool IsFarWalkableClass(int32 PeopleTileClass)
 {
     return PeopleTileClass == 7 || (PeopleTileClass >= 10 && PeopleTileClass <= 13);
 }
 
-bool IsFarPedestrianHidden(const FVector& Position, const FVector& Focus, double HideRadius)
+bool IsInsideHideRadius(const FVector& Position, const FVector& Focus, double HideRadius)
 {
     const double Dx = Position.X - Focus.X;
     const double Dy = Position.Y - Focus.Y;
@@ -175,9 +178,8 @@ void AVertigyroTrafficSystemActor::FillFarPopulationInstances()
     FarInstanceTransforms.clear();
     for (const FVertigyroFarPopulationRecord& Record : FarPedestrianRecords)
     {
-        FarInstanceTransforms.emplace_back(FQuat::Identity,
-                                           Record.Position + FVector(0.0, 0.0, PedestrianInstanceLiftCm),
-                                           PedestrianInstanceScale);
+        FarInstanceTransforms.emplace_back(
+            FQuat::Identity, Record.Position + FVector(0.0, 0.0, PedestrianInstanceLiftCm), PedestrianInstanceScale);
     }
     FarPedestrianInstances->AddInstances(FarInstanceTransforms, false, true);
     FarInstanceTransforms.clear();
@@ -239,7 +241,7 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
         {
             Record.Facing = (Record.Facing + 1) & 7;
         }
-        const bool bHidden = IsFarPedestrianHidden(Record.Position, Focus, HideRadius);
+        const bool bHidden = IsInsideHideRadius(Record.Position, Focus, HideRadius);
         FarInstanceTransforms[Index] =
             FTransform(FQuat::Identity, Record.Position + FVector(0.0, 0.0, PedestrianInstanceLiftCm),
                        bHidden ? FVector::ZeroVector : PedestrianInstanceScale);
@@ -276,7 +278,7 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
             }
             Yaw = FMath::RadiansToDegrees(std::atan2(Dy, Dx));
         }
-        const bool bHidden = IsFarPedestrianHidden(Record.Position, Focus, HideRadius);
+        const bool bHidden = IsInsideHideRadius(Record.Position, Focus, HideRadius);
         FarInstanceTransforms[Index] =
             FTransform(FRotator(0.0, Yaw, 0.0), Record.Position + FVector(0.0, 0.0, VehicleInstanceLiftCm),
                        bHidden ? FVector::ZeroVector : VehicleInstanceScale);

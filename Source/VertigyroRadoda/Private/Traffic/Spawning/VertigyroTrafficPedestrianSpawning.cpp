@@ -49,8 +49,8 @@ struct FSiteOffset
     double Y;
 };
 constexpr FSiteOffset GroupLeaderOffset{70, -70};
-constexpr FSiteOffset GroupMemberOffsets[] = {{20, -70}, {20, -20}, {70, -20}, {45, -45},
-                                              {-40, -40}, {40, 40}, {-40, 40}};
+constexpr FSiteOffset GroupMemberOffsets[] = {{20, -70},  {20, -20}, {70, -20}, {45, -45},
+                                              {-40, -40}, {40, 40},  {-40, 40}};
 constexpr FSiteOffset LoneSiteOffset{8, 32};
 
 bool IsLivePedestrian(const TWeakObjectPtr<AVertigyroGroundAgent>& Weak)
@@ -69,15 +69,17 @@ double PlanarDistance(const FVector& A, const FVector& B)
     return std::sqrt((A.X - B.X) * (A.X - B.X) + (A.Y - B.Y) * (A.Y - B.Y));
 }
 
-bool IsRoadPeopleTileClass(int32 PeopleTileClass) { return PeopleTileClass >= 10 && PeopleTileClass <= 13; }
+bool IsRoadPeopleTileClass(int32 PeopleTileClass)
+{
+    return PeopleTileClass >= 10 && PeopleTileClass <= 13;
+}
 } // namespace
 
 int32 AVertigyroTrafficSystemActor::CountAmbientPedestrians() const
 {
     return static_cast<int32>(std::count_if(PedestrianAgents.begin(), PedestrianAgents.end(),
-                                            [](const TWeakObjectPtr<AVertigyroGroundAgent>& Weak) {
-                                                return IsLivePedestrian(Weak) && Weak.Get()->MissionEventId == -1;
-                                            }));
+                                            [](const TWeakObjectPtr<AVertigyroGroundAgent>& Weak)
+                                            { return IsLivePedestrian(Weak) && Weak.Get()->MissionEventId == -1; }));
 }
 
 bool AVertigyroTrafficSystemActor::IsPedestrianSpawnTile(int32 TileX, int32 TileY) const
@@ -205,7 +207,8 @@ bool AVertigyroTrafficSystemActor::IsSiteOccupied(int32 TileX, int32 TileY, int3
     }
     const double Radius = std::max(double(GetBuildingSizeAt(TileX, TileY)), 0.5) * EffectiveTileSize;
     return std::any_of(PedestrianAgents.begin(), PedestrianAgents.end(),
-                       [&](const TWeakObjectPtr<AVertigyroGroundAgent>& Weak) {
+                       [&](const TWeakObjectPtr<AVertigyroGroundAgent>& Weak)
+                       {
                            if (!IsLivePedestrian(Weak))
                            {
                                return false;
@@ -223,7 +226,8 @@ int32 AVertigyroTrafficSystemActor::SpawnSpecialSitePeople(int32 TileX, int32 Ti
     int32 Spawned = 0;
     const auto CanSpawn = [&] { return Attempts > 0 && CountLive(PedestrianAgents) < MaxPedestrianAgents; };
     const auto SpawnOne = [&](int32 Class, int32 State, int32 Program, int32 Variant,
-                              const std::optional<FVector2D>& Offset, bool bOnRoof) {
+                              const std::optional<FVector2D>& Offset, bool bOnRoof)
+    {
         --Attempts;
         if (SpawnPedestrianAtTile(TileX, TileY, Class, State, Program, Variant, Offset, bOnRoof, false))
         {
@@ -300,9 +304,8 @@ bool AVertigyroTrafficSystemActor::PlacePedestrianAtTile(const FVertigyroTraffic
         {
             return false;
         }
-        const double Radius =
-            std::max(std::min(RoofSpreadWidthFraction * HalfWidth, HalfWidth - RoofSpreadEdgeCm),
-                     RoofSpreadMinTileFraction * EffectiveTileSize);
+        const double Radius = std::max(std::min(RoofSpreadWidthFraction * HalfWidth, HalfWidth - RoofSpreadEdgeCm),
+                                       RoofSpreadMinTileFraction * EffectiveTileSize);
         FVector Spot;
         OutPlace = FindMissionRoofSpawnPoint(Post, static_cast<float>(Radius), 0, Spot) ? Spot : Post;
         return true;
@@ -330,8 +333,7 @@ bool AVertigyroTrafficSystemActor::SpawnPedestrianAtTile(int32 TileX, int32 Tile
                                                          const std::optional<FVector2D>& OffsetOriginalUnits,
                                                          bool bOnRoof, bool bIgnoreCap)
 {
-    if (!GetWorld() || !GetGroundAgentClass() ||
-        (!bIgnoreCap && CountLive(PedestrianAgents) >= MaxPedestrianAgents))
+    if (!GetWorld() || !GetGroundAgentClass() || (!bIgnoreCap && CountLive(PedestrianAgents) >= MaxPedestrianAgents))
     {
         return false;
     }
@@ -348,7 +350,8 @@ bool AVertigyroTrafficSystemActor::SpawnPedestrianAtTile(int32 TileX, int32 Tile
     {
         return false;
     }
-    const int32 Class = BehaviorClass != -1 ? BehaviorClass : ChoosePersonKindForSpawn(Node.PeopleTileClass, TrafficLfsr);
+    const int32 Class =
+        BehaviorClass != -1 ? BehaviorClass : ChoosePersonKindForSpawn(Node.PeopleTileClass, TrafficLfsr);
     if (Class == -1)
     {
         return false;

@@ -1,7 +1,7 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "World/GameplayStatics.h"
 #include "World/GameFramework/Pawn.h"
+#include "World/GameplayStatics.h"
 
 FVector AVertigyroTrafficSystemActor::GetPopulationFocusPoint() const
 {

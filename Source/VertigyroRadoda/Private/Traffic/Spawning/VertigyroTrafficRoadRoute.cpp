@@ -89,7 +89,8 @@ bool AVertigyroTrafficSystemActor::FindRoadRoute(const FIntPoint& StartTile, con
     RouteCosts[Start] = 0.0f;
     PushHeap(RouteHeap, {0.0f, Start});
 
-    const auto Relax = [this](int32 From, int32 To, float Cost) {
+    const auto Relax = [this](int32 From, int32 To, float Cost)
+    {
         if (To < 0 || To >= static_cast<int32>(RoadNodes.size()) || RouteVisited[To] || !(Cost < RouteCosts[To]))
         {
             return;

@@ -77,7 +77,8 @@ bool AVertigyroTrafficSystemActor::TrySpawnVehicle(const FVector& Focus)
         const int32 Next = ChooseNextRoadNode(RoadNodes, Candidate, -1, TrafficRandom, bPreferStraight);
         const FVector SpawnPoint = GetLanePoint(RoadNodes, Candidate, -1, Next, true);
         const bool bCrowded = std::any_of(VehicleAgents.begin(), VehicleAgents.end(),
-                                          [&](const TWeakObjectPtr<AVertigyroGroundAgent>& Weak) {
+                                          [&](const TWeakObjectPtr<AVertigyroGroundAgent>& Weak)
+                                          {
                                               const AVertigyroGroundAgent* const Vehicle = Weak.Get();
                                               return IsValid(Vehicle) && !Vehicle->IsActorBeingDestroyed() &&
                                                      PlanarDistance(Vehicle->GetActorLocation(), SpawnPoint) <= Spacing;
@@ -103,7 +104,8 @@ bool AVertigyroTrafficSystemActor::TrySpawnVehicle(const FVector& Focus)
         {
             Yaw = TrafficRandom.GetFraction() * 360.0;
         }
-        const float SpeedSteps = static_cast<float>(static_cast<int32>(TrafficRandom.GetFraction() * VehicleSpeedSteps));
+        const float SpeedSteps =
+            static_cast<float>(static_cast<int32>(TrafficRandom.GetFraction() * VehicleSpeedSteps));
         const float Speed = (SpeedSteps + VehicleSpeedBaseSteps) / VehicleSpeedDivisor * VehicleSpeedCmPerSec;
 
         AVertigyroGroundAgent* const Vehicle =
