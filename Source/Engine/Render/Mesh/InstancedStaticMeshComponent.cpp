@@ -184,9 +184,12 @@ FBoxSphereBounds UInstancedStaticMeshComponent::CalcBounds(const FTransform& Loc
     FBox Box;
     if (Mesh && Mesh->GetRenderData())
     {
+        // Many instances move every frame, so the box is moved straight and the identity is skipped.
+        const FBox MeshBox = Mesh->GetBoundingBox();
+        const bool bAtOrigin = LocalToWorld.Equals(FTransform::Identity, 0.0);
         for (const FInstancedStaticMeshInstanceData& Instance : PerInstanceSMData)
         {
-            Box += Mesh->GetBounds().TransformBy(Instance.Transform * LocalToWorld).GetBox();
+            Box += MeshBox.TransformBy(bAtOrigin ? Instance.Transform : Instance.Transform * LocalToWorld);
         }
     }
     if (!Box.bIsValid)

@@ -176,6 +176,8 @@ bool AVertigyroTrafficSystemActor::RebuildSpawnData()
             }
             StationUnits[Kind].clear();
         }
+        // The old city's crowd would otherwise walk on over a city that is gone.
+        BuildFarPopulation();
         return false;
     }
 

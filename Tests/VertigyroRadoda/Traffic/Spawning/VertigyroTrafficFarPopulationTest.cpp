@@ -106,6 +106,13 @@ TEST_F(VertigyroTrafficFarPopulationTest, CapsStopTheRecordsAndInstancesMatchThe
         EXPECT_EQ(Record.FromNode, -1);
     }
 
+    Traffic->CityFile.FilePath = Folder.File("cities/missing.ux2");
+    EXPECT_FALSE(Traffic->RebuildSpawnData());
+    EXPECT_TRUE(Traffic->FarPedestrianRecords.empty()) << "a failed rebuild keeps no crowd of the old city";
+    EXPECT_EQ(Traffic->FarPedestrianInstances->GetInstanceCount(), 0);
+    Traffic->CityFile.FilePath = Folder.File("cities/test.ux2");
+    ASSERT_TRUE(Traffic->RebuildSpawnData());
+
     Traffic->bSimulateWholeMap = false;
     Traffic->BuildFarPopulation();
     EXPECT_TRUE(Traffic->FarVehicleRecords.empty());

@@ -1,9 +1,12 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "World/ActorIterator.h"
 #include "World/World.h"
 
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/FixtureCityGenerator.h"
+#include "Fixtures/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +156,43 @@ TEST_F(VertigyroTrafficVehicleSpawningTest, PortalsAndCrowdedLanesAreRejectedFor
     const AVertigyroGroundAgent* const Vehicle = Traffic->VehicleAgents[1].Get();
     EXPECT_NEAR(FRotator::NormalizeAxis(Vehicle->GetActorRotation().Yaw - Yaw), 0.0, 1e-3);
     EXPECT_EQ(Vehicle->RouteTargetNode, 0) << "the route advanced at once finds no way on";
+}
+
+TEST(VertigyroTrafficPopulationMeshes, RequiredOriginalMeshesComeFromTheInstallOrTheAgentGoes)
+{
+    FTemporaryFolder Folder;
+    const std::string Root = Folder.File("Original");
+    const std::string CityPath = WriteFixtureCity(Root);
+    ASSERT_FALSE(CityPath.empty());
+    FTestWorld World;
+    auto* const Traffic = World->SpawnActorDeferred<AVertigyroTrafficSystemActor>(
+        AVertigyroTrafficSystemActor::StaticClass(), FTransform::Identity);
+    Traffic->bUseActiveCityActor = false;
+    Traffic->CityFile.FilePath = CityPath;
+    Traffic->OriginalGameRoot.Path = Root;
+    Traffic->FinishSpawning(FTransform::Identity);
+    ASSERT_TRUE(Traffic->bRequireOriginalPopulationMeshes);
+    ASSERT_FALSE(Traffic->RoadNodes.empty()) << Traffic->LastLoadError;
+    Traffic->MinSpawnDistanceCm = 0.0f;
+    const FVector Focus = Traffic->RoadNodes[0].WorldPosition;
+
+    ASSERT_TRUE(Traffic->TrySpawnVehicle(Focus));
+    EXPECT_TRUE(Traffic->VehicleAgents[0]->IsUsingOriginalMesh()) << Traffic->VehicleAgents[0]->LastMeshLoadError;
+    // Class 0 is the fixture install's one figure.
+    AVertigyroGroundAgent* const Person = Traffic->SpawnPedestrianAt(Focus, -1, 0, 0, 900.0f);
+    ASSERT_NE(Person, nullptr);
+    EXPECT_TRUE(Person->IsUsingOriginalMesh()) << Person->LastMeshLoadError;
+
+    // An install without the meshes: the agents are destroyed at once and the spawns fail.
+    Traffic->ResolvedOriginalGameRoot = Folder.File("Empty");
+    EXPECT_FALSE(Traffic->TrySpawnVehicle(Focus));
+    EXPECT_EQ(Traffic->SpawnPedestrianAt(Focus, -1, 0, 0, 900.0f), nullptr);
+    EXPECT_EQ(Traffic->VehicleAgents.size(), 1u);
+    EXPECT_EQ(Traffic->PedestrianAgents.size(), 1u);
+    int32 Live = 0;
+    for (TActorIterator<AVertigyroGroundAgent> It(World.World); It; ++It)
+    {
+        Live += (*It)->IsActorBeingDestroyed() ? 0 : 1;
+    }
+    EXPECT_EQ(Live, 2);
 }
