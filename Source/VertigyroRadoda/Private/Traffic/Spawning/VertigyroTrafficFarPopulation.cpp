@@ -2,7 +2,6 @@
 // moved in whole-map steps.
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "Core/Math/MathUtility.h"
 #include "Ground/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
@@ -211,6 +210,12 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
     const bool bHasClassGrid = TilePeopleClasses.size() == static_cast<std::size_t>(CityTileCount);
     const bool bHasHeights = TileHeights.size() == static_cast<std::size_t>(CityTileCount);
     const float WalkLength = PedestrianSpeedCmPerSec * PedestrianStepSpeedFraction * StepSeconds;
+    // Each facing's city-local unit vector scaled with the city (not normalised again), once a step.
+    FVector WalkSteps[CityDirections];
+    for (int32 Direction = 0; Direction < CityDirections; ++Direction)
+    {
+        WalkSteps[Direction] = CityTransform.TransformVector(GetCityLocalDirection(Direction) * WalkLength);
+    }
     FarInstanceTransforms.resize(FarPedestrianRecords.size());
     for (std::size_t Index = 0; Index < FarPedestrianRecords.size(); ++Index)
     {
@@ -222,8 +227,7 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
         bool bMoved = false;
         if (bHasClassGrid && WalkLength > 0.0f)
         {
-            // The facing's city-local unit vector, scaled with the city but not normalised again.
-            const FVector Step = CityTransform.TransformVector(GetCityLocalDirection(Record.Facing) * WalkLength);
+            const FVector& Step = WalkSteps[Record.Facing & 7];
             FVector Candidate(Record.Position.X + Step.X, Record.Position.Y + Step.Y, Record.Position.Z);
             int32 X = -1;
             int32 Y = -1;
@@ -254,7 +258,7 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
     for (std::size_t Index = 0; Index < FarVehicleRecords.size(); ++Index)
     {
         FVertigyroFarPopulationRecord& Record = FarVehicleRecords[Index];
-        double Yaw = 0.0;
+        FQuat Heading = FQuat::Identity;
         if (Record.ToNode >= 0 && Record.ToNode < static_cast<int32>(RoadNodes.size()))
         {
             const FVector Target = RoadNodes[Record.ToNode].WorldPosition;
@@ -276,11 +280,13 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
                 Record.ToNode = ChooseNextRoadNode(RoadNodes, Arrived, Record.FromNode, TrafficRandom, bPreferStraight);
                 Record.FromNode = Arrived;
             }
-            Yaw = FMath::RadiansToDegrees(std::atan2(Dy, Dx));
+            // A yaw alone: the rotator's quaternion without its pitch and roll terms.
+            const double HalfYaw = 0.5 * std::atan2(Dy, Dx);
+            Heading = FQuat(0.0, 0.0, std::sin(HalfYaw), std::cos(HalfYaw));
         }
         const bool bHidden = IsInsideHideRadius(Record.Position, Focus, HideRadius);
         FarInstanceTransforms[Index] =
-            FTransform(FRotator(0.0, Yaw, 0.0), Record.Position + FVector(0.0, 0.0, VehicleInstanceLiftCm),
+            FTransform(Heading, Record.Position + FVector(0.0, 0.0, VehicleInstanceLiftCm),
                        bHidden ? FVector::ZeroVector : VehicleInstanceScale);
     }
     FarVehicleInstances->BatchUpdateInstancesTransforms(0, FarInstanceTransforms, true, true, true);
