@@ -3,8 +3,10 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
 #include "Core/Math/Color.h"
+#include "Fixtures/DfFileWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
+#include "Fixtures/WindowsBitmapWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -705,6 +707,12 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
     }
     // The third file holds what a city of this kind never needs.
     Files[2].Objects.push_back(MakeBox("SPARE1", 9001, 0.25, 0.25, Shade(MarkingColors, 2)));
+    // The traffic's road vehicles, so a population that requires its original meshes gets them.
+    const char* const Vehicles[] = {"AUTO", "AUTO2", "AUTO3", "AUTO4", "AUTO5", "AUTO6", "CARPOLIC", "CARAMBUL"};
+    for (int32 Index = 0; Index < 8; ++Index)
+    {
+        Files[2].Objects.push_back(MakeBox(Vehicles[Index], 9002 + Index, 0.1, 0.1, Shade(MarkingColors, Index % 4)));
+    }
     return Files;
 }
 
@@ -751,6 +759,14 @@ std::string WriteFixtureCity(const std::string& RootFolder, const FFixtureCityOp
             }
         }
     }
+    if (Options.bWriteMeshFiles)
+    {
+        // The agents' figures; an install without them is not taken for one.
+        if (!SaveBytes(FDfFileWriter::MakePrivAnimFuzzSeeds().front().second, FPaths::Combine(Root, "X", "privanim.df")))
+        {
+            return {};
+        }
+    }
     if (Options.bWriteBitmaps)
     {
         FQuorlBitmapWriter CityArt;
@@ -768,7 +784,14 @@ std::string WriteFixtureCity(const std::string& RootFolder, const FFixtureCityOp
         FQuorlBitmapWriter LowTerrain;
         LowTerrain.Images.push_back(
             FQuorlBitmapWriter::MakeImageFromPicture(AtlasSide, AtlasSide, MakeLowTerrainAtlas()));
-        if (!CityArt.SaveToFile(FPaths::Combine(Root, "BMP", "VYR3D.BMP")) ||
+        // The pedestrian sprite sheet at its fixed size, one colour throughout.
+        FWindowsBitmapWriter People;
+        People.Width = 324;
+        People.Height = 99;
+        People.Palette = FWindowsBitmapWriter::MakeTestPalette();
+        People.Picture.assign(324u * 99u, 3);
+        if (!SaveBytes(People.Build(), FPaths::Combine(Root, "BMP", "PEOPLE1.BMP")) ||
+            !CityArt.SaveToFile(FPaths::Combine(Root, "BMP", "VYR3D.BMP")) ||
             !LowTerrain.SaveToFile(FPaths::Combine(Root, "BMP", "TILED1.BMP")))
         {
             return {};

@@ -197,3 +197,29 @@ TEST(InstancedStaticMeshComponentTest, WorldSpaceTransformsAndPerInstanceBounds)
     EXPECT_FALSE(Instances->UpdateInstanceTransform(7, FTransform()));
     EXPECT_FALSE(Instances->GetInstanceTransform(-1, World));
 }
+
+TEST(InstancedStaticMeshComponentTest, BatchUpdateMovesARunAndRefusesARangePastTheEnd)
+{
+    FRootObjectScope Scope;
+    UInstancedStaticMeshComponent* const Instances = Scope.Make<UInstancedStaticMeshComponent>();
+    Instances->SetStaticMesh(MakeBoxMesh(Scope));
+    Instances->SetWorldLocation(FVector(1000, 0, 0));
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Instances->AddInstance(FTransform(FVector(100.0 * Index, 0, 0)));
+    }
+    const std::vector<FTransform> Moved = {FTransform(FVector(0, 3000, 0)), FTransform(FVector(0, -3000, 0))};
+    EXPECT_FALSE(Instances->BatchUpdateInstancesTransforms(2, Moved, true, true));
+    EXPECT_FALSE(Instances->BatchUpdateInstancesTransforms(-1, Moved, true, true));
+    FTransform Transform;
+    ASSERT_TRUE(Instances->GetInstanceTransform(2, Transform));
+    EXPECT_NEAR(Transform.GetLocation().X, 200.0, 1e-9) << "a refused batch changes nothing";
+
+    ASSERT_TRUE(Instances->BatchUpdateInstancesTransforms(1, Moved, true, true, true));
+    ASSERT_TRUE(Instances->GetInstanceTransform(1, Transform, true));
+    EXPECT_TRUE(Transform.GetLocation().Equals(FVector(0, 3000, 0), 1e-9));
+    ASSERT_TRUE(Instances->GetInstanceTransform(2, Transform));
+    EXPECT_TRUE(Transform.GetLocation().Equals(FVector(-1000, -3000, 0), 1e-9)) << "stored relative to the component";
+    EXPECT_TRUE(Instances->Bounds.GetBox().Equals(FBox(FVector(0, -3000, 0), FVector(1100, 3100, 200)), 1e-9))
+        << "the bounds follow the batch";
+}

@@ -74,6 +74,8 @@ bool IsTileOrNone(int32 Value)
 
 FSmokeRun RunCityJobs()
 {
+    // People and traffic draw from the engine's shared generator too; both runs start it alike.
+    FMath::RandInit(7);
     FMissionSystemCity Test(AVertigyroSmokeMissionSystem::StaticClass());
     auto* const Missions = static_cast<AVertigyroSmokeMissionSystem*>(Test.Missions);
     AVertigyroGameMode* const GameMode = Test.World->SpawnActor<AVertigyroGameMode>();

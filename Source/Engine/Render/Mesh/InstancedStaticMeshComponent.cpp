@@ -103,6 +103,38 @@ bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 InstanceIndex,
     return true;
 }
 
+bool UInstancedStaticMeshComponent::BatchUpdateInstancesTransforms(int32 StartInstanceIndex,
+                                                                   std::span<const FTransform> NewInstancesTransforms,
+                                                                   bool bWorldSpace, bool bMarkRenderStateDirty,
+                                                                   bool bTeleport)
+{
+    (void)bTeleport;
+    const int64 End = int64(StartInstanceIndex) + int64(NewInstancesTransforms.size());
+    if (StartInstanceIndex < 0 || End > GetInstanceCount())
+    {
+        return false;
+    }
+    const FTransform ComponentToWorld = GetComponentTransform();
+    // A component at the world's origin stores world transforms as they are.
+    const bool bToRelative = bWorldSpace && !ComponentToWorld.Equals(FTransform::Identity, 0.0);
+    int32 Index = StartInstanceIndex;
+    for (const FTransform& Transform : NewInstancesTransforms)
+    {
+        PerInstanceSMData[Index].Transform = bToRelative ? Transform.GetRelativeTransform(ComponentToWorld) : Transform;
+        // Collision glue: marking dirty refreshes every body in one go, so it is not done twice.
+        if (!bMarkRenderStateDirty)
+        {
+            RefreshInstanceCollision(*this, Index);
+        }
+        ++Index;
+    }
+    if (bMarkRenderStateDirty)
+    {
+        MarkRenderStateDirty();
+    }
+    return true;
+}
+
 bool UInstancedStaticMeshComponent::GetInstanceTransform(int32 InstanceIndex, FTransform& OutInstanceTransform,
                                                          bool bWorldSpace) const
 {
@@ -152,9 +184,12 @@ FBoxSphereBounds UInstancedStaticMeshComponent::CalcBounds(const FTransform& Loc
     FBox Box;
     if (Mesh && Mesh->GetRenderData())
     {
+        // Many instances move every frame, so the box is moved straight and the identity is skipped.
+        const FBox MeshBox = Mesh->GetBoundingBox();
+        const bool bAtOrigin = LocalToWorld.Equals(FTransform::Identity, 0.0);
         for (const FInstancedStaticMeshInstanceData& Instance : PerInstanceSMData)
         {
-            Box += Mesh->GetBounds().TransformBy(Instance.Transform * LocalToWorld).GetBox();
+            Box += MeshBox.TransformBy(bAtOrigin ? Instance.Transform : Instance.Transform * LocalToWorld);
         }
     }
     if (!Box.bIsValid)

@@ -3,6 +3,7 @@
 #include "Core/Math/Transform.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 
+#include <span>
 #include <vector>
 
 struct FInstancedStaticMeshInstanceData
@@ -37,6 +38,11 @@ class UInstancedStaticMeshComponent : public UStaticMeshComponent
     // instance's own transform and bounds read the new value at once.
     bool UpdateInstanceTransform(int32 InstanceIndex, const FTransform& NewInstanceTransform, bool bWorldSpace = false,
                                  bool bMarkRenderStateDirty = false, bool bTeleport = false);
+    // The instances from StartInstanceIndex on, in one pass; with bMarkRenderStateDirty the bounds
+    // are recomputed once at the end. False, with nothing changed, for a range past the last instance.
+    bool BatchUpdateInstancesTransforms(int32 StartInstanceIndex, std::span<const FTransform> NewInstancesTransforms,
+                                        bool bWorldSpace = false, bool bMarkRenderStateDirty = false,
+                                        bool bTeleport = false);
     bool GetInstanceTransform(int32 InstanceIndex, FTransform& OutInstanceTransform, bool bWorldSpace = false) const;
     void ClearInstances();
 

@@ -176,6 +176,8 @@ bool AVertigyroTrafficSystemActor::RebuildSpawnData()
             }
             StationUnits[Kind].clear();
         }
+        // The old city's crowd would otherwise walk on over a city that is gone.
+        BuildFarPopulation();
         return false;
     }
 
@@ -215,10 +217,6 @@ UClass* AVertigyroTrafficSystemActor::GetGroundAgentClass() const
 std::string AVertigyroTrafficSystemActor::ResolveOriginalGameRoot() const
 {
     return ResolvePreferredOriginalGameRoot(OriginalGameRoot.Path);
-}
-
-void AVertigyroTrafficSystemActor::BuildFarPopulation()
-{
 }
 
 bool AVertigyroTrafficSystemActor::IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const

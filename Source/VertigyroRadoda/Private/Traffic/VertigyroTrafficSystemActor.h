@@ -21,6 +21,7 @@
 #include "World/Actor.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,7 @@
 class AUrbanexCityActor;
 class AVertigyroHelicopterPawn;
 class AVertigyroGroundAgent;
+enum class EVertigyroGroundAgentKind : uint8;
 class UInstancedStaticMeshComponent;
 struct FCityFileData;
 struct FCollisionQueryParams;
@@ -278,7 +280,7 @@ public:
     void ClearTileCodes(const std::vector<FIntPoint>& Tiles);
     // Station sites per kind, and five free unit slots per kind (their vehicles destroyed).
     void RebuildStationSites();
-    // The whole-map population; filled by the far population rules.
+    // The whole-map population from the graphs: records and their instances.
     void BuildFarPopulation();
 
     // Section: services for the missions' events (virtual so tests can script them)
@@ -334,6 +336,9 @@ public:
     // Section: tunnels
     bool EnterTunnel(AVertigyroGroundAgent* Vehicle, int32 Portal, int32 Previous);
     bool FindTunnelExit(int32 Portal, int32 Previous, int32& OutExit, int32& OutBeyond) const;
+    // Coming from inside a portal pair's span (a bridge deck has road nodes): the portal is then
+    // a way out onto the road beyond it, not a way in.
+    bool IsLeavingTunnelSpan(int32 Portal, int32 Previous) const;
     void UpdateTunnelTransits(float DeltaSeconds);
     // Road node indices from the start tile to the goal tile.
     bool FindRoadRoute(const FIntPoint& StartTile, const FIntPoint& GoalTile, std::vector<int32>& OutPath) const;
@@ -357,10 +362,6 @@ public:
     void ApplyPlayerRoadBlock();
     void ApplyRioterAvoidance(float DeltaSeconds);
     void ApplyPedestrianCarEscape();
-    // Section: spawning and far population
-    bool TrySpawnVehicle(const FVector& Focus);
-    bool SpawnAmbientPedestrians(const FVector& Focus, int32 Attempts);
-    void StepFarPopulation(float DeltaSeconds);
     // Section: blocked vehicles, contacts, knockdowns and horns
     void ResolveVehicleOverlaps();
     void UpdateBlockedVehicleRecovery();
@@ -372,6 +373,42 @@ public:
     void UpdateRobberCars(float DeltaSeconds);
     // Section: dispatched units
     void UpdateDispatchUnit(EVertigyroStationKind Kind, int32 Slot, float DeltaSeconds);
+    // The two callbacks of the tile searches of the station and unit code; Context is the traffic actor.
+    static uint8 GetTileCodeForSearch(const void* Context, int32 TileX, int32 TileY);
+    static bool HasRoadRouteForSearch(const void* Context, int32 FromX, int32 FromY, int32 ToX, int32 ToY);
+
+    // Section: spawning (the draws of TrafficRandom and TrafficLfsr are saved, so their order is behaviour)
+    bool TrySpawnVehicle(const FVector& Focus);
+    // True when any person appeared.
+    bool SpawnAmbientPedestrians(const FVector& Focus, int32 Attempts);
+    bool SpawnAmbientAtTile(int32 TileX, int32 TileY, int32 Count, int32& Attempts);
+    // The number of persons spawned.
+    int32 SpawnSpecialSitePeople(int32 TileX, int32 TileY, int32& Attempts);
+    // BehaviorClass -1 draws one; ForcedProgram and FigureVariant -1 for none; the offset is in original
+    // units, the first along the city's local x.
+    bool SpawnPedestrianAtTile(int32 TileX, int32 TileY, int32 BehaviorClass, int32 PersonState, int32 ForcedProgram,
+                               int32 FigureVariant, const std::optional<FVector2D>& OffsetOriginalUnits, bool bOnRoof,
+                               bool bIgnoreCap);
+    bool IsPedestrianSpawnTile(int32 TileX, int32 TileY) const;
+    // Whether a pedestrian may stand at the point: false only when something above the tile's ground covers it.
+    bool ProbePedestrianSpawnGround(const FVector& Point) const;
+    // Live pedestrians without a mission event.
+    int32 CountAmbientPedestrians() const;
+    // A person put down exactly at the point, without a lift or a ground snap; null when refused.
+    AVertigyroGroundAgent* SpawnPedestrianAt(const FVector& Point, int32 EventId, int32 PersonState,
+                                             int32 BehaviorClass, float InjuryHeightCm);
+    // Section: far population
+    // The whole-map step; the crowd moves at most one second's way however long the frame.
+    void StepFarPopulation(float DeltaSeconds);
+    // One instance per record in record order, as the build lays them; a restored save refills with it.
+    void FillFarPopulationInstances();
+    // City direction 0..7 (taken modulo 8) as a city-local unit vector, 0 along local x.
+    static FVector GetCityLocalDirection(int32 CityDirection);
+    // The planar world direction of a city direction (taken modulo 8).
+    FVector GetWorldDirection(int32 CityDirection) const;
+    // Section: event people
+    bool FindBuildingRoofPost(int32 TileX, int32 TileY, FVector& OutPoint, float& OutHalfWidthCm);
+    bool FindMissionRoofSpawnPoint(const FVector& Centre, float RadiusCm, int32 StartIndex, FVector& OutPoint) const;
     // Section: probes
     // Junction pieces and tiles where a unit is on scene are closed to units.
     bool IsTileOpenForUnit(int32 TileX, int32 TileY) const;
@@ -380,6 +417,25 @@ public:
     bool IsRoofSpawnSupported(const FVector& Point, float TraceHeight, const FCollisionQueryParams& Params) const;
 
 private:
+    // Spawning conventions shared by vehicles and people.
+    AVertigyroGroundAgent* SpawnGroundAgent(const FVector& Location, const FRotator& Rotation);
+    std::string PickMeshName(const std::vector<std::string>& Names);
+    // False, with the agent destroyed, when the original mesh is required and missing.
+    bool ConfigureSpawnedAgent(AVertigyroGroundAgent& Agent, EVertigyroGroundAgentKind Kind,
+                               const std::string& MeshName, float SpeedCmPerSec);
+    // An offset in original units (first along local x) as a world vector, without translation.
+    FVector OriginalOffsetToWorld(double LocalX, double LocalY) const;
+    bool IsSiteOccupied(int32 TileX, int32 TileY, int32 GuardState) const;
+    bool PlacePedestrianAtTile(const FVertigyroTrafficNode& Node, int32 TileX, int32 TileY,
+                               const std::optional<FVector2D>& OffsetOriginalUnits, bool bOnRoof, FVector& OutPlace);
+
+    // Scratch of the road route search and the whole-map step, kept so repeated calls do not allocate.
+    mutable std::vector<float> RouteCosts;
+    mutable std::vector<int32> RoutePredecessors;
+    mutable std::vector<uint8> RouteVisited;
+    mutable std::vector<std::pair<float, int32>> RouteHeap;
+    std::vector<FTransform> FarInstanceTransforms;
+
     void BuildGridsAndGraphs(const FCityFileData& City, float HeightStep, const AUrbanexCityActor* CityActor);
     void LinkRoadNodes();
     // City-local, per-axis inverse of CityTransform; an axis scaled to nothing gives 0.

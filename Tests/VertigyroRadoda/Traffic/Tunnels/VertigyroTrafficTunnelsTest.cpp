@@ -265,3 +265,53 @@ TEST(VertigyroTrafficFixtureCityTunnels, TheBridgeRampsCarryAVehicleAcrossTheRiv
     EXPECT_GT(Vehicle->GetActorLocation().X, Traffic->RoadNodes[West].WorldPosition.X);
     EXPECT_NEAR(Vehicle->GetActorLocation().Z, EastRamp.Z, 0.01);
 }
+
+TEST(VertigyroTrafficFixtureCityTunnels, AVehicleOnTheBridgeDeckLeavesByARampInsteadOfEnteringIt)
+{
+    // Spawning may put a vehicle on the deck between the ramps; heading for a ramp from there it
+    // must drive out onto the road, not look for a tunnel exit ahead and vanish.
+    FTemporaryFolder Folder;
+    FFixtureCityOptions Options;
+    Options.bWriteMeshFiles = false;
+    Options.bWriteBitmaps = false;
+    const std::string CityPath = WriteFixtureCity(Folder.File("Install"), Options);
+    ASSERT_FALSE(CityPath.empty());
+    FTestWorld World(false);
+    AVertigyroTrafficSystemActor* Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>();
+    Traffic->bUseActiveCityActor = false;
+    Traffic->CityFile.FilePath = CityPath;
+    ASSERT_TRUE(Traffic->RebuildSpawnData()) << Traffic->LastLoadError;
+
+    const int32 Row = FixtureCity::BridgeRow;
+    const int32 River = FixtureCity::RiverColumn(Row);
+    const auto NodeAt = [Traffic](int32 X, int32 Y)
+    {
+        const auto Found = Traffic->RoadNodeByTile.find(FIntPoint(X, Y));
+        return Found == Traffic->RoadNodeByTile.end() ? -1 : Found->second;
+    };
+    const int32 Before = NodeAt(River - 2, Row);
+    const int32 West = NodeAt(River - 1, Row);
+    const int32 DeckWest = NodeAt(River, Row);
+    const int32 DeckEast = NodeAt(River + 1, Row);
+    const int32 East = NodeAt(River + 2, Row);
+    const int32 Beyond = NodeAt(River + 3, Row);
+    ASSERT_TRUE(Before >= 0 && West >= 0 && DeckWest >= 0 && DeckEast >= 0 && East >= 0 && Beyond >= 0);
+
+    EXPECT_TRUE(Traffic->IsLeavingTunnelSpan(East, DeckEast));
+    EXPECT_TRUE(Traffic->IsLeavingTunnelSpan(West, DeckWest));
+    EXPECT_FALSE(Traffic->IsLeavingTunnelSpan(West, Before));
+    EXPECT_FALSE(Traffic->IsLeavingTunnelSpan(East, Beyond));
+    EXPECT_FALSE(Traffic->IsLeavingTunnelSpan(East, -1));
+
+    AVertigyroGroundAgent* Vehicle =
+        World->SpawnActor<AVertigyroGroundAgent>(Traffic->RoadNodes[East].WorldPosition, FRotator::ZeroRotator);
+    Vehicle->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, "", "", 259.0f);
+    Vehicle->RouteTargetNode = East;
+    Vehicle->RoutePreviousNode = DeckEast;
+    Traffic->VehicleAgents.push_back(Vehicle);
+    Traffic->UpdatePopulationAndRoutes(1.0f / 30.0f);
+    EXPECT_EQ(Traffic->PortalWithoutExitDestroyCount, 0);
+    EXPECT_TRUE(Traffic->TunnelTransits.empty());
+    EXPECT_EQ(Vehicle->RoutePreviousNode, East);
+    EXPECT_EQ(Vehicle->RouteTargetNode, Beyond);
+}

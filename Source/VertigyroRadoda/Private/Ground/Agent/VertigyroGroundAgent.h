@@ -355,6 +355,11 @@ public:
     void SetInitialBehaviorClass(int32 NewInitialBehaviorClass);
     void SetForcedBehaviorProgram(int32 ProgramId);
     void SetFigureVariant(int32 NewHeadVariant);
+    // A negative radius counts as 0; the post is active only with a radius.
+    void SetHospitalPost(const FVector& Centre, float RadiusCm);
+    void BecomeMedevacCasualty();
+    // A dropped person; the landing decides the injury against the tolerance.
+    void StartTrackedFall(int32 EventId, float ToleranceCm);
 
     // Host slots.
     int32 GetPeopleTileClassHere() override;

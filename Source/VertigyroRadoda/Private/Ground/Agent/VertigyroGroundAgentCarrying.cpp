@@ -1,6 +1,16 @@
 // Carried agents and the setters the spawning code calls.
 #include "Ground/Agent/VertigyroGroundAgent.h"
 
+#include "Ground/VertigyroPeopleRules.h"
+#include "World/SceneComponent.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32 MaxFigureVariant = 13;
+} // namespace
+
 void AVertigyroGroundAgent::AttachToCarrier(AActor* NewCarrier)
 {
     Carrier = NewCarrier;
@@ -23,15 +33,56 @@ void AVertigyroGroundAgent::KillPerson() {}
 
 void AVertigyroGroundAgent::SetInitialBehaviorClass(int32 NewInitialBehaviorClass)
 {
-    InitialBehaviorClass = NewInitialBehaviorClass;
+    InitialBehaviorClass = std::clamp(NewInitialBehaviorClass, 0, BehaviorClassCount - 1);
+    PedestrianFigureName = GetPersonFigureName(InitialBehaviorClass);
+    if (bBehaviorRunning)
+    {
+        Person.Attributes[VertigyroBehaviorAttribute::BehaviorClass] = static_cast<int16>(InitialBehaviorClass);
+    }
 }
 
 void AVertigyroGroundAgent::SetForcedBehaviorProgram(int32 ProgramId)
 {
-    ForcedBehaviorProgram = ProgramId;
+    ForcedBehaviorProgram = ProgramId < 1 ? -1 : ProgramId;
 }
 
 void AVertigyroGroundAgent::SetFigureVariant(int32 NewHeadVariant)
 {
-    ForcedHeadVariant = NewHeadVariant;
+    HeadVariant = std::clamp(NewHeadVariant, 0, MaxFigureVariant);
+    ForcedHeadVariant = HeadVariant;
+    if (bFigureBuilt)
+    {
+        PlayClipByName(CurrentClip.empty() ? "NoMo" : CurrentClip);
+    }
+}
+
+void AVertigyroGroundAgent::SetHospitalPost(const FVector& Centre, float RadiusCm)
+{
+    bHospitalPost = true;
+    PostCentre = Centre;
+    PostRadiusCm = std::max(RadiusCm, 0.0f);
+    bPostActive = RadiusCm > 0.0f;
+}
+
+void AVertigyroGroundAgent::BecomeMedevacCasualty()
+{
+    bDead = 0;
+    bMotionFrozen = true;
+    Velocity = FVector::ZeroVector;
+    PendingDisplacement = FVector::ZeroVector;
+    DesiredClip = "Dead";
+}
+
+void AVertigyroGroundAgent::StartTrackedFall(int32 EventId, float ToleranceCm)
+{
+    bFallTracked = true;
+    bFallStartRecorded = false;
+    InjuryEventId = EventId;
+    const USceneComponent* const Root = GetRootComponent();
+    FallStartZ = Root ? static_cast<float>(Root->GetComponentLocation().Z) : 0.0f;
+    InjuryFallToleranceCm = std::max(ToleranceCm, 1.0f);
+    bMotionFrozen = false;
+    bHeldAsBody = false;
+    bSnapToGround = true;
+    DesiredClip = "Inju";
 }

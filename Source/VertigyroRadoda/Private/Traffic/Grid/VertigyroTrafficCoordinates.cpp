@@ -119,3 +119,21 @@ bool AVertigyroTrafficSystemActor::WorldDirectionToCity(const FVector& WorldVect
     OutDirection = FVector2D(Local.X / Length, -Local.Y / Length);
     return true;
 }
+
+FVector AVertigyroTrafficSystemActor::GetCityLocalDirection(int32 CityDirection)
+{
+    // The diagonals keep the single-precision root of one half.
+    constexpr double Diagonal = static_cast<double>(0.70710677f);
+    static constexpr double Units[8][2] = {{1.0, 0.0},  {Diagonal, Diagonal},   {0.0, 1.0},  {-Diagonal, Diagonal},
+                                           {-1.0, 0.0}, {-Diagonal, -Diagonal}, {0.0, -1.0}, {Diagonal, -Diagonal}};
+    const double* const Unit = Units[CityDirection & 7];
+    return FVector(Unit[0], Unit[1], 0.0);
+}
+
+FVector AVertigyroTrafficSystemActor::GetWorldDirection(int32 CityDirection) const
+{
+    FVector World = CityTransform.TransformVector(GetCityLocalDirection(CityDirection));
+    World.Z = 0.0;
+    const double Length = std::sqrt(World.X * World.X + World.Y * World.Y);
+    return Length < MinScale ? FVector::ZeroVector : World / Length;
+}

@@ -146,7 +146,8 @@ void AVertigyroTrafficSystemActor::UpdatePopulationAndRoutes(float DeltaSeconds)
         }
         const int32 Target = Vehicle->RouteTargetNode;
         const int32 Previous = Vehicle->RoutePreviousNode;
-        if (IsNode(Target) && IsNode(Previous) && IsTunnelPortalCode(RoadNodes[Target].BuildingCode))
+        if (IsNode(Target) && IsNode(Previous) && IsTunnelPortalCode(RoadNodes[Target].BuildingCode) &&
+            !IsLeavingTunnelSpan(Target, Previous))
         {
             const FVector& TargetPoint = RoadNodes[Target].WorldPosition;
             const FVector Into = (TargetPoint - RoadNodes[Previous].WorldPosition).GetSafeNormal2D();

@@ -108,6 +108,26 @@ bool AVertigyroTrafficSystemActor::FindTunnelExit(int32 Portal, int32 Previous, 
     return false;
 }
 
+bool AVertigyroTrafficSystemActor::IsLeavingTunnelSpan(int32 Portal, int32 Previous) const
+{
+    if (!IsValidTrafficNode(RoadNodes, Portal) || !IsValidTrafficNode(RoadNodes, Previous))
+    {
+        return false;
+    }
+    const FVertigyroTrafficNode& N = RoadNodes[Portal];
+    const FVertigyroTrafficNode& P = RoadNodes[Previous];
+    const auto Outside = RoadNodeByTile.find(FIntPoint(2 * N.TileX - P.TileX, 2 * N.TileY - P.TileY));
+    if (Outside == RoadNodeByTile.end() || !IsValidTrafficNode(RoadNodes, Outside->second) ||
+        std::find(N.Links.begin(), N.Links.end(), Outside->second) == N.Links.end())
+    {
+        return false;
+    }
+    // Entering from the road beyond would cross to a partner portal behind the vehicle.
+    int32 Exit = -1;
+    int32 Beyond = -1;
+    return FindTunnelExit(Portal, Outside->second, Exit, Beyond);
+}
+
 void AVertigyroTrafficSystemActor::UpdateTunnelTransits(float DeltaSeconds)
 {
     for (int32 Index = static_cast<int32>(TunnelTransits.size()) - 1; Index >= 0; --Index)

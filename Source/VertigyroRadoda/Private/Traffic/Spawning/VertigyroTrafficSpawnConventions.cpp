@@ -1,0 +1,54 @@
+// What every spawned ground agent goes through, vehicle or person.
+#include "Traffic/VertigyroTrafficSystemActor.h"
+
+#include "Ground/Agent/VertigyroGroundAgent.h"
+#include "World/World.h"
+
+namespace
+{
+// Original offsets come in 64ths of a tile.
+constexpr double OriginalUnitsPerTile = 64.0;
+} // namespace
+
+AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnGroundAgent(const FVector& Location, const FRotator& Rotation)
+{
+    UWorld* const World = GetWorld();
+    UClass* const Class = GetGroundAgentClass();
+    if (!World || !Class)
+    {
+        return nullptr;
+    }
+    FActorSpawnParameters Parameters;
+    // The agents find their traffic system through their owner.
+    Parameters.Owner = this;
+    Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
+    return World->SpawnActor<AVertigyroGroundAgent>(Class, Location, Rotation, Parameters);
+}
+
+std::string AVertigyroTrafficSystemActor::PickMeshName(const std::vector<std::string>& Names)
+{
+    if (Names.empty())
+    {
+        return {};
+    }
+    return Names[TrafficRandom.RandRange(0, static_cast<int32>(Names.size()) - 1)];
+}
+
+bool AVertigyroTrafficSystemActor::ConfigureSpawnedAgent(AVertigyroGroundAgent& Agent, EVertigyroGroundAgentKind Kind,
+                                                         const std::string& MeshName, float SpeedCmPerSec)
+{
+    const std::string Root = ResolvedOriginalGameRoot.empty() ? ResolveOriginalGameRoot() : ResolvedOriginalGameRoot;
+    Agent.ConfigureAgent(Kind, MeshName, Root, SpeedCmPerSec);
+    if (bRequireOriginalPopulationMeshes && !Agent.IsUsingOriginalMesh())
+    {
+        Agent.Destroy();
+        return false;
+    }
+    return true;
+}
+
+FVector AVertigyroTrafficSystemActor::OriginalOffsetToWorld(double LocalX, double LocalY) const
+{
+    const double UnitCm = EffectiveTileSize / OriginalUnitsPerTile;
+    return CityTransform.TransformVector(FVector(LocalX * UnitCm, LocalY * UnitCm, 0.0));
+}
