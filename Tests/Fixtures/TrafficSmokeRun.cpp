@@ -147,7 +147,13 @@ void FTrafficSmokeRun::Prepare(float DeltaSeconds)
         bOwnVehicleSpawning = CountVehicles() > 0;
         bFixtureSpawning = !bOwnVehicleSpawning && ElapsedSeconds >= OwnSpawningGraceSeconds;
     }
-    if (bFixtureSpawning)
+    // The fixture houses cover nearly all of their tiles, so the ambient rule places almost nobody.
+    if (!bFixturePedestrians && ElapsedSeconds >= OwnSpawningGraceSeconds)
+    {
+        bFixturePedestrians = Options.FixturePedestrians > 0 &&
+                              static_cast<int32>(Traffic->PedestrianAgents.size()) < Options.FixturePedestrians / 4;
+    }
+    if (bFixtureSpawning || bFixturePedestrians)
     {
         SpawnLikeTheThink(DeltaSeconds);
     }
@@ -161,7 +167,8 @@ void FTrafficSmokeRun::SpawnLikeTheThink(float DeltaSeconds)
         return;
     }
     FixtureThinkSeconds = 0.0f;
-    for (int32 Attempt = 0; Attempt < Traffic->MaxSpawnAttemptsPerThink && CountVehicles() < Options.MaxVehicleAgents;
+    for (int32 Attempt = 0; bFixtureSpawning && Attempt < Traffic->MaxSpawnAttemptsPerThink &&
+                            CountVehicles() < Options.MaxVehicleAgents;
          ++Attempt)
     {
         if (!SpawnFixtureAgent(true))
@@ -169,7 +176,7 @@ void FTrafficSmokeRun::SpawnLikeTheThink(float DeltaSeconds)
             break;
         }
     }
-    for (int32 Attempt = 0; Attempt < Traffic->MaxSpawnAttemptsPerThink &&
+    for (int32 Attempt = 0; bFixturePedestrians && Attempt < Traffic->MaxSpawnAttemptsPerThink &&
                             static_cast<int32>(Traffic->PedestrianAgents.size()) < Options.FixturePedestrians;
          ++Attempt)
     {

@@ -71,4 +71,5 @@ private:
     float FixtureThinkSeconds = 0.0f;
     bool bOwnVehicleSpawning = false;
     bool bFixtureSpawning = false;
+    bool bFixturePedestrians = false;
 };
