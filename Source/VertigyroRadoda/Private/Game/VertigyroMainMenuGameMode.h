@@ -92,7 +92,8 @@ private:
     std::shared_ptr<SWidget> BuildIntroPage();
     std::shared_ptr<SWidget> BuildCareerSelectPage();
     // False, with the message page shown and the session reset, when the city reader refuses the file.
-    bool CheckCityFileReadable(const std::string& CityFilePath);
+    // Takes its own copy: the path is often the session's, which the refusal resets.
+    bool CheckCityFileReadable(std::string CityFilePath);
     void ShowMessage(const FText& Text);
 
     FSlateBrush IntroBrush;

@@ -49,7 +49,7 @@ void AVertigyroMainMenuGameMode::ShowMessage(const FText& Text)
     SetFrontEndScreen(EVertigyroFrontEndScreen::Message);
 }
 
-bool AVertigyroMainMenuGameMode::CheckCityFileReadable(const std::string& CityFilePath)
+bool AVertigyroMainMenuGameMode::CheckCityFileReadable(std::string CityFilePath)
 {
     FCityFileData City;
     std::string Error;

@@ -17,7 +17,7 @@ namespace
 constexpr int32 RowFontPx = 14;
 constexpr float RowHeight = 30.0f;
 const FLinearColor SelectedRowColor(0.20f, 0.34f, 0.55f, 0.45f);
-const char* const SelectSound = "MENU.WAV";
+const char* const SelectSound = "menu";
 } // namespace
 
 SVertigyroUserCityPicker::~SVertigyroUserCityPicker() = default;
