@@ -12,6 +12,7 @@
 #include "Fixtures/WaveFileWriter.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
+#include "Game/Settings/VertigyroSettings.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Input/Keys.h"
 #include "Media/MediaModule.h"
@@ -410,13 +411,20 @@ TEST_F(VertigyroMainMenuGameModeTest, ConsoleCommandsStartGamesWithoutThePages)
     EXPECT_EQ(FPaths::GetCleanFilename(Session()->CityFilePath), "my_city.ux2");
     EXPECT_TRUE(GEngine->HasPendingTravel());
 
-    // A new career checks nothing: no career folder exists, yet it travels, clamped to city 0.
+    // A new career checks nothing: no career folder exists, yet it travels, clamped to city 0,
+    // with no transfer and the default time of day.
     Career()->SetPendingCityTransfer(FVertigyroCareerCityTransfer());
+    UVertigyroSettings* const Settings = UGameInstance::GetSubsystem<UVertigyroSettings>(GEngine->GetGameInstance());
+    ASSERT_NE(Settings, nullptr);
+    Settings->TimeOfDayMode = EVertigyroTimeOfDayMode::Static;
+    Settings->StaticTimeOfDayHours = 22.0f;
     EXPECT_TRUE(Command({"VyrNewCareer", "-5"}));
     EXPECT_EQ(Session()->Kind, EVertigyroSessionKind::Career);
     EXPECT_EQ(Session()->CareerCityIndex, 0);
     EXPECT_EQ(FPaths::GetCleanFilename(Session()->CityFilePath), "city0.ux2");
     EXPECT_FALSE(Career()->PendingCityTransfer.bValid);
+    EXPECT_EQ(Settings->TimeOfDayMode, EVertigyroTimeOfDayMode::Dynamic);
+    EXPECT_EQ(Settings->StaticTimeOfDayHours, 12.0f);
 
     // The user-city picker lists the same order and opens the selected row.
     TearDown();

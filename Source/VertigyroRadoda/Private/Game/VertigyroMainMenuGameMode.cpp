@@ -45,9 +45,7 @@ void AVertigyroMainMenuGameMode::BeginPlay()
 
     bool bPlayIntro = false;
     bool bReturnToCareerSelect = false;
-    const UWorld* const World = GetWorld();
-    if (UVertigyroSessionSubsystem* const Session =
-            UVertigyroSessionSubsystem::Get(World ? World->GetGameInstance() : nullptr))
+    if (UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>())
     {
         bReturnToCareerSelect = Session->bReturnToCareerSelect;
         bPlayIntro = !Session->bIntroPlayed && !bReturnToCareerSelect && FApp::CanEverRender() &&

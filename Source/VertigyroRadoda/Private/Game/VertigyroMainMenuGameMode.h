@@ -4,6 +4,8 @@
 #include "Core/Strings/Text.h"
 #include "Slate/Styling/SlateBrush.h"
 #include "World/GameFramework/GameModeBase.h"
+#include "World/GameInstance.h"
+#include "World/World.h"
 
 #include <memory>
 #include <string>
@@ -88,6 +90,11 @@ protected:
     virtual double GetPlatformSeconds() const;
 
 private:
+    template <typename T> T* GetGameInstanceSubsystem() const
+    {
+        const UWorld* const World = GetWorld();
+        return World ? UGameInstance::GetSubsystem<T>(World->GetGameInstance()) : nullptr;
+    }
     std::shared_ptr<SWidget> BuildPage(EVertigyroFrontEndScreen Screen);
     std::shared_ptr<SWidget> BuildIntroPage();
     std::shared_ptr<SWidget> BuildCareerSelectPage();

@@ -22,21 +22,9 @@ const TAutoExecFunction<AVertigyroMainMenuGameMode, int32> NewUserGame(
     "VyrNewUserGame", &AVertigyroMainMenuGameMode::VyrNewUserGame,
     "Starts a user game on the city file at that place in the list of New User Game.");
 
-UVertigyroSessionSubsystem* GetSession(const AActor& Actor)
+void ClearPendingLoad(UVertigyroSaveSubsystem* Save)
 {
-    const UWorld* const World = Actor.GetWorld();
-    return UVertigyroSessionSubsystem::Get(World ? World->GetGameInstance() : nullptr);
-}
-
-UVertigyroSaveSubsystem* GetSave(const AActor& Actor)
-{
-    const UWorld* const World = Actor.GetWorld();
-    return World ? UGameInstance::GetSubsystem<UVertigyroSaveSubsystem>(World->GetGameInstance()) : nullptr;
-}
-
-void ClearPendingLoad(const AActor& Actor)
-{
-    if (UVertigyroSaveSubsystem* const Save = GetSave(Actor))
+    if (Save)
     {
         Save->ClearPendingLoad();
     }
@@ -58,7 +46,7 @@ bool AVertigyroMainMenuGameMode::CheckCityFileReadable(std::string CityFilePath)
         return true;
     }
     // A city the reader refuses would start the player in an empty world.
-    if (UVertigyroSessionSubsystem* const Session = GetSession(*this))
+    if (UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>())
     {
         Session->ResetSession();
     }
@@ -72,7 +60,7 @@ void AVertigyroMainMenuGameMode::OnMainMenuChoice(int32 Row)
     switch (Row)
     {
     case 0:
-        ClearPendingLoad(*this);
+        ClearPendingLoad(GetGameInstanceSubsystem<UVertigyroSaveSubsystem>());
         SetFrontEndScreen(EVertigyroFrontEndScreen::CareerSelect);
         break;
     case 1:
@@ -80,7 +68,7 @@ void AVertigyroMainMenuGameMode::OnMainMenuChoice(int32 Row)
         SetFrontEndScreen(EVertigyroFrontEndScreen::SavedGamePicker);
         break;
     case 2:
-        ClearPendingLoad(*this);
+        ClearPendingLoad(GetGameInstanceSubsystem<UVertigyroSaveSubsystem>());
         SetFrontEndScreen(EVertigyroFrontEndScreen::UserCityPicker);
         break;
     case 3:
@@ -103,7 +91,7 @@ void AVertigyroMainMenuGameMode::OnMainMenuChoice(int32 Row)
 
 void AVertigyroMainMenuGameMode::OnCareerCitySelected(int32 CareerCityIndex)
 {
-    UVertigyroSessionSubsystem* const Session = GetSession(*this);
+    UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>();
     if (!Session)
     {
         return;
@@ -127,7 +115,7 @@ void AVertigyroMainMenuGameMode::OnCareerCitySelected(int32 CareerCityIndex)
 
 void AVertigyroMainMenuGameMode::OnUserCityChosen(const std::string& CityFilePath)
 {
-    UVertigyroSessionSubsystem* const Session = GetSession(*this);
+    UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>();
     if (CityFilePath.empty() || !Session)
     {
         return;
@@ -141,7 +129,7 @@ void AVertigyroMainMenuGameMode::OnUserCityChosen(const std::string& CityFilePat
 
 void AVertigyroMainMenuGameMode::OnSavedGameChosen(const std::string& SlotName)
 {
-    UVertigyroSaveSubsystem* const Save = GetSave(*this);
+    UVertigyroSaveSubsystem* const Save = GetGameInstanceSubsystem<UVertigyroSaveSubsystem>();
     if (!Save)
     {
         ShowMessage(NSLOCTEXT("VertigyroMainMenuGameMode", "NoSaveService", "The saved-game service is unavailable."));
@@ -164,7 +152,7 @@ void AVertigyroMainMenuGameMode::ReturnToMainMenu()
 void AVertigyroMainMenuGameMode::VyrLoadGame(std::string SlotName)
 {
     std::string Error;
-    UVertigyroSaveSubsystem* const Save = GetSave(*this);
+    UVertigyroSaveSubsystem* const Save = GetGameInstanceSubsystem<UVertigyroSaveSubsystem>();
     if (Save && Save->LoadGame(SlotName, 0, Error))
     {
         TravelToCity();
@@ -173,8 +161,8 @@ void AVertigyroMainMenuGameMode::VyrLoadGame(std::string SlotName)
 
 void AVertigyroMainMenuGameMode::VyrNewCareer(int32 CareerCityIndex)
 {
-    ClearPendingLoad(*this);
-    if (UVertigyroSessionSubsystem* const Session = GetSession(*this))
+    ClearPendingLoad(GetGameInstanceSubsystem<UVertigyroSaveSubsystem>());
+    if (UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>())
     {
         Session->StartCareer(CareerCityIndex);
     }
@@ -183,9 +171,9 @@ void AVertigyroMainMenuGameMode::VyrNewCareer(int32 CareerCityIndex)
 
 void AVertigyroMainMenuGameMode::VyrNewUserGame(int32 CityIndex)
 {
-    ClearPendingLoad(*this);
+    ClearPendingLoad(GetGameInstanceSubsystem<UVertigyroSaveSubsystem>());
     const std::vector<std::string> CityFiles = ListUserCityFiles();
-    UVertigyroSessionSubsystem* const Session = GetSession(*this);
+    UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>();
     if (!Session || CityIndex < 0 || CityIndex >= static_cast<int32>(CityFiles.size()))
     {
         return;

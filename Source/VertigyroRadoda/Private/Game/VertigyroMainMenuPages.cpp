@@ -33,12 +33,6 @@ UGameViewportClient* GetGameViewport()
     return GEngine ? GEngine->GameViewport : nullptr;
 }
 
-template <typename T> T* GetGameInstanceSubsystem(const AActor& Actor)
-{
-    const UWorld* const World = Actor.GetWorld();
-    return World ? UGameInstance::GetSubsystem<T>(World->GetGameInstance()) : nullptr;
-}
-
 void DestroyObject(UObject* Object)
 {
     if (IsValid(Object))
@@ -122,7 +116,7 @@ void AVertigyroMainMenuGameMode::ClearFrontEndScreen()
 
 void AVertigyroMainMenuGameMode::TravelToCity()
 {
-    const UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>(*this);
+    const UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>();
     if (!Session || Session->Kind == EVertigyroSessionKind::None)
     {
         return;
@@ -148,7 +142,7 @@ std::shared_ptr<SWidget> AVertigyroMainMenuGameMode::BuildPage(EVertigyroFrontEn
     case EVertigyroFrontEndScreen::SavedGamePicker:
     {
         std::vector<FVertigyroSaveSummary> Saves;
-        if (const UVertigyroSaveSubsystem* const Save = GetGameInstanceSubsystem<UVertigyroSaveSubsystem>(*this))
+        if (const UVertigyroSaveSubsystem* const Save = GetGameInstanceSubsystem<UVertigyroSaveSubsystem>())
         {
             Save->ListSaveGames(SavedGamePickerKind, Saves);
         }
@@ -205,7 +199,7 @@ std::shared_ptr<SWidget> AVertigyroMainMenuGameMode::BuildCareerSelectPage()
 {
     std::vector<int32> Cities;
     bool bReturned = false;
-    if (UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>(*this))
+    if (UVertigyroSessionSubsystem* const Session = GetGameInstanceSubsystem<UVertigyroSessionSubsystem>())
     {
         bReturned = Session->bReturnToCareerSelect;
         if (bReturned)
@@ -219,7 +213,7 @@ std::shared_ptr<SWidget> AVertigyroMainMenuGameMode::BuildCareerSelectPage()
     const bool bNewCareer = Cities.empty() || !bReturned;
     if (Cities.empty())
     {
-        if (UVertigyroCareerSubsystem* const Career = GetGameInstanceSubsystem<UVertigyroCareerSubsystem>(*this))
+        if (UVertigyroCareerSubsystem* const Career = GetGameInstanceSubsystem<UVertigyroCareerSubsystem>())
         {
             Career->ClearPendingCityTransfer();
         }
