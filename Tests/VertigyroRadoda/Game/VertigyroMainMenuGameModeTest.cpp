@@ -25,7 +25,7 @@
 #include "Slate/Widgets/SViewport.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
-#include "UI/FrontEnd/SVertigyroUserCityPicker.h"
+#include "UI/Pickers/SVertigyroUserCityPicker.h"
 #include "World/Engine.h"
 #include "World/ExecFunctions.h"
 #include "World/GameInstance.h"

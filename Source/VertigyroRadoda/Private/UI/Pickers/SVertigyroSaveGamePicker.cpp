@@ -1,9 +1,9 @@
-#include "UI/FrontEnd/SVertigyroSaveGamePicker.h"
+#include "UI/Pickers/SVertigyroSaveGamePicker.h"
 
 #include "Input/Keys.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
-#include "UI/FrontEnd/VertigyroPickerFrame.h"
+#include "UI/Pickers/VertigyroPickerFrame.h"
 
 SVertigyroSaveGamePicker::~SVertigyroSaveGamePicker() = default;
 

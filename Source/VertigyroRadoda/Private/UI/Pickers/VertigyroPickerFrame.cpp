@@ -1,4 +1,4 @@
-#include "UI/FrontEnd/VertigyroPickerFrame.h"
+#include "UI/Pickers/VertigyroPickerFrame.h"
 
 #include "Slate/Widgets/Input/SButton.h"
 #include "Slate/Widgets/Layout/SBox.h"

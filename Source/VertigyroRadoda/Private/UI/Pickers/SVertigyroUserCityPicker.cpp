@@ -1,4 +1,4 @@
-#include "UI/FrontEnd/SVertigyroUserCityPicker.h"
+#include "UI/Pickers/SVertigyroUserCityPicker.h"
 
 #include "Core/Files/Paths.h"
 #include "Input/Keys.h"
@@ -10,7 +10,7 @@
 #include "Slate/Widgets/Layout/SBox.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/Layout/SScrollBox.h"
-#include "UI/FrontEnd/VertigyroPickerFrame.h"
+#include "UI/Pickers/VertigyroPickerFrame.h"
 
 namespace
 {
