@@ -5,6 +5,7 @@
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Logging/LogMacros.h"
+#include "Core/Misc/App.h"
 #include "Core/Strings/Printf.h"
 #include "Core/Time/PlatformTime.h"
 #include "Input/InputBackend.h"
@@ -101,6 +102,7 @@ void FEngineLoop::MakeRenderer()
                          Reason.c_str());
         }
     }
+    FApp::SetCanEverRender(PlatformRenderer != nullptr);
     IRenderBackend* Backend = nullptr;
     if (PlatformRenderer)
     {

@@ -186,6 +186,7 @@ TEST_F(VertigyroGameModeTest, WithoutAHelicopterTheTransferWaitsAndAPendingSaveI
     UVertigyroSaveSubsystem* Save = World.GameInstance->GetSubsystem<UVertigyroSaveSubsystem>();
     Save->PendingLoadedGame = NewObject<UVertigyroSaveGame>(World.GameInstance, "PendingGame");
     Session->Kind = EVertigyroSessionKind::Career;
+    Pilot->bFindOrSpawnParkedHelicopterOnBeginPlay = false;
     World->BeginPlay();
     EXPECT_TRUE(Save->bPendingStageOneApplied);
     Missions()->SetActorTickEnabled(false);

@@ -103,3 +103,14 @@ TEST_F(VertigyroSessionTest, ListsUserCitiesByNameIgnoringCase)
     EXPECT_EQ(ListUserCityFiles(), (std::vector<std::string>{CitiesFolder() + "/A1.ux2", CitiesFolder() + "/b1.ux2",
                                                              CitiesFolder() + "/c1.UX2"}));
 }
+
+TEST_F(VertigyroSessionTest, UnderscoreListsBeforeLettersWithoutACareerFolder)
+{
+    for (const char* Name : {"mycity.ux2", "my_city.ux2", "B1.ux2", "a1.ux2"})
+    {
+        Folder.WriteFile(std::string("Work/Vertigyro/cities/") + Name, "x");
+    }
+    EXPECT_EQ(ListUserCityFiles(), (std::vector<std::string>{CitiesFolder() + "/a1.ux2", CitiesFolder() + "/B1.ux2",
+                                                             CitiesFolder() + "/my_city.ux2",
+                                                             CitiesFolder() + "/mycity.ux2"}));
+}

@@ -25,8 +25,8 @@ int CompareIgnoreCase(std::string_view A, std::string_view B)
     const std::size_t Common = A.size() < B.size() ? A.size() : B.size();
     for (std::size_t Index = 0; Index < Common; ++Index)
     {
-        const unsigned char Left = static_cast<unsigned char>(ToUpperAscii(A[Index]));
-        const unsigned char Right = static_cast<unsigned char>(ToUpperAscii(B[Index]));
+        const unsigned char Left = static_cast<unsigned char>(ToLowerAscii(A[Index]));
+        const unsigned char Right = static_cast<unsigned char>(ToLowerAscii(B[Index]));
         if (Left != Right)
         {
             return Left < Right ? -1 : 1;

@@ -26,7 +26,8 @@ bool EndsWithIgnoreCase(std::string_view Text, std::string_view Suffix);
 bool ContainsIgnoreCase(std::string_view Text, std::string_view Needle);
 // Position of the first match ignoring case, or std::string_view::npos.
 std::size_t FindIgnoreCase(std::string_view Text, std::string_view Needle, std::size_t From = 0);
-// Negative, zero or positive like strcmp, comparing upper-cased ASCII.
+// Negative, zero or positive like strcmp, comparing lower-cased ASCII: the punctuation between
+// the two letter ranges ([ \ ] ^ _ `) orders before letters.
 int CompareIgnoreCase(std::string_view A, std::string_view B);
 
 // Hash and comparators for containers whose keys ignore case.

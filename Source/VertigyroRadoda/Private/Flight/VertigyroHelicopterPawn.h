@@ -160,6 +160,9 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     void EnterHelicopter(APlayerController* PlayerController, bool bBlendView);
     // The visible body's box in the airframe's own space; false without a body or with an empty one.
     bool GetAirframeBounds(FBox& OutBox) const;
+    // From the point to that box placed by the model pivot, 0 inside; with bHorizontalOnly the box's
+    // height range is ignored. Without a body, the gap to the collision capsule's side.
+    float GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const;
     // The body and both original rotors in world space; invalid when none has bounds.
     FBox GetAirframeWorldBox() const;
     bool GetRopeEndLocation(FVector& OutLocation) const;

@@ -5,7 +5,7 @@
 
 #include <unordered_map>
 
-TEST(CaseRules, FoldsAsciiOnlyAndComparesByUpperCase)
+TEST(CaseRules, FoldsAsciiOnlyAndComparesByLowerCase)
 {
     EXPECT_TRUE(EqualsIgnoreCase("Vyr3d1.QRL", "vyr3d1.qrl"));
     EXPECT_FALSE(EqualsIgnoreCase("abc", "abcd"));
@@ -15,8 +15,9 @@ TEST(CaseRules, FoldsAsciiOnlyAndComparesByUpperCase)
     EXPECT_TRUE(EndsWithIgnoreCase("City.UX2", ".ux2"));
     EXPECT_TRUE(ContainsIgnoreCase("/Game/CityRender", "cityrender"));
     EXPECT_EQ(FindIgnoreCase("aXbX", "x", 2), 3u);
-    // '_' sits between upper and lower case letters; comparing upper-cased keeps it after 'Z'.
-    EXPECT_LT(CompareIgnoreCase("Z", "_"), 0);
+    // '_' sits between upper and lower case letters; comparing lower-cased puts it before 'a'.
+    EXPECT_LT(CompareIgnoreCase("_", "A"), 0);
+    EXPECT_LT(CompareIgnoreCase("my_city", "mycity"), 0);
     EXPECT_LT(CompareIgnoreCase("a", "B"), 0);
 }
 

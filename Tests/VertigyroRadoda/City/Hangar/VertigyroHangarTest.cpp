@@ -46,7 +46,11 @@ protected:
         World = GEngine->GetGameWorld();
         Player = World->GetFirstPlayerController();
         ASSERT_NE(Player, nullptr);
-        Pilot = World->SpawnActor<AVertigyroOnFootPawn>(FVector(3000.0, 0.0, 100.0), FRotator());
+        // The tests place their own helicopters; the pilot would otherwise park one beside itself.
+        const FTransform Start(FRotator(), FVector(3000.0, 0.0, 100.0));
+        Pilot = World->SpawnActorDeferred<AVertigyroOnFootPawn>(AVertigyroOnFootPawn::StaticClass(), Start);
+        Pilot->bFindOrSpawnParkedHelicopterOnBeginPlay = false;
+        Pilot->FinishSpawning(Start);
         Pilot->GetCharacterMovement()->SetMovementMode(MOVE_None);
         Player->Possess(Pilot);
     }

@@ -273,6 +273,6 @@ TEST(VertigyroHelicopterOrder, SortsByNameIgnoringAsciiCase)
     {
         Names.push_back(Helicopter->GetName());
     }
-    // Letters fold to upper case, so '_' sorts after every letter.
-    EXPECT_EQ(Names, (std::vector<std::string>{"Alpha", "ALPHA2", "bravo", "charlie", "_under"}));
+    // Letters fold to lower case, so '_' sorts before every letter.
+    EXPECT_EQ(Names, (std::vector<std::string>{"_under", "Alpha", "ALPHA2", "bravo", "charlie"}));
 }

@@ -9,6 +9,7 @@
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "World/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -141,6 +142,32 @@ bool AVertigyroHelicopterPawn::GetAirframeBounds(FBox& OutBox) const
     }
     OutBox = FBox(Bounds.Origin - Bounds.BoxExtent, Bounds.Origin + Bounds.BoxExtent);
     return true;
+}
+
+float AVertigyroHelicopterPawn::GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const
+{
+    const USceneComponent* const Pivot = ModelPivot ? ModelPivot : GetRootComponent();
+    if (FBox Box; Pivot && GetAirframeBounds(Box))
+    {
+        FVector Local = Pivot->GetComponentTransform().InverseTransformPosition(WorldLocation);
+        if (bHorizontalOnly)
+        {
+            Local.Z = std::clamp(Local.Z, Box.Min.Z, Box.Max.Z);
+        }
+        return static_cast<float>(std::sqrt(Box.ComputeSquaredDistanceToPoint(Local)));
+    }
+    FVector Offset = WorldLocation - GetActorLocation();
+    if (bHorizontalOnly)
+    {
+        Offset.Z = 0.0;
+    }
+    double Radius = 0.0;
+    if (CollisionComponent)
+    {
+        const FVector Scale = CollisionComponent->GetComponentScale();
+        Radius = CollisionComponent->GetUnscaledCapsuleRadius() * std::min(Scale.X, Scale.Y);
+    }
+    return static_cast<float>(std::max(0.0, Offset.Size() - Radius));
 }
 
 FBox AVertigyroHelicopterPawn::GetAirframeWorldBox() const

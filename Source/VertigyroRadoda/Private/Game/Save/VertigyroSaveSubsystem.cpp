@@ -1,10 +1,14 @@
 #include "Game/Save/VertigyroSaveSubsystem.h"
 
+#include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveGame.h"
+#include "Game/Settings/VertigyroSettings.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "Core/Strings/Text.h"
 #include "World/ActorIterator.h"
+#include "World/GameInstance.h"
 #include "World/World.h"
 
 IMPLEMENT_CLASS(UVertigyroSaveGame);
@@ -41,6 +45,35 @@ bool UVertigyroSaveSubsystem::ApplyPendingToWorld(UWorld* World)
     PendingLoadedGame = nullptr;
     bPendingStageOneApplied = false;
     return true;
+}
+
+void UVertigyroSaveSubsystem::ClearPendingLoad()
+{
+    PendingLoadedGame = nullptr;
+    bPendingStageOneApplied = false;
+    const UGameInstance* const GameInstance = GetGameInstance();
+    if (UVertigyroCareerSubsystem* const Career = UVertigyroCareerSubsystem::Get(GameInstance))
+    {
+        Career->ClearPendingCityTransfer();
+    }
+    if (UVertigyroSettings* const Settings = UGameInstance::GetSubsystem<UVertigyroSettings>(GameInstance))
+    {
+        Settings->ResetTimeOfDaySettings();
+    }
+}
+
+void UVertigyroSaveSubsystem::ListSaveGames(uint8 ExpectedKind, std::vector<FVertigyroSaveSummary>& OutSummaries) const
+{
+    (void)ExpectedKind;
+    OutSummaries.clear();
+}
+
+bool UVertigyroSaveSubsystem::LoadGame(const std::string& SlotName, uint8 ExpectedKind, std::string& OutError)
+{
+    (void)SlotName;
+    (void)ExpectedKind;
+    OutError = NSLOCTEXT("VertigyroSaveGamePicker", "NotYet", "Saved games are not available yet.").ToString();
+    return false;
 }
 
 void UVertigyroSaveSubsystem::ReleasePendingLoad(UWorld* World)

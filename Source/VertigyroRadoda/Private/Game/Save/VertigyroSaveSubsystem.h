@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Core/CoreTypes.h"
+#include "Game/Save/VertigyroSaveSummary.h"
 #include "World/GameInstanceSubsystem.h"
+
+#include <string>
+#include <vector>
 
 class AVertigyroMissionSystemActor;
 class UVertigyroSaveGame;
@@ -20,6 +25,14 @@ public:
     bool ApplyPendingToMissionSystem(AVertigyroMissionSystemActor* MissionSystem);
     // Stage two; false without a pending game whose first stage ran.
     bool ApplyPendingToWorld(UWorld* World);
+    // Before a new career or user game: no pending game, no career transfer, the default time of day.
+    void ClearPendingLoad();
+    // Saved games of a kind (0 any, 1 career, 2 user), newest first. The saved-game format does not
+    // exist yet, so there are none.
+    void ListSaveGames(uint8 ExpectedKind, std::vector<FVertigyroSaveSummary>& OutSummaries) const;
+    // Makes the slot's game the pending one; false with the reason shown to the player.
+    bool LoadGame(const std::string& SlotName, uint8 ExpectedKind, std::string& OutError);
+
     // Gives up on the pending game: the mission, traffic and ambient actors tick again and the
     // game is forgotten, so a failed restore never leaves the city frozen.
     void ReleasePendingLoad(UWorld* World);

@@ -55,6 +55,7 @@ public:
     static FSlateRect GetCancelRect();
 
     const std::vector<int32>& GetCityIds() const { return CityIds; }
+    bool CanCancel() const { return bCanCancel; }
     int32 GetSelectedSlot() const { return SelectedSlot; }
     float GetHighlightAlpha(int32 Slot) const { return HighlightAlpha[static_cast<std::size_t>(Slot)]; }
     const std::shared_ptr<STextBlock>& GetCityNameText() const { return CityNameText; }
