@@ -419,9 +419,8 @@ void SweepShape(const btCollisionWorld& World, const FSweepRequest& Request, con
     Request.CastShape->getAabb(To, EndMin, EndMax);
     Min.setMin(EndMin);
     Max.setMax(EndMax);
-    const btVector3 Slack(btScalar(CollisionTolerances::SweptBoundsSlackCm),
-                          btScalar(CollisionTolerances::SweptBoundsSlackCm),
-                          btScalar(CollisionTolerances::SweptBoundsSlackCm));
+    const btScalar SlackCm = static_cast<btScalar>(CollisionTolerances::SweptBoundsSlackCm);
+    const btVector3 Slack(SlackCm, SlackCm, SlackCm);
     if (!MayMeetWithinBounds(World, Min - Slack, Max + Slack, Filter))
     {
         return;
