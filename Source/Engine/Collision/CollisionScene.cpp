@@ -16,6 +16,7 @@ namespace
 // last rebuild (and at least a quarter of them all): incremental insertion alone lets it degrade.
 constexpr int32 MinChangesBeforeTreeRebuild = 256;
 constexpr btScalar MovingBoundsLookAhead = 1.0f;
+constexpr btScalar MovingBoundsSlackCm = 5.0f;
 constexpr int32 MinMovesBeforeSettling = 256;
 
 bool ComputeQueryEnabled(const UPrimitiveComponent& Component)
@@ -44,9 +45,12 @@ FCollisionScene::FCollisionScene()
     Broadphase = std::make_unique<btDbvtBroadphase>(PairCache.get());
     Broadphase->m_deferedcollide = true;
     // A moved element keeps its tree leaf until it leaves bounds stretched this much of its own size
-    // ahead of its motion: walkers and cars moving a few centimetres a frame would otherwise be
-    // taken out of the tree and put back on every move.
+    // ahead of its motion: something moving a few centimetres a frame would otherwise be taken out
+    // of the tree and put back on every move.
     Broadphase->m_prediction = MovingBoundsLookAhead;
+    // Bullet's slack around such bounds on every side is made for metres (process-wide, and the
+    // same for every scene); centimetres of it let a height that wobbles stay inside them.
+    gDbvtMargin = MovingBoundsSlackCm;
     World = std::make_unique<btCollisionWorld>(Dispatcher.get(), Broadphase.get(), Configuration.get());
 }
 
