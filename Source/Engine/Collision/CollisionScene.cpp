@@ -1,23 +1,36 @@
 #include "Collision/CollisionScene.h"
 
 #include "Collision/BodyInstance.h"
+#include "Collision/BroadphaseSettling.h"
 #include "Collision/CollisionSceneInternal.h"
 #include "World/Actor.h"
 #include "World/PrimitiveComponent.h"
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include <algorithm>
+
 namespace
 {
 // The broadphase tree is rebuilt before a query once this many elements came or went since the
 // last rebuild (and at least a quarter of them all): incremental insertion alone lets it degrade.
 constexpr int32 MinChangesBeforeTreeRebuild = 256;
+constexpr btScalar MovingBoundsLookAhead = 1.0f;
+constexpr btScalar MovingBoundsSlackCm = 5.0f;
+constexpr int32 MinMovesBeforeSettling = 256;
 
 bool ComputeQueryEnabled(const UPrimitiveComponent& Component)
 {
     const AActor* Owner = Component.GetOwner();
     return CollisionEnabledHasQuery(Component.BodyInstance.GetCollisionEnabled()) &&
            (!Owner || Owner->GetActorEnableCollision());
+}
+
+// A body out of the scene whose component cannot sweep itself needs no placement: the hidden parts
+// of a moving actor would otherwise pay for one every move.
+bool IsPlacementDeferred(const FCollisionSceneBody& Body)
+{
+    return !Body.bQueryEnabled && !CollisionEnabledHasQuery(Body.Body->GetCollisionEnabled());
 }
 } // namespace
 
@@ -31,6 +44,13 @@ FCollisionScene::FCollisionScene()
     PairCache = std::make_unique<btNullPairCache>();
     Broadphase = std::make_unique<btDbvtBroadphase>(PairCache.get());
     Broadphase->m_deferedcollide = true;
+    // A moved element keeps its tree leaf until it leaves bounds stretched this much of its own size
+    // ahead of its motion: something moving a few centimetres a frame would otherwise be taken out
+    // of the tree and put back on every move.
+    Broadphase->m_prediction = MovingBoundsLookAhead;
+    // Bullet's slack around such bounds on every side is made for metres (process-wide, and the
+    // same for every scene); centimetres of it let a height that wobbles stay inside them.
+    gDbvtMargin = MovingBoundsSlackCm;
     World = std::make_unique<btCollisionWorld>(Dispatcher.get(), Broadphase.get(), Configuration.get());
 }
 
@@ -110,12 +130,20 @@ void FCollisionScene::RemoveBody(UPrimitiveComponent& Component)
 
 void FCollisionScene::UpdateBodyTransform(UPrimitiveComponent& Component)
 {
-    if (FCollisionSceneBody* Body = FindBody(Component))
+    FCollisionSceneBody* Body = FindBody(Component);
+    if (!Body)
     {
-        for (auto& [Key, Element] : Body->Elements)
-        {
-            PlaceElement(*Element, false);
-        }
+        return;
+    }
+    if (IsPlacementDeferred(*Body))
+    {
+        Body->bPlacementStale = true;
+        return;
+    }
+    Body->bPlacementStale = false;
+    for (auto& [Key, Element] : Body->Elements)
+    {
+        PlaceElement(*Element, false);
     }
 }
 
@@ -127,11 +155,16 @@ void FCollisionScene::UpdateBodyFilter(UPrimitiveComponent& Component)
         return;
     }
     const bool bQueryEnabled = ComputeQueryEnabled(Component);
-    if (bQueryEnabled == Body->bQueryEnabled)
+    const bool bWasQueryEnabled = Body->bQueryEnabled;
+    Body->bQueryEnabled = bQueryEnabled;
+    if (Body->bPlacementStale && !IsPlacementDeferred(*Body))
+    {
+        UpdateBodyTransform(Component);
+    }
+    if (bQueryEnabled == bWasQueryEnabled)
     {
         return;
     }
-    Body->bQueryEnabled = bQueryEnabled;
     for (auto& [Key, Element] : Body->Elements)
     {
         LinkElement(*Element, bQueryEnabled);
@@ -221,6 +254,7 @@ void FCollisionScene::PlaceElement(FSceneElement& Element, bool bRebuildShape)
     if (Element.bInWorld)
     {
         World->updateSingleAabb(&Element.Object);
+        ++MovesSinceSettling;
     }
 }
 
@@ -241,11 +275,18 @@ void FCollisionScene::LinkElement(FSceneElement& Element, bool bShouldBeInWorld)
     }
     Element.bInWorld = bShouldBeInWorld;
     ++BroadphaseChanges;
+    ++MovesSinceSettling;
 }
 
 void FCollisionScene::PrepareForQuery() const
 {
     const int32 NumObjects = World->getNumCollisionObjects();
+    // As many moves as there are elements is at least a frame of everything that moves each frame.
+    if (MovesSinceSettling >= std::max(MinMovesBeforeSettling, NumObjects))
+    {
+        MovesSinceSettling = 0;
+        BroadphaseChanges += SettleIdleProxies(*Broadphase);
+    }
     if (BroadphaseChanges >= MinChangesBeforeTreeRebuild && BroadphaseChanges * 4 >= NumObjects)
     {
         Broadphase->optimize();

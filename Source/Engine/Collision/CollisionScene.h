@@ -109,6 +109,8 @@ private:
     std::unordered_map<const UPrimitiveComponent*, std::unique_ptr<FCollisionSceneBody>> Bodies;
     // Elements that entered or left the broadphase since its tree was last rebuilt.
     mutable int32 BroadphaseChanges = 0;
+    // Element moves, entries and exits since idle elements last went to the tree of resting ones.
+    mutable int32 MovesSinceSettling = 0;
 
     int32 DeferDepth = 0;
     struct FPendingUpdate

@@ -24,6 +24,8 @@ inline constexpr double InitialOverlapCm = 0.01;
 inline constexpr double SweepPullBackCm = 0.1;
 // Shorter moves and traces do nothing.
 inline constexpr double MinQueryLengthCm = 1e-4;
+// Room around a swept shape's bounds inside which Bullet's margins could still make a contact.
+inline constexpr double SweptBoundsSlackCm = 1.0;
 } // namespace CollisionTolerances
 
 // One element in the scene: its pose, its Bullet shape and object.
@@ -45,6 +47,8 @@ struct FCollisionSceneBody
     std::map<int32, std::unique_ptr<FSceneElement>> Elements;
     // Query collision on and the owner's collision not switched off.
     bool bQueryEnabled = false;
+    // Moved while nothing could query it: its elements are placed again before anything can.
+    bool bPlacementStale = false;
 };
 
 inline FSceneElement* GetSceneElement(const btCollisionObject* Object)

@@ -122,7 +122,8 @@ void FCollisionScene::UpdateOverlaps(UPrimitiveComponent& Component, const std::
         return;
     }
     FCollisionSceneBody* Body = FindBody(Component);
-    if (!Body)
+    // Nothing can begin or end: the hidden parts of every moving actor come here on each move.
+    if (!Body || (Body->Body->Overlaps.empty() && !CanGenerateOverlaps(*Body)))
     {
         return;
     }

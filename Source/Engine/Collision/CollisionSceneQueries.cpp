@@ -2,6 +2,7 @@
 #include "Collision/CollisionScene.h"
 #include "Collision/CollisionSceneInternal.h"
 #include "Collision/ElementRaycast.h"
+#include "Collision/SweptBoundsTest.h"
 #include "Core/Memory/ScratchArray.h"
 #include "World/Actor.h"
 #include "World/PrimitiveComponent.h"
@@ -408,8 +409,23 @@ private:
 void SweepShape(const btCollisionWorld& World, const FSweepRequest& Request, const FCollisionQueryFilter& Filter,
                 FHitGatherer& Gatherer)
 {
-    TScratchArray<const FSceneElement*> StartedInside;
     const btTransform From = ToBullet(Request.Rotation, Request.Start);
+    const btTransform To = ToBullet(Request.Rotation, Request.Start + Request.Delta);
+    btVector3 Min;
+    btVector3 Max;
+    btVector3 EndMin;
+    btVector3 EndMax;
+    Request.CastShape->getAabb(From, Min, Max);
+    Request.CastShape->getAabb(To, EndMin, EndMax);
+    Min.setMin(EndMin);
+    Max.setMax(EndMax);
+    const btScalar SlackCm = static_cast<btScalar>(CollisionTolerances::SweptBoundsSlackCm);
+    const btVector3 Slack(SlackCm, SlackCm, SlackCm);
+    if (!MayMeetWithinBounds(World, Min - Slack, Max + Slack, Filter))
+    {
+        return;
+    }
+    TScratchArray<const FSceneElement*> StartedInside;
     if (Filter.Params->bFindInitialOverlaps)
     {
         btCollisionObject Query;
@@ -438,7 +454,6 @@ void SweepShape(const btCollisionWorld& World, const FSweepRequest& Request, con
         return;
     }
     FSweepCallback Callback(Request, Filter, *StartedInside);
-    const btTransform To = ToBullet(Request.Rotation, Request.Start + Request.Delta);
     World.convexSweepTest(Request.CastShape, From, To, Callback);
     for (const FCandidateHit& Hit : *Callback.Hits)
     {

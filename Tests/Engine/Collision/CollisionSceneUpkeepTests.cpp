@@ -1,0 +1,88 @@
+// The scene keeps resting and moving elements apart and places what nothing can query only when
+// something can: wherever an element sits in the scene's bookkeeping, queries find it where it is.
+#include "../World/WorldTestFixture.h"
+#include "CollisionTestPrimitives.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+ACollisionTestBoxActor* SpawnBlockingBox(FTestWorld& World, const FVector& Location)
+{
+    ACollisionTestBoxActor* Actor = World->SpawnActor<ACollisionTestBoxActor>(Location, FRotator::ZeroRotator);
+    Actor->Box->SetBoxExtent(FVector(20.0));
+    Actor->Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+    return Actor;
+}
+
+bool HitsAt(FTestWorld& World, double X, double Y, const AActor* Expected)
+{
+    FHitResult Hit;
+    return World->LineTraceSingleByChannel(Hit, FVector(X, Y, 500.0), FVector(X, Y, -500.0), ECC_Visibility) &&
+           Hit.GetActor() == Expected;
+}
+
+// Moves the mover back and forth, tracing between moves as a frame's queries would, until any
+// element left alone has long come to rest.
+void MoveManyTimes(FTestWorld& World, AActor& Mover, int32 Moves)
+{
+    for (int32 Move = 0; Move < Moves; ++Move)
+    {
+        Mover.SetActorLocation(FVector(1000.0 + (Move % 2) * 3.0, 0.0, 0.0));
+        HitsAt(World, 1000.0, 0.0, &Mover);
+    }
+}
+} // namespace
+
+TEST(CollisionSceneUpkeepTest, ARestingElementIsFoundWhereverItMovesNext)
+{
+    FTestWorld World;
+    ACollisionTestBoxActor* Resting = SpawnBlockingBox(World, FVector::ZeroVector);
+    ACollisionTestBoxActor* Mover = SpawnBlockingBox(World, FVector(1000.0, 0.0, 0.0));
+    MoveManyTimes(World, *Mover, 2000);
+    EXPECT_TRUE(HitsAt(World, 0.0, 0.0, Resting));
+
+    // Out of the resting tree by a small step, a jump, then resting again and moved once more.
+    Resting->SetActorLocation(FVector(5.0, 0.0, 0.0));
+    EXPECT_TRUE(HitsAt(World, 22.0, 0.0, Resting));
+    Resting->SetActorLocation(FVector(0.0, 600.0, 0.0));
+    EXPECT_FALSE(HitsAt(World, 0.0, 0.0, Resting));
+    EXPECT_TRUE(HitsAt(World, 0.0, 600.0, Resting));
+    MoveManyTimes(World, *Mover, 2000);
+    Resting->SetActorLocation(FVector(0.0, -600.0, 0.0));
+    EXPECT_FALSE(HitsAt(World, 0.0, 600.0, Resting));
+    EXPECT_TRUE(HitsAt(World, 0.0, -600.0, Resting));
+    EXPECT_TRUE(HitsAt(World, 1000.0, 0.0, Mover));
+}
+
+TEST(CollisionSceneUpkeepTest, APartMovedWhileNothingCouldQueryItIsFoundWhereItIsOnceItCan)
+{
+    struct FCase
+    {
+        const char* Name;
+        void (*SwitchOff)(ACollisionTestBoxActor&);
+        void (*SwitchOn)(ACollisionTestBoxActor&);
+    };
+    const FCase Cases[] = {
+        {"its collision",
+         [](ACollisionTestBoxActor& Actor) { Actor.Box->SetCollisionEnabled(ECollisionEnabled::NoCollision); },
+         [](ACollisionTestBoxActor& Actor) { Actor.Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly); }},
+        {"its actor's collision", [](ACollisionTestBoxActor& Actor) { Actor.SetActorEnableCollision(false); },
+         [](ACollisionTestBoxActor& Actor) { Actor.SetActorEnableCollision(true); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FTestWorld World;
+        ACollisionTestBoxActor* Box = SpawnBlockingBox(World, FVector::ZeroVector);
+        Case.SwitchOff(*Box);
+        Box->SetActorLocation(FVector(300.0, 0.0, 0.0));
+        // Grown too: its shape is rebuilt as it comes back.
+        Box->SetActorScale3D(FVector(3.0));
+        EXPECT_FALSE(HitsAt(World, 300.0, 0.0, Box)) << Case.Name;
+        Case.SwitchOn(*Box);
+        EXPECT_FALSE(HitsAt(World, 0.0, 0.0, Box)) << Case.Name;
+        EXPECT_TRUE(HitsAt(World, 300.0, 0.0, Box)) << Case.Name;
+        EXPECT_TRUE(HitsAt(World, 350.0, 0.0, Box)) << Case.Name;
+        EXPECT_FALSE(HitsAt(World, 370.0, 0.0, Box)) << Case.Name;
+    }
+}
