@@ -152,9 +152,9 @@ void BM_GroundAgentFigures(benchmark::State& State)
                 return;
             }
         }
-        // A figure holds about a megabyte of frames. Built on a heap that has to grow, the fresh
-        // pages cost as much as the building; traffic replaces the people it lets go, so its
-        // builds reuse their memory, as the figures timed after these do.
+        // A figure, clip and colours not yet on screen builds about a megabyte of frames; agents
+        // showing one already share it. Built on a heap that has to grow, the fresh pages cost as
+        // much as the building; traffic replaces the people it lets go, as after these.
         for (AVertigyroGroundAgent* Agent :
              ReportBuilds(State, "figure_growing_heap", Bench.World, ELook::IdleFigure, TimedFigures, Root))
         {

@@ -7,6 +7,8 @@
 #include "Render/Mesh/StaticMesh.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 
+#include <utility>
+
 namespace
 {
 bool SectionMatches(const FProcMeshSection& Section, const FCollisionTriangleMesh& Mesh)
@@ -42,7 +44,7 @@ void RefreshProceduralMesh(UProceduralMeshComponent& Component)
     int32 FaceIndexBase = 0;
     for (int32 SectionIndex = 0; SectionIndex < NumSections; ++SectionIndex)
     {
-        const FProcMeshSection& Section = *Component.GetProcMeshSection(SectionIndex);
+        const FProcMeshSection& Section = *std::as_const(Component).GetProcMeshSection(SectionIndex);
         if (!Section.bEnableCollision || Section.ProcIndexBuffer.size() < 3)
         {
             Body.RemoveElement(SectionIndex);

@@ -299,6 +299,37 @@ TEST_F(OpenGLRendererTest, GpuCopiesFollowTheResourceRevisions)
     EXPECT_TRUE(IsSky(Render().AtFraction(0.2f, 0.5f))) << "hidden sections are not drawn";
 }
 
+TEST_F(OpenGLRendererTest, SharedSectionsUploadOnceAndVisibilityUploadsNothing)
+{
+    AddSquare(*Actor->Mesh, 0, FVector(1000, -500, 0), FVector(-1, 0, 0), 300, FLinearColor(1, 0, 0, 1));
+    ARendererTestActor* const Twin = World->SpawnActor<ARendererTestActor>();
+    ASSERT_NE(Twin, nullptr);
+    Twin->SetActorLocation(FVector(0, 1000, 0));
+    Twin->Mesh->SetSharedMeshSection(0, Actor->Mesh->ShareMeshSection(0), true);
+    Actor->Mesh->SetMaterial(0, Load(VertexColorDebugMaterial));
+    Twin->Mesh->SetMaterial(0, Load(VertexColorDebugMaterial));
+    const int32 Before = Renderer->GetBackend().GetMeshCache().GetNumUploads();
+    const FRenderedImage Both = Render();
+    EXPECT_TRUE(IsRed(Both.AtFraction(0.25f, 0.5f)));
+    EXPECT_TRUE(IsRed(Both.AtFraction(0.75f, 0.5f))) << "the twin draws the shared square";
+    EXPECT_EQ(Renderer->GetBackend().GetMeshCache().GetNumUploads(), Before + 1);
+
+    Actor->Mesh->SetMeshSectionVisible(0, false);
+    const FRenderedImage OneHidden = Render();
+    EXPECT_TRUE(IsSky(OneHidden.AtFraction(0.25f, 0.5f)));
+    EXPECT_TRUE(IsRed(OneHidden.AtFraction(0.75f, 0.5f))) << "visibility is each component's own";
+    Actor->Mesh->SetMeshSectionVisible(0, true);
+    Render();
+    EXPECT_EQ(Renderer->GetBackend().GetMeshCache().GetNumUploads(), Before + 1);
+
+    Twin->Mesh->UpdateMeshSection_LinearColor(0, {}, {}, {}, std::vector<FLinearColor>(4, FLinearColor(0, 1, 0, 1)),
+                                              {});
+    const FRenderedImage Edited = Render();
+    EXPECT_TRUE(IsRed(Edited.AtFraction(0.25f, 0.5f))) << "the sharer keeps its contents";
+    EXPECT_TRUE(IsGreen(Edited.AtFraction(0.75f, 0.5f)));
+    EXPECT_EQ(Renderer->GetBackend().GetMeshCache().GetNumUploads(), Before + 2);
+}
+
 TEST_F(OpenGLRendererTest, LocalLightsLightTheirReachAndFogVeilsTheDistance)
 {
     // Night, so the sky adds almost nothing and the lights alone show the floor.

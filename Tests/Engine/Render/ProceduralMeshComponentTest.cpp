@@ -202,3 +202,53 @@ TEST(ProceduralMeshComponentTest, ASmallerSectionAfterAClearHoldsOnlyItsOwnData)
     }
     EXPECT_TRUE(Section.SectionLocalBox.Equals(FBox(FVector(-10, -20, 5), FVector(-5, -15, 7))));
 }
+
+TEST(ProceduralMeshComponentTest, SharedSectionsAreCopiedOnlyWhenOneHolderEditsThem)
+{
+    FRootObjectScope Scope;
+    UProceduralMeshComponent* const Owner = Scope.Make<UProceduralMeshComponent>();
+    UProceduralMeshComponent* const Sharer = Scope.Make<UProceduralMeshComponent>();
+    const FQuadArrays Quad;
+    Owner->CreateMeshSection_LinearColor(0, Quad.Positions, Quad.Triangles, Quad.Normals, Quad.UV0, Quad.Colors,
+                                         Quad.Tangents, false);
+    Sharer->SetSharedMeshSection(1, Owner->ShareMeshSection(0), false);
+
+    const UProceduralMeshComponent& ConstOwner = *Owner;
+    const UProceduralMeshComponent& ConstSharer = *Sharer;
+    ASSERT_EQ(Sharer->GetNumSections(), 2);
+    EXPECT_EQ(ConstSharer.GetProcMeshSection(1), ConstOwner.GetProcMeshSection(0)) << "one copy of the data";
+    EXPECT_EQ(Sharer->GetMeshSectionDataId(1), Owner->GetMeshSectionDataId(0));
+    EXPECT_FALSE(Sharer->IsMeshSectionVisible(1));
+    EXPECT_TRUE(Owner->IsMeshSectionVisible(0));
+    EXPECT_TRUE(Sharer->Bounds.GetBox().IsInside(FVector(50, 25, 5)));
+
+    // Visibility is each holder's own and leaves the data id alone.
+    const uint32 Revision = Sharer->GetRenderStateRevision();
+    const uint64 Id = Sharer->GetMeshSectionDataId(1);
+    Sharer->SetMeshSectionVisible(1, true);
+    EXPECT_NE(Sharer->GetRenderStateRevision(), Revision);
+    EXPECT_EQ(Sharer->GetMeshSectionDataId(1), Id);
+    Owner->SetMeshSectionVisible(0, false);
+    EXPECT_TRUE(Sharer->IsMeshSectionVisible(1));
+
+    // Either holder editing takes its own copy under a new id; the other keeps the original.
+    Sharer->UpdateMeshSection_LinearColor(1, {}, {}, {}, std::vector<FLinearColor>(4, FLinearColor::Black), {});
+    EXPECT_NE(ConstSharer.GetProcMeshSection(1), ConstOwner.GetProcMeshSection(0));
+    EXPECT_NE(Sharer->GetMeshSectionDataId(1), Id);
+    EXPECT_EQ(ConstSharer.GetProcMeshSection(1)->ProcVertexBuffer[0].Color, FColor::Black);
+    EXPECT_EQ(ConstOwner.GetProcMeshSection(0)->ProcVertexBuffer[0].Color, FColor(255, 0, 0, 255));
+    EXPECT_EQ(Owner->GetMeshSectionDataId(0), Id);
+    Owner->GetProcMeshSection(0)->ProcVertexBuffer[0].Position = FVector(-1, -1, -1);
+    EXPECT_NE(Owner->GetMeshSectionDataId(0), Id) << "the mutable getter is for editing";
+
+    // A buffer made on its own is sanitised like a hand-set section; null shows nothing.
+    FProcMeshSection Loose;
+    Loose.ProcVertexBuffer.resize(3);
+    Loose.ProcIndexBuffer = {0, 1, 2, 0, 1, 7, 2};
+    Sharer->SetSharedMeshSection(0, FProcMeshSectionBuffer::Make(Loose), true);
+    EXPECT_EQ(ConstSharer.GetProcMeshSection(0)->ProcIndexBuffer, (std::vector<uint32>{0, 1, 2}));
+    Sharer->SetSharedMeshSection(0, nullptr, true);
+    EXPECT_TRUE(ConstSharer.GetProcMeshSection(0)->ProcVertexBuffer.empty());
+    EXPECT_EQ(Sharer->ShareMeshSection(5), nullptr);
+    EXPECT_EQ(Sharer->GetMeshSectionDataId(5), 0u);
+}

@@ -6,6 +6,7 @@
 #include "Render/Mesh/StaticMesh.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -120,12 +121,9 @@ void UploadIndices(GLuint IndexBuffer, const std::vector<uint32>& Indices)
 
 FGLMeshCache::~FGLMeshCache()
 {
-    for (auto& [Key, Entry] : ProceduralEntries)
+    for (auto& [Id, Entry] : SectionBufferEntries)
     {
-        for (FGpuBuffers& Buffers : Entry.SectionBuffers)
-        {
-            DeleteBuffers(Buffers);
-        }
+        DeleteBuffers(Entry.Buffers);
     }
     for (auto& [Key, Entry] : StaticComponentEntries)
     {
@@ -147,6 +145,53 @@ void FGLMeshCache::DeleteBuffers(FGpuBuffers& Buffers)
     Buffers = FGpuBuffers();
 }
 
+const FGLMeshCache::FSectionBufferEntry* FGLMeshCache::AcquireSectionBuffer(const UProceduralMeshComponent& Component,
+                                                                          int32 SectionIndex)
+{
+    const FProcMeshSection* const Section = Component.GetProcMeshSection(SectionIndex);
+    if (!Section || Section->ProcIndexBuffer.empty() || Section->ProcVertexBuffer.empty())
+    {
+        return nullptr;
+    }
+    FSectionBufferEntry& Entry = SectionBufferEntries[Component.GetMeshSectionDataId(SectionIndex)];
+    ++Entry.NumUsers;
+    if (Entry.Buffers.VertexArray)
+    {
+        return &Entry;
+    }
+    glGenVertexArrays(1, &Entry.Buffers.VertexArray);
+    glGenBuffers(1, &Entry.Buffers.VertexBuffer);
+    glGenBuffers(1, &Entry.Buffers.IndexBuffer);
+    glBindVertexArray(Entry.Buffers.VertexArray);
+    BindVertexLayout(Entry.Buffers.VertexBuffer, Entry.Buffers.IndexBuffer);
+    UploadVertices(Entry.Buffers.VertexBuffer, Section->ProcVertexBuffer);
+    UploadIndices(Entry.Buffers.IndexBuffer, Section->ProcIndexBuffer);
+    glBindVertexArray(0);
+    ++NumUploads;
+    Entry.NumIndices = static_cast<uint32>(Section->ProcIndexBuffer.size());
+    return &Entry;
+}
+
+void FGLMeshCache::ReleaseSectionBuffer(uint64 Id)
+{
+    const auto Found = SectionBufferEntries.find(Id);
+    if (Found == SectionBufferEntries.end() || --Found->second.NumUsers > 0)
+    {
+        return;
+    }
+    DeleteBuffers(Found->second.Buffers);
+    SectionBufferEntries.erase(Found);
+}
+
+void FGLMeshCache::ReleaseSectionBuffers(FProceduralEntry& Entry)
+{
+    for (const uint64 Id : Entry.SectionIds)
+    {
+        ReleaseSectionBuffer(Id);
+    }
+    Entry.SectionIds.clear();
+}
+
 const std::vector<FGLSectionDraw>& FGLMeshCache::GetProceduralSections(const UProceduralMeshComponent& Component)
 {
     FProceduralEntry& Entry = ProceduralEntries[FWeakObjectPtr(&Component)];
@@ -156,41 +201,40 @@ const std::vector<FGLSectionDraw>& FGLMeshCache::GetProceduralSections(const UPr
     }
     Entry.Revision = Component.GetRenderStateRevision();
     Entry.bUploaded = true;
-    const int32 NumSections = Component.GetNumSections();
-    while (static_cast<int32>(Entry.SectionBuffers.size()) > NumSections)
+    const std::size_t NumSections = static_cast<std::size_t>(Component.GetNumSections());
+    // Newly drawn contents are taken before the old ones are let go, so contents that only moved
+    // to another section stay on the GPU.
+    std::vector<uint64> OldIds = std::move(Entry.SectionIds);
+    OldIds.resize(std::max(OldIds.size(), NumSections), 0);
+    Entry.SectionIds.assign(NumSections, 0);
+    Entry.Sections.resize(NumSections);
+    for (std::size_t Index = 0; Index < NumSections; ++Index)
     {
-        DeleteBuffers(Entry.SectionBuffers.back());
-        Entry.SectionBuffers.pop_back();
-    }
-    Entry.SectionBuffers.resize(static_cast<std::size_t>(NumSections));
-    Entry.Sections.assign(static_cast<std::size_t>(NumSections), FGLSectionDraw());
-    for (int32 SectionIndex = 0; SectionIndex < NumSections; ++SectionIndex)
-    {
-        const FProcMeshSection* const Section = Component.GetProcMeshSection(SectionIndex);
-        FGpuBuffers& Buffers = Entry.SectionBuffers[static_cast<std::size_t>(SectionIndex)];
-        FGLSectionDraw& Draw = Entry.Sections[static_cast<std::size_t>(SectionIndex)];
-        Draw.MaterialIndex = SectionIndex;
-        if (!Section || Section->ProcIndexBuffer.empty() || Section->ProcVertexBuffer.empty())
+        const int32 SectionIndex = static_cast<int32>(Index);
+        FGLSectionDraw& Draw = Entry.Sections[Index];
+        const uint64 Id = Component.GetMeshSectionDataId(SectionIndex);
+        if (Id != 0 && Id == OldIds[Index] && SectionBufferEntries.contains(Id))
         {
-            DeleteBuffers(Buffers);
+            Entry.SectionIds[Index] = Id;
+            OldIds[Index] = 0;
             continue;
         }
-        if (!Buffers.VertexArray)
+        Draw = FGLSectionDraw();
+        Draw.MaterialIndex = SectionIndex;
+        if (const FSectionBufferEntry* const Buffer = AcquireSectionBuffer(Component, SectionIndex))
         {
-            glGenVertexArrays(1, &Buffers.VertexArray);
-            glGenBuffers(1, &Buffers.VertexBuffer);
-            glGenBuffers(1, &Buffers.IndexBuffer);
-            glBindVertexArray(Buffers.VertexArray);
-            BindVertexLayout(Buffers.VertexBuffer, Buffers.IndexBuffer);
+            Entry.SectionIds[Index] = Id;
+            Draw.VertexArray = Buffer->Buffers.VertexArray;
+            Draw.NumIndices = Buffer->NumIndices;
         }
-        glBindVertexArray(Buffers.VertexArray);
-        UploadVertices(Buffers.VertexBuffer, Section->ProcVertexBuffer);
-        UploadIndices(Buffers.IndexBuffer, Section->ProcIndexBuffer);
-        ++NumUploads;
-        Draw.VertexArray = Buffers.VertexArray;
-        Draw.NumIndices = static_cast<uint32>(Section->ProcIndexBuffer.size());
     }
-    glBindVertexArray(0);
+    for (const uint64 Id : OldIds)
+    {
+        if (Id != 0)
+        {
+            ReleaseSectionBuffer(Id);
+        }
+    }
     return Entry.Sections;
 }
 
@@ -307,10 +351,7 @@ void FGLMeshCache::CollectGarbage()
             ++It;
             continue;
         }
-        for (FGpuBuffers& Buffers : It->second.SectionBuffers)
-        {
-            DeleteBuffers(Buffers);
-        }
+        ReleaseSectionBuffers(It->second);
         It = ProceduralEntries.erase(It);
     }
     for (auto It = StaticComponentEntries.begin(); It != StaticComponentEntries.end();)

@@ -33,8 +33,9 @@ struct FGLSectionDraw
     int32 MaterialIndex = 0;
 };
 
-// GPU copies of the engine's mesh data. Procedural components are uploaded again when their render
-// state revision moves; static meshes when their built data changes (they carry no revision, so
+// GPU copies of the engine's mesh data. Procedural sections are uploaded by contents id, once for
+// every component showing them, and again only when a component's section takes a new id (a
+// visibility change uploads nothing); static meshes when their built data changes (they carry no revision, so
 // the size and storage of level 0 are compared); instance transforms of instanced components with
 // the component's revision. Only level of detail 0 is drawn. Copies whose object was destroyed
 // are freed by CollectGarbage.
@@ -76,8 +77,17 @@ private:
     {
         uint32 Revision = 0;
         bool bUploaded = false;
-        std::vector<FGpuBuffers> SectionBuffers;
+        // The contents id each section draws, 0 for none.
+        std::vector<uint64> SectionIds;
         std::vector<FGLSectionDraw> Sections;
+    };
+
+    // One upload of one section's contents, freed when the last component drawing it lets go.
+    struct FSectionBufferEntry
+    {
+        FGpuBuffers Buffers;
+        uint32 NumIndices = 0;
+        int32 NumUsers = 0;
     };
 
     struct FStaticMeshEntry
@@ -102,8 +112,13 @@ private:
 
     FStaticMeshEntry* GetStaticMeshEntry(const UStaticMesh& Mesh);
     static void DeleteBuffers(FGpuBuffers& Buffers);
+    // Null for a section with nothing to draw.
+    const FSectionBufferEntry* AcquireSectionBuffer(const UProceduralMeshComponent& Component, int32 SectionIndex);
+    void ReleaseSectionBuffer(uint64 Id);
+    void ReleaseSectionBuffers(FProceduralEntry& Entry);
 
     std::unordered_map<FWeakObjectPtr, FProceduralEntry> ProceduralEntries;
+    std::unordered_map<uint64, FSectionBufferEntry> SectionBufferEntries;
     std::unordered_map<FWeakObjectPtr, FStaticMeshEntry> StaticMeshEntries;
     std::unordered_map<FWeakObjectPtr, FStaticComponentEntry> StaticComponentEntries;
     int32 NumUploads = 0;

@@ -24,89 +24,65 @@ FVector2D& UVOf(FProcMeshVertex& Vertex, int32 Channel)
         return Vertex.UV3;
     }
 }
-
-template <typename TColorAt>
-void FillVertices(FProcMeshSection& Section, const std::vector<FVector>& Vertices, const std::vector<FVector>& Normals,
-                  const FUVSets& UVs, std::size_t NumColors, TColorAt ColorAt,
-                  const std::vector<FProcMeshTangent>& Tangents)
-{
-    const std::size_t NumVerts = Vertices.size();
-    Section.NumUVChannels = 1;
-    for (int32 Channel = 1; Channel < 4; ++Channel)
-    {
-        if (NumVerts > 0 && UVs[Channel]->size() == NumVerts)
-        {
-            Section.NumUVChannels = Channel + 1;
-        }
-    }
-    // Which inputs apply is decided once, not per vertex; each vertex is written once.
-    const bool bNormals = Normals.size() == NumVerts;
-    const bool bTangents = Tangents.size() == NumVerts;
-    const bool bColors = NumColors == NumVerts;
-    const FVector2D* ChannelData[4] = {};
-    for (int32 Channel = 0; Channel < 4; ++Channel)
-    {
-        ChannelData[Channel] = UVs[Channel]->size() == NumVerts ? UVs[Channel]->data() : nullptr;
-    }
-    std::vector<FProcMeshVertex>& Buffer = Section.ProcVertexBuffer;
-    Buffer.clear();
-    Buffer.reserve(NumVerts);
-    const FProcMeshVertex Defaults;
-    FVector BoxMin = NumVerts > 0 ? Vertices[0] : FVector::ZeroVector;
-    FVector BoxMax = BoxMin;
-    for (std::size_t Index = 0; Index < NumVerts; ++Index)
-    {
-        const FVector& Position = Vertices[Index];
-        // Built whole in place: a default vertex overwritten field by field writes its bytes twice.
-        Buffer.push_back(FProcMeshVertex{
-            Position, bNormals ? Normals[Index] : Defaults.Normal, bTangents ? Tangents[Index] : Defaults.Tangent,
-            bColors ? ColorAt(Index) : Defaults.Color, ChannelData[0] ? ChannelData[0][Index] : Defaults.UV0,
-            ChannelData[1] ? ChannelData[1][Index] : Defaults.UV1,
-            ChannelData[2] ? ChannelData[2][Index] : Defaults.UV2,
-            ChannelData[3] ? ChannelData[3][Index] : Defaults.UV3});
-        BoxMin = FVector::Min(BoxMin, Position);
-        BoxMax = FVector::Max(BoxMax, Position);
-    }
-    Section.SectionLocalBox = NumVerts > 0 ? FBox(BoxMin, BoxMax) : FBox();
-}
-
-void FillIndices(FProcMeshSection& Section, const std::vector<int32>& Triangles)
-{
-    const int64 NumVerts = static_cast<int64>(Section.ProcVertexBuffer.size());
-    Section.ProcIndexBuffer.clear();
-    Section.ProcIndexBuffer.reserve(Triangles.size() - Triangles.size() % 3);
-    for (std::size_t First = 0; First + 2 < Triangles.size(); First += 3)
-    {
-        const int32 A = Triangles[First];
-        const int32 B = Triangles[First + 1];
-        const int32 C = Triangles[First + 2];
-        if (A < 0 || B < 0 || C < 0 || A >= NumVerts || B >= NumVerts || C >= NumVerts)
-        {
-            continue;
-        }
-        Section.ProcIndexBuffer.push_back(static_cast<uint32>(A));
-        Section.ProcIndexBuffer.push_back(static_cast<uint32>(B));
-        Section.ProcIndexBuffer.push_back(static_cast<uint32>(C));
-    }
-}
 } // namespace
 
-FProcMeshSection* UProceduralMeshComponent::FindOrAddSection(int32 SectionIndex)
+UProceduralMeshComponent::FSectionSlot* UProceduralMeshComponent::FindOrAddSlot(int32 SectionIndex)
 {
     if (SectionIndex < 0 || SectionIndex >= MaxSections)
     {
         return nullptr;
     }
-    if (SectionIndex >= GetNumSections())
+    while (SectionIndex >= GetNumSections())
     {
-        ProcMeshSections.resize(static_cast<std::size_t>(SectionIndex) + 1);
+        FSectionSlot Slot;
+        Slot.Buffer.reset(new FProcMeshSectionBuffer());
+        ProcMeshSections.push_back(std::move(Slot));
     }
     return &ProcMeshSections[SectionIndex];
 }
 
+FProcMeshSection* UProceduralMeshComponent::ResetSectionForNewContents(int32 SectionIndex)
+{
+    FSectionSlot* const Slot = FindOrAddSlot(SectionIndex);
+    if (!Slot)
+    {
+        return nullptr;
+    }
+    if (!Slot->bOwned)
+    {
+        // The shared contents stay with their other holders; this component starts afresh.
+        Slot->Buffer.reset(new FProcMeshSectionBuffer());
+        Slot->bOwned = true;
+    }
+    else
+    {
+        Slot->Buffer->Id = FProcMeshSectionBuffer::TakeNewId();
+    }
+    ResetSectionForReuse(SectionIndex);
+    return &Slot->Buffer->Section;
+}
+
+FProcMeshSection& UProceduralMeshComponent::EditSection(FSectionSlot& Slot)
+{
+    if (!Slot.bOwned)
+    {
+        std::shared_ptr<FProcMeshSectionBuffer> Copy(new FProcMeshSectionBuffer());
+        Copy->Section = Slot.Buffer->Section;
+        Slot.Buffer = std::move(Copy);
+        Slot.bOwned = true;
+    }
+    else
+    {
+        Slot.Buffer->Id = FProcMeshSectionBuffer::TakeNewId();
+    }
+    Slot.Buffer->Section.bSectionVisible = Slot.bVisible;
+    return Slot.Buffer->Section;
+}
+
 void UProceduralMeshComponent::ResetSectionForReuse(int32 SectionIndex)
 {
-    FProcMeshSection& Section = ProcMeshSections[SectionIndex];
+    FSectionSlot& Slot = ProcMeshSections[SectionIndex];
+    FProcMeshSection& Section = Slot.Buffer->Section;
     std::vector<FProcMeshVertex> Vertices = std::move(Section.ProcVertexBuffer);
     std::vector<uint32> Indices = std::move(Section.ProcIndexBuffer);
     if (SectionIndex < static_cast<int32>(SpareSections.size()))
@@ -123,6 +99,7 @@ void UProceduralMeshComponent::ResetSectionForReuse(int32 SectionIndex)
         Spare = FProcMeshSection();
     }
     Section.Reset();
+    Slot.bVisible = true;
     Vertices.clear();
     Indices.clear();
     Section.ProcVertexBuffer = std::move(Vertices);
@@ -135,26 +112,13 @@ void UProceduralMeshComponent::CreateMeshSection_LinearColor(
     const std::vector<FVector2D>& UV2, const std::vector<FVector2D>& UV3, const std::vector<FLinearColor>& VertexColors,
     const std::vector<FProcMeshTangent>& Tangents, bool bCreateCollision, bool bSRGBConversion)
 {
-    FProcMeshSection* const Section = FindOrAddSection(SectionIndex);
+    FProcMeshSection* const Section = ResetSectionForNewContents(SectionIndex);
     if (!Section)
     {
         return;
     }
-    ResetSectionForReuse(SectionIndex);
-    FillVertices(
-        *Section, Vertices, Normals, {&UV0, &UV1, &UV2, &UV3}, VertexColors.size(),
-        [&, Last = std::size_t(0), LastColor = FColor()](std::size_t Index) mutable
-        {
-            // Neighbouring vertices often share a colour; the conversion rounds through nearbyint.
-            if (Index == 0 || !(VertexColors[Index] == VertexColors[Last]))
-            {
-                LastColor = VertexColors[Index].ToFColor(bSRGBConversion);
-            }
-            Last = Index;
-            return LastColor;
-        },
-        Tangents);
-    FillIndices(*Section, Triangles);
+    FillProcMeshSection_LinearColor(*Section, Vertices, Triangles, Normals, UV0, UV1, UV2, UV3, VertexColors, Tangents,
+                                    bSRGBConversion);
     Section->bEnableCollision = bCreateCollision;
     MarkRenderStateDirty();
 }
@@ -177,16 +141,12 @@ void UProceduralMeshComponent::CreateMeshSection(int32 SectionIndex, const std::
                                                  const std::vector<FColor>& VertexColors,
                                                  const std::vector<FProcMeshTangent>& Tangents, bool bCreateCollision)
 {
-    FProcMeshSection* const Section = FindOrAddSection(SectionIndex);
+    FProcMeshSection* const Section = ResetSectionForNewContents(SectionIndex);
     if (!Section)
     {
         return;
     }
-    ResetSectionForReuse(SectionIndex);
-    FillVertices(
-        *Section, Vertices, Normals, {&UV0, &NoUVs, &NoUVs, &NoUVs}, VertexColors.size(),
-        [&](std::size_t Index) { return VertexColors[Index]; }, Tangents);
-    FillIndices(*Section, Triangles);
+    FillProcMeshSection(*Section, Vertices, Triangles, Normals, UV0, VertexColors, Tangents);
     Section->bEnableCollision = bCreateCollision;
     MarkRenderStateDirty();
 }
@@ -263,9 +223,9 @@ void UProceduralMeshComponent::UpdateMeshSection_LinearColor(int32 SectionIndex,
 
 void UProceduralMeshComponent::ClearMeshSection(int32 SectionIndex)
 {
-    if (FProcMeshSection* const Section = GetProcMeshSection(SectionIndex))
+    if (SectionIndex >= 0 && SectionIndex < GetNumSections())
     {
-        Section->Reset();
+        ResetSectionForNewContents(SectionIndex)->Reset();
         MarkRenderStateDirty();
     }
 }
@@ -278,8 +238,13 @@ void UProceduralMeshComponent::ClearAllMeshSections()
     }
     for (std::size_t Index = 0; Index < ProcMeshSections.size(); ++Index)
     {
+        FSectionSlot& Slot = ProcMeshSections[Index];
+        if (!Slot.bOwned)
+        {
+            continue;
+        }
         FProcMeshSection& Spare = SpareSections[Index];
-        Spare = std::move(ProcMeshSections[Index]);
+        Spare = std::move(Slot.Buffer->Section);
         Spare.ProcVertexBuffer.clear();
         Spare.ProcIndexBuffer.clear();
     }
@@ -289,63 +254,101 @@ void UProceduralMeshComponent::ClearAllMeshSections()
 
 void UProceduralMeshComponent::SetMeshSectionVisible(int32 SectionIndex, bool bNewVisibility)
 {
-    if (FProcMeshSection* const Section = GetProcMeshSection(SectionIndex))
+    if (SectionIndex < 0 || SectionIndex >= GetNumSections())
     {
-        Section->bSectionVisible = bNewVisibility;
-        BumpRenderStateRevision();
+        return;
     }
+    FSectionSlot& Slot = ProcMeshSections[SectionIndex];
+    if (Slot.bVisible == bNewVisibility)
+    {
+        return;
+    }
+    Slot.bVisible = bNewVisibility;
+    if (Slot.bOwned)
+    {
+        Slot.Buffer->Section.bSectionVisible = bNewVisibility;
+    }
+    // Not a data change: the section's id stays, so nothing is uploaded again.
+    BumpRenderStateRevision();
 }
 
 bool UProceduralMeshComponent::IsMeshSectionVisible(int32 SectionIndex) const
 {
-    const FProcMeshSection* const Section = GetProcMeshSection(SectionIndex);
-    return Section && Section->bSectionVisible;
+    return SectionIndex >= 0 && SectionIndex < GetNumSections() && ProcMeshSections[SectionIndex].bVisible;
 }
 
 FProcMeshSection* UProceduralMeshComponent::GetProcMeshSection(int32 SectionIndex)
 {
-    return SectionIndex >= 0 && SectionIndex < GetNumSections() ? &ProcMeshSections[SectionIndex] : nullptr;
+    return SectionIndex >= 0 && SectionIndex < GetNumSections() ? &EditSection(ProcMeshSections[SectionIndex])
+                                                                 : nullptr;
 }
 
 const FProcMeshSection* UProceduralMeshComponent::GetProcMeshSection(int32 SectionIndex) const
 {
-    return SectionIndex >= 0 && SectionIndex < GetNumSections() ? &ProcMeshSections[SectionIndex] : nullptr;
+    return SectionIndex >= 0 && SectionIndex < GetNumSections() ? &ProcMeshSections[SectionIndex].Buffer->Section
+                                                                 : nullptr;
 }
 
 void UProceduralMeshComponent::SetProcMeshSection(int32 SectionIndex, const FProcMeshSection& Section)
 {
-    FProcMeshSection* const Target = FindOrAddSection(SectionIndex);
+    FProcMeshSection* const Target = ResetSectionForNewContents(SectionIndex);
     if (!Target)
     {
         return;
     }
     // Taken through the same checks as a created section, so the index invariant holds.
     *Target = Section;
-    const int64 NumVerts = static_cast<int64>(Target->ProcVertexBuffer.size());
-    std::vector<uint32> Kept;
-    Kept.reserve(Section.ProcIndexBuffer.size());
-    for (std::size_t First = 0; First + 2 < Section.ProcIndexBuffer.size(); First += 3)
-    {
-        const uint32* const Corner = &Section.ProcIndexBuffer[First];
-        if (Corner[0] < NumVerts && Corner[1] < NumVerts && Corner[2] < NumVerts)
-        {
-            Kept.insert(Kept.end(), Corner, Corner + 3);
-        }
-    }
-    Target->ProcIndexBuffer = std::move(Kept);
-    Target->SectionLocalBox = FBox();
-    for (const FProcMeshVertex& Vertex : Target->ProcVertexBuffer)
-    {
-        Target->SectionLocalBox += Vertex.Position;
-    }
+    SanitizeProcMeshSection(*Target);
+    ProcMeshSections[SectionIndex].bVisible = Target->bSectionVisible;
     MarkRenderStateDirty();
+}
+
+void UProceduralMeshComponent::SetSharedMeshSection(int32 SectionIndex,
+                                                    std::shared_ptr<const FProcMeshSectionBuffer> Buffer,
+                                                    bool bVisible)
+{
+    FSectionSlot* const Found = FindOrAddSlot(SectionIndex);
+    if (!Found)
+    {
+        return;
+    }
+    FSectionSlot& Slot = *Found;
+    if (Buffer)
+    {
+        // Never written through: an edit copies first because the slot is not owned.
+        Slot.Buffer = std::const_pointer_cast<FProcMeshSectionBuffer>(std::move(Buffer));
+        Slot.bOwned = false;
+    }
+    else
+    {
+        ResetSectionForNewContents(SectionIndex)->Reset();
+    }
+    Slot.bVisible = bVisible;
+    MarkRenderStateDirty();
+}
+
+std::shared_ptr<const FProcMeshSectionBuffer> UProceduralMeshComponent::ShareMeshSection(int32 SectionIndex)
+{
+    if (SectionIndex < 0 || SectionIndex >= GetNumSections())
+    {
+        return nullptr;
+    }
+    FSectionSlot& Slot = ProcMeshSections[SectionIndex];
+    Slot.bOwned = false;
+    return Slot.Buffer;
+}
+
+uint64 UProceduralMeshComponent::GetMeshSectionDataId(int32 SectionIndex) const
+{
+    return SectionIndex >= 0 && SectionIndex < GetNumSections() ? ProcMeshSections[SectionIndex].Buffer->Id : 0;
 }
 
 FBoxSphereBounds UProceduralMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
     FBox LocalBox;
-    for (const FProcMeshSection& Section : ProcMeshSections)
+    for (const FSectionSlot& Slot : ProcMeshSections)
     {
+        const FProcMeshSection& Section = Slot.Buffer->Section;
         if (Section.SectionLocalBox.bIsValid)
         {
             LocalBox += Section.SectionLocalBox;

@@ -1,41 +1,10 @@
 #pragma once
 
-#include "Core/Math/Box.h"
-#include "Core/Math/Color.h"
-#include "Core/Math/Vector.h"
-#include "Core/Math/Vector2D.h"
 #include "Render/Mesh/MeshComponent.h"
-#include "Render/Mesh/ProcMeshTangent.h"
+#include "Render/Mesh/ProcMeshSection.h"
 
+#include <memory>
 #include <vector>
-
-struct FProcMeshVertex
-{
-    FVector Position = FVector::ZeroVector;
-    FVector Normal = FVector(0.0, 0.0, 1.0);
-    FProcMeshTangent Tangent;
-    // The bytes a back end uploads and a shader reads as byte / 255, without decoding.
-    FColor Color = FColor::White;
-    FVector2D UV0 = FVector2D::ZeroVector;
-    FVector2D UV1 = FVector2D::ZeroVector;
-    FVector2D UV2 = FVector2D::ZeroVector;
-    FVector2D UV3 = FVector2D::ZeroVector;
-};
-
-struct FProcMeshSection
-{
-    std::vector<FProcMeshVertex> ProcVertexBuffer;
-    // Three per triangle, every one below the vertex count.
-    std::vector<uint32> ProcIndexBuffer;
-    FBox SectionLocalBox;
-    // Kept for the collision layer, which makes a triangle mesh of the section when set.
-    bool bEnableCollision = false;
-    bool bSectionVisible = true;
-    // 1 + the highest UV set given with one entry per vertex (UV0 always counts).
-    int32 NumUVChannels = 1;
-
-    void Reset() { *this = FProcMeshSection(); }
-};
 
 // A mesh whose sections are made at run time from arrays. Per-vertex arrays are used only when
 // they hold exactly one entry per position; otherwise that attribute takes its default (normal
@@ -88,10 +57,22 @@ class UProceduralMeshComponent : public UMeshComponent
     bool IsMeshSectionVisible(int32 SectionIndex) const;
 
     int32 GetNumSections() const { return static_cast<int32>(ProcMeshSections.size()); }
-    // Null for a section that does not exist.
+    // Null for a section that does not exist. The mutable form is for editing: a shared section is
+    // copied first, and the section counts as changed (call MarkRenderStateDirty after editing).
+    // Read through the const form, which never copies.
     FProcMeshSection* GetProcMeshSection(int32 SectionIndex);
     const FProcMeshSection* GetProcMeshSection(int32 SectionIndex) const;
     void SetProcMeshSection(int32 SectionIndex, const FProcMeshSection& Section);
+
+    // Shows Buffer (null: an empty section) as section SectionIndex without copying it; this
+    // component's visibility of it is bVisible.
+    void SetSharedMeshSection(int32 SectionIndex, std::shared_ptr<const FProcMeshSectionBuffer> Buffer,
+                              bool bVisible);
+    // The section's contents for other components to show; from then on this component copies
+    // before editing them. Null for a section that does not exist.
+    std::shared_ptr<const FProcMeshSectionBuffer> ShareMeshSection(int32 SectionIndex);
+    // Unique per contents for the process, so back ends key uploads by it; 0 for no section.
+    uint64 GetMeshSectionDataId(int32 SectionIndex) const;
 
     // One material element per section.
     int32 GetNumMaterials() const override { return GetNumSections(); }
@@ -103,11 +84,25 @@ class UProceduralMeshComponent : public UMeshComponent
     bool bUseAsyncCooking = false;
 
 private:
-    FProcMeshSection* FindOrAddSection(int32 SectionIndex);
-    // Resets the section for new contents, keeping its buffers' memory (or a spare's).
+    struct FSectionSlot
+    {
+        // Never null.
+        std::shared_ptr<FProcMeshSectionBuffer> Buffer;
+        // False while others may hold Buffer: it is then copied before an edit.
+        bool bOwned = true;
+        bool bVisible = true;
+    };
+
+    // Null past MaxSections; earlier missing slots become empty sections.
+    FSectionSlot* FindOrAddSlot(int32 SectionIndex);
+    // The section made this component's own, under a new id, for an edit.
+    FProcMeshSection& EditSection(FSectionSlot& Slot);
+    // An empty section of this component's own under a new id, keeping its buffers' memory (or
+    // a spare's); null past MaxSections.
+    FProcMeshSection* ResetSectionForNewContents(int32 SectionIndex);
     void ResetSectionForReuse(int32 SectionIndex);
 
-    std::vector<FProcMeshSection> ProcMeshSections;
+    std::vector<FSectionSlot> ProcMeshSections;
     // Emptied buffers of cleared or replaced sections, by index, whose memory the next section of
     // that index reuses: a rebuild then does not fault in fresh pages for every vertex.
     std::vector<FProcMeshSection> SpareSections;

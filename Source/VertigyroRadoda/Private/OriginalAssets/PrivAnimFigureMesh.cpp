@@ -34,6 +34,8 @@ constexpr float CubeThicknessRatio = 0.001f;
 constexpr float MinDepthRatio = 0.05f;
 constexpr float MaxDepthRatio = 1.0f;
 
+const std::vector<FVector2D> NoUVs;
+
 bool IsRoundOrCube(uint8 Kind)
 {
     return Kind == EFigurePartKind::Sphere || Kind == EFigurePartKind::Head || Kind == EFigurePartKind::Cube ||
@@ -181,14 +183,37 @@ bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAni
                              const FFigureBuildOptions& Options, const FFigureScale& Scale,
                              const FFigureAdjustments& Adjustments, bool& OutTexturedHeadBuilt)
 {
-    const int32 PartCount = static_cast<int32>(Figure.SkeletonRows.size());
-    if (!Component || PartCount != Clip.PartCount || Clip.FrameCount < 1 ||
-        Clip.Poses.size() < static_cast<std::size_t>(Clip.FrameCount) * static_cast<std::size_t>(PartCount))
+    if (!Component)
     {
         return false;
     }
-    Component->ClearAllMeshSections();
-    OutTexturedHeadBuilt = false;
+    const std::shared_ptr<const FFigureClipSections> ClipSections =
+        BuildPrivAnimFigureSections(Figure, Clip, Palette, Options, Scale, Adjustments);
+    if (!ClipSections)
+    {
+        return false;
+    }
+    ShowFigureClipSections(Component, ClipSections);
+    OutTexturedHeadBuilt = ClipSections->bTexturedHeadBuilt;
+    return true;
+}
+
+std::shared_ptr<const FFigureClipSections> BuildPrivAnimFigureSections(const FPrivAnimFigure& Figure,
+                                                                       const FPrivAnimClip& Clip,
+                                                                       const std::vector<FColor>& Palette,
+                                                                       const FFigureBuildOptions& Options,
+                                                                       const FFigureScale& Scale,
+                                                                       const FFigureAdjustments& Adjustments)
+{
+    const int32 PartCount = static_cast<int32>(Figure.SkeletonRows.size());
+    if (PartCount != Clip.PartCount || Clip.FrameCount < 1 ||
+        Clip.Poses.size() < static_cast<std::size_t>(Clip.FrameCount) * static_cast<std::size_t>(PartCount))
+    {
+        return nullptr;
+    }
+    auto ClipSections = std::make_shared<FFigureClipSections>();
+    ClipSections->Sections.reserve(2 * static_cast<std::size_t>(Clip.FrameCount));
+    bool& OutTexturedHeadBuilt = ClipSections->bTexturedHeadBuilt;
     const FFigurePartAdjustmentMap* const PartAdjustments = FFigureAdjustments::FindFigure(Adjustments, Figure.Name);
     const FFigureBuildConstants Constants = MakeConstants(Options, Scale, Clip.PartCount);
 
@@ -234,19 +259,37 @@ bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAni
                 AdjustAddedVertices(Head, FirstHeadVertex, *Adjustment, PartFrame, Scale.ByteScale);
             }
         }
-        const bool bVisible = Frame == 0;
-        const FFigureMeshBuffers* const Sections[2] = {&Body, &Head};
-        for (int32 Half = 0; Half < 2; ++Half)
+        for (const FFigureMeshBuffers* const Buffers : {&Body, &Head})
         {
-            const FFigureMeshBuffers& Buffers = *Sections[Half];
-            const int32 Section = 2 * Frame + Half;
-            Component->CreateMeshSection_LinearColor(Section, Buffers.Positions, Buffers.Triangles, Buffers.Normals,
-                                                     Buffers.UV0, Buffers.Colors, Buffers.Tangents, false, false);
-            Component->SetMeshSectionVisible(Section, bVisible);
+            FProcMeshSection Section;
+            FillProcMeshSection_LinearColor(Section, Buffers->Positions, Buffers->Triangles, Buffers->Normals,
+                                            Buffers->UV0, NoUVs, NoUVs, NoUVs, Buffers->Colors, Buffers->Tangents,
+                                            false);
+            ClipSections->Sections.push_back(FProcMeshSectionBuffer::Make(std::move(Section)));
         }
     }
-    return true;
+    return ClipSections;
 }
+
+void ShowFigureClipSections(UProceduralMeshComponent* Component,
+                            const std::shared_ptr<const FFigureClipSections>& ClipSections)
+{
+    if (!Component || !ClipSections)
+    {
+        return;
+    }
+    Component->ClearAllMeshSections();
+    const std::vector<std::shared_ptr<const FProcMeshSectionBuffer>>& Sections = ClipSections->Sections;
+    for (std::size_t Index = 0; Index < Sections.size(); ++Index)
+    {
+        // Aliased to the whole set, so the set lives as long as any component shows a part of it.
+        Component->SetSharedMeshSection(static_cast<int32>(Index),
+                                        std::shared_ptr<const FProcMeshSectionBuffer>(ClipSections, Sections[Index].get()),
+                                        Index < 2);
+    }
+}
+
+
 
 void ShowFigureFrameSections(UProceduralMeshComponent* Component, int32 FrameCount, int32 Frame,
                              bool bTwoSectionsPerFrame)

@@ -3,8 +3,10 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 
+#include <memory>
 #include <vector>
 
+class FProcMeshSectionBuffer;
 class UProceduralMeshComponent;
 struct FFigureAdjustments;
 struct FFigureScale;
@@ -40,6 +42,28 @@ bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAni
                              const FPrivAnimClip& Clip, const std::vector<FColor>& Palette,
                              const FFigureBuildOptions& Options, const FFigureScale& Scale,
                              const FFigureAdjustments& Adjustments, bool& OutTexturedHeadBuilt);
+
+// Every frame's body and head sections of one clip as built, for all agents showing that clip to
+// share: section 2i is frame i's body, 2i + 1 its head.
+struct FFigureClipSections
+{
+    std::vector<std::shared_ptr<const FProcMeshSectionBuffer>> Sections;
+    bool bTexturedHeadBuilt = false;
+};
+
+// The sections BuildPrivAnimFigureMesh would create, without a component; null where it fails.
+std::shared_ptr<const FFigureClipSections> BuildPrivAnimFigureSections(const FPrivAnimFigure& Figure,
+                                                                       const FPrivAnimClip& Clip,
+                                                                       const std::vector<FColor>& Palette,
+                                                                       const FFigureBuildOptions& Options,
+                                                                       const FFigureScale& Scale,
+                                                                       const FFigureAdjustments& Adjustments);
+
+// Clears the component and shows the clip's sections without copying them, only frame 0 visible.
+// The component keeps ClipSections alive (so a cache may hold it weakly). Nothing for a null
+// component or null sections.
+void ShowFigureClipSections(UProceduralMeshComponent* Component,
+                            const std::shared_ptr<const FFigureClipSections>& ClipSections);
 
 // Shows exactly the sections of frame Frame mod FrameCount (negative frames count back from the
 // end): section 2i, and 2i + 1 with bTwoSectionsPerFrame. Nothing for a null component or a count

@@ -293,6 +293,35 @@ TEST(VertigyroGroundAgentFigures, AgentsShareTheArtOfTheirRootAndOutliveEachOthe
     EXPECT_EQ(Third->PedestrianSpriteTexture, Sheet);
 }
 
+TEST(VertigyroGroundAgentFigures, AgentsWithTheSameFigureClipAndColoursShowTheSameSectionData)
+{
+    FInstall Install;
+    FTestWorld World;
+    const auto Spawn = [&](int32 Variant)
+    {
+        AVertigyroGroundAgent* Agent = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Pedestrian);
+        Agent->PedestrianFigureName = "Blonde";
+        Agent->ForcedHeadVariant = Variant;
+        EXPECT_TRUE(Agent->BuildPedestrianFigure()) << Agent->LastMeshLoadError;
+        return Agent->OriginalMeshComponent;
+    };
+    const UProceduralMeshComponent* const First = Spawn(3);
+    const UProceduralMeshComponent* const Second = Spawn(3);
+    const UProceduralMeshComponent* const OtherColours = Spawn(4);
+    ASSERT_EQ(Second->GetNumSections(), First->GetNumSections());
+    for (int32 Section = 0; Section < First->GetNumSections(); ++Section)
+    {
+        EXPECT_EQ(Second->GetProcMeshSection(Section), First->GetProcMeshSection(Section)) << Section;
+        EXPECT_NE(OtherColours->GetMeshSectionDataId(Section), First->GetMeshSectionDataId(Section)) << Section;
+    }
+
+    auto* const FirstAgent = Cast<AVertigyroGroundAgent>(First->GetOwner());
+    ASSERT_TRUE(FirstAgent->PlayClipByName("1Wal"));
+    EXPECT_EQ(First->GetNumSections(), 6);
+    EXPECT_EQ(Second->GetNumSections(), 4) << "a clip change is the agent's own";
+    EXPECT_FALSE(Second->GetProcMeshSection(0)->ProcVertexBuffer.empty());
+}
+
 TEST(VertigyroGroundAgentFigures, AFailedRootIsNotReadAgain)
 {
     FTemporaryFolder Broken;

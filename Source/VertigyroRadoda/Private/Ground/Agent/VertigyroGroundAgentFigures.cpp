@@ -9,6 +9,7 @@
 #include "OriginalAssets/PeopleArtTextures.h"
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 #include "OriginalAssets/PrivAnimFigureMesh.h"
+#include "OriginalData/FigureAdjustments.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "OriginalData/PrivAnimCache.h"
 #include "Render/Lights/SpotLightComponent.h"
@@ -17,6 +18,9 @@
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
 
+#include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace
@@ -53,6 +57,69 @@ std::set<std::string>& RootsWithFigures()
 {
     static std::set<std::string> Roots;
     return Roots;
+}
+// Everything else a figure's sections depend on is fixed for the process (the build constants,
+// the adjustments) or follows from these (the scale from the figure's walk clip).
+struct FSharedClipKey
+{
+    const void* Library = nullptr;
+    int32 FigureIndex = 0;
+    const FPrivAnimClip* Clip = nullptr;
+    int32 ColorVariant = 0;
+    bool bTexturedHead = false;
+
+    auto operator<=>(const FSharedClipKey&) const = default;
+};
+
+struct FSharedClipEntry
+{
+    // Tells a live library from a later one at the same address.
+    std::weak_ptr<void> Library;
+    // Held weakly: a clip's frames stay only while some agent shows them.
+    std::weak_ptr<const FFigureClipSections> Sections;
+};
+
+// Agents showing the same figure, clip and colours show the same section data, so a spawn of a
+// figure already on screen builds nothing and a crowd does not hold a megabyte per person.
+class FSharedClipSectionsCache
+{
+public:
+    template <typename TBuild>
+    std::shared_ptr<const FFigureClipSections> FindOrBuild(const std::shared_ptr<void>& Library,
+                                                           const FSharedClipKey& Key, TBuild Build)
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        FSharedClipEntry& Entry = Entries[Key];
+        if (Entry.Library.lock() == Library)
+        {
+            if (std::shared_ptr<const FFigureClipSections> Shared = Entry.Sections.lock())
+            {
+                return Shared;
+            }
+        }
+        std::shared_ptr<const FFigureClipSections> Built = Build();
+        Entry.Library = Library;
+        Entry.Sections = Built;
+        if (Entries.size() > PruneAtSize)
+        {
+            std::erase_if(Entries, [](const auto& Item) { return Item.second.Sections.expired(); });
+            PruneAtSize = std::max<std::size_t>(MinPruneSize, 2 * Entries.size());
+        }
+        return Built;
+    }
+
+private:
+    static constexpr std::size_t MinPruneSize = 256;
+
+    std::mutex Mutex;
+    std::map<FSharedClipKey, FSharedClipEntry> Entries;
+    std::size_t PruneAtSize = MinPruneSize;
+};
+
+FSharedClipSectionsCache& SharedClipSections()
+{
+    static FSharedClipSectionsCache Cache;
+    return Cache;
 }
 } // namespace
 
@@ -227,12 +294,18 @@ bool AVertigyroGroundAgent::BuildFigureClip(const std::string& ClipName)
     Options.HeadUvOffset = 0.5f;
     Options.PartMask = 1;
     Options.bTexturedHead = FigureHeadMaterialInstance != nullptr;
-    bool bTexturedHead = false;
-    if (!BuildPrivAnimFigureMesh(OriginalMeshComponent, Figure, *Clip, Cache->Palette, Options, Scale, bTexturedHead))
+    const FSharedClipKey Key{Cache, FigureIndex, Clip, Options.ColorVariant, Options.bTexturedHead};
+    const std::shared_ptr<const FFigureClipSections> ClipSections = SharedClipSections().FindOrBuild(
+        FigureLibrary, Key,
+        [&] {
+            return BuildPrivAnimFigureSections(Figure, *Clip, Cache->Palette, Options, Scale, GetFigureAdjustments());
+        });
+    if (!ClipSections || !OriginalMeshComponent)
     {
         LastMeshLoadError = Printf("Failed to build figure '%s' clip '%s'.", Figure.Name.c_str(), ClipName.c_str());
         return false;
     }
+    ShowFigureClipSections(OriginalMeshComponent, ClipSections);
     for (int32 Frame = 0; Frame < Clip->FrameCount; ++Frame)
     {
         if (VertexColorMaterial)
