@@ -179,11 +179,13 @@ TEST(ProceduralMeshComponentTest, ASmallerSectionAfterAClearHoldsOnlyItsOwnData)
     const FQuadArrays Quad;
     Mesh->CreateMeshSection_LinearColor(0, Quad.Positions, Quad.Triangles, Quad.Normals, Quad.UV0, Quad.UV1, {}, {},
                                         Quad.Colors, Quad.Tangents, true, false);
+    const uint64 FirstId = Mesh->GetMeshSectionDataId(0);
     Mesh->ClearAllMeshSections();
     ASSERT_EQ(Mesh->GetNumSections(), 0);
 
     const std::vector<FVector> Positions = {{-10, -20, 5}, {-5, -20, 5}, {-5, -15, 7}};
     Mesh->CreateMeshSection_LinearColor(0, Positions, {0, 1, 2}, {}, {}, {}, {}, {}, {}, {}, false, false);
+    EXPECT_NE(Mesh->GetMeshSectionDataId(0), FirstId) << "the rebuilt section is new data to the renderer";
     const FProcMeshSection& Section = *Mesh->GetProcMeshSection(0);
     ASSERT_EQ(Section.ProcVertexBuffer.size(), 3u);
     EXPECT_EQ(Section.ProcIndexBuffer, (std::vector<uint32>{0, 1, 2}));

@@ -35,7 +35,17 @@ UProceduralMeshComponent::FSectionSlot* UProceduralMeshComponent::FindOrAddSlot(
     while (SectionIndex >= GetNumSections())
     {
         FSectionSlot Slot;
-        Slot.Buffer.reset(new FProcMeshSectionBuffer());
+        const std::size_t Index = ProcMeshSections.size();
+        if (Index < SpareBuffers.size() && SpareBuffers[Index] && SpareBuffers[Index].use_count() == 1)
+        {
+            Slot.Buffer = std::move(SpareBuffers[Index]);
+            Slot.Buffer->Section = FProcMeshSection();
+            Slot.Buffer->Id = FProcMeshSectionBuffer::TakeNewId();
+        }
+        else
+        {
+            Slot.Buffer.reset(new FProcMeshSectionBuffer());
+        }
         ProcMeshSections.push_back(std::move(Slot));
     }
     return &ProcMeshSections[SectionIndex];
@@ -236,6 +246,10 @@ void UProceduralMeshComponent::ClearAllMeshSections()
     {
         SpareSections.resize(ProcMeshSections.size());
     }
+    if (SpareBuffers.size() < ProcMeshSections.size())
+    {
+        SpareBuffers.resize(ProcMeshSections.size());
+    }
     for (std::size_t Index = 0; Index < ProcMeshSections.size(); ++Index)
     {
         FSectionSlot& Slot = ProcMeshSections[Index];
@@ -247,6 +261,7 @@ void UProceduralMeshComponent::ClearAllMeshSections()
         Spare = std::move(Slot.Buffer->Section);
         Spare.ProcVertexBuffer.clear();
         Spare.ProcIndexBuffer.clear();
+        SpareBuffers[Index] = std::move(Slot.Buffer);
     }
     ProcMeshSections.clear();
     MarkRenderStateDirty();

@@ -106,4 +106,7 @@ private:
     // Emptied buffers of cleared or replaced sections, by index, whose memory the next section of
     // that index reuses: a rebuild then does not fault in fresh pages for every vertex.
     std::vector<FProcMeshSection> SpareSections;
+    // The section holders themselves, by index, once nobody else holds them: a card that clears
+    // and rebuilds its one section every frame change then allocates nothing.
+    std::vector<std::shared_ptr<FProcMeshSectionBuffer>> SpareBuffers;
 };
