@@ -163,6 +163,28 @@ TEST(InstancedStaticMeshComponentTest, RemovalMovesOnlyTheIndicesItMustMove)
     }
 }
 
+TEST(InstancedStaticMeshComponentTest, BoundsOfTurnedScaledAndFlattenedInstancesMatchTheirMovedCorners)
+{
+    FRootObjectScope Scope;
+    UInstancedStaticMeshComponent* const Instances = Scope.Make<UInstancedStaticMeshComponent>();
+    Instances->SetStaticMesh(MakeBoxMesh(Scope));
+    Instances->SetWorldTransform(FTransform(FRotator(0, 30, 0), FVector(250, -40, 10), FVector(1.5)));
+    const FTransform Cases[] = {
+        FTransform(FRotator(10, 45, -20), FVector(100, 200, 0), FVector(1, 2, 0.5)),
+        FTransform(FRotator(0, 173, 0), FVector(-900, 30, 5), FVector(-1, 1, 3)),
+        FTransform(FQuat::Identity, FVector(40, 40, 40), FVector::ZeroVector),
+    };
+    FBox Expected;
+    for (const FTransform& Case : Cases)
+    {
+        Instances->AddInstance(Case, false);
+        Expected += Instances->GetStaticMesh()->GetBoundingBox().TransformBy(Case * Instances->GetComponentTransform());
+    }
+    Instances->UpdateBounds();
+    EXPECT_TRUE(Instances->Bounds.GetBox().Equals(Expected, 1e-6))
+        << Instances->Bounds.GetBox().ToString() << " against " << Expected.ToString();
+}
+
 TEST(InstancedStaticMeshComponentTest, WorldSpaceTransformsAndPerInstanceBounds)
 {
     FRootObjectScope Scope;

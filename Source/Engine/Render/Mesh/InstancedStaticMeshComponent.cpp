@@ -4,9 +4,31 @@
 #include "Render/Mesh/StaticMesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 IMPLEMENT_CLASS(UInstancedStaticMeshComponent);
+
+namespace
+{
+// The box around a moved box: its centre moved, its half size through the absolute scaled
+// rotation. Whole crowds move every frame, and this is far cheaper than moving eight corners.
+FBox MovedBox(const FVector& Centre, const FVector& Extent, const FTransform& Transform)
+{
+    const FQuat& Q = Transform.GetRotation();
+    const FVector& S = Transform.GetScale3D();
+    const double XX = Q.X * Q.X, YY = Q.Y * Q.Y, ZZ = Q.Z * Q.Z;
+    const double XY = Q.X * Q.Y, XZ = Q.X * Q.Z, YZ = Q.Y * Q.Z;
+    const double WX = Q.W * Q.X, WY = Q.W * Q.Y, WZ = Q.W * Q.Z;
+    const double Ex = Extent.X * std::fabs(S.X), Ey = Extent.Y * std::fabs(S.Y), Ez = Extent.Z * std::fabs(S.Z);
+    const FVector HalfSize(
+        std::fabs(1.0 - 2.0 * (YY + ZZ)) * Ex + std::fabs(2.0 * (XY - WZ)) * Ey + std::fabs(2.0 * (XZ + WY)) * Ez,
+        std::fabs(2.0 * (XY + WZ)) * Ex + std::fabs(1.0 - 2.0 * (XX + ZZ)) * Ey + std::fabs(2.0 * (YZ - WX)) * Ez,
+        std::fabs(2.0 * (XZ - WY)) * Ex + std::fabs(2.0 * (YZ + WX)) * Ey + std::fabs(1.0 - 2.0 * (XX + YY)) * Ez);
+    const FVector Moved = Transform.TransformPosition(Centre);
+    return FBox(Moved - HalfSize, Moved + HalfSize);
+}
+} // namespace
 
 FTransform UInstancedStaticMeshComponent::ToRelative(const FTransform& Transform, bool bWorldSpace) const
 {
@@ -186,10 +208,12 @@ FBoxSphereBounds UInstancedStaticMeshComponent::CalcBounds(const FTransform& Loc
     {
         // Many instances move every frame, so the box is moved straight and the identity is skipped.
         const FBox MeshBox = Mesh->GetBoundingBox();
+        const FVector Centre = MeshBox.GetCenter();
+        const FVector Extent = MeshBox.GetExtent();
         const bool bAtOrigin = LocalToWorld.Equals(FTransform::Identity, 0.0);
         for (const FInstancedStaticMeshInstanceData& Instance : PerInstanceSMData)
         {
-            Box += MeshBox.TransformBy(bAtOrigin ? Instance.Transform : Instance.Transform * LocalToWorld);
+            Box += MovedBox(Centre, Extent, bAtOrigin ? Instance.Transform : Instance.Transform * LocalToWorld);
         }
     }
     if (!Box.bIsValid)
