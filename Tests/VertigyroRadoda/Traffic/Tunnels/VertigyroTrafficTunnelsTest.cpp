@@ -220,31 +220,42 @@ TEST_F(VertigyroTrafficTunnelTransitTest, AUnitVehicleWithoutARouteOnGoesOnFromT
     EXPECT_EQ(Unit.PathIndex, 1);
 }
 
-TEST(VertigyroTrafficFixtureCityTunnels, TheBridgeRampsCarryAVehicleAcrossTheRiver)
+// The fixture city's traffic, rebuilt; its bridge row crosses the river between two ramps.
+class VertigyroTrafficFixtureCityTunnels : public ::testing::Test
 {
-    FTemporaryFolder Folder;
-    FFixtureCityOptions Options;
-    Options.bWriteMeshFiles = false;
-    Options.bWriteBitmaps = false;
-    const std::string CityPath = WriteFixtureCity(Folder.File("Install"), Options);
-    ASSERT_FALSE(CityPath.empty());
-    FTestWorld World(false);
-    AVertigyroTrafficSystemActor* Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>();
-    Traffic->bUseActiveCityActor = false;
-    Traffic->CityFile.FilePath = CityPath;
-    ASSERT_TRUE(Traffic->RebuildSpawnData()) << Traffic->LastLoadError;
-
-    const int32 Row = FixtureCity::BridgeRow;
-    const int32 River = FixtureCity::RiverColumn(Row);
-    const auto NodeAt = [Traffic](int32 X, int32 Y)
+protected:
+    void SetUp() override
     {
-        const auto Found = Traffic->RoadNodeByTile.find(FIntPoint(X, Y));
+        FFixtureCityOptions Options;
+        Options.bWriteMeshFiles = false;
+        Options.bWriteBitmaps = false;
+        const std::string CityPath = WriteFixtureCity(Folder.File("Install"), Options);
+        ASSERT_FALSE(CityPath.empty());
+        Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>();
+        Traffic->bUseActiveCityActor = false;
+        Traffic->CityFile.FilePath = CityPath;
+        ASSERT_TRUE(Traffic->RebuildSpawnData()) << Traffic->LastLoadError;
+    }
+
+    // The road node on the bridge row, Offset tiles east of the river's first tile; -1 for none.
+    int32 NodeAt(int32 Offset) const
+    {
+        const int32 Row = FixtureCity::BridgeRow;
+        const auto Found = Traffic->RoadNodeByTile.find(FIntPoint(FixtureCity::RiverColumn(Row) + Offset, Row));
         return Found == Traffic->RoadNodeByTile.end() ? -1 : Found->second;
-    };
-    const int32 Before = NodeAt(River - 2, Row);
-    const int32 West = NodeAt(River - 1, Row);
-    const int32 East = NodeAt(River + 2, Row);
-    const int32 Beyond = NodeAt(River + 3, Row);
+    }
+
+    FTemporaryFolder Folder;
+    FTestWorld World{false};
+    AVertigyroTrafficSystemActor* Traffic = nullptr;
+};
+
+TEST_F(VertigyroTrafficFixtureCityTunnels, TheBridgeRampsCarryAVehicleAcrossTheRiver)
+{
+    const int32 Before = NodeAt(-2);
+    const int32 West = NodeAt(-1);
+    const int32 East = NodeAt(2);
+    const int32 Beyond = NodeAt(3);
     ASSERT_TRUE(Before >= 0 && West >= 0 && East >= 0 && Beyond >= 0);
     ASSERT_EQ(Traffic->RoadNodes[West].BuildingCode, FixtureCity::WestRampCode);
     ASSERT_EQ(Traffic->RoadNodes[East].BuildingCode, FixtureCity::EastRampCode);
@@ -266,35 +277,16 @@ TEST(VertigyroTrafficFixtureCityTunnels, TheBridgeRampsCarryAVehicleAcrossTheRiv
     EXPECT_NEAR(Vehicle->GetActorLocation().Z, EastRamp.Z, 0.01);
 }
 
-TEST(VertigyroTrafficFixtureCityTunnels, AVehicleOnTheBridgeDeckLeavesByARampInsteadOfEnteringIt)
+TEST_F(VertigyroTrafficFixtureCityTunnels, AVehicleOnTheBridgeDeckLeavesByARampInsteadOfEnteringIt)
 {
     // Spawning may put a vehicle on the deck between the ramps; heading for a ramp from there it
     // must drive out onto the road, not look for a tunnel exit ahead and vanish.
-    FTemporaryFolder Folder;
-    FFixtureCityOptions Options;
-    Options.bWriteMeshFiles = false;
-    Options.bWriteBitmaps = false;
-    const std::string CityPath = WriteFixtureCity(Folder.File("Install"), Options);
-    ASSERT_FALSE(CityPath.empty());
-    FTestWorld World(false);
-    AVertigyroTrafficSystemActor* Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>();
-    Traffic->bUseActiveCityActor = false;
-    Traffic->CityFile.FilePath = CityPath;
-    ASSERT_TRUE(Traffic->RebuildSpawnData()) << Traffic->LastLoadError;
-
-    const int32 Row = FixtureCity::BridgeRow;
-    const int32 River = FixtureCity::RiverColumn(Row);
-    const auto NodeAt = [Traffic](int32 X, int32 Y)
-    {
-        const auto Found = Traffic->RoadNodeByTile.find(FIntPoint(X, Y));
-        return Found == Traffic->RoadNodeByTile.end() ? -1 : Found->second;
-    };
-    const int32 Before = NodeAt(River - 2, Row);
-    const int32 West = NodeAt(River - 1, Row);
-    const int32 DeckWest = NodeAt(River, Row);
-    const int32 DeckEast = NodeAt(River + 1, Row);
-    const int32 East = NodeAt(River + 2, Row);
-    const int32 Beyond = NodeAt(River + 3, Row);
+    const int32 Before = NodeAt(-2);
+    const int32 West = NodeAt(-1);
+    const int32 DeckWest = NodeAt(0);
+    const int32 DeckEast = NodeAt(1);
+    const int32 East = NodeAt(2);
+    const int32 Beyond = NodeAt(3);
     ASSERT_TRUE(Before >= 0 && West >= 0 && DeckWest >= 0 && DeckEast >= 0 && East >= 0 && Beyond >= 0);
 
     EXPECT_TRUE(Traffic->IsLeavingTunnelSpan(East, DeckEast));
