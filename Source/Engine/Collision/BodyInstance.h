@@ -50,6 +50,9 @@ public:
     const FCollisionElement* FindElement(int32 Key) const;
     const std::map<int32, FCollisionElement>& GetElements() const { return Elements; }
     int32 GetNumElements() const { return static_cast<int32>(Elements.size()); }
+    // True while a mesh component whose own collision is off has let its elements fall behind
+    // its data; switching its collision on rebuilds them.
+    bool bMeshGeometryDeferred = false;
 
     // Seen by a query of that kind (complex or simple), with the body's complex-as-simple flag.
     bool IsElementQueried(const FCollisionElement& Element, bool bTraceComplex) const

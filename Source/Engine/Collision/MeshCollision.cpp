@@ -131,6 +131,18 @@ void SetMeshElements(FBodyInstance& Body, int32 FirstKey, const UStaticMesh* Mes
     }
 }
 
+// Crowds of instances move every frame with their collision off; their elements wait until it
+// is switched on, when the component refreshes them whole.
+bool DefersMeshGeometry(UPrimitiveComponent& Component)
+{
+    if (Component.BodyInstance.GetCollisionEnabled() != ECollisionEnabled::NoCollision)
+    {
+        return false;
+    }
+    Component.BodyInstance.bMeshGeometryDeferred = true;
+    return true;
+}
+
 void RefreshInstances(UInstancedStaticMeshComponent& Component)
 {
     const int32 NumInstances = Component.GetInstanceCount();
@@ -165,6 +177,15 @@ std::shared_ptr<const FCollisionTriangleMesh> GetStaticMeshCollision(const UStat
 
 bool RefreshMeshCollision(UPrimitiveComponent& Component)
 {
+    if (!Cast<UMeshComponent>(&Component))
+    {
+        return false;
+    }
+    if (DefersMeshGeometry(Component))
+    {
+        return true;
+    }
+    Component.BodyInstance.bMeshGeometryDeferred = false;
     if (UProceduralMeshComponent* Procedural = Cast<UProceduralMeshComponent>(&Component))
     {
         RefreshProceduralMesh(*Procedural);
@@ -187,7 +208,7 @@ bool RefreshMeshCollision(UPrimitiveComponent& Component)
 
 void RefreshInstanceCollision(UInstancedStaticMeshComponent& Component, int32 InstanceIndex)
 {
-    if (!Component.IsValidInstance(InstanceIndex))
+    if (!Component.IsValidInstance(InstanceIndex) || DefersMeshGeometry(Component))
     {
         return;
     }

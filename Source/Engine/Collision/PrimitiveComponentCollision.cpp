@@ -109,6 +109,7 @@ void FPrimitiveComponentCollision::SetCollisionEnabled(ECollisionEnabled::Type N
     if (BodyInstance.CollisionEnabled != NewType)
     {
         BodyInstance.CollisionEnabled = NewType;
+        CatchUpDeferredGeometry();
         OnSettingsChanged(true);
     }
 }
@@ -167,6 +168,7 @@ void FPrimitiveComponentCollision::SetCollisionProfileName(FName InCollisionProf
     }
     const bool bFilterChanged = BodyInstance.CollisionEnabled != Profile->CollisionEnabled;
     BodyInstance.CollisionEnabled = Profile->CollisionEnabled;
+    CatchUpDeferredGeometry();
     BodyInstance.ObjectType = Profile->ObjectType;
     BodyInstance.ResponseToChannels = Profile->Responses;
     OnSettingsChanged(bFilterChanged, bUpdateOverlaps);
@@ -221,6 +223,14 @@ void FPrimitiveComponentCollision::RefreshShapeElement()
     if (!Existing || !Existing->IsSameShape(Element))
     {
         BodyInstance.SetElement(0, Element);
+    }
+}
+
+void FPrimitiveComponentCollision::CatchUpDeferredGeometry()
+{
+    if (BodyInstance.bMeshGeometryDeferred && BodyInstance.CollisionEnabled != ECollisionEnabled::NoCollision)
+    {
+        RefreshCollisionGeometry();
     }
 }
 

@@ -113,6 +113,8 @@ private:
     FCollisionScene* GetScene() const { return BodyInstance.Scene; }
     // Box, sphere and capsule components describe their shape to the body here.
     void RefreshShapeElement();
+    // Brings a mesh body's deferred elements up to date once its collision is on again.
+    void CatchUpDeferredGeometry();
     void OnSettingsChanged(bool bFilterChanged, bool bUpdateOverlaps = true);
 
     std::vector<TWeakObjectPtr<AActor>> MoveIgnoreActors;

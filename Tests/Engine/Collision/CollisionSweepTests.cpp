@@ -247,3 +247,52 @@ TEST(CollisionInstanceTest, RemovingAnInstanceRemovesOnlyItsShape)
     EXPECT_EQ(InstanceAt(0), INDEX_NONE);
     EXPECT_EQ(Actor->Instances->BodyInstance.GetNumElements(), 0);
 }
+
+TEST(CollisionInstanceTest, InstancesChangedWhileTheirCollisionWasOffCollideWhereTheyAreOnceItIsOn)
+{
+    struct FCase
+    {
+        const char* Name;
+        void (*SwitchOn)(UInstancedStaticMeshComponent&);
+    };
+    const FCase Cases[] = {
+        {"its collision", [](UInstancedStaticMeshComponent& Instances)
+         { Instances.SetCollisionEnabled(ECollisionEnabled::QueryOnly); }},
+        {"a profile", [](UInstancedStaticMeshComponent& Instances)
+         { Instances.SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FTestWorld World;
+        ACollisionTestInstancedActor* Actor =
+            World->SpawnActor<ACollisionTestInstancedActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+        UInstancedStaticMeshComponent& Instances = *Actor->Instances;
+        Instances.SetStaticMesh(MakeCollisionTestBoxStaticMesh(Actor, FVector(20)));
+        Instances.AddInstance(FTransform(FVector(0, 0, 0)));
+        Instances.AddInstance(FTransform(FVector(100, 0, 0)));
+        const int32 ElementsOfTwo = Instances.BodyInstance.GetNumElements();
+        Instances.SetCollisionEnabled(ECollisionEnabled::NoCollision);
+        // Moved in a batch, one removed (the last swaps in), one added, all with collision off.
+        const FTransform Moved[] = {FTransform(FVector(300, 0, 0)), FTransform(FVector(400, 0, 0))};
+        ASSERT_TRUE(Instances.BatchUpdateInstancesTransforms(0, Moved, false, true, true));
+        ASSERT_TRUE(Instances.RemoveInstance(0));
+        Instances.AddInstance(FTransform(FVector(600, 0, 0)));
+        const auto InstanceAt = [&](double X)
+        {
+            FHitResult Hit;
+            return World->LineTraceSingleByChannel(Hit, FVector(X, 0, 500), FVector(X, 0, -500), ECC_Visibility)
+                       ? Hit.Item
+                       : INDEX_NONE;
+        };
+        EXPECT_EQ(InstanceAt(400), INDEX_NONE) << Case.Name;
+
+        Case.SwitchOn(Instances);
+        for (const double Gone : {0.0, 100.0, 300.0})
+        {
+            EXPECT_EQ(InstanceAt(Gone), INDEX_NONE) << Case.Name << " at " << Gone;
+        }
+        EXPECT_EQ(InstanceAt(400), 0) << Case.Name;
+        EXPECT_EQ(InstanceAt(600), 1) << Case.Name;
+        EXPECT_EQ(Instances.BodyInstance.GetNumElements(), ElementsOfTwo) << Case.Name;
+    }
+}

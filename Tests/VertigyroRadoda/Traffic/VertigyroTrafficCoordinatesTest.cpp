@@ -1,5 +1,7 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
+#include "Traffic/Grid/TrafficTileLocator.h"
+
 #include "OriginalData/CityFile.h"
 
 #include "Fixtures/RootObjectScope.h"
@@ -73,6 +75,45 @@ TEST(VertigyroTrafficCoordinates, WorldToTileAnswersTheTileUnderThePointOrOutsid
     Traffic->TilePeopleClasses.clear();
     EXPECT_FALSE(Traffic->WorldToTile(FVector::ZeroVector, X, Y));
     EXPECT_EQ(Traffic->GetPeopleTileClassAt(FVector::ZeroVector), -1);
+}
+
+TEST(VertigyroTrafficCoordinates, TheStepsTileLocatorFindsTheTilesWorldToTileFinds)
+{
+    FRootObjectScope Roots;
+    AVertigyroTrafficSystemActor* Traffic = MakeGridded(Roots);
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const FTransform Transforms[] = {
+        FTransform::Identity,
+        FTransform(FRotator(0.0, 30.0, 0.0), FVector(-700.0, 50.0, 9.0), FVector(1.5, 0.5, 2.0)),
+        FTransform(FRotator(10.0, -135.0, 5.0), FVector(3000.0, -2000.0, 400.0), FVector(2.0)),
+        FTransform(FRotator::ZeroRotator, FVector::ZeroVector, FVector(0.0, 1.0, 1.0)),
+    };
+    for (const FTransform& Transform : Transforms)
+    {
+        Traffic->CityTransform = Transform;
+        const FTrafficTileLocator Locator(Transform, Traffic->EffectiveTileSize);
+        int32 Agreed = 0;
+        // Points off the tile corners, inside and well beyond the map, plus one not finite.
+        for (double X = -80000.0; X <= 80000.0; X += 1237.3)
+        {
+            for (double Y = -80000.0; Y <= 80000.0; Y += 1111.1)
+            {
+                for (const FVector& Point : {FVector(X, Y, 250.0), FVector(NaN, Y, 0.0)})
+                {
+                    int32 ExpectedX = -1, ExpectedY = -1, FoundX = -1, FoundY = -1;
+                    const bool bExpected = Traffic->WorldToTile(Point, ExpectedX, ExpectedY);
+                    ASSERT_EQ(Locator.Locate(Point, FoundX, FoundY), bExpected) << Point.ToString();
+                    if (bExpected)
+                    {
+                        ASSERT_EQ(FoundX, ExpectedX) << Point.ToString();
+                        ASSERT_EQ(FoundY, ExpectedY) << Point.ToString();
+                        ++Agreed;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(Agreed, 1000) << "most points fall inside the map";
+    }
 }
 
 TEST(VertigyroTrafficCoordinates, TileToWorldAndBackThroughATransform)

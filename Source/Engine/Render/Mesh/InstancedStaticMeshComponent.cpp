@@ -6,27 +6,51 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 IMPLEMENT_CLASS(UInstancedStaticMeshComponent);
 
 namespace
 {
-// The box around a moved box: its centre moved, its half size through the absolute scaled
+// Grows Min and Max by a moved box: its centre moved, its half size through the absolute scaled
 // rotation. Whole crowds move every frame, and this is far cheaper than moving eight corners.
-FBox MovedBox(const FVector& Centre, const FVector& Extent, const FTransform& Transform)
+void AddMovedBox(const FVector& Centre, const FVector& Extent, const FTransform& Transform, FVector& Min, FVector& Max)
 {
     const FQuat& Q = Transform.GetRotation();
     const FVector& S = Transform.GetScale3D();
-    const double XX = Q.X * Q.X, YY = Q.Y * Q.Y, ZZ = Q.Z * Q.Z;
-    const double XY = Q.X * Q.Y, XZ = Q.X * Q.Z, YZ = Q.Y * Q.Z;
-    const double WX = Q.W * Q.X, WY = Q.W * Q.Y, WZ = Q.W * Q.Z;
+    const FVector& T = Transform.GetTranslation();
+    const double Cx = Centre.X * S.X, Cy = Centre.Y * S.Y, Cz = Centre.Z * S.Z;
     const double Ex = Extent.X * std::fabs(S.X), Ey = Extent.Y * std::fabs(S.Y), Ez = Extent.Z * std::fabs(S.Z);
-    const FVector HalfSize(
-        std::fabs(1.0 - 2.0 * (YY + ZZ)) * Ex + std::fabs(2.0 * (XY - WZ)) * Ey + std::fabs(2.0 * (XZ + WY)) * Ez,
-        std::fabs(2.0 * (XY + WZ)) * Ex + std::fabs(1.0 - 2.0 * (XX + ZZ)) * Ey + std::fabs(2.0 * (YZ - WX)) * Ez,
-        std::fabs(2.0 * (XZ - WY)) * Ex + std::fabs(2.0 * (YZ + WX)) * Ey + std::fabs(1.0 - 2.0 * (XX + YY)) * Ez);
-    const FVector Moved = Transform.TransformPosition(Centre);
-    return FBox(Moved - HalfSize, Moved + HalfSize);
+    FVector Moved;
+    FVector Half;
+    if (Q.X == 0.0 && Q.Y == 0.0)
+    {
+        // A yaw alone (crowds and traffic): the same sums without the terms that are zero.
+        const double C = 1.0 - 2.0 * (Q.Z * Q.Z), Sn = 2.0 * (Q.W * Q.Z);
+        Moved = FVector(C * Cx - Sn * Cy + T.X, Sn * Cx + C * Cy + T.Y, Cz + T.Z);
+        Half = FVector(std::fabs(C) * Ex + std::fabs(Sn) * Ey, std::fabs(Sn) * Ex + std::fabs(C) * Ey, Ez);
+    }
+    else
+    {
+        const double XX = Q.X * Q.X, YY = Q.Y * Q.Y, ZZ = Q.Z * Q.Z;
+        const double XY = Q.X * Q.Y, XZ = Q.X * Q.Z, YZ = Q.Y * Q.Z;
+        const double WX = Q.W * Q.X, WY = Q.W * Q.Y, WZ = Q.W * Q.Z;
+        // The rotation's matrix, row by row.
+        const double R00 = 1.0 - 2.0 * (YY + ZZ), R01 = 2.0 * (XY - WZ), R02 = 2.0 * (XZ + WY);
+        const double R10 = 2.0 * (XY + WZ), R11 = 1.0 - 2.0 * (XX + ZZ), R12 = 2.0 * (YZ - WX);
+        const double R20 = 2.0 * (XZ - WY), R21 = 2.0 * (YZ + WX), R22 = 1.0 - 2.0 * (XX + YY);
+        Moved = FVector(R00 * Cx + R01 * Cy + R02 * Cz + T.X, R10 * Cx + R11 * Cy + R12 * Cz + T.Y,
+                        R20 * Cx + R21 * Cy + R22 * Cz + T.Z);
+        Half = FVector(std::fabs(R00) * Ex + std::fabs(R01) * Ey + std::fabs(R02) * Ez,
+                       std::fabs(R10) * Ex + std::fabs(R11) * Ey + std::fabs(R12) * Ez,
+                       std::fabs(R20) * Ex + std::fabs(R21) * Ey + std::fabs(R22) * Ez);
+    }
+    Min.X = std::min(Min.X, Moved.X - Half.X);
+    Min.Y = std::min(Min.Y, Moved.Y - Half.Y);
+    Min.Z = std::min(Min.Z, Moved.Z - Half.Z);
+    Max.X = std::max(Max.X, Moved.X + Half.X);
+    Max.Y = std::max(Max.Y, Moved.Y + Half.Y);
+    Max.Z = std::max(Max.Z, Moved.Z + Half.Z);
 }
 } // namespace
 
@@ -203,22 +227,26 @@ std::vector<int32> UInstancedStaticMeshComponent::GetInstancesOverlappingBox(con
 FBoxSphereBounds UInstancedStaticMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
     const UStaticMesh* const Mesh = GetStaticMesh();
-    FBox Box;
-    if (Mesh && Mesh->GetRenderData())
-    {
-        // Many instances move every frame, so the box is moved straight and the identity is skipped.
-        const FBox MeshBox = Mesh->GetBoundingBox();
-        const FVector Centre = MeshBox.GetCenter();
-        const FVector Extent = MeshBox.GetExtent();
-        const bool bAtOrigin = LocalToWorld.Equals(FTransform::Identity, 0.0);
-        for (const FInstancedStaticMeshInstanceData& Instance : PerInstanceSMData)
-        {
-            Box += MovedBox(Centre, Extent, bAtOrigin ? Instance.Transform : Instance.Transform * LocalToWorld);
-        }
-    }
-    if (!Box.bIsValid)
+    if (!Mesh || !Mesh->GetRenderData() || PerInstanceSMData.empty())
     {
         return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector::ZeroVector, 0.0);
     }
-    return FBoxSphereBounds(Box);
+    // Many instances move every frame, so the box is moved straight and the identity is skipped.
+    const FBox MeshBox = Mesh->GetBoundingBox();
+    const FVector Centre = MeshBox.GetCenter();
+    const FVector Extent = MeshBox.GetExtent();
+    const bool bAtOrigin = LocalToWorld.Equals(FTransform::Identity, 0.0);
+    constexpr double Huge = std::numeric_limits<double>::max();
+    FVector Min(Huge, Huge, Huge);
+    FVector Max(-Huge, -Huge, -Huge);
+    for (const FInstancedStaticMeshInstanceData& Instance : PerInstanceSMData)
+    {
+        AddMovedBox(Centre, Extent, bAtOrigin ? Instance.Transform : Instance.Transform * LocalToWorld, Min, Max);
+    }
+    if (!(Min.X <= Max.X && Min.Y <= Max.Y && Min.Z <= Max.Z))
+    {
+        // Only instances that are not finite.
+        return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector::ZeroVector, 0.0);
+    }
+    return FBoxSphereBounds(FBox(Min, Max));
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 namespace
 {
 class VertigyroTrafficFarPopulationTest : public testing::Test
@@ -152,6 +155,45 @@ TEST_F(VertigyroTrafficFarPopulationTest, ALongFrameMovesAsOneSecondAndNearRecor
     FTransform Transform;
     ASSERT_TRUE(Traffic->FarVehicleInstances->GetInstanceTransform(0, Transform, true));
     EXPECT_NEAR(Transform.Rotator().Yaw, 0.0, 1e-6) << "heading east";
+}
+
+TEST_F(VertigyroTrafficFarPopulationTest, AFarCarFacesItsTargetNodeFromEveryQuarter)
+{
+    AVertigyroTrafficSystemActor* const Traffic = Rebuild();
+    ASSERT_NE(Traffic, nullptr);
+    Traffic->SetActorLocation(FVector(1e7, 1e7, 0));
+    const int32 To = Traffic->RoadNodeByTile.at(FIntPoint(20, 20));
+    const FVector Target = Traffic->RoadNodes[To].WorldPosition;
+    // Offsets of the car from its target, far beyond one step; a half turn exactly and just
+    // short of it on either side.
+    const FVector Offsets[] = {{-5000.0, 0.0, 0.0},   {5000.0, 0.0, 0.0},    {0.0, -5000.0, 0.0},
+                               {0.0, 5000.0, 0.0},    {-3000.0, 4000.0, 0.0}, {3000.0, 4000.0, 0.0},
+                               {3000.0, -4000.0, 0.0}, {4999.0, 1e-6, 0.0},   {4999.0, -1e-6, 0.0},
+                               {-4999.0, -1e-6, 0.0}};
+    Traffic->FarPedestrianRecords.clear();
+    Traffic->FarVehicleRecords.clear();
+    for (const FVector& Offset : Offsets)
+    {
+        FVertigyroFarPopulationRecord Car;
+        Car.Position = Target + Offset;
+        Car.FromNode = To;
+        Car.ToNode = To;
+        Traffic->FarVehicleRecords.push_back(Car);
+    }
+    Traffic->FillFarPopulationInstances();
+    Traffic->StepFarPopulation(0.2f);
+    for (std::size_t Index = 0; Index < std::size(Offsets); ++Index)
+    {
+        FTransform Transform;
+        ASSERT_TRUE(Traffic->FarVehicleInstances->GetInstanceTransform(static_cast<int32>(Index), Transform, true));
+        const FQuat Heading = Transform.GetRotation();
+        const FVector Toward = Target - (Target + Offsets[Index]);
+        const double Yaw = std::atan2(Toward.Y, Toward.X);
+        EXPECT_NEAR(Heading.Z, std::sin(0.5 * Yaw), 1e-12) << Offsets[Index].ToString();
+        EXPECT_NEAR(Heading.W, std::cos(0.5 * Yaw), 1e-12) << Offsets[Index].ToString();
+        EXPECT_EQ(Heading.X, 0.0);
+        EXPECT_EQ(Heading.Y, 0.0);
+    }
 }
 
 TEST_F(VertigyroTrafficFarPopulationTest, AFarPedestrianTurnsAtTilesItMayNotWalkOn)

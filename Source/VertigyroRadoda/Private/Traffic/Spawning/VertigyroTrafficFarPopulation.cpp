@@ -5,9 +5,11 @@
 #include "Ground/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
+#include "Traffic/Grid/TrafficTileLocator.h"
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace
 {
@@ -40,6 +42,28 @@ bool IsInsideHideRadius(const FVector& Position, const FVector& Focus, double Hi
     const double Dy = Position.Y - Focus.Y;
     // A position that is not finite counts as outside the radius.
     return Dx * Dx + Dy * Dy < HideRadius * HideRadius;
+}
+
+// The yaw quaternion of atan2(Dy, Dx) from the half-angle identities instead of trigonometry,
+// each branch free of cancellation; Length is the planar length of (Dx, Dy).
+FQuat YawTowards(double Dx, double Dy, double Length)
+{
+    if (!(Length > 0.0))
+    {
+        return FQuat::Identity;
+    }
+    if (Dx >= 0.0)
+    {
+        // cos(yaw / 2) carries the sum Length + Dx.
+        const double W = Length + Dx;
+        const double Norm = std::sqrt(W * W + Dy * Dy);
+        return FQuat(0.0, 0.0, Dy / Norm, W / Norm);
+    }
+    // sin(yaw / 2) carries Length - Dx, signed as Dy (a -0 turns the half-turn the other way, as
+    // atan2 does).
+    const double Z = Length - Dx;
+    const double Norm = std::sqrt(Z * Z + Dy * Dy);
+    return FQuat(0.0, 0.0, std::copysign(Z, Dy) / Norm, std::fabs(Dy) / Norm);
 }
 
 // Node indexes per sector, in node order.
@@ -216,7 +240,10 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
     {
         WalkSteps[Direction] = CityTransform.TransformVector(GetCityLocalDirection(Direction) * WalkLength);
     }
-    FarInstanceTransforms.resize(FarPedestrianRecords.size());
+    const FTrafficTileLocator Tiles(CityTransform, EffectiveTileSize);
+    // One scratch array serves both kinds; it keeps its size so no step constructs it again.
+    FarInstanceTransforms.resize(std::max({FarInstanceTransforms.size(), FarPedestrianRecords.size(),
+                                           FarVehicleRecords.size()}));
     for (std::size_t Index = 0; Index < FarPedestrianRecords.size(); ++Index)
     {
         FVertigyroFarPopulationRecord& Record = FarPedestrianRecords[Index];
@@ -231,7 +258,7 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
             FVector Candidate(Record.Position.X + Step.X, Record.Position.Y + Step.Y, Record.Position.Z);
             int32 X = -1;
             int32 Y = -1;
-            if (WorldToTile(Candidate, X, Y) && IsFarWalkableClass(TilePeopleClasses[X + Y * CityTilesPerSide]))
+            if (Tiles.Locate(Candidate, X, Y) && IsFarWalkableClass(TilePeopleClasses[X + Y * CityTilesPerSide]))
             {
                 if (bHasHeights && EffectiveTileSize > MinTileSize)
                 {
@@ -250,16 +277,28 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
             FTransform(FQuat::Identity, Record.Position + FVector(0.0, 0.0, PedestrianInstanceLiftCm),
                        bHidden ? FVector::ZeroVector : PedestrianInstanceScale);
     }
-    FarPedestrianInstances->BatchUpdateInstancesTransforms(0, FarInstanceTransforms, true, true, true);
+    FarPedestrianInstances->BatchUpdateInstancesTransforms(
+        0, std::span<const FTransform>(FarInstanceTransforms.data(), FarPedestrianRecords.size()), true, true, true);
 
     const bool bPreferStraight = TrafficAiMode == EVertigyroTrafficAiMode::Modernized;
     const double DriveLength = VehicleSpeedCmPerSec * VehicleStepSpeedFraction * StepSeconds;
-    FarInstanceTransforms.resize(FarVehicleRecords.size());
+    const int32 NodeCount = static_cast<int32>(RoadNodes.size());
     for (std::size_t Index = 0; Index < FarVehicleRecords.size(); ++Index)
     {
+        // The target nodes lie all over a node array larger than the cache; asking a few records
+        // ahead lets those reads overlap.
+        constexpr std::size_t PrefetchAhead = 8;
+        if (Index + PrefetchAhead < FarVehicleRecords.size())
+        {
+            const int32 Ahead = FarVehicleRecords[Index + PrefetchAhead].ToNode;
+            if (Ahead >= 0 && Ahead < NodeCount)
+            {
+                __builtin_prefetch(&RoadNodes[Ahead].WorldPosition);
+            }
+        }
         FVertigyroFarPopulationRecord& Record = FarVehicleRecords[Index];
         FQuat Heading = FQuat::Identity;
-        if (Record.ToNode >= 0 && Record.ToNode < static_cast<int32>(RoadNodes.size()))
+        if (Record.ToNode >= 0 && Record.ToNode < NodeCount)
         {
             const FVector Target = RoadNodes[Record.ToNode].WorldPosition;
             const FVector Before = Record.Position;
@@ -280,14 +319,13 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
                 Record.ToNode = ChooseNextRoadNode(RoadNodes, Arrived, Record.FromNode, TrafficRandom, bPreferStraight);
                 Record.FromNode = Arrived;
             }
-            // A yaw alone: the rotator's quaternion without its pitch and roll terms.
-            const double HalfYaw = 0.5 * std::atan2(Dy, Dx);
-            Heading = FQuat(0.0, 0.0, std::sin(HalfYaw), std::cos(HalfYaw));
+            Heading = YawTowards(Dx, Dy, Distance);
         }
         const bool bHidden = IsInsideHideRadius(Record.Position, Focus, HideRadius);
         FarInstanceTransforms[Index] =
             FTransform(Heading, Record.Position + FVector(0.0, 0.0, VehicleInstanceLiftCm),
                        bHidden ? FVector::ZeroVector : VehicleInstanceScale);
     }
-    FarVehicleInstances->BatchUpdateInstancesTransforms(0, FarInstanceTransforms, true, true, true);
+    FarVehicleInstances->BatchUpdateInstancesTransforms(
+        0, std::span<const FTransform>(FarInstanceTransforms.data(), FarVehicleRecords.size()), true, true, true);
 }
