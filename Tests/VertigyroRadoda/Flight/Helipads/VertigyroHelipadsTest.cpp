@@ -204,6 +204,7 @@ TEST_F(VertigyroHelipadsTest, SpawnSkipsPadsHeldByACraftOrItsBoxAndReportsEachFa
     AVertigyroHelicopterPawn* Third = Buy(Hangar, Error);
     ASSERT_NE(Third, nullptr) << Error;
     EXPECT_NE(SlotUnder(*Third), SecondSlot);
+    EXPECT_NE(SlotUnder(*Third), FirstSlot) << "the first craft still holds its pad";
 
     EXPECT_EQ(Buy(nullptr, Error), nullptr);
     EXPECT_EQ(Error, "The airport pads are unavailable.");

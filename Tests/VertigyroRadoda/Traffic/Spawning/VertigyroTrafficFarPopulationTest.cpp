@@ -7,7 +7,7 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/DenseTrafficCity.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/TrafficCityWorld.h"
+#include "Fixtures/TrafficCityTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,10 @@
 
 namespace
 {
-class VertigyroTrafficFarPopulationTest : public testing::Test
+class VertigyroTrafficFarPopulationTest : public FTrafficCityTest
 {
 protected:
-    AVertigyroTrafficSystemActor* Rebuild()
-    {
-        AVertigyroTrafficSystemActor* const Traffic =
-            SpawnTrafficFromCity(*World.World, Writer, Folder.File("cities/test.ux2"));
-        EXPECT_NE(Traffic, nullptr);
-        return Traffic;
-    }
+    VertigyroTrafficFarPopulationTest() { Writer = MakeDenseTrafficCity(); }
 
     static FVector InstanceScale(const UInstancedStaticMeshComponent& Instances, int32 Index)
     {
@@ -33,10 +27,6 @@ protected:
         EXPECT_TRUE(Instances.GetInstanceTransform(Index, Transform, true));
         return Transform.GetScale3D();
     }
-
-    FTemporaryFolder Folder;
-    FTestWorld World;
-    FCityFileWriter Writer = MakeDenseTrafficCity();
 };
 
 int32 CountVehicleRecordsIn(const AVertigyroTrafficSystemActor& Traffic, int32 MinX, int32 MinY, int32 MaxX, int32 MaxY)

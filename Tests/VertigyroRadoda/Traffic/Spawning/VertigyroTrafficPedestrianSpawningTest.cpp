@@ -10,23 +10,15 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/TrafficCityWorld.h"
+#include "Fixtures/TrafficCityTest.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class VertigyroTrafficPedestrianSpawningTest : public testing::Test
+class VertigyroTrafficPedestrianSpawningTest : public FTrafficCityTest
 {
 protected:
-    AVertigyroTrafficSystemActor* Rebuild()
-    {
-        AVertigyroTrafficSystemActor* const Traffic =
-            SpawnTrafficFromCity(*World.World, Writer, Folder.File("cities/test.ux2"));
-        EXPECT_NE(Traffic, nullptr);
-        return Traffic;
-    }
-
     FVector Ground(const AVertigyroTrafficSystemActor& Traffic, int32 X, int32 Y) const
     {
         FVector Centre;
@@ -54,9 +46,6 @@ protected:
         return State;
     }
 
-    FTemporaryFolder Folder;
-    FTestWorld World;
-    FCityFileWriter Writer;
     std::vector<ACollisionTestBoxActor*> Blocks;
 };
 } // namespace
