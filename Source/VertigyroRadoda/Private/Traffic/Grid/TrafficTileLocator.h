@@ -38,14 +38,15 @@ public:
         return true;
     }
 
-private:
-    static constexpr double MinTileSize = 0.0001;
-    static constexpr double MinScale = 1e-8;
-
+    // Into the city's units along one axis; an axis scaled to nothing gives 0.
     static double DivideByScale(double Value, double AxisScale)
     {
         return std::abs(AxisScale) <= MinScale ? 0.0 : Value / AxisScale;
     }
+
+private:
+    static constexpr double MinTileSize = 0.0001;
+    static constexpr double MinScale = 1e-8;
 
     FVector Origin;
     FVector Scale;

@@ -1,6 +1,7 @@
 #include "City/Model/CityQueries.h"
 #include "Core/Math/MathUtility.h"
 #include "OriginalData/CityFile.h"
+#include "Traffic/Grid/TrafficTileLocator.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include <cmath>
@@ -12,19 +13,15 @@ constexpr double MinScale = 1e-8;
 // Centimetres per raw 16.16 original unit: 6.25 cm per unit whatever the tile size.
 constexpr float OriginalRawToCm = 100.0f / 1048576.0f;
 constexpr double CmToOriginalRaw = 10485.76;
-
-double DivideByScale(double Value, double Scale)
-{
-    return std::abs(Scale) <= MinScale ? 0.0 : Value / Scale;
-}
 } // namespace
 
 FVector AVertigyroTrafficSystemActor::WorldVectorToLocal(const FVector& WorldVector) const
 {
     const FVector Unrotated = CityTransform.GetRotation().UnrotateVector(WorldVector);
     const FVector& Scale = CityTransform.GetScale3D();
-    return FVector(DivideByScale(Unrotated.X, Scale.X), DivideByScale(Unrotated.Y, Scale.Y),
-                   DivideByScale(Unrotated.Z, Scale.Z));
+    return FVector(FTrafficTileLocator::DivideByScale(Unrotated.X, Scale.X),
+                   FTrafficTileLocator::DivideByScale(Unrotated.Y, Scale.Y),
+                   FTrafficTileLocator::DivideByScale(Unrotated.Z, Scale.Z));
 }
 
 double AVertigyroTrafficSystemActor::WorldNodeLiftZ() const
