@@ -3,7 +3,7 @@
 // snapped. Reports "ms" per step.
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/VertigyroGameMode.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "World/GameFramework/PlayerController.h"
 
 #include "Engine/World/WorldTestFixture.h"

@@ -7,7 +7,7 @@
 #include "City/Effects/OriginalEffectSelectorAtlas.h"
 #include "City/Environment/VertigyroCitySky.h"
 #include "City/Environment/VertigyroDayNightSubsystem.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialParameterCollection.h"
 #include "Render/Materials/MaterialParameterCollectionInstance.h"

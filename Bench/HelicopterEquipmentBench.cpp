@@ -8,7 +8,7 @@
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
-#include "Game/Career/VertigyroCheckupCosts.h"
+#include "Profile/Career/VertigyroCheckupCosts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "CountingAllocator.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/ScopedUserSettingsFile.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "Fixtures/BehaviorProgramBuilder.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "Fixtures/MissionFixtureCity.h"
 
 #include "Fixtures/FixtureCityGenerator.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 void ScriptFixtureCityCodes(FRecordingMissionHost& Host)
 {

@@ -1,7 +1,7 @@
 #include "Fixtures/MissionSystemCity.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/PlayerController.h"

@@ -4,7 +4,7 @@
 #include "City/Environment/VertigyroCitySky.h"
 #include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Fog/ExponentialHeightFogComponent.h"
 #include "Render/Lights/DirectionalLightComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"

@@ -11,7 +11,7 @@
 #include "Fixtures/TemporaryFolder.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/VertigyroMainMenuGameMode.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "World/Engine.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"

@@ -4,7 +4,7 @@
 #include "Audio/SoundAttenuation.h"
 #include "Audio/SoundWave.h"
 #include "World/Actor.h"
-#include "Replay/VertigyroReplayHooks.h"
+#include "Replay/Hooks/VertigyroReplayHooks.h"
 
 #include "AudioTestInstall.h"
 #include "Engine/World/WorldTestFixture.h"

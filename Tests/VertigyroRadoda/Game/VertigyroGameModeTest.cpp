@@ -7,7 +7,7 @@
 #include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Game/VertigyroPlayerController.h"
 #include "Game/VertigyroSessionSubsystem.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/PlayerController.h"

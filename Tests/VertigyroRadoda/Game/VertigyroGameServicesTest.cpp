@@ -1,7 +1,7 @@
 #include "Game/VertigyroLoadingScreen.h"
 #include "Game/VertigyroLoadingSubsystem.h"
-#include "Game/Settings/VertigyroLowPowerMode.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroSettings.h"
 
 #include "Engine/World/WorldTestFixture.h"
 

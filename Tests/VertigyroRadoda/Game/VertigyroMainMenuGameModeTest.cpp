@@ -12,7 +12,7 @@
 #include "Fixtures/WaveFileWriter.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Input/Keys.h"
 #include "Media/MediaModule.h"

@@ -3,7 +3,7 @@
 #include "Missions/VertigyroMissionSystemActor.h"
 
 #include "Game/VertigyroGameMode.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/Director/VertigyroMissionMessage.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/World.h"

@@ -7,7 +7,7 @@
 #include "Game/VertigyroLoadingScreen.h"
 #include "Game/VertigyroLoadingSubsystem.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "World/GameplayStatics.h"
 

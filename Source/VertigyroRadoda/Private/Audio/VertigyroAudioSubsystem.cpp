@@ -9,7 +9,7 @@
 #include "Core/Strings/CaseRules.h"
 #include "Core/Time/PlatformTime.h"
 #include "OriginalData/OriginalDataRoots.h"
-#include "Replay/VertigyroReplayHooks.h"
+#include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "World/Engine.h"
 #include "World/World.h"
 

@@ -18,14 +18,14 @@
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Registry/VertigyroHelicopterTools.h"
 #include "Flight/Rope/VertigyroWinchState.h"
-#include "Game/Career/VertigyroCheckupCosts.h"
+#include "Profile/Career/VertigyroCheckupCosts.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
-#include "Replay/VertigyroReplayRecordable.h"
+#include "Replay/Hooks/VertigyroReplayRecordable.h"
 #include "World/EngineTypes.h"
 #include "World/GameFramework/Pawn.h"
 
-#include "Flight/VertigyroMissionPassengerSlot.h"
+#include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "Game/VertigyroLoadingSubsystem.h"
 #include "Game/VertigyroPlayerController.h"
 #include "Game/VertigyroSessionSubsystem.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "Core/Logging/LogMacros.h"

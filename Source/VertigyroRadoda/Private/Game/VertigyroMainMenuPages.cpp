@@ -1,6 +1,6 @@
 // The front end's page switch: one page at a time on the viewport, each built fresh.
 #include "Audio/VertigyroAudioSubsystem.h"
-#include "Game/Career/VertigyroCareerLadder.h"
+#include "Profile/Career/VertigyroCareerLadder.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Game/VertigyroMainMenuGameMode.h"

@@ -1,6 +1,6 @@
 #include "Game/VertigyroPlayerController.h"
 
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 
 IMPLEMENT_CLASS(AVertigyroPlayerController);
 

@@ -6,7 +6,7 @@
 #include "Core/Math/Box.h"
 #include "Core/Math/Rotator.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroFixedHeight.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"

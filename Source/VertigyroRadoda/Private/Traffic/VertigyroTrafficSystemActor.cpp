@@ -6,7 +6,7 @@
 #include "Core/Files/Paths.h"
 #include "Game/VertigyroLoadingSubsystem.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"

@@ -1,4 +1,4 @@
-#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 

@@ -1,6 +1,6 @@
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
 
-#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Render/Lights/PointLightComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"

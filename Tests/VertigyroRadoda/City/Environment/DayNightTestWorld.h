@@ -3,7 +3,7 @@
 #include "City/Environment/DayNightAlpha.h"
 #include "City/Environment/VertigyroDayNightLengthComponent.h"
 #include "City/Environment/VertigyroDayNightSubsystem.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialParameterCollection.h"
 #include "Render/Materials/MaterialParameterCollectionInstance.h"

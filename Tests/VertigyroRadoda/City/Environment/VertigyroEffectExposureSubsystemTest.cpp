@@ -1,7 +1,7 @@
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
 #include "City/Environment/VertigyroEffectExposureViewExtension.h"
 #include "Core/Console/IConsoleManager.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Backend/NullRenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"

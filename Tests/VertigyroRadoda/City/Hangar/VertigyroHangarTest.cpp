@@ -4,7 +4,7 @@
 #include "City/Hangar/VertigyroHangar.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalData/CityFile.h"
 #include "Input/NullInputBackend.h"

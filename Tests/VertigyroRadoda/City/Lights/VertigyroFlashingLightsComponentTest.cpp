@@ -1,7 +1,7 @@
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
 
 #include "Core/Config/ConfigCacheIni.h"
-#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Render/Lights/PointLightComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 

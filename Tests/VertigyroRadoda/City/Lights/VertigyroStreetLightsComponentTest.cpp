@@ -1,6 +1,6 @@
 #include "City/Lights/VertigyroStreetLightsComponent.h"
 
-#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Render/Lights/SpotLightComponent.h"
 
 #include "../Environment/DayNightTestWorld.h"

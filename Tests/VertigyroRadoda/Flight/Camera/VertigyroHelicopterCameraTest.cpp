@@ -4,7 +4,7 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/ScopedUserSettingsFile.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Replay/VertigyroReplaySubsystem.h"
 #include "World/GameFramework/CameraComponent.h"
 #include "World/GameFramework/SpringArmComponent.h"

@@ -1,5 +1,5 @@
 #include "Flight/Coupling/FlightWorldCoordinates.h"
-#include "Flight/Model/FlightFixedPoint.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "Core/Config/ConfigCacheIni.h"

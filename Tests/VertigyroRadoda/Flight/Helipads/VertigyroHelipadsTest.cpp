@@ -2,7 +2,7 @@
 #include "City/Model/HangarSite.h"
 #include "Flight/Helipads/VertigyroHelipadSpawn.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/ShapeComponent.h"

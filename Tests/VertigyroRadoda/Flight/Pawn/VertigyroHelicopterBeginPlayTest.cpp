@@ -3,7 +3,7 @@
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/ScopedUserSettingsFile.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 
 #include <gtest/gtest.h>
 

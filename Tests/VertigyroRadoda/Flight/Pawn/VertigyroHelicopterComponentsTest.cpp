@@ -2,7 +2,7 @@
 
 #include "Collision/CollisionChannels.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/SplineMeshComponent.h"
 #include "World/GameFramework/CameraComponent.h"

@@ -1,7 +1,7 @@
 #include "Ground/Agent/VertigyroGroundAgent.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/Material.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"

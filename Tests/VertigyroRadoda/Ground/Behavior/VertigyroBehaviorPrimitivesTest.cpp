@@ -2,7 +2,7 @@
 
 #include "Fixtures/BehaviorProgramBuilder.h"
 #include "Fixtures/FakeBehaviorHost.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Collision/CollisionProfile.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "World/World.h"
 

@@ -2,7 +2,7 @@
 
 #include "Engine/Slate/SlateTestHelpers.h"
 #include "FrontEndTestEnvironment.h"
-#include "Game/Career/VertigyroCareerLadder.h"
+#include "Profile/Career/VertigyroCareerLadder.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 

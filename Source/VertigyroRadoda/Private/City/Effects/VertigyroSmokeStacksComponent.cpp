@@ -7,7 +7,7 @@
 #include "City/Effects/OriginalEffectSelectors.h"
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
 #include "City/Lights/NightLightScale.h"
-#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Object/ObjectGlobals.h"
 #include "Render/Lights/PointLightComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"

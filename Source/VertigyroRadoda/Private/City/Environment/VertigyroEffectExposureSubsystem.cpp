@@ -3,7 +3,7 @@
 #include "City/Environment/VertigyroEffectExposureViewExtension.h"
 #include "Core/Console/AutoConsoleVariable.h"
 #include "Core/Time/PlatformTime.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Lights/DirectionalLightComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "World/World.h"

@@ -7,7 +7,7 @@
 #include "City/Model/HangarSite.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalAssets/RuntimeTextures.h"
 #include "OriginalData/OriginalDataRoots.h"

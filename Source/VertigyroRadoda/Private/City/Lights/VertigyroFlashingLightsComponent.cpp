@@ -5,7 +5,7 @@
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Config/ConfigValueParsing.h"
-#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Object/ObjectGlobals.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Lights/PointLightComponent.h"

@@ -1,7 +1,7 @@
 #include "City/Lights/VertigyroStreetLightsComponent.h"
 
 #include "City/Lights/NightLightScale.h"
-#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Object/ObjectGlobals.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "World/EngineTypes.h"

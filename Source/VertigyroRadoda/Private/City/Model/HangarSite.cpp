@@ -1,7 +1,7 @@
 #include "City/Model/HangarSite.h"
 
 #include "City/Model/CityCornerHeights.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 
 namespace

@@ -1,7 +1,7 @@
 // The camera rig: per-mode arm, target and view rotation, smoothed, lifted, raised and pulled in.
 #include "Core/Math/MathUtility.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Replay/VertigyroReplaySubsystem.h"

@@ -1,6 +1,6 @@
 // The model's attitude and rotors, and which of its parts each camera mode shows.
 #include "Core/Math/MathUtility.h"
-#include "Flight/Model/FlightFixedPoint.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"

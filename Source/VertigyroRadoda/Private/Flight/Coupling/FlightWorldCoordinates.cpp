@@ -1,6 +1,6 @@
 #include "Flight/Coupling/FlightWorldCoordinates.h"
 
-#include "Flight/Model/FlightFixedPoint.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The [Vertigyro.FlightModel] section of the user settings file.
 #include "Core/Config/ConfigCacheIni.h"
-#include "Flight/Model/FlightFixedPoint.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // One flight sub-step: engine start, controls, the model's step and the reactions to its events.
 #include "City/Actor/UrbanexCityActor.h"
-#include "Flight/Model/FixedPointHelpers.h"
-#include "Flight/Model/FlightFixedPoint.h"
+#include "Profile/FixedPoint/FixedPointHelpers.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"

@@ -1,7 +1,7 @@
 // The dust the rotor raises when the craft hovers low over something.
 #include "Collision/CollisionQueryParams.h"
 #include "Core/Math/MathUtility.h"
-#include "Flight/Model/FlightFixedPoint.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "World/SceneComponent.h"
 #include "World/World.h"

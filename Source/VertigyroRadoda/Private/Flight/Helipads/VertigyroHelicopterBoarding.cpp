@@ -1,7 +1,7 @@
 // The pilot between the on-foot pawn and a helicopter.
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Ground/VertigyroOnFootPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "World/GameFramework/InputModes.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/ShapeComponent.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Flight/Model/FlightFixedPoint.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 
 // The records the flight model is built from and talks through. Every "fixed" field is 16.16;
 // distances are original units (a city tile is 64.0), time seconds, angles tenths of a degree.

@@ -2,7 +2,7 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Audio/VertigyroSoundSlot.h"
 #include "Core/Files/Paths.h"
-#include "Flight/Model/FlightFixedPoint.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveGame.h"
-#include "Game/Settings/VertigyroSettings.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
-#include "Game/Save/VertigyroSaveSummary.h"
+#include "Profile/Save/VertigyroSaveSummary.h"
 #include "World/GameInstanceSubsystem.h"
 
 #include <string>

@@ -11,7 +11,7 @@
 #include "Ground/Behavior/VertigyroBehaviorHost.h"
 #include "Ground/Behavior/VertigyroPersonBehavior.h"
 #include "Object/WeakObjectPtr.h"
-#include "Replay/VertigyroReplayRecordable.h"
+#include "Replay/Hooks/VertigyroReplayRecordable.h"
 #include "World/Actor.h"
 
 #include <memory>

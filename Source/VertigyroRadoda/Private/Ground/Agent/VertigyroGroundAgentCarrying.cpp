@@ -1,7 +1,7 @@
 // Carried agents and the setters the spawning code calls.
 #include "Ground/Agent/VertigyroGroundAgent.h"
 
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "World/SceneComponent.h"
 
 #include <algorithm>

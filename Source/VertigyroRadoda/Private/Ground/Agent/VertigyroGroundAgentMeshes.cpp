@@ -4,7 +4,7 @@
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
-#include "Game/Settings/VertigyroLowPowerMode.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "OriginalAssets/PeopleArtTextures.h"
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 #include "OriginalData/MeshTriangleBuffers.h"

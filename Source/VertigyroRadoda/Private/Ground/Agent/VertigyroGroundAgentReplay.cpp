@@ -4,8 +4,8 @@
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/CaseRules.h"
 #include "Ground/VertigyroBehaviorTrace.h"
-#include "Replay/VertigyroReplayNameTable.h"
-#include "Replay/VertigyroReplaySample.h"
+#include "Replay/Hooks/VertigyroReplayNameTable.h"
+#include "Replay/Hooks/VertigyroReplaySample.h"
 #include "World/SceneComponent.h"
 #include "World/ShapeComponent.h"
 

@@ -3,7 +3,7 @@
 #include "Ground/Behavior/VertigyroBehaviorHost.h"
 #include "Ground/Behavior/VertigyroBehaviorPrimitives.h"
 #include "Ground/VertigyroBehaviorTrace.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "Ground/Behavior/VertigyroBehaviorHost.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 #include <algorithm>
 #include <cstdlib>

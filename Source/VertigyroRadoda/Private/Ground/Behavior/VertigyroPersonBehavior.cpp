@@ -1,6 +1,6 @@
 #include "Ground/Behavior/VertigyroPersonBehavior.h"
 
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Model/HangarSite.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "Traffic/Grid/TrafficRoadCodes.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"

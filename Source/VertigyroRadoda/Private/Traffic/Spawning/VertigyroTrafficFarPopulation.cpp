@@ -2,7 +2,7 @@
 // moved in whole-map steps.
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Traffic/Grid/TrafficTileLocator.h"

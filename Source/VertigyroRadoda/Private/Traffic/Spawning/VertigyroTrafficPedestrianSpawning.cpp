@@ -4,7 +4,7 @@
 
 #include "Collision/CollisionQueryParams.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
 #include "World/World.h"
 

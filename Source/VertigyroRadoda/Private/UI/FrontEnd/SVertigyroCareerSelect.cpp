@@ -1,6 +1,6 @@
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 
-#include "Game/Career/VertigyroCareerLadder.h"
+#include "Profile/Career/VertigyroCareerLadder.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Widgets/Input/SButton.h"
 #include "Slate/Widgets/Layout/SBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
-#include "Game/Save/VertigyroSaveSummary.h"
+#include "Profile/Save/VertigyroSaveSummary.h"
 #include "UI/FrontEnd/VertigyroFrontEndPage.h"
 #include "UI/Menu/SVertigyroNavigableMenu.h"
 

@@ -1,7 +1,7 @@
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 
-#include "Replay/VertigyroReplayEffectSpawn.h"
-#include "Replay/VertigyroReplayHooks.h"
+#include "Replay/Hooks/VertigyroReplayEffectSpawn.h"
+#include "Replay/Hooks/VertigyroReplayHooks.h"
 
 #include "ParticlePoolTestWorld.h"
 

@@ -4,8 +4,8 @@
 #include "Core/Math/MathUtility.h"
 #include "Core/Math/Rotator.h"
 #include "Core/Strings/Printf.h"
-#include "Replay/VertigyroReplayEffectSpawn.h"
-#include "Replay/VertigyroReplayHooks.h"
+#include "Replay/Hooks/VertigyroReplayEffectSpawn.h"
+#include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "World/Actor.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
-#include "Flight/Model/FixedPointHelpers.h"
+#include "Profile/FixedPoint/FixedPointHelpers.h"
 #include "Object/WeakObjectPtr.h"
 #include "World/SceneComponent.h"
 

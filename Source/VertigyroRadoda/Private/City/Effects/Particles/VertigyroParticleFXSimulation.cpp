@@ -7,9 +7,9 @@
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Core/Math/MathUtility.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Ground/VertigyroReactionEvent.h"
+#include "Profile/People/VertigyroReactionEvent.h"
 #include "Missions/VertigyroMissionSystemActor.h"
-#include "Replay/VertigyroReplayFrameTime.h"
+#include "Replay/Hooks/VertigyroReplayFrameTime.h"
 #include "World/GameplayStatics.h"
 
 #include <algorithm>

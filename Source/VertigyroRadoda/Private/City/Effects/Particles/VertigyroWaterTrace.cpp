@@ -3,7 +3,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Collision/CollisionQueryParams.h"
-#include "Flight/Model/FixedPointHelpers.h"
+#include "Profile/FixedPoint/FixedPointHelpers.h"
 #include "Collision/HitResult.h"
 #include "World/World.h"
 

@@ -1,5 +1,5 @@
 #include "Core/Strings/Printf.h"
-#include "Ground/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "Missions/Director/VertigyroMissionArithmetic.h"
 #include "Missions/Director/VertigyroMissionDirector.h"
 #include "Missions/Director/VertigyroRiotTraceClock.h"
