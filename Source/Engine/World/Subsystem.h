@@ -56,6 +56,20 @@ public:
     // Initialised subsystems in initialisation order.
     const std::vector<USubsystem*>& GetSubsystems() const { return InitializedOrder; }
 
+    // The first subsystem, in initialisation order, that implements TFace: an interface declared on
+    // a lower floor of the game than the subsystem, so its callers need not see the subsystem's class.
+    template <typename TFace> TFace* FindSubsystemFace() const
+    {
+        for (USubsystem* const Subsystem : InitializedOrder)
+        {
+            if (TFace* const Face = dynamic_cast<TFace*>(Subsystem))
+            {
+                return Face;
+            }
+        }
+        return nullptr;
+    }
+
 private:
     USubsystem* AddAndInitialize(const UClass* SubsystemClass);
 

@@ -9,7 +9,9 @@
 #include "Core/Math/MathUtility.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Profile/Settings/VertigyroVehicleMaterialSubsystem.h"
-#include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Flight/Helipads/VertigyroOnFootPilot.h"
+#include "Missions/VertigyroMissionSystemActor.h"
+#include "Profile/People/VertigyroReactionEvent.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/MaterialInterface.h"
@@ -18,6 +20,7 @@
 #include "Render/Mesh/StaticMesh.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "World/ActorIterator.h"
+#include "World/GameplayStatics.h"
 #include "World/GameFramework/CameraComponent.h"
 #include "World/GameFramework/SpringArmComponent.h"
 #include "World/SceneComponent.h"
@@ -144,6 +147,7 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     OriginalHarnessMeshComponent->SetCastShadow(true);
     WaterFXComponent = CreateDefaultSubobject<UVertigyroParticleFXComponent>("WaterFX");
     WaterFXComponent->SetupAttachment(CollisionComponent);
+    WaterFXComponent->OnWaterLanded.AddUObject(this, &AVertigyroHelicopterPawn::HandleWaterLanded);
     TearGasPool = CreateDefaultSubobject<UVertigyroTearGasPoolComponent>("TearGasPool");
     TearGasPool->SetupAttachment(CollisionComponent);
     VuvedePool = CreateDefaultSubobject<UVertigyroVuvedePoolComponent>("VuvedePool");
@@ -195,10 +199,36 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     {
         CameraViews[Mode] = GetDefaultCameraView(static_cast<EVertigyroCameraMode>(Mode));
     }
-    ExitPawnClass = AVertigyroOnFootPawn::StaticClass();
+    ExitPawnClass = UClass::FindClass(DefaultOnFootPilotClassName);
     CurrentFuelGallons = HelicopterTuning.FuelGallons;
     RecomputeMaxForwardSpeed();
     ApplyTuningToFlightState();
+}
+
+void AVertigyroHelicopterPawn::HandleWaterLanded(const FVertigyroWaterLanding& Landing)
+{
+    if (Landing.Hit.bDouse)
+    {
+        if (!WaterLandingMissionSystem.IsValid())
+        {
+            WaterLandingMissionSystem = static_cast<AVertigyroMissionSystemActor*>(
+                UGameplayStatics::GetActorOfClass(this, AVertigyroMissionSystemActor::StaticClass()));
+        }
+        if (AVertigyroMissionSystemActor* const Missions = WaterLandingMissionSystem.Get())
+        {
+            Missions->DouseCarsAt(Landing.Point, Landing.Hit.Strength);
+        }
+    }
+    FVertigyroReactionEvent Event;
+    Event.Mode = EVertigyroReactionMode::LandingWater;
+    Event.Source = this;
+    Event.TileX = Landing.Tile.X;
+    Event.TileY = Landing.Tile.Y;
+    Event.Location = Landing.Point;
+    Event.Value = 0;
+    Event.SourceSlot = -1;
+    Event.Strength = static_cast<float>(Landing.Hit.Strength) / 65536.0f;
+    ReactAgentsOnTile(Event);
 }
 
 FVertigyroCameraView AVertigyroHelicopterPawn::GetDefaultCameraView(EVertigyroCameraMode Mode)

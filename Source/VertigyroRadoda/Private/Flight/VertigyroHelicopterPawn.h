@@ -18,6 +18,7 @@
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Registry/VertigyroHelicopterTools.h"
 #include "Flight/Rope/VertigyroWinchState.h"
+#include "Ground/Agent/VertigyroPassengerCarrier.h"
 #include "Profile/Career/VertigyroCheckupCosts.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -32,6 +33,7 @@
 
 struct FVertigyroHelicopterDefinition;
 struct FVertigyroReactionEvent;
+struct FVertigyroWaterLanding;
 class AUrbanexCityActor;
 class AVertigyroTrafficSystemActor;
 class APlayerController;
@@ -48,13 +50,14 @@ class UStaticMeshComponent;
 class UVertigyroFlashingLightsComponent;
 class UVertigyroHangarArt;
 class UVertigyroParticleFXComponent;
+class AVertigyroMissionSystemActor;
 class UVertigyroTearGasPoolComponent;
 class UVertigyroVuvedePoolComponent;
 class UWidgetComponent;
 
 // The player's helicopter: its components, its life from BeginPlay to EndPlay and the order of
 // the work in its frame. Each step of that work lives with the part of the craft it belongs to.
-class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
+class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable, public IVertigyroPassengerCarrier
 {
     DECLARE_CLASS(AVertigyroHelicopterPawn, APawn)
 
@@ -165,7 +168,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     float GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const;
     // The body and both original rotors in world space; invalid when none has bounds.
     FBox GetAirframeWorldBox() const;
-    bool GetRopeEndLocation(FVector& OutLocation) const;
+    bool GetRopeEndLocation(FVector& OutLocation) const override;
 
     // Section: data and engine
     bool bLoadTuningOnBeginPlay = true;
@@ -353,6 +356,11 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     std::vector<FVertigyroMissionPassengerSlot> MissionPassengerSlots;
     // Up to Count slots of that event and kind, the person's own first; how many went.
     int32 RemoveMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person);
+    // One seat: the person who leaves.
+    int32 RemovePassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) override
+    {
+        return RemoveMissionPassengersInternal(1, EventId, Kind, Person);
+    }
     // A person rides the rescue harness; a type switch waits for them.
     bool bPersonOnHarness = false;
     int32 BucketWaterPounds = 0;
@@ -659,9 +667,12 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     int32 SelectedMegaphoneMessage = 0;
     // How many ground agents on the event's tile reacted; none do until the agents come.
     int32 ReactAgentsOnTile(const FVertigyroReactionEvent& Event) { return (void)Event, 0; }
+    // The craft's water came down: the mission system douses the cars there and the people react.
+    void HandleWaterLanded(const FVertigyroWaterLanding& Landing);
     void CycleMegaphoneMessage(int32 Delta);
 
 private:
+    TWeakObjectPtr<AVertigyroMissionSystemActor> WaterLandingMissionSystem;
     bool bTakeoffPromptShown = false;
     bool bHudHidden = false;
     bool bHudWidgetsBuilt = false;

@@ -100,6 +100,28 @@ AVertigyroGameMode::AVertigyroGameMode()
     HangarClass = AVertigyroHangar::StaticClass();
 }
 
+void PushSessionCityFile(UWorld* World)
+{
+    if (!World)
+    {
+        return;
+    }
+    const UVertigyroSessionSubsystem* const Session = UVertigyroSessionSubsystem::Get(World->GetGameInstance());
+    const bool bCityGame =
+        Session && (Session->Kind == EVertigyroSessionKind::Career || Session->Kind == EVertigyroSessionKind::User);
+    const std::string Path = bCityGame ? Session->CityFilePath : std::string();
+    for (TActorIterator<AUrbanexCityActor> It(World); It; ++It)
+    {
+        It->SetSessionCityFilePath(Path);
+    }
+}
+
+void AVertigyroGameMode::StartPlay()
+{
+    PushSessionCityFile(GetWorld());
+    Super::StartPlay();
+}
+
 void AVertigyroGameMode::BeginPlay()
 {
     if (UVertigyroLoadingSubsystem* const Loading = GetGameInstanceSubsystem<UVertigyroLoadingSubsystem>(*this))

@@ -12,6 +12,10 @@ class AVertigyroTrafficSystemActor;
 class UWorld;
 struct FVector;
 
+// Hands every city actor of the world the session's city file (empty unless the session plays a
+// career or user city), so a city rebuilds from it in its BeginPlay.
+void PushSessionCityFile(UWorld* World);
+
 // Game mode of the city map /Game/CityRender: keeps the world hidden behind the loading screen
 // while it makes sure the traffic system, mission system and hangar exist and starts the chosen
 // session; one frame later puts the helicopters on their pads and the pilot beside the first,
@@ -33,6 +37,8 @@ public:
     // What the city start has to tell the player (a restore that failed); empty when all went well.
     std::string CityStartMessage;
 
+    // Before any actor begins: the city actors learn the session's city.
+    void StartPlay() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason::Type EndPlayReason) override;
 

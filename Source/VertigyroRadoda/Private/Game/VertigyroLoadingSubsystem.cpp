@@ -112,13 +112,10 @@ void UVertigyroLoadingSubsystem::HideLoadingScreen()
     LoadingScreen.reset();
 }
 
-void SetLoadingScreenStep(const UObject* WorldContextObject, int32 Step)
+void UVertigyroLoadingSubsystem::StoreLoadingStep(int32 Step)
 {
-    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    const UVertigyroLoadingSubsystem* Loading =
-        World ? UGameInstance::GetSubsystem<UVertigyroLoadingSubsystem>(World->GetGameInstance()) : nullptr;
-    if (Loading && Loading->LoadingScreen)
+    if (LoadingScreen)
     {
-        Loading->LoadingScreen->LoadingStep.exchange(Step);
+        LoadingScreen->LoadingStep.exchange(Step);
     }
 }

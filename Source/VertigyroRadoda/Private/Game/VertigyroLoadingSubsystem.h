@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/DelegateHandle.h"
+#include "Profile/Loading/VertigyroLoadingStep.h"
 #include "World/GameInstanceSubsystem.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ class UWorld;
 // Covers the long synchronous city start with the loading screen; kept by the game instance so
 // the screen survives the map load. The movie player paints it while the game thread is busy;
 // without one it is laid over the game viewport.
-class UVertigyroLoadingSubsystem : public UGameInstanceSubsystem
+class UVertigyroLoadingSubsystem : public UGameInstanceSubsystem, public IVertigyroLoadingStepTarget
 {
     DECLARE_CLASS(UVertigyroLoadingSubsystem, UGameInstanceSubsystem)
 
@@ -27,6 +28,9 @@ class UVertigyroLoadingSubsystem : public UGameInstanceSubsystem
     // Both safe to call repeatedly.
     void ShowLoadingScreen();
     void HideLoadingScreen();
+
+    // Stored with an atomic exchange; nothing while no screen is shown.
+    void StoreLoadingStep(int32 Step) override;
 
     void OnPreLoadMap(const std::string& MapName);
     void OnPostLoadMapWithWorld(UWorld* LoadedWorld);
@@ -42,7 +46,3 @@ private:
     FDelegateHandle PreLoadMapHandle;
     FDelegateHandle PostLoadMapHandle;
 };
-
-// Stores the step in the loading screen of the object's game instance with an atomic exchange;
-// does nothing without a world, a loading subsystem or a screen.
-void SetLoadingScreenStep(const UObject* WorldContextObject, int32 Step);

@@ -1,19 +1,13 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Profile/Session/VertigyroSessionKind.h"
 #include "World/GameInstanceSubsystem.h"
 
 #include <string>
 #include <vector>
 
 class UGameInstance;
-
-enum class EVertigyroSessionKind : uint8
-{
-    None = 0,
-    Career = 1,
-    User = 2,
-};
 
 // Which game the player is playing, kept by the game instance while the engine travels between
 // the front end and the city map. It only keeps its fields consistent; callers decide when a

@@ -2,6 +2,7 @@
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "City/Effects/VertigyroFireRenderComponent.h"
 #include "Core/Files/Paths.h"
+#include "Ground/Agent/VertigyroPassengerEvents.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialInterface.h"
@@ -49,6 +50,10 @@ AVertigyroMissionSystemActor::AVertigyroMissionSystemActor()
 void AVertigyroMissionSystemActor::BeginPlay()
 {
     AActor::BeginPlay();
+    if (UVertigyroPassengerEvents* const PassengerEvents = UVertigyroPassengerEvents::Get(this))
+    {
+        PassengerEvents->OnPassengerOwed.AddUObject(this, &AVertigyroMissionSystemActor::PenalizeEvent);
+    }
     Director.Init(this, DirectorSeed);
     std::string CareerPath = ResolveOriginalGameFile(CareerTweakFile);
     if (CareerPath.empty())
@@ -74,6 +79,10 @@ void AVertigyroMissionSystemActor::BeginPlay()
 
 void AVertigyroMissionSystemActor::EndPlay(EEndPlayReason::Type EndPlayReason)
 {
+    if (UVertigyroPassengerEvents* const PassengerEvents = UVertigyroPassengerEvents::Get(this))
+    {
+        PassengerEvents->OnPassengerOwed.RemoveAll(this);
+    }
     ClearMedevacHandoffs();
     RemoveMarkerOverlay();
     RemoveMessageLogOverlay();

@@ -2,12 +2,11 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
-#include "City/Hangar/VertigyroHangar.h"
 #include "Core/Math/Box.h"
 #include "Core/Math/Rotator.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroFixedHeight.h"
+#include "Missions/VertigyroMissionGameFlow.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
@@ -96,13 +95,14 @@ bool AVertigyroMissionSystemActor::GetPlayerPawnTile(int32& OutX, int32& OutY)
 
 bool AVertigyroMissionSystemActor::IsPlayerOnFoot()
 {
-    const APlayerController* const Player = UGameplayStatics::GetPlayerController(this, 0);
-    return Player && Player->GetPawn<AVertigyroOnFootPawn>() != nullptr;
+    const IVertigyroMissionGameFlow* const GameFlow = FindMissionGameFlow(this);
+    return GameFlow && GameFlow->IsPlayerOnFoot();
 }
 
 bool AVertigyroMissionSystemActor::IsHangarMenuOpen()
 {
-    return IsAnyHangarMenuOpen(this);
+    const IVertigyroMissionGameFlow* const GameFlow = FindMissionGameFlow(this);
+    return GameFlow && GameFlow->IsHangarMenuOpen();
 }
 
 void AVertigyroMissionSystemActor::OnBuildingFireStarted(int32 X, int32 Y, int32 EventId)

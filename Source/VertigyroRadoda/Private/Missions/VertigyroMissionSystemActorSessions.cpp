@@ -1,6 +1,6 @@
 // The mission system actor's sessions: free roam, city jobs and single missions.
 #include "Core/Strings/Printf.h"
-#include "Game/Career/VertigyroCareerSubsystem.h"
+#include "Missions/VertigyroMissionGameFlow.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "World/GameplayStatics.h"
@@ -26,12 +26,12 @@ void AVertigyroMissionSystemActor::StartSession(EVertigyroMissionSessionMode Mod
         Quiet.Ctrl1 = Quiet.Ctrl2 = Quiet.Ctrl3 = Quiet.Ctrl4 = Quiet.Ctrl5 = Quiet.Ctrl6 = Quiet.Ctrl7 = 0.0f;
         Director.SetActiveCityRecord(Quiet);
     }
-    UVertigyroCareerSubsystem* const Career = UVertigyroCareerSubsystem::Get(UGameplayStatics::GetGameInstance(this));
-    const bool bTransfer =
-        Career && Mode == EVertigyroMissionSessionMode::CityJobs && Career->PendingCityTransfer.bValid;
+    IVertigyroMissionGameFlow* const GameFlow = FindMissionGameFlow(this);
+    const FVertigyroCareerCityTransfer* const Transfer = GameFlow ? GameFlow->GetPendingCityTransfer() : nullptr;
+    const bool bTransfer = Transfer && Mode == EVertigyroMissionSessionMode::CityJobs && Transfer->bValid;
     if (bTransfer)
     {
-        Director.ResetScoreWithMoney(Career->PendingCityTransfer.Cash);
+        Director.ResetScoreWithMoney(Transfer->Cash);
     }
     else
     {
@@ -40,21 +40,14 @@ void AVertigyroMissionSystemActor::StartSession(EVertigyroMissionSessionMode Mod
     SessionMode = Mode;
     bHoldPending = 0;
     ElapsedSeconds = 0.0f;
-    if (!Career)
+    if (!GameFlow)
     {
         return;
     }
-    Career->LoadHelicopterPrices(FindOriginalGameRoot());
-    if (bTransfer)
-    {
-        Career->ResetDepreciation();
-    }
-    else
-    {
-        Career->ResetCareerState();
-    }
-    Career->AddLogEntry(EVertigyroCareerLogKind::EnteredCity,
-                        Printf("Entered City: City%d, tier %d", Director.ActiveCityIndex, Director.Tier), 0, 0.0f);
+    GameFlow->StartCareerSession(FindOriginalGameRoot(), bTransfer);
+    GameFlow->AddCareerLogEntry(EVertigyroCareerLogKind::EnteredCity,
+                                Printf("Entered City: City%d, tier %d", Director.ActiveCityIndex, Director.Tier), 0,
+                                0.0f);
 }
 
 void AVertigyroMissionSystemActor::ResetSessionToPending()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Replay/Hooks/VertigyroReplayView.h"
 #include "World/WorldSubsystem.h"
 
 class UObject;
@@ -23,7 +24,7 @@ enum class EVertigyroReplayCameraView : uint8
 
 // The replay of the world's city: its take, its review and the panel's state. For now it holds the
 // state that the pawn and the controller ask about; recording and review come with their own parts.
-class UVertigyroReplaySubsystem : public UTickableWorldSubsystem
+class UVertigyroReplaySubsystem : public UTickableWorldSubsystem, public IVertigyroReplayView
 {
     DECLARE_CLASS(UVertigyroReplaySubsystem, UTickableWorldSubsystem)
 
@@ -31,8 +32,8 @@ class UVertigyroReplaySubsystem : public UTickableWorldSubsystem
     static UVertigyroReplaySubsystem* Get(const UObject* WorldContextObject);
 
     EVertigyroReplayState GetState() const { return State; }
-    bool IsPanelOpen() const { return bPanelOpen; }
-    bool IsFreeCameraActive() const
+    bool IsPanelOpen() const override { return bPanelOpen; }
+    bool IsFreeCameraActive() const override
     {
         return (bPanelOpen || State != EVertigyroReplayState::Idle) && CameraView == EVertigyroReplayCameraView::Free;
     }

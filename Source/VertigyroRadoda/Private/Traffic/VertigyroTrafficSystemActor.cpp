@@ -4,7 +4,7 @@
 #include "City/Model/HangarSite.h"
 #include "Collision/CollisionQueryParams.h"
 #include "Core/Files/Paths.h"
-#include "Game/VertigyroLoadingSubsystem.h"
+#include "Profile/Loading/VertigyroLoadingStep.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"

@@ -7,6 +7,8 @@
 #include "Core/Math/Vector2D.h"
 #include "Core/Misc/FilePathProperties.h"
 #include "Core/Random/RandomStream.h"
+#include "City/Hangar/VertigyroHelipadSite.h"
+#include "Ground/Agent/VertigyroAgentGround.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Traffic/Types/VertigyroFarPopulationRecord.h"
@@ -38,7 +40,7 @@ struct FCollisionQueryParams;
 // traffic's own copy of the city's tiles (grids of one value per tile, x + 128 y), its road and
 // pedestrian graphs and its station sites. Every world location becomes a tile through it.
 // Settings and state stay public: the hangar, the missions and the tests read and set them.
-class AVertigyroTrafficSystemActor : public AActor
+class AVertigyroTrafficSystemActor : public AActor, public IVertigyroHelipadSite, public IVertigyroAgentGround
 {
     DECLARE_CLASS(AVertigyroTrafficSystemActor, AActor)
 
@@ -236,7 +238,7 @@ public:
     // Section: lookups
     // Null while bUseActiveCityActor is off; else SourceCityActor while it lives, else the
     // world's first city actor.
-    AUrbanexCityActor* GetCityActor() const;
+    AUrbanexCityActor* GetCityActor() const override;
     // GroundAgentClass when it is a ground agent class; spawns do nothing without one.
     UClass* GetGroundAgentClass() const;
     std::string ResolveOriginalGameRoot() const;
@@ -247,9 +249,9 @@ public:
     bool WorldToTile(const FVector& WorldLocation, int32& OutTileX, int32& OutTileY) const;
     // The tile's centre at its height; false with the zero point outside the city.
     bool TileToWorld(int32 TileX, int32 TileY, FVector& OutWorldLocation) const;
-    bool GetTerrainHeightAt(const FVector& WorldLocation, float& OutHeight) const;
+    bool GetTerrainHeightAt(const FVector& WorldLocation, float& OutHeight) const override;
     // Centimetres per original distance unit.
-    float GetOriginalUnitScale() const;
+    float GetOriginalUnitScale() const override;
     // An offset, not a place: 16.16 original units (Y up) turned and scaled into the world.
     FVector OriginalToWorld(int32 X, int32 Y, int32 Z) const;
     void WorldToOriginal(const FVector& WorldVector, int32& OutX, int32& OutY, int32& OutZ) const;
@@ -260,16 +262,17 @@ public:
     uint8 GetTileBuildingCode(int32 TileX, int32 TileY) const;
     uint8 GetTileZoneCode(int32 TileX, int32 TileY) const;
     bool IsWaterTile(int32 TileX, int32 TileY) const;
-    int32 GetPeopleTileClassAt(const FVector& WorldLocation) const;
+    int32 GetPeopleTileClassAt(const FVector& WorldLocation) const override;
     int32 GetBuildingSizeAt(int32 TileX, int32 TileY) const;
     // The road height under a vehicle, between the nodes of its route; the flag says whether the
     // tile has a road mesh that vehicles trace instead.
     bool GetRoadSurfaceHeight(const AVertigyroGroundAgent* Vehicle, const FVector& WorldLocation, float& OutHeight,
-                              bool& bOutElevatedRoadMeshTile) const;
+                              bool& bOutElevatedRoadMeshTile) const override;
     // The centre of helipad Slot (0..11) of the hangar site, at the height of the site's centre
     // tile. False, with the zero point, before TileHeights exists, for a tile size of 0.0001 or
     // less and for a slot that names no pad.
-    bool GetHelipadLocation(int32 Slot, FVector& OutLocation) const;
+    bool GetHelipadLocation(int32 Slot, FVector& OutLocation) const override;
+    FIntPoint GetHangarSiteTile() const override { return HangarSiteTile; }
 
     // The helicopter's contacts with people; each answers how many reacted.
     int32 ReactPeopleTouchingAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
@@ -277,7 +280,7 @@ public:
     // A random free land tile of the nearest ring around the tile that has one; always one draw.
     bool FindFreeTileNear(int32 TileX, int32 TileY, int32& OutTileX, int32& OutTileY) const;
     // The listed tiles inside the city lose their building code; nothing until the grid exists.
-    void ClearTileCodes(const std::vector<FIntPoint>& Tiles);
+    void ClearTileCodes(const std::vector<FIntPoint>& Tiles) override;
     // Station sites per kind, and five free unit slots per kind (their vehicles destroyed).
     void RebuildStationSites();
     // The whole-map population from the graphs: records and their instances.

@@ -8,6 +8,7 @@
 #include "Core/Console/IConsoleManager.h"
 #include "Game/VertigyroLoadingScreen.h"
 #include "Game/VertigyroLoadingSubsystem.h"
+#include "Game/VertigyroGameMode.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "OriginalData/CityFile.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
@@ -190,15 +191,19 @@ TEST_F(UrbanexCityActorTest, TheSessionCityWinsAsItIsStored)
 {
     FTestWorld World;
     AUrbanexCityActor* City = SpawnCity(World, "cities/first.ux2");
+    PushSessionCityFile(World.World);
     EXPECT_EQ(City->GetSessionCityFilePath(), "");
     UVertigyroSessionSubsystem* Session = UVertigyroSessionSubsystem::Get(World.GameInstance);
     Session->StartUserGame(" relative/as typed.ux2");
+    PushSessionCityFile(World.World);
     EXPECT_EQ(City->GetSessionCityFilePath(), " relative/as typed.ux2");
     EXPECT_EQ(City->GetResolvedCityPath(), " relative/as typed.ux2");
     Session->Kind = EVertigyroSessionKind::None;
+    PushSessionCityFile(World.World);
     EXPECT_EQ(City->GetSessionCityFilePath(), "");
     EXPECT_EQ(City->GetResolvedCityPath(), ProjectFile("cities/first.ux2"));
     Session->StartCareer(0);
+    PushSessionCityFile(World.World);
     EXPECT_EQ(City->GetSessionCityFilePath(), "") << "no install: the career city has no file";
 }
 
@@ -316,6 +321,8 @@ TEST_F(UrbanexCityActorTest, StartOfPlayRebuildsForTheSessionOrForMissingBuildin
         if (Case.bSessionCity)
         {
             UVertigyroSessionSubsystem::Get(World.GameInstance)->StartUserGame(ProjectFile("cities/second.ux2"));
+            // As the city game mode does when play starts.
+            PushSessionCityFile(World.World);
         }
         if (Case.BuildingModels > 0)
         {

@@ -4,6 +4,7 @@
 #include "City/Hangar/VertigyroHangar.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
+#include "Game/Hangar/VertigyroHangarMenuSession.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalData/CityFile.h"
@@ -72,6 +73,8 @@ protected:
         FSlateApplication::Create();
         GEngine->GameViewport->CreateViewportWindow(FVector2D(1280.0, 720.0));
     }
+
+    UVertigyroHangarMenuSession* MenuSession() const { return UVertigyroHangarMenuSession::Get(World); }
 
     AVertigyroHangar* SpawnHangar(const FVector& Location = FVector::ZeroVector, const FVector& Scale = FVector(1.0))
     {
@@ -175,15 +178,15 @@ TEST_F(VertigyroHangarTest, ThePilotWalkingInOpensTheScreenOnceAndClosingPutsThe
     Advance(0.2f);
     ASSERT_TRUE(Hangar->IsMenuOpen());
     EXPECT_TRUE(IsAnyHangarMenuOpen(Pilot));
-    const std::shared_ptr<SVertigyroHangarMenu> Menu = Hangar->GetMenuWidget();
+    const std::shared_ptr<SVertigyroHangarMenu> Menu = MenuSession()->GetMenuWidget();
     ASSERT_NE(Menu, nullptr);
     Advance(0.5f);
-    EXPECT_EQ(Hangar->GetMenuWidget(), Menu) << "opened once";
+    EXPECT_EQ(MenuSession()->GetMenuWidget(), Menu) << "opened once";
     EXPECT_TRUE(Player->bShowMouseCursor);
 
     // What the screen is given, and the career the screen opens on.
-    EXPECT_EQ(Menu->GetHangarArt().Get(), Hangar->GetHangarArt());
-    EXPECT_EQ(Hangar->GetHangarArt()->GetName(), "HangarArt");
+    EXPECT_EQ(Menu->GetHangarArt().Get(), MenuSession()->GetHangarArt());
+    EXPECT_EQ(MenuSession()->GetHangarArt()->GetName(), "HangarArt");
     EXPECT_EQ(Menu->GetStore().Hangar.Get(), Hangar);
     EXPECT_EQ(Menu->GetStore().Helicopter.Get(), Parked);
     EXPECT_EQ(Menu->GetStore().MissionSystem.Get(), Missions);
@@ -197,7 +200,7 @@ TEST_F(VertigyroHangarTest, ThePilotWalkingInOpensTheScreenOnceAndClosingPutsThe
     Menu->OnDone();
     EXPECT_FALSE(Hangar->IsMenuOpen());
     EXPECT_FALSE(IsAnyHangarMenuOpen(Pilot));
-    EXPECT_EQ(Hangar->GetMenuWidget(), nullptr);
+    EXPECT_EQ(MenuSession()->GetMenuWidget(), nullptr);
     EXPECT_FALSE(Player->bShowMouseCursor);
     EXPECT_NEAR(Pilot->GetActorLocation().X, 560.0, 1e-6);
     EXPECT_NEAR(Pilot->GetActorLocation().Y, 0.0, 1e-6);
@@ -228,7 +231,7 @@ TEST_F(VertigyroHangarTest, TheScreenSitsInTheViewportAtItsZOrderAndHasTheKeyboa
     AVertigyroHangar* const Hangar = SpawnHangar();
 
     Hangar->OpenHangarMenu(nullptr);
-    const std::shared_ptr<SWidget> Menu = Hangar->GetMenuWidget();
+    const std::shared_ptr<SWidget> Menu = MenuSession()->GetMenuWidget();
     const std::shared_ptr<SWidget> Overlay = Client->GetGameViewportWidget()->GetContent();
     ASSERT_EQ(Overlay->GetNumChildren(), 3);
     EXPECT_EQ(Overlay->GetChildAt(1), Menu);
@@ -237,7 +240,7 @@ TEST_F(VertigyroHangarTest, TheScreenSitsInTheViewportAtItsZOrderAndHasTheKeyboa
     EXPECT_TRUE(Player->bShowMouseCursor);
     // A second open while open changes nothing.
     Hangar->OpenHangarMenu(Player);
-    EXPECT_EQ(Hangar->GetMenuWidget(), Menu);
+    EXPECT_EQ(MenuSession()->GetMenuWidget(), Menu);
     EXPECT_EQ(Overlay->GetNumChildren(), 3);
 
     Hangar->CloseHangarMenu();

@@ -21,7 +21,7 @@
 #include "City/Model/TileClassMap.h"
 #include "Core/Files/Paths.h"
 #include "Core/Time/PlatformTime.h"
-#include "Game/VertigyroLoadingSubsystem.h"
+#include "Profile/Loading/VertigyroLoadingStep.h"
 #include "OriginalData/CityFile.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"

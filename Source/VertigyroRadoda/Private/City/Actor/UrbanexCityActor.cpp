@@ -8,7 +8,6 @@
 #include "City/Model/CityCornerHeights.h"
 #include "Core/Files/Paths.h"
 #include "Core/Strings/AsciiWhitespace.h"
-#include "Game/VertigyroSessionSubsystem.h"
 #include "OriginalData/CityFile.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"
@@ -160,7 +159,7 @@ bool AUrbanexCityActor::HaveValidBuildingModels() const
 
 std::string AUrbanexCityActor::GetResolvedCityPath() const
 {
-    std::string SessionPath = GetSessionCityFilePath();
+    const std::string& SessionPath = GetSessionCityFilePath();
     if (!SessionPath.empty())
     {
         return SessionPath;
@@ -224,18 +223,6 @@ void AUrbanexCityActor::ClearCityObjects()
     RubbleModelIndices.fill(INDEX_NONE);
     LastBuildingModelCount = 0;
     LastBuildingInstanceCount = 0;
-}
-
-std::string AUrbanexCityActor::GetSessionCityFilePath() const
-{
-    const UWorld* World = GetWorld();
-    const UVertigyroSessionSubsystem* Session =
-        World ? UVertigyroSessionSubsystem::Get(World->GetGameInstance()) : nullptr;
-    if (!Session || (Session->Kind != EVertigyroSessionKind::Career && Session->Kind != EVertigyroSessionKind::User))
-    {
-        return {};
-    }
-    return Session->CityFilePath;
 }
 
 int32 AUrbanexCityActor::GetTileSurfaceLevelUnits(const FCityTile& Tile)

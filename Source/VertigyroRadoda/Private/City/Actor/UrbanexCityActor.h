@@ -229,7 +229,9 @@ class AUrbanexCityActor : public AActor
     // all of them in list order.
     void DemolishBuildingsFromList(const std::vector<FIntPoint>& Origins, std::vector<FIntPoint>& OutClearedTiles);
     // The session's city file when the session has a career or user city, else "".
-    std::string GetSessionCityFilePath() const;
+    const std::string& GetSessionCityFilePath() const { return SessionCityFilePath; }
+    // The game flow above the city hands the session's city file over before play begins.
+    void SetSessionCityFilePath(const std::string& Path) { SessionCityFilePath = Path; }
 
     // Section: queries (CityActorQueries.cpp). Each fails (false or 0) before a build, on a grid
     // that is not its full size and for a location outside the 128 x 128 tiles or not finite.
@@ -260,6 +262,8 @@ class AUrbanexCityActor : public AActor
     static std::vector<int16> BuildCornerHeightGrid(const FCityFileData& City);
 
 private:
+    std::string SessionCityFilePath;
+
     // Section: rebuild steps (CityRebuild.cpp)
     void ResetCityModel();
     void DestroyRebuildObjects();

@@ -1,29 +1,20 @@
 #include "City/Hangar/VertigyroHangar.h"
 
-#include "Audio/VertigyroAudioSubsystem.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Hangar/HangarShell.h"
 #include "City/Hangar/HangarSkinCell.h"
+#include "City/Hangar/VertigyroHangarMenuHost.h"
+#include "City/Hangar/VertigyroHelipadSite.h"
 #include "City/Model/HangarSite.h"
-#include "Flight/VertigyroHelicopterPawn.h"
-#include "Game/Career/VertigyroCareerSubsystem.h"
-#include "Game/OnFoot/VertigyroOnFootPawn.h"
-#include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalAssets/RuntimeTextures.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
-#include "Traffic/VertigyroTrafficSystemActor.h"
-#include "UI/Hangar/SVertigyroHangarMenu.h"
-#include "UI/Art/VertigyroHangarArt.h"
 #include "World/ActorIterator.h"
-#include "World/Engine.h"
-#include "World/GameFramework/InputModes.h"
+#include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameViewportClient.h"
-#include "World/GameplayStatics.h"
 #include "World/ShapeComponent.h"
 #include "World/World.h"
 
@@ -37,7 +28,6 @@ IMPLEMENT_CLASS(AVertigyroHangar);
 namespace
 {
 constexpr float TickIntervalSeconds = 0.15f;
-constexpr int32 MenuZOrder = 200;
 // The door plane, in tiles from the hangar's centre.
 constexpr float DoorPlaneTiles = 0.95f;
 constexpr double RoofHeightTiles = 1.05;
@@ -95,7 +85,7 @@ void AVertigyroHangar::EndPlay(EEndPlayReason::Type EndPlayReason)
 void AVertigyroHangar::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
-    if (bMenuOpen)
+    if (IsMenuOpen())
     {
         return;
     }
@@ -118,128 +108,62 @@ void AVertigyroHangar::HandleTriggerBeginOverlap(UPrimitiveComponent* Overlapped
 
 void AVertigyroHangar::TryOpenMenuForActor(AActor* OtherActor)
 {
-    if (bMenuOpen || !OtherActor || !GetWorld() || GetWorld()->GetTimeSeconds() < ReopenAllowedTime)
+    if (!OtherActor || !GetWorld() || GetWorld()->GetTimeSeconds() < ReopenAllowedTime || IsMenuOpen())
     {
         return;
     }
-    const AVertigyroOnFootPawn* const Pilot = Cast<AVertigyroOnFootPawn>(OtherActor);
-    AController* const Controller = Pilot ? Pilot->GetController() : nullptr;
-    if (!Controller)
+    if (IVertigyroHangarMenuHost* const Host = FindMenuHost())
     {
-        return;
+        Host->OfferHangarMenu(*this, *OtherActor);
     }
-    OpenHangarMenu(Cast<APlayerController>(Controller));
 }
 
 void AVertigyroHangar::OpenHangarMenu(APlayerController* Controller)
 {
-    UWorld* const World = GetWorld();
-    UGameViewportClient* const Viewport = GEngine ? GEngine->GameViewport : nullptr;
-    if (bMenuOpen || !Viewport || !World)
+    if (IVertigyroHangarMenuHost* const Host = FindMenuHost())
     {
-        return;
+        Host->OpenHangarMenu(*this, Controller);
     }
-    const std::string Root = ResolveOriginalGameRoot();
-    if (!HangarArt)
-    {
-        HangarArt = NewHangarArt(this, "HangarArt");
-    }
-    HangarArt->SetOriginalGameRoot(Root);
-
-    auto* const MissionSystem = Cast<AVertigyroMissionSystemActor>(
-        UGameplayStatics::GetActorOfClass(this, AVertigyroMissionSystemActor::StaticClass()));
-    AVertigyroHelicopterPawn* const Helicopter = FindPlayerHelicopter(this);
-    UVertigyroCareerSubsystem* const Career = UVertigyroCareerSubsystem::Get(World->GetGameInstance());
-    if (Career)
-    {
-        Career->LoadHelicopterPrices(Root);
-        if (!Career->bCareerOpen)
-        {
-            Career->ResetCareerState();
-        }
-        // The helicopter being flown always counts as owned.
-        if (Helicopter)
-        {
-            Career->SetHelicopterOwned(Helicopter->ActiveHelicopterTypeIndex, true);
-        }
-    }
-
-    FVertigyroHangarStoreContext Store;
-    Store.Career = Career;
-    Store.MissionSystem = MissionSystem;
-    Store.Helicopter = Helicopter;
-    Store.Hangar = this;
-    MenuWidget = SNew(SVertigyroHangarMenu)
-                     .HangarArt(HangarArt)
-                     .Store(Store)
-                     .OnClose(FSimpleDelegate::CreateUObject(this, &AVertigyroHangar::CloseHangarMenu));
-    Viewport->AddViewportWidgetContent(MenuWidget, MenuZOrder);
-
-    APlayerController* const Player = Controller ? Controller : World->GetFirstPlayerController();
-    MenuController = Player;
-    if (Player)
-    {
-        Player->SetInputMode(
-            FInputModeUIOnly().SetWidgetToFocus(MenuWidget).SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock));
-        Player->bShowMouseCursor = true;
-    }
-    bMenuOpen = true;
 }
 
 void AVertigyroHangar::CloseHangarMenu()
 {
-    if (!bMenuOpen)
+    if (IVertigyroHangarMenuHost* const Host = FindMenuHost())
     {
-        return;
+        Host->CloseHangarMenu(*this);
     }
-    if (UGameViewportClient* const Viewport = GEngine ? GEngine->GameViewport : nullptr)
-    {
-        Viewport->RemoveViewportWidgetContent(MenuWidget);
-    }
-    MenuWidget.reset();
-    if (UVertigyroAudioSubsystem* const Audio = UVertigyroAudioSubsystem::Get(this))
-    {
-        Audio->StopLooseSounds();
-    }
-    if (APlayerController* const Player = MenuController.Get())
-    {
-        Player->SetInputMode(FInputModeGameOnly());
-        Player->bShowMouseCursor = false;
-    }
-    MenuController.Reset();
-    bMenuOpen = false;
-    PushPilotOutOfHangar();
+}
+
+void AVertigyroHangar::NoteMenuClosed()
+{
     const UWorld* const World = GetWorld();
     ReopenAllowedTime = (World ? World->GetTimeSeconds() : 0.0) + ReopenCooldownSeconds;
 }
 
-void AVertigyroHangar::PushPilotOutOfHangar()
+bool AVertigyroHangar::IsMenuOpen() const
 {
-    const APlayerController* const Player = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
-    APawn* const Pawn = Player ? Player->GetPawn() : nullptr;
-    if (!Pawn)
-    {
-        return;
-    }
-    const FVector Forward = RootComponent ? RootComponent->GetForwardVector() : FVector(1.0, 0.0, 0.0);
-    const double Push = (ExitPushTiles + DoorPlaneTiles) * TileSizeCm;
-    const FVector Centre = GetActorLocation();
-    const FVector PawnLocation = Pawn->GetActorLocation();
-    const FRotator Facing = Forward.Rotation();
-    const FVector Outside(Centre.X + Push * Forward.X, Centre.Y + Push * Forward.Y, PawnLocation.Z);
-    if (!Pawn->TeleportTo(Outside, Facing, false, true))
-    {
-        Pawn->TeleportTo(PawnLocation + Push * Forward, Facing, false, true);
-    }
+    const IVertigyroHangarMenuHost* const Host = FindMenuHost();
+    return Host && Host->IsHangarMenuOpen(*this);
 }
 
-bool AVertigyroHangar::PlaceAtAirport(AVertigyroTrafficSystemActor* TrafficSystem, const FVector& Target)
+IVertigyroHangarMenuHost* AVertigyroHangar::FindMenuHost() const
 {
-    if (!TrafficSystem)
+    const UWorld* const World = GetWorld();
+    return World ? World->GetSubsystemCollection().FindSubsystemFace<IVertigyroHangarMenuHost>() : nullptr;
+}
+
+double AVertigyroHangar::GetExitPushCm() const
+{
+    return (ExitPushTiles + DoorPlaneTiles) * TileSizeCm;
+}
+
+bool AVertigyroHangar::PlaceAtAirport(IVertigyroHelipadSite* Site, const FVector& Target)
+{
+    if (!Site)
     {
         return false;
     }
-    AUrbanexCityActor* const City = TrafficSystem->GetCityActor();
+    AUrbanexCityActor* const City = Site->GetCityActor();
     if (City)
     {
         TileSizeCm = City->GetTileSize();
@@ -247,9 +171,9 @@ bool AVertigyroHangar::PlaceAtAirport(AVertigyroTrafficSystemActor* TrafficSyste
     FVector Corner;
     FVector AlongX;
     FVector AlongY;
-    if (!TrafficSystem->GetHelipadLocation(CornerPadSlot, Corner) ||
-        !TrafficSystem->GetHelipadLocation(AlongXPadSlot, AlongX) ||
-        !TrafficSystem->GetHelipadLocation(AlongYPadSlot, AlongY))
+    if (!Site->GetHelipadLocation(CornerPadSlot, Corner) ||
+        !Site->GetHelipadLocation(AlongXPadSlot, AlongX) ||
+        !Site->GetHelipadLocation(AlongYPadSlot, AlongY))
     {
         return false;
     }
@@ -260,7 +184,7 @@ bool AVertigyroHangar::PlaceAtAirport(AVertigyroTrafficSystemActor* TrafficSyste
         return false;
     }
     // The pads stand on tile centres three tiles apart; the site's centre lies 1.5 tiles in.
-    const FIntPoint Origin = TrafficSystem->HangarSiteTile;
+    const FIntPoint Origin = Site->GetHangarSiteTile();
     const FIntPoint Centre = GetHangarSiteCenterTile(Origin);
     const double FractionX = (Centre.X + 0.5 - Origin.X) / 3.0;
     const double FractionY = (Centre.Y + 0.5 - Origin.Y) / 3.0;
@@ -273,7 +197,7 @@ bool AVertigyroHangar::PlaceAtAirport(AVertigyroTrafficSystemActor* TrafficSyste
             std::vector<FIntPoint> Cleared;
             if (City->DemolishBuildingAtTile(Tile.X, Tile.Y, Cleared, false))
             {
-                TrafficSystem->ClearTileCodes(Cleared);
+                Site->ClearTileCodes(Cleared);
             }
         }
     }
@@ -386,23 +310,6 @@ UMaterialInterface* AVertigyroHangar::GetSkinMaterial(int32 Cell)
 std::string AVertigyroHangar::ResolveOriginalGameRoot() const
 {
     return ResolvePreferredOriginalGameRoot(OriginalGameRoot.Path);
-}
-
-bool IsAnyHangarMenuOpen(const UObject* WorldContextObject)
-{
-    UWorld* const World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    if (!World)
-    {
-        return false;
-    }
-    for (TActorIterator<AVertigyroHangar> It(World); It; ++It)
-    {
-        if ((*It)->IsMenuOpen())
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 double SnapHangarYawDegrees(double HeadingDegrees)

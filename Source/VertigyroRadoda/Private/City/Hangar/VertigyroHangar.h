@@ -12,17 +12,17 @@
 
 struct FHitResult;
 class APlayerController;
-class AVertigyroTrafficSystemActor;
-class SVertigyroHangarMenu;
+class IVertigyroHangarMenuHost;
+class IVertigyroHelipadSite;
 class UBoxComponent;
 class UMaterialInterface;
 class UPrimitiveComponent;
 class UProceduralMeshComponent;
-class UVertigyroHangarArt;
 
 // The hangar at the airport: a shed on the inner 2 x 2 tiles of the hangar site, its door facing
 // the helipads. The pilot on foot who walks in gets the hangar screen, where helicopters and
-// equipment are bought and sold; leaving the screen puts the pilot back outside the door.
+// equipment are bought and sold; leaving the screen puts the pilot back outside the door. The
+// screen itself is the game flow's (IVertigyroHangarMenuHost).
 class AVertigyroHangar : public AActor
 {
     DECLARE_CLASS(AVertigyroHangar, AActor)
@@ -64,34 +64,29 @@ class AVertigyroHangar : public AActor
     void TryOpenMenuForActor(AActor* OtherActor);
     // Controller may be null: the world's first player controller then gives up its input.
     void OpenHangarMenu(APlayerController* Controller);
-    // Also the screen's own close answer.
     void CloseHangarMenu();
-    // Onto the hangar site of the traffic system's city, the door turned towards Target. False,
-    // with the hangar left where it was, without a traffic system or usable pad locations.
-    bool PlaceAtAirport(AVertigyroTrafficSystemActor* TrafficSystem, const FVector& Target);
+    // The screen has closed: walking in does not reopen it until the cooldown has passed.
+    void NoteMenuClosed();
+    // Onto the hangar site of the city the site describes (the traffic system), the door turned
+    // towards Target. False, with the hangar left where it was, without a site or usable pad
+    // locations.
+    bool PlaceAtAirport(IVertigyroHelipadSite* Site, const FVector& Target);
     FVector GetRoofLocation() const;
     bool IsLocationInsideEntryTrigger(const FVector& WorldLocation) const;
     void BuildShell();
     // Null when skins are off, without the textured material or when the cell cannot be had.
     UMaterialInterface* GetSkinMaterial(int32 Cell);
-    void PushPilotOutOfHangar();
+    // How far from the centre, along the door's facing, a pilot leaving the screen is put.
+    double GetExitPushCm() const;
 
-    bool IsMenuOpen() const { return bMenuOpen; }
-    const std::shared_ptr<SVertigyroHangarMenu>& GetMenuWidget() const { return MenuWidget; }
-    UVertigyroHangarArt* GetHangarArt() const { return HangarArt; }
+    bool IsMenuOpen() const;
     // The install the skins and the screen's art are read from; "" when there is none.
     std::string ResolveOriginalGameRoot() const;
 
 private:
-    UVertigyroHangarArt* HangarArt = nullptr;
-    std::shared_ptr<SVertigyroHangarMenu> MenuWidget;
-    TWeakObjectPtr<APlayerController> MenuController;
-    bool bMenuOpen = false;
+    IVertigyroHangarMenuHost* FindMenuHost() const;
     double ReopenAllowedTime = 0.0;
 };
-
-// Whether any hangar of the context's world shows its screen; false for a null context.
-bool IsAnyHangarMenuOpen(const UObject* WorldContextObject);
 
 // A heading in degrees snapped to the nearest quarter turn (halves upward), within -180..180.
 double SnapHangarYawDegrees(double HeadingDegrees);

@@ -4,7 +4,7 @@
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
-#include "Replay/VertigyroReplaySubsystem.h"
+#include "Replay/Hooks/VertigyroReplayView.h"
 #include "World/GameFramework/CameraComponent.h"
 #include "World/GameFramework/SpringArmComponent.h"
 #include "World/ShapeComponent.h"
@@ -361,7 +361,7 @@ void AVertigyroHelicopterPawn::UpdateCrosshairVisibility()
     {
         return;
     }
-    const UVertigyroReplaySubsystem* Replay = UVertigyroReplaySubsystem::Get(this);
+    const IVertigyroReplayView* const Replay = FindReplayView(this);
     const bool bFreeCamera = Replay && Replay->IsFreeCameraActive();
     const bool bAimedView = CameraMode == EVertigyroCameraMode::Rescue || CameraMode == EVertigyroCameraMode::Cockpit;
     const bool bWeaponView = IsVuvedeHelicopter() &&

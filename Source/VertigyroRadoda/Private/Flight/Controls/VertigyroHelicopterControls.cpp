@@ -2,7 +2,7 @@
 
 #include "Input/InputComponent.h"
 #include "Input/Keys.h"
-#include "Replay/VertigyroReplaySubsystem.h"
+#include "Replay/Hooks/VertigyroReplayView.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"
 
@@ -257,7 +257,7 @@ void AVertigyroHelicopterPawn::TickGamepadControls(float DeltaSeconds)
 
 void AVertigyroHelicopterPawn::CycleCameraMode()
 {
-    if (const UVertigyroReplaySubsystem* Replay = UVertigyroReplaySubsystem::Get(this); Replay && Replay->IsPanelOpen())
+    if (const IVertigyroReplayView* const Replay = FindReplayView(this); Replay && Replay->IsPanelOpen())
     {
         return;
     }

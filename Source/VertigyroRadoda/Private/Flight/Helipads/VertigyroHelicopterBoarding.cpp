@@ -1,7 +1,7 @@
 // The pilot between the on-foot pawn and a helicopter.
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Flight/Helipads/VertigyroOnFootPilot.h"
 #include "World/GameFramework/InputModes.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/ShapeComponent.h"
@@ -35,7 +35,8 @@ void AVertigyroHelicopterPawn::EnterHelicopter(APlayerController* PlayerControll
         return;
     }
     AActor* const PreviousView = PlayerController->GetViewTarget();
-    APawn* const LeftPawn = Cast<AVertigyroOnFootPawn>(PlayerController->GetPawn());
+    APawn* const Walking = PlayerController->GetPawn();
+    APawn* const LeftPawn = dynamic_cast<IVertigyroOnFootPilot*>(Walking) ? Walking : nullptr;
     PlayerController->Possess(this);
     if (LeftPawn && bBlendView && IsLocallyControlled())
     {
@@ -71,7 +72,7 @@ void AVertigyroHelicopterPawn::ExitHelicopter()
     APlayerController* const Player = GetController<APlayerController>();
     const UClass* const PilotClass = ExitPawnClass.Get();
     if (!bIsLanded || GroundClearanceCm > GroundContactTolerance + ExitClearanceSlackCm || !World || !Player ||
-        !PilotClass || !PilotClass->IsChildOf(AVertigyroOnFootPawn::StaticClass()))
+        !PilotClass || !dynamic_cast<const IVertigyroOnFootPilot*>(PilotClass->GetDefaultObject()))
     {
         return;
     }

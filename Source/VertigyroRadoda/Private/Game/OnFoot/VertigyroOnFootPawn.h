@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Flight/Helipads/VertigyroOnFootPilot.h"
 #include "Object/SubclassOf.h"
 #include "World/GameFramework/Character.h"
 
@@ -12,7 +13,7 @@ struct FVector;
 // The pilot on foot: walks about the city between flights with a camera on a boom behind, shown
 // as a box until the original figure comes, and boards a helicopter by walking into it or by the
 // interact input. A helicopter is kept parked at hand: found nearby, else spawned beside the pilot.
-class AVertigyroOnFootPawn : public ACharacter
+class AVertigyroOnFootPawn : public ACharacter, public IVertigyroOnFootPilot
 {
     DECLARE_CLASS(AVertigyroOnFootPawn, ACharacter)
 

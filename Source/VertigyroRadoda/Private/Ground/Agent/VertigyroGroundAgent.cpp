@@ -2,11 +2,11 @@
 
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
 #include "Core/Math/MathUtility.h"
-#include "Flight/VertigyroHelicopterPawn.h"
+#include "Ground/Agent/VertigyroPassengerCarrier.h"
+#include "Ground/Agent/VertigyroPassengerEvents.h"
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 #include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Profile/Settings/VertigyroVehicleMaterialSubsystem.h"
-#include "Missions/VertigyroMissionSystemActor.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/Material.h"
@@ -96,10 +96,10 @@ FVector MoveTowardZero(const FVector& Value, float Fraction)
     return Next.Size() <= 0.01 ? FVector::ZeroVector : Next;
 }
 
-AVertigyroHelicopterPawn* LiveHelicopter(const TWeakObjectPtr<AActor>& Carrier)
+IVertigyroPassengerCarrier* LiveHelicopter(const TWeakObjectPtr<AActor>& Carrier)
 {
     AActor* const Actor = Carrier.Get();
-    return IsValid(Actor) ? Cast<AVertigyroHelicopterPawn>(Actor) : nullptr;
+    return IsValid(Actor) ? dynamic_cast<IVertigyroPassengerCarrier*>(Actor) : nullptr;
 }
 
 EVertigyroMissionPassengerKind PassengerKindForState(int32 PersonState)
@@ -291,17 +291,16 @@ void AVertigyroGroundAgent::SettleAboardPassenger()
     const int32 PersonState = Person.Attributes[VertigyroBehaviorAttribute::PersonState];
     const EVertigyroMissionPassengerKind Kind = PassengerKindForState(PersonState);
     const bool bOwed = bPassengerPending && !bResolutionReported && MissionEventId != -1;
-    if (AVertigyroHelicopterPawn* Helicopter = LiveHelicopter(Carrier))
+    if (IVertigyroPassengerCarrier* const Helicopter = LiveHelicopter(Carrier))
     {
-        Helicopter->RemoveMissionPassengersInternal(1, MissionEventId, Kind, this);
+        Helicopter->RemovePassenger(MissionEventId, Kind, this);
     }
     bAboardAsPassenger = false;
     if (bOwed)
     {
-        for (TActorIterator<AVertigyroMissionSystemActor> It(GetWorld()); It; ++It)
+        if (const UVertigyroPassengerEvents* const Events = UVertigyroPassengerEvents::Get(this))
         {
-            It->PenalizeEvent(MissionEventId);
-            break;
+            Events->OnPassengerOwed.Broadcast(MissionEventId);
         }
         bPassengerPending = 0;
     }

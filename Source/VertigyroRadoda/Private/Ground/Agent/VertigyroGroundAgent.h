@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class AVertigyroTrafficSystemActor;
+class IVertigyroAgentGround;
 class UAudioComponent;
 class UCapsuleComponent;
 class UMaterialInstanceDynamic;
@@ -337,7 +337,7 @@ public:
     bool GetWalkSurfaceHeight(const FVector& Point, float& InOutHeight);
     bool IsStandingInWater() const;
     // Null unless the traffic system spawned the agent.
-    AVertigyroTrafficSystemActor* GetOwningTrafficSystem() const;
+    const IVertigyroAgentGround* GetOwningTrafficSystem() const;
     void SetVisualOffset(const FVector& Offset);
     void StopWalkVoiceLoop();
 

@@ -7,8 +7,8 @@
 #include "Collision/CollisionShape.h"
 #include "Collision/HitResult.h"
 #include "Core/Math/MathUtility.h"
-#include "Flight/VertigyroHelicopterPawn.h"
-#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "Ground/Agent/VertigyroAgentGround.h"
+#include "Ground/Agent/VertigyroPassengerCarrier.h"
 #include "World/SceneComponent.h"
 #include "World/World.h"
 
@@ -31,9 +31,9 @@ bool IsNegligible(const FVector& V)
 }
 } // namespace
 
-AVertigyroTrafficSystemActor* AVertigyroGroundAgent::GetOwningTrafficSystem() const
+const IVertigyroAgentGround* AVertigyroGroundAgent::GetOwningTrafficSystem() const
 {
-    return GetOwner<AVertigyroTrafficSystemActor>();
+    return dynamic_cast<const IVertigyroAgentGround*>(GetOwner());
 }
 
 void AVertigyroGroundAgent::BeginPendingMove()
@@ -110,7 +110,7 @@ void AVertigyroGroundAgent::FollowCarrier()
         return;
     }
     FVector RopeEnd;
-    const AVertigyroHelicopterPawn* const Helicopter = Cast<AVertigyroHelicopterPawn>(Live);
+    const IVertigyroPassengerCarrier* const Helicopter = dynamic_cast<const IVertigyroPassengerCarrier*>(Live);
     if (Helicopter && Helicopter->GetRopeEndLocation(RopeEnd))
     {
         MoveAgentTo(RopeEnd - FVector(0.0, 0.0, GetCapsuleHalfHeight()));
@@ -264,7 +264,7 @@ bool AVertigyroGroundAgent::TraceGroundBelow(FVector& OutGroundPoint)
         OutGroundPoint = FVector(Here.X, Here.Y, Height + HalfHeight + 1.0);
         return true;
     }
-    const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+    const IVertigyroAgentGround* const Traffic = GetOwningTrafficSystem();
     float Terrain = 0.0f;
     const bool bTerrain = Traffic && Traffic->GetTerrainHeightAt(Here, Terrain);
     double StartZ = Here.Z + GroundProbeUpCm;
@@ -295,7 +295,7 @@ bool AVertigyroGroundAgent::TraceGroundBelow(FVector& OutGroundPoint)
 
 bool AVertigyroGroundAgent::GetWalkSurfaceHeight(const FVector& Point, float& InOutHeight)
 {
-    const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+    const IVertigyroAgentGround* const Traffic = GetOwningTrafficSystem();
     UWorld* const World = GetWorld();
     const FVector Here = GetMoveLocation();
     if (AgentKind == EVertigyroGroundAgentKind::Vehicle)
@@ -443,7 +443,7 @@ void AVertigyroGroundAgent::ContainPedestrianAgainstWalls()
     }
     if (Moved < FMath::Max(0.5f, WallContainmentMaxStepCm))
     {
-        const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+        const IVertigyroAgentGround* const Traffic = GetOwningTrafficSystem();
         const double Unit = Traffic ? Traffic->GetOriginalUnitScale() : 1.0;
         const double HalfHeight = GetCapsuleHalfHeight();
         const double FullHeight = 2.0 * HalfHeight;
@@ -512,7 +512,7 @@ bool AVertigyroGroundAgent::IsStandingInWater() const
     {
         return false;
     }
-    const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+    const IVertigyroAgentGround* const Traffic = GetOwningTrafficSystem();
     const AUrbanexCityActor* const City = Traffic ? Traffic->GetCityActor() : nullptr;
     if (!City)
     {
@@ -532,7 +532,7 @@ void AVertigyroGroundAgent::StepWaterSubmerge(float DeltaSeconds)
     float Depth = 0.0f;
     if (SubmergeAlpha > 0.0f)
     {
-        const AVertigyroTrafficSystemActor* const Traffic = GetOwningTrafficSystem();
+        const IVertigyroAgentGround* const Traffic = GetOwningTrafficSystem();
         const AUrbanexCityActor* const City = Traffic ? Traffic->GetCityActor() : nullptr;
         const float Wave = City ? City->GetWaterSurfaceHeight(GetMoveLocation()) : 0.0f;
         Depth = (Wave - GetCapsuleHalfHeight()) * SubmergeAlpha;

@@ -5,10 +5,19 @@
 
 class AActor;
 
+// The reaction modes that the tools, weapons, water and vehicles send (0..19 in all).
+namespace EVertigyroReactionMode
+{
+inline constexpr int32 Megaphone = 2;
+inline constexpr int32 LandingWater = 4;
+inline constexpr int32 TearGas = 5;
+inline constexpr int32 Bumped = 13;
+} // namespace EVertigyroReactionMode
+
 // What tools, weapons, water, vehicles and persons send to the people of the city.
 struct FVertigyroReactionEvent
 {
-    // 0..19; 2 megaphone, 4 landing water, 5 tear gas, 13 bumped.
+    // 0..19, EVertigyroReactionMode.
     int32 Mode = 0;
     AActor* Source = nullptr;
     // -1, -1 when the event concerns one person only.

@@ -2,7 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Time/DateTime.h"
-#include "Game/VertigyroSessionSubsystem.h"
+#include "Profile/Session/VertigyroSessionKind.h"
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "City/Effects/Particles/VertigyroWaterTrace.h"
 #include "Collision/CollisionQueryParams.h"
 #include "Core/CoreTypes.h"
+#include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
 #include "Profile/FixedPoint/FixedPointHelpers.h"
@@ -19,7 +20,6 @@
 #include <vector>
 
 class AUrbanexCityActor;
-class AVertigyroMissionSystemActor;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
 class UProceduralMeshComponent;
@@ -34,6 +34,9 @@ struct FVertigyroWaterLanding
     FIntPoint Tile = FIntPoint(-1, -1);
     FVertigyroFireWaterHit Hit;
 };
+
+// A water particle landed: its owner douses the cars there and makes the people react.
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnVertigyroWaterLanded, const FVertigyroWaterLanding&);
 
 // The pool of typed particle effects of one owner (the helicopter, the ambient vehicles, the
 // missions): water, puffs, debris, flashes and sparks in 567 fixed slots with a cap per category.
@@ -61,6 +64,9 @@ class UVertigyroParticleFXComponent : public USceneComponent
     std::vector<FColor> Palette;
     // By GEO id.
     std::unordered_map<int32, FVertigyroEffectPrimitive> EffectPrimitives;
+
+    // Bound by the owner: what landing water does to cars and people is not the effects' business.
+    FOnVertigyroWaterLanded OnWaterLanded;
 
     uint8 FireColorCounter = 16;
     uint8 SparkColorCounter = 0;
@@ -121,14 +127,12 @@ private:
     void ReleaseFlashSparks(FVertigyroEffectSlot& Flash);
     void ReleaseSpiralSparks(FVertigyroEffectSlot& Effect);
     AUrbanexCityActor* FindCityActor();
-    AVertigyroMissionSystemActor* FindMissionSystem();
     void AppendDot(const FEffectBurstView& View, const FVector& Point, uint8 ColorIndex);
     void DrawShape(const FEffectBurstView& View, const FVertigyroEffectSlot& Slot, int32 SlotIndex,
                    uint32 Tick20Seed);
     void ShowSections();
 
     TWeakObjectPtr<AUrbanexCityActor> CityActor;
-    TWeakObjectPtr<AVertigyroMissionSystemActor> MissionSystem;
     std::string StableId;
     int32 SpawnDepth = 0;
     FCollisionQueryParams WaterTraceParams;

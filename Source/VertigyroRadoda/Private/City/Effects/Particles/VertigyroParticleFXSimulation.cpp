@@ -6,9 +6,6 @@
 #include "City/Effects/Particles/VertigyroEffectTypes.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Core/Math/MathUtility.h"
-#include "Flight/VertigyroHelicopterPawn.h"
-#include "Profile/People/VertigyroReactionEvent.h"
-#include "Missions/VertigyroMissionSystemActor.h"
 #include "Replay/Hooks/VertigyroReplayFrameTime.h"
 #include "World/GameplayStatics.h"
 
@@ -29,7 +26,6 @@ constexpr int32 SpiralSparkCount = 24;
 constexpr double SpiralSparkSpeedCm = 375.0;
 constexpr int32 DyingFlashSizeStep = 3;
 constexpr float DefaultGravityCmPerSec2 = 250.0f;
-constexpr int32 WaterReactionMode = 4;
 
 // Restored records may carry any value; the arithmetic must not overflow on them.
 int32 AddSaturated(int32 Value, int64 Amount)
@@ -223,28 +219,7 @@ void UVertigyroParticleFXComponent::LandWater(const FVertigyroWaterLanding& Land
             Audio->PlaySlotAtLocation(Landing.Hit.SoundSlot, Landing.Point, 0);
         }
     }
-    if (Landing.Hit.bDouse)
-    {
-        if (AVertigyroMissionSystemActor* const Missions = FindMissionSystem())
-        {
-            Missions->DouseCarsAt(Landing.Point, Landing.Hit.Strength);
-        }
-    }
-    AVertigyroHelicopterPawn* const Helicopter = static_cast<AVertigyroHelicopterPawn*>(
-        UGameplayStatics::GetActorOfClass(this, AVertigyroHelicopterPawn::StaticClass()));
-    if (Helicopter)
-    {
-        FVertigyroReactionEvent Event;
-        Event.Mode = WaterReactionMode;
-        Event.Source = GetOwner();
-        Event.TileX = Landing.Tile.X;
-        Event.TileY = Landing.Tile.Y;
-        Event.Location = Landing.Point;
-        Event.Value = 0;
-        Event.SourceSlot = -1;
-        Event.Strength = static_cast<float>(Landing.Hit.Strength) / 65536.0f;
-        Helicopter->ReactAgentsOnTile(Event);
-    }
+    OnWaterLanded.Broadcast(Landing);
 }
 
 FVertigyroWaterTrace UVertigyroParticleFXComponent::TraceWaterStep(const FVector& Start, const FVector& End)
@@ -267,14 +242,4 @@ AUrbanexCityActor* UVertigyroParticleFXComponent::FindCityActor()
             UGameplayStatics::GetActorOfClass(this, AUrbanexCityActor::StaticClass()));
     }
     return CityActor.Get();
-}
-
-AVertigyroMissionSystemActor* UVertigyroParticleFXComponent::FindMissionSystem()
-{
-    if (!MissionSystem.IsValid())
-    {
-        MissionSystem = static_cast<AVertigyroMissionSystemActor*>(
-            UGameplayStatics::GetActorOfClass(this, AVertigyroMissionSystemActor::StaticClass()));
-    }
-    return MissionSystem.Get();
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Missions/VertigyroMissionGameFlow.h"
+#include "World/WorldSubsystem.h"
+
+class UVertigyroCareerSubsystem;
+
+// The game flow's answers to the mission system of its world: the hangar screen, the on-foot
+// pilot and the career kept by the game instance.
+class UVertigyroMissionGameFlowSubsystem : public UWorldSubsystem, public IVertigyroMissionGameFlow
+{
+    DECLARE_CLASS(UVertigyroMissionGameFlowSubsystem, UWorldSubsystem)
+
+public:
+    bool IsHangarMenuOpen() const override;
+    bool IsPlayerOnFoot() const override;
+    const FVertigyroCareerCityTransfer* GetPendingCityTransfer() const override;
+    void StartCareerSession(const std::string& OriginalGameRoot, bool bCityTransferTaken) override;
+    void AddCareerLogEntry(EVertigyroCareerLogKind Kind, const std::string& Text, int32 TypeMask,
+                           float SessionSeconds) override;
+
+private:
+    UVertigyroCareerSubsystem* GetCareer() const;
+};

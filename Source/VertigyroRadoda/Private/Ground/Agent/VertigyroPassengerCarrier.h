@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/Vector.h"
+#include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
+
+class AActor;
+
+// What carries people off the ground: the player's helicopter, a floor above them. A person on its
+// rope or aboard reaches it through this face.
+class IVertigyroPassengerCarrier
+{
+public:
+    virtual ~IVertigyroPassengerCarrier() = default;
+    // Frees the seat the person holds for that event; the number of seats freed.
+    virtual int32 RemovePassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) = 0;
+    // The rope's end while the rope is out; false otherwise.
+    virtual bool GetRopeEndLocation(FVector& OutLocation) const = 0;
+};
