@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -225,10 +226,18 @@ TEST_F(VertigyroParticleFXWaterTest, LandingWaterSplashesAndDousesOnlyOnLand)
     };
     // On land most of its five seconds are left: the strong splash.
     const FCase Cases[] = {{"sea", FindTile(40, 120, true), false, 8, 15}, {"land", FindTile(10, 60, false), true, 9, 10}};
+    // The owner hears of every landing, to douse cars and stir people.
+    std::vector<FVertigyroWaterLanding> Told;
+    Test.Pool->OnWaterLanded.AddLambda([&Told](const FVertigyroWaterLanding& Heard) { Told.push_back(Heard); });
     for (const FCase& Case : Cases)
     {
         ASSERT_NE(Case.Tile.X, -1) << Case.Name;
+        Told.clear();
         const FVertigyroWaterLanding Landing = PourOnto(Case.Tile);
+        ASSERT_EQ(Told.size(), 1u) << Case.Name;
+        EXPECT_EQ(Told[0].Point, Landing.Point) << Case.Name;
+        EXPECT_EQ(Told[0].Hit.bDouse, Case.bDouse) << Case.Name;
+        EXPECT_EQ(Told[0].Hit.Strength, Landing.Hit.Strength) << Case.Name;
         ASSERT_TRUE(Landing.bLanded) << Case.Name;
         EXPECT_EQ(Landing.Tile, Case.Tile) << Case.Name;
         EXPECT_EQ(Landing.Hit.bDouse, Case.bDouse) << Case.Name;
