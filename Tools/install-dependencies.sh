@@ -3,7 +3,7 @@
 set -euo pipefail
 
 Packages=(
-    cmake ninja-build g++ clang pkg-config ccache
+    cmake ninja-build g++ clang clang-format pkg-config ccache
     libsdl2-dev libepoxy-dev libopenal-dev libbullet-dev libfreetype-dev nlohmann-json3-dev libstb-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
     libgtest-dev libgmock-dev libbenchmark-dev
