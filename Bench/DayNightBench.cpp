@@ -70,7 +70,7 @@ BENCHMARK(BM_DayNightSteadyTick)->Unit(benchmark::kMicrosecond);
 void BM_SelectorBurst(benchmark::State& State)
 {
     FEffectBurstView View;
-    FEffectMeshSection Section;
+    FMeshSectionArrays Section;
     uint32 Seed = 1;
     int64 Quads = 0;
     int64 Bursts = 0;
