@@ -2,13 +2,13 @@
 // reported as microseconds per actor-tick. The actor's own Tick does nothing, so the figure is
 // the world's frame loop, tick gating and component pass.
 
+#include "PerItemTiming.h"
+
 #include "World/GameInstance.h"
 #include "World/SceneComponent.h"
 #include "World/World.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace
 {
@@ -42,18 +42,16 @@ void BM_ActorTick(benchmark::State& State)
     {
         World->SpawnActor<ABenchTickActor>();
     }
-    double TotalSeconds = 0.0;
-    for (auto _ : State)
-    {
-        const auto Start = std::chrono::steady_clock::now();
-        for (int Frame = 0; Frame < FrameCount; ++Frame)
-        {
-            World->Tick(0.016f);
-        }
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    }
-    const double ActorTicks = static_cast<double>(State.iterations()) * ActorCount * FrameCount;
-    State.counters["us_per_actor_tick"] = TotalSeconds * 1e6 / ActorTicks;
+    const FTimedPasses Passes = TimePasses(State,
+                                           [&World]
+                                           {
+                                               for (int Frame = 0; Frame < FrameCount; ++Frame)
+                                               {
+                                                   World->Tick(0.016f);
+                                               }
+                                           });
+    State.counters["us_per_actor_tick"] =
+        Passes.PerItem(State, static_cast<double>(ActorCount) * FrameCount, MicrosecondsPerSecond);
     World->DestroyWorld();
     GameInstance->SetWorld(nullptr);
     GameInstance->ConditionalBeginDestroy();

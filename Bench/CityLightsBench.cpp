@@ -3,6 +3,8 @@
 // UpdateFireCards with 20 fires. Each reports microseconds per frame in "us"; the street lamps
 // and smoke lights also count the frames that touched a light in "LightChanges" (0 expected once
 // the night is steady).
+#include "PerItemTiming.h"
+
 #include "City/Effects/VertigyroFireRenderComponent.h"
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
@@ -16,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -65,8 +66,8 @@ struct FBenchCity
     static FVector Spread(int32 Index, int32 Count, double Z)
     {
         const int32 Side = static_cast<int32>(std::sqrt(static_cast<double>(Count))) + 1;
-        return FVector((Index % Side) * CitySpanCm / Side - CitySpanCm / 2, (Index / Side) * CitySpanCm / Side - CitySpanCm / 2,
-                       Z);
+        return FVector((Index % Side) * CitySpanCm / Side - CitySpanCm / 2,
+                       (Index / Side) * CitySpanCm / Side - CitySpanCm / 2, Z);
     }
 
     FDayNightTestWorld Test;
@@ -75,20 +76,6 @@ struct FBenchCity
     AActor* Owner = nullptr;
     int64 Frame = 0;
 };
-
-template <typename FBody> void TimePerFrame(benchmark::State& State, FBody&& Body)
-{
-    double TotalSeconds = 0.0;
-    int64 Frames = 0;
-    for (auto _ : State)
-    {
-        const auto Start = std::chrono::steady_clock::now();
-        Body();
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        ++Frames;
-    }
-    State.counters["us"] = Frames > 0 ? TotalSeconds * 1e6 / static_cast<double>(Frames) : 0.0;
-}
 
 void BM_FlashingLights(benchmark::State& State)
 {
@@ -105,7 +92,7 @@ void BM_FlashingLights(benchmark::State& State)
         All[Index].bCastPointLight = true;
     }
     Lights->SetLights(std::move(All));
-    TimePerFrame(State, [&] { Lights->TickLights(City.Step()); });
+    TimeCalls(State, "us", MicrosecondsPerSecond, [&] { Lights->TickLights(City.Step()); });
 }
 BENCHMARK(BM_FlashingLights)->Unit(benchmark::kMicrosecond);
 
@@ -122,12 +109,14 @@ void BM_StreetLights(benchmark::State& State)
     }
     Lights->SetStreetLights(std::move(Spots));
     int64 Changes = 0;
-    TimePerFrame(State, [&] {
-        City.Step();
-        const float Before = Lights->GetLastAppliedScale();
-        Lights->TickComponent(static_cast<float>(FrameSeconds), LEVELTICK_All, nullptr);
-        Changes += Lights->GetLastAppliedScale() != Before ? 1 : 0;
-    });
+    TimeCalls(State, "us", MicrosecondsPerSecond,
+              [&]
+              {
+                  City.Step();
+                  const float Before = Lights->GetLastAppliedScale();
+                  Lights->TickComponent(static_cast<float>(FrameSeconds), LEVELTICK_All, nullptr);
+                  Changes += Lights->GetLastAppliedScale() != Before ? 1 : 0;
+              });
     State.counters["LightChanges"] = static_cast<double>(Changes);
 }
 BENCHMARK(BM_StreetLights)->Unit(benchmark::kMicrosecond);
@@ -148,12 +137,14 @@ void BM_SmokeStacks(benchmark::State& State)
     }
     Smoke->SetSmokeMarkers(std::move(Markers));
     int64 Changes = 0;
-    TimePerFrame(State, [&] {
-        const double Time = City.Step();
-        const float Before = Smoke->GetLastLightScale();
-        Smoke->Update(Time);
-        Changes += Smoke->GetLastLightScale() != Before ? 1 : 0;
-    });
+    TimeCalls(State, "us", MicrosecondsPerSecond,
+              [&]
+              {
+                  const double Time = City.Step();
+                  const float Before = Smoke->GetLastLightScale();
+                  Smoke->Update(Time);
+                  Changes += Smoke->GetLastLightScale() != Before ? 1 : 0;
+              });
     State.counters["LightChanges"] = static_cast<double>(Changes);
 }
 BENCHMARK(BM_SmokeStacks)->Unit(benchmark::kMicrosecond);
@@ -166,7 +157,8 @@ void BM_FireCards(benchmark::State& State)
     FQuorlMeshFileWriter::FObject& Flame = Writers[0].AddObject("FIREPTS", 288);
     for (int32 Point = 0; Point < 12; ++Point)
     {
-        Flame.Vertices.emplace_back(Point * FQuorlMeshFileWriter::RawOne / 4, Point * FQuorlMeshFileWriter::RawOne / 2, 0);
+        Flame.Vertices.emplace_back(Point * FQuorlMeshFileWriter::RawOne / 4, Point * FQuorlMeshFileWriter::RawOne / 2,
+                                    0);
         Flame.AddFace({static_cast<uint16>(Point)}, static_cast<uint8>(Point % 4), 26);
     }
     const char* Names[] = {"VYR3D1.QRL", "VYR3D2.QRL", "VYR3D3.QRL"};
@@ -189,10 +181,12 @@ void BM_FireCards(benchmark::State& State)
         Fires[Index].Scale = 0.8f;
         Fires[Index].Phase = static_cast<float>(Index) * 0.013f;
     }
-    TimePerFrame(State, [&] {
-        const double Time = City.Step();
-        Fire->UpdateFireCards(Fires, Time, City.Player->PlayerCameraManager->GetCameraLocation());
-    });
+    TimeCalls(State, "us", MicrosecondsPerSecond,
+              [&]
+              {
+                  const double Time = City.Step();
+                  Fire->UpdateFireCards(Fires, Time, City.Player->PlayerCameraManager->GetCameraLocation());
+              });
 }
 BENCHMARK(BM_FireCards)->Unit(benchmark::kMicrosecond);
 } // namespace

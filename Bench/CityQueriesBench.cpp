@@ -1,8 +1,9 @@
 // The city's queries on the built fixture city: the ground sample at random points of the city
 // (every moving thing asks it every frame) and the inside-building test traffic asks with a margin
 // of 32, reported per query in nanoseconds.
+#include "PerItemTiming.h"
+
 #include "City/Actor/UrbanexCityActor.h"
-#include "Core/Time/PlatformTime.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/FixtureCityActor.h"
@@ -54,21 +55,19 @@ void SampleGroundAtRandomPoints(benchmark::State& State)
     const AUrbanexCityActor& City = *BuiltCity().City;
     const std::vector<FVector> Points = RandomPoints(1000000, 2000.0);
     int64 Hits = 0;
-    double Seconds = 0.0;
-    for (auto _ : State)
-    {
-        const double Start = FPlatformTime::Seconds();
-        for (const FVector& Point : Points)
-        {
-            float Height = 0.0f;
-            uint8 Class = 0;
-            Hits += City.SampleGroundAtLocation(Point, Height, Class) ? 1 : 0;
-            benchmark::DoNotOptimize(Height);
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-    }
+    const FTimedPasses Passes = TimePasses(State,
+                                           [&]
+                                           {
+                                               for (const FVector& Point : Points)
+                                               {
+                                                   float Height = 0.0f;
+                                                   uint8 Class = 0;
+                                                   Hits += City.SampleGroundAtLocation(Point, Height, Class) ? 1 : 0;
+                                                   benchmark::DoNotOptimize(Height);
+                                               }
+                                           });
     const double Queries = static_cast<double>(State.iterations()) * static_cast<double>(Points.size());
-    State.counters["PerQuery_ns"] = Seconds * 1e9 / Queries;
+    State.counters["PerQuery_ns"] = Passes.Per(Queries, NanosecondsPerSecond);
     State.counters["HitShare"] = static_cast<double>(Hits) / Queries;
 }
 BENCHMARK(SampleGroundAtRandomPoints)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -78,18 +77,16 @@ void InsideBuildingAtRandomPoints(benchmark::State& State)
     const AUrbanexCityActor& City = *BuiltCity().City;
     const std::vector<FVector> Points = RandomPoints(100000, 3000.0);
     int64 Inside = 0;
-    double Seconds = 0.0;
-    for (auto _ : State)
-    {
-        const double Start = FPlatformTime::Seconds();
-        for (const FVector& Point : Points)
-        {
-            Inside += City.IsLocationInsideBuilding(Point, 32.0f) ? 1 : 0;
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-    }
+    const FTimedPasses Passes = TimePasses(State,
+                                           [&]
+                                           {
+                                               for (const FVector& Point : Points)
+                                               {
+                                                   Inside += City.IsLocationInsideBuilding(Point, 32.0f) ? 1 : 0;
+                                               }
+                                           });
     const double Queries = static_cast<double>(State.iterations()) * static_cast<double>(Points.size());
-    State.counters["PerQuery_ns"] = Seconds * 1e9 / Queries;
+    State.counters["PerQuery_ns"] = Passes.Per(Queries, NanosecondsPerSecond);
     State.counters["InsideShare"] = static_cast<double>(Inside) / Queries;
 }
 BENCHMARK(InsideBuildingAtRandomPoints)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,6 +1,8 @@
 // The city-ready step with twelve helicopters, the pilot on foot and the hangar: helicopters
 // sorted and put on pads, the pilot beside the first, the hangar found and placed, the camera
 // snapped. Reports "ms" per step.
+#include "PerItemTiming.h"
+
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/VertigyroGameMode.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
@@ -11,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace
@@ -32,16 +33,7 @@ void BM_OnCityReady(benchmark::State& State)
     World->BeginPlay();
     World.Tick(1, 0.0f);
 
-    double TotalSeconds = 0.0;
-    int64 Calls = 0;
-    for (auto _ : State)
-    {
-        const auto Start = std::chrono::steady_clock::now();
-        GameMode->OnCityReady();
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        ++Calls;
-    }
-    State.counters["ms"] = Calls > 0 ? TotalSeconds * 1e3 / static_cast<double>(Calls) : 0.0;
+    TimeCalls(State, "ms", MillisecondsPerSecond, [GameMode] { GameMode->OnCityReady(); });
 }
 BENCHMARK(BM_OnCityReady)->Unit(benchmark::kMicrosecond);
 } // namespace

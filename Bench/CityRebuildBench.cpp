@@ -5,9 +5,10 @@
 // counts of the terrain sections as counters. The mixed city also stands with an object for every
 // id its tiles name, as boxes, so every building of every footprint is an instance; on it the
 // demolition of every building is timed per building.
+#include "PerItemTiming.h"
+
 #include "City/Actor/CityTreeGrounding.h"
 #include "City/Actor/UrbanexCityActor.h"
-#include "Core/Time/PlatformTime.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
@@ -136,29 +137,32 @@ void DemolishEveryBuildingOfTheMixedCity(benchmark::State& State)
 {
     FTestWorld World;
     AUrbanexCityActor* City = SpawnCity(World, BenchRoot().MixedObjectsCityPath, BenchRoot().MixedObjectsRoot());
-    double Seconds = 0.0;
     int64 Demolitions = 0;
     std::vector<FIntPoint> Cleared;
-    for (auto _ : State)
-    {
-        State.PauseTiming();
-        City->RebuildCity();
-        std::vector<FIntPoint> Origins;
-        for (const FCityBuildingRecord& Record : City->BuildingRecords)
+    std::vector<FIntPoint> Origins;
+    const FTimedPasses Passes = TimePasses(
+        State,
+        [&]
         {
-            Origins.push_back(Record.OriginTile);
-        }
-        State.ResumeTiming();
-        const double Start = FPlatformTime::Seconds();
-        for (const FIntPoint& Origin : Origins)
+            for (const FIntPoint& Origin : Origins)
+            {
+                Demolitions += City->DemolishBuildingAtTile(Origin.X, Origin.Y, Cleared, true) ? 1 : 0;
+            }
+        },
+        [&]
         {
-            Demolitions += City->DemolishBuildingAtTile(Origin.X, Origin.Y, Cleared, true) ? 1 : 0;
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-    }
+            State.PauseTiming();
+            City->RebuildCity();
+            Origins.clear();
+            for (const FCityBuildingRecord& Record : City->BuildingRecords)
+            {
+                Origins.push_back(Record.OriginTile);
+            }
+            State.ResumeTiming();
+        });
     State.counters["Demolitions"] = static_cast<double>(Demolitions) / static_cast<double>(State.iterations());
     State.counters["PerDemolition_us"] =
-        benchmark::Counter(Demolitions > 0 ? Seconds * 1e6 / static_cast<double>(Demolitions) : 0.0);
+        benchmark::Counter(Passes.Per(static_cast<double>(Demolitions), MicrosecondsPerSecond));
 }
 BENCHMARK(DemolishEveryBuildingOfTheMixedCity)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -3,6 +3,8 @@
 // microseconds per query: 100,000 vertical line traces and 10,000 capsule sweeps of 300 cm, the
 // size of a walking pilot, just above the ground in random directions.
 
+#include "PerItemTiming.h"
+
 #include "Collision/CollisionProfile.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/MeshDescription.h"
@@ -13,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -148,22 +149,21 @@ void BM_VerticalLineTrace(benchmark::State& State)
     }
     const FCollisionQueryParams Params(SCENE_QUERY_STAT(BenchTrace), false);
     int64 Hits = 0;
-    double TotalSeconds = 0.0;
-    for (auto _ : State)
-    {
-        const auto Start = std::chrono::steady_clock::now();
-        for (const FVector& Point : Points)
-        {
-            FHitResult Hit;
-            Hits += World->LineTraceSingleByChannel(Hit, Point + FVector(0, 0, 5000), Point - FVector(0, 0, 5000),
-                                                    ECC_Visibility, Params)
-                        ? 1
-                        : 0;
-        }
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    }
+    const FTimedPasses Passes =
+        TimePasses(State,
+                   [&]
+                   {
+                       for (const FVector& Point : Points)
+                       {
+                           FHitResult Hit;
+                           Hits += World->LineTraceSingleByChannel(Hit, Point + FVector(0, 0, 5000),
+                                                                   Point - FVector(0, 0, 5000), ECC_Visibility, Params)
+                                       ? 1
+                                       : 0;
+                       }
+                   });
     const double Queries = static_cast<double>(State.iterations()) * TraceCount;
-    State.counters["us_per_trace"] = TotalSeconds * 1e6 / Queries;
+    State.counters["us_per_trace"] = Passes.Per(Queries, MicrosecondsPerSecond);
     State.counters["hit_fraction"] = static_cast<double>(Hits) / Queries;
 }
 
@@ -186,22 +186,21 @@ void BM_CapsuleSweep(benchmark::State& State)
     const FCollisionShape Capsule = FCollisionShape::MakeCapsule(40.0f, 90.0f);
     const FCollisionQueryParams Params(SCENE_QUERY_STAT(BenchSweep), false);
     int64 Hits = 0;
-    double TotalSeconds = 0.0;
-    for (auto _ : State)
-    {
-        const auto Start = std::chrono::steady_clock::now();
-        for (int32 Index = 0; Index < SweepCount; ++Index)
-        {
-            FHitResult Hit;
-            Hits +=
-                World->SweepSingleByChannel(Hit, Starts[Index], Ends[Index], FQuat::Identity, ECC_Pawn, Capsule, Params)
-                    ? 1
-                    : 0;
-        }
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    }
+    const FTimedPasses Passes =
+        TimePasses(State,
+                   [&]
+                   {
+                       for (int32 Index = 0; Index < SweepCount; ++Index)
+                       {
+                           FHitResult Hit;
+                           Hits += World->SweepSingleByChannel(Hit, Starts[Index], Ends[Index], FQuat::Identity,
+                                                               ECC_Pawn, Capsule, Params)
+                                       ? 1
+                                       : 0;
+                       }
+                   });
     const double Queries = static_cast<double>(State.iterations()) * SweepCount;
-    State.counters["us_per_sweep"] = TotalSeconds * 1e6 / Queries;
+    State.counters["us_per_sweep"] = Passes.Per(Queries, MicrosecondsPerSecond);
     State.counters["hit_fraction"] = static_cast<double>(Hits) / Queries;
 }
 } // namespace

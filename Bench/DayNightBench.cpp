@@ -2,6 +2,8 @@
 // one burst of original effect selectors at full falloff, and the selector atlas build. Each
 // reports microseconds per call in the counter "us".
 
+#include "PerItemTiming.h"
+
 #include "City/Effects/EffectFacingQuad.h"
 #include "City/Effects/OriginalEffectBursts.h"
 #include "City/Effects/OriginalEffectSelectorAtlas.h"
@@ -18,28 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 namespace
 {
-template <typename FBody> void TimePerCall(benchmark::State& State, int32 CallsPerIteration, FBody&& Body)
-{
-    double TotalSeconds = 0.0;
-    int64 Calls = 0;
-    for (auto _ : State)
-    {
-        const auto Start = std::chrono::steady_clock::now();
-        for (int32 Call = 0; Call < CallsPerIteration; ++Call)
-        {
-            Body();
-        }
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        Calls += CallsPerIteration;
-    }
-    State.counters["us"] = Calls > 0 ? TotalSeconds * 1e6 / static_cast<double>(Calls) : 0.0;
-}
-
 void BM_DayNightSteadyTick(benchmark::State& State)
 {
     UGameInstance* const GameInstance = NewObject<UGameInstance>(nullptr, "BenchGameInstance");
@@ -57,7 +41,8 @@ void BM_DayNightSteadyTick(benchmark::State& State)
     const UMaterialParameterCollectionInstance* const Collection = GetParameterCollectionInstance(
         World, LoadObject<UMaterialParameterCollection>(nullptr, DayNightCollectionPath));
     const uint32 Revision = Collection->GetRevision();
-    TimePerCall(State, 1000, [DayNight] { DayNight->Tick(0.016f); });
+    TimeCalls(
+        State, "us", MicrosecondsPerSecond, [DayNight] { DayNight->Tick(0.016f); }, 1000);
     State.counters["writes"] = static_cast<double>(Collection->GetRevision() - Revision);
     World->DestroyWorld();
     GameInstance->SetWorld(nullptr);
@@ -70,19 +55,21 @@ BENCHMARK(BM_DayNightSteadyTick)->Unit(benchmark::kMicrosecond);
 void BM_SelectorBurst(benchmark::State& State)
 {
     FEffectBurstView View;
-    FEffectMeshSection Section;
+    FMeshSectionArrays Section;
     uint32 Seed = 1;
     int64 Quads = 0;
     int64 Bursts = 0;
     // Kind 1 just in front of the camera: full falloff, the largest burst a kind can make.
-    TimePerCall(State, 1000,
-                [&]
-                {
-                    Section.Reset();
-                    EmitSelectorBurst(View, FVector(2.0, 0.0, 0.0), 1, Seed++, Section);
-                    Quads += static_cast<int64>(Section.Positions.size() / 4);
-                    ++Bursts;
-                });
+    TimeCalls(
+        State, "us", MicrosecondsPerSecond,
+        [&]
+        {
+            Section.Reset();
+            EmitSelectorBurst(View, FVector(2.0, 0.0, 0.0), 1, Seed++, Section);
+            Quads += static_cast<int64>(Section.Positions.size() / 4);
+            ++Bursts;
+        },
+        1000);
     State.counters["quads"] = Bursts > 0 ? static_cast<double>(Quads) / static_cast<double>(Bursts) : 0.0;
 }
 BENCHMARK(BM_SelectorBurst)->Unit(benchmark::kMicrosecond);
@@ -94,14 +81,14 @@ void BM_SelectorAtlasBuild(benchmark::State& State)
     {
         Palette[Index] = FColor(static_cast<uint8>(Index), static_cast<uint8>(255 - Index), 90, 255);
     }
-    TimePerCall(State, 1,
-                [&Palette]
-                {
-                    UTexture2D* const Atlas = BuildOriginalEffectSelectorAtlas(nullptr, Palette);
-                    benchmark::DoNotOptimize(Atlas);
-                    Atlas->ConditionalBeginDestroy();
-                    PurgeDestroyedObjects();
-                });
+    TimeCalls(State, "us", MicrosecondsPerSecond,
+              [&Palette]
+              {
+                  UTexture2D* const Atlas = BuildOriginalEffectSelectorAtlas(nullptr, Palette);
+                  benchmark::DoNotOptimize(Atlas);
+                  Atlas->ConditionalBeginDestroy();
+                  PurgeDestroyedObjects();
+              });
 }
 BENCHMARK(BM_SelectorAtlasBuild)->Unit(benchmark::kMillisecond);
 } // namespace

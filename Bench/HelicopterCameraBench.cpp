@@ -2,8 +2,9 @@
 // fixture city: once in the open over the town, once with the camera pressed against the tallest
 // building so the avoidance search runs to its limit. Reported as "us_per_frame", with the
 // avoidance pitch reached. Targets: under 40 us open and under 300 us against the wall.
+#include "PerItemTiming.h"
+
 #include "City/Actor/UrbanexCityActor.h"
-#include "Core/Time/PlatformTime.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "Engine/World/WorldTestFixture.h"
@@ -66,18 +67,9 @@ void RunCameraFrames(benchmark::State& State, const FVector& Location, const FRo
     AVertigyroHelicopterPawn& Pawn = *Scene().Pawn;
     Pawn.SetActorLocationAndRotation(Location, Rotation);
     Pawn.ResetCamera();
-    double Seconds = 0.0;
-    for (auto _ : State)
-    {
-        const double Start = FPlatformTime::Seconds();
-        for (int32 Frame = 0; Frame < FramesPerRun; ++Frame)
-        {
-            Pawn.UpdateCamera(FrameSeconds);
-        }
-        Seconds += FPlatformTime::Seconds() - Start;
-        benchmark::DoNotOptimize(Pawn.CameraPullInFraction);
-    }
-    State.counters["us_per_frame"] = Seconds * 1e6 / static_cast<double>(State.iterations() * FramesPerRun);
+    TimeCalls(
+        State, "us_per_frame", MicrosecondsPerSecond, [&Pawn] { Pawn.UpdateCamera(FrameSeconds); }, FramesPerRun);
+    benchmark::DoNotOptimize(Pawn.CameraPullInFraction);
     State.counters["avoidance_pitch_deg"] = Pawn.CameraAvoidancePitchDeg;
     State.counters["pull_in_fraction"] = Pawn.CameraPullInFraction;
 }

@@ -2,6 +2,8 @@
 // bindings: per frame the session's events, the input stack, the pad's part of the tick and the
 // radial highlight. Reported as microseconds per frame.
 
+#include "PerItemTiming.h"
+
 #include "Engine/World/WorldTestFixture.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Input/InputSettings.h"
@@ -11,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -82,10 +83,8 @@ void BM_HelicopterControlsSession(benchmark::State& State)
     Pawn->EquipmentState.CareerEquipmentMask = -1;
     Player->Possess(Pawn);
 
-    double TotalSeconds = 0.0;
-    for (auto _ : State)
+    const auto PlaySession = [&]
     {
-        const auto Start = std::chrono::steady_clock::now();
         for (const std::vector<FSessionEvent>& Events : Session)
         {
             for (const FSessionEvent& Event : Events)
@@ -104,13 +103,12 @@ void BM_HelicopterControlsSession(benchmark::State& State)
             Pawn->TickGamepadControls(FrameSeconds);
             Pawn->UpdateRadialHighlight();
         }
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    }
+    };
+    const FTimedPasses Passes = TimePasses(State, PlaySession);
     benchmark::DoNotOptimize(Pawn->CameraZoomAlpha);
     // Shows the session went through the shipped bindings rather than an empty key map.
     State.counters["axis_mappings"] = static_cast<double>(UInputSettings::GetInputSettings()->GetAxisMappings().size());
-    State.counters["us_per_frame"] =
-        TotalSeconds * 1e6 / (static_cast<double>(State.iterations()) * static_cast<double>(Session.size()));
+    State.counters["us_per_frame"] = Passes.PerItem(State, static_cast<double>(Session.size()), MicrosecondsPerSecond);
 }
 BENCHMARK(BM_HelicopterControlsSession)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -18,6 +18,8 @@
 // ticks that started an event), with the allocations of the ticks that started no event and posted
 // no message. Allocations are counted by replacing the global operator new.
 
+#include "PerItemTiming.h"
+
 #include "Core/Math/MathUtility.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
@@ -208,19 +210,20 @@ void BM_MissionDirectorDayOfNotices(benchmark::State& State)
     Host.bQuiet = true;
     FVertigyroMissionDirector Director;
     Host.Director = &Director;
-    double TotalSeconds = 0.0;
-    for (auto _ : State)
-    {
-        Director.Init(&Host, 12345);
-        Director.ResetScore();
-        const auto Start = std::chrono::steady_clock::now();
-        RunDay(Director, Day);
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        benchmark::DoNotOptimize(Director.Points);
-    }
-    const double Notices = static_cast<double>(State.iterations()) * static_cast<double>(Day.NoticeCount);
+    const FTimedPasses Passes = TimePasses(
+        State,
+        [&]
+        {
+            RunDay(Director, Day);
+            benchmark::DoNotOptimize(Director.Points);
+        },
+        [&]
+        {
+            Director.Init(&Host, 12345);
+            Director.ResetScore();
+        });
     State.counters["notices_per_day"] = static_cast<double>(Day.NoticeCount);
-    State.counters["ns_per_notice"] = TotalSeconds * 1e9 / Notices;
+    State.counters["ns_per_notice"] = Passes.PerItem(State, static_cast<double>(Day.NoticeCount), NanosecondsPerSecond);
     State.counters["host_calls_per_day"] = static_cast<double>(Host.CallCount) / State.iterations();
 }
 BENCHMARK(BM_MissionDirectorDayOfNotices)->Unit(benchmark::kMillisecond);
@@ -251,21 +254,20 @@ struct FBlazingCity
 template <typename StepFunction> void RunFireSteps(benchmark::State& State, const char* Counter, StepFunction&& Step)
 {
     FBlazingCity Blazing;
-    double TotalSeconds = 0.0;
-    for (auto _ : State)
-    {
-        Blazing.City.Director = Blazing.Ablaze;
-        const auto Start = std::chrono::steady_clock::now();
-        for (int32 Index = 0; Index < StepsPerRun; ++Index)
+    const FTimedPasses Passes = TimePasses(
+        State,
+        [&]
         {
-            Step(Blazing.City.Director, Index);
-        }
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        benchmark::DoNotOptimize(Blazing.City.Director.Seed);
-    }
+            for (int32 Index = 0; Index < StepsPerRun; ++Index)
+            {
+                Step(Blazing.City.Director, Index);
+            }
+            benchmark::DoNotOptimize(Blazing.City.Director.Seed);
+        },
+        [&Blazing] { Blazing.City.Director = Blazing.Ablaze; });
     State.counters["flames"] = Blazing.Ablaze.ActiveFlameCount;
     State.counters["buildings"] = Blazing.BurningBuildings();
-    State.counters[Counter] = TotalSeconds * 1e9 / (static_cast<double>(State.iterations()) * StepsPerRun);
+    State.counters[Counter] = Passes.PerItem(State, StepsPerRun, NanosecondsPerSecond);
 }
 
 void BM_MissionFlamesTick(benchmark::State& State)
@@ -355,23 +357,25 @@ void BM_MissionStartEvent(benchmark::State& State)
     FVertigyroMissionDirector Director = City.Ready;
     Director.Host = &City.Host;
     City.Host.Director = &Director;
-    double TotalSeconds = 0.0;
     int64 Started = 0;
     int64 Calls = 0;
-    for (auto _ : State)
-    {
-        State.PauseTiming();
-        Director = City.Ready;
-        Director.Seed = static_cast<uint32>(++Calls) * 2654435761u; // a different search each time
-        State.ResumeTiming();
-        const auto Start = std::chrono::steady_clock::now();
-        const int32 Id =
-            TypeFlags == InjuryMedevac ? Director.CreateInjuryMedevac(64, 60) : Director.TryStartEventOfType(TypeFlags);
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        Started += Id != -1 ? 1 : 0;
-    }
+    const FTimedPasses Passes = TimePasses(
+        State,
+        [&]
+        {
+            const int32 Id = TypeFlags == InjuryMedevac ? Director.CreateInjuryMedevac(64, 60)
+                                                        : Director.TryStartEventOfType(TypeFlags);
+            Started += Id != -1 ? 1 : 0;
+        },
+        [&]
+        {
+            State.PauseTiming();
+            Director = City.Ready;
+            Director.Seed = static_cast<uint32>(++Calls) * 2654435761u; // a different search each time
+            State.ResumeTiming();
+        });
     State.SetLabel(TypeFlags == InjuryMedevac ? "injury medevac" : Printf("type 0x%x", TypeFlags));
-    State.counters["us_per_call"] = TotalSeconds * 1e6 / static_cast<double>(State.iterations());
+    State.counters["us_per_call"] = Passes.PerItem(State, 1.0, MicrosecondsPerSecond);
     State.counters["started_share"] = static_cast<double>(Started) / static_cast<double>(State.iterations());
 }
 BENCHMARK(BM_MissionStartEvent)->DenseRange(0, static_cast<int32>(std::size(StartedTypes)) - 1);

@@ -2,6 +2,8 @@
 // each, 40 key bindings over four components, and 40 events a frame (key presses and releases,
 // stick and mouse movement). Reported as microseconds per frame, events included.
 
+#include "PerItemTiming.h"
+
 #include "Core/Strings/Printf.h"
 #include "Input/InputComponent.h"
 #include "Input/InputSettings.h"
@@ -10,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 namespace
@@ -96,11 +97,9 @@ void BM_PlayerInput(benchmark::State& State)
             .bConsumeInput = Binding % 2 == 0;
     }
 
-    double TotalSeconds = 0.0;
     int Frame = 0;
-    for (auto _ : State)
+    const auto PlayFrames = [&]
     {
-        const auto Start = std::chrono::steady_clock::now();
         for (int Step = 0; Step < FrameCount; ++Step, ++Frame)
         {
             for (int Event = 0; Event < EventsPerFrame; ++Event)
@@ -117,11 +116,11 @@ void BM_PlayerInput(benchmark::State& State)
             }
             Input->ProcessInputStack(Stack, 0.016f, false);
         }
-        TotalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    }
+    };
+    const FTimedPasses Passes = TimePasses(State, PlayFrames);
     benchmark::DoNotOptimize(Fired);
     benchmark::DoNotOptimize(AxisSum);
-    State.counters["us_per_frame"] = TotalSeconds * 1e6 / (static_cast<double>(State.iterations()) * FrameCount);
+    State.counters["us_per_frame"] = Passes.PerItem(State, FrameCount, MicrosecondsPerSecond);
     for (UInputComponent* Component : Stack)
     {
         Component->ConditionalBeginDestroy();

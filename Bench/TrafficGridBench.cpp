@@ -1,6 +1,7 @@
 // The traffic rebuild on the fixture city (its city actor built first, untimed) and on the mixed
 // city read from its file alone, then the per-agent coordinate queries at random points, reported
 // per query in nanoseconds with the allocations they made.
+#include "CountingAllocator.h"
 #include "PerItemTiming.h"
 
 #include "City/Actor/UrbanexCityActor.h"
@@ -98,7 +99,7 @@ BENCHMARK(RebuildMixedCityFromItsFile)->Unit(benchmark::kMillisecond);
 void WorldToTileAtRandomPoints(benchmark::State& State)
 {
     const AVertigyroTrafficSystemActor& Traffic = *Fixture().Traffic;
-    TimePerItem(State, RandomPoints(1000000), "PerQuery_ns", 1.0,
+    TimePerItem(State, RandomPoints(1000000), "PerQuery_ns", 1.0, GAllocationCount,
                 [&Traffic](const FVector& Point)
                 {
                     int32 X = 0;
@@ -119,7 +120,7 @@ void TileToWorldAtRandomTiles(benchmark::State& State)
     {
         Tiles.emplace_back(Tile(Random), Tile(Random));
     }
-    TimePerItem(State, Tiles, "PerQuery_ns", 1.0,
+    TimePerItem(State, Tiles, "PerQuery_ns", 1.0, GAllocationCount,
                 [&Traffic](const FIntPoint& Each)
                 {
                     FVector World;
@@ -133,7 +134,7 @@ void RoadSurfaceHeightAtRandomPoints(benchmark::State& State)
 {
     const AVertigyroTrafficSystemActor& Traffic = *Fixture().Traffic;
     const AVertigyroGroundAgent* const Vehicle = Fixture().Vehicle;
-    TimePerItem(State, RandomPoints(1000000), "PerQuery_ns", 1.0,
+    TimePerItem(State, RandomPoints(1000000), "PerQuery_ns", 1.0, GAllocationCount,
                 [&Traffic, Vehicle](const FVector& Point)
                 {
                     float Height = 0.0f;

@@ -3,6 +3,7 @@
 // scan, reported per vehicle and per node in nanoseconds with the allocations they made.
 // Targets (release): a route step under 300 ns, a guidance point under 200 ns, the scan under 1 ns
 // a node, and no allocation in any of them.
+#include "CountingAllocator.h"
 #include "PerItemTiming.h"
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
@@ -69,7 +70,7 @@ template <typename TStep> void TimePerVehicle(benchmark::State& State, TStep Ste
 {
     const std::vector<AVertigyroGroundAgent*>& Vehicles = Fixture().Vehicles;
     State.counters["Vehicles"] = static_cast<double>(Vehicles.size());
-    TimePerItem(State, Vehicles, "PerVehicle_ns", 1.0, Step);
+    TimePerItem(State, Vehicles, "PerVehicle_ns", 1.0, GAllocationCount, Step);
 }
 
 // Argument 0: the original choice at junctions; 1: the modernized one with its straight preference.
@@ -109,7 +110,7 @@ void NearestRoadNodeScan(benchmark::State& State)
         Points.emplace_back(Across(Random), Across(Random), 0.0);
     }
     State.counters["Nodes"] = static_cast<double>(Nodes.size());
-    TimePerItem(State, Points, "PerNode_ns", static_cast<double>(Nodes.size()),
+    TimePerItem(State, Points, "PerNode_ns", static_cast<double>(Nodes.size()), GAllocationCount,
                 [&Nodes](const FVector& Point)
                 { benchmark::DoNotOptimize(AVertigyroTrafficSystemActor::FindNearestRoadNode(Nodes, Point)); });
 }

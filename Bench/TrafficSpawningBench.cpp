@@ -1,9 +1,10 @@
 // The far population's build and whole-map step on a dense city with its records at the caps
 // (4,000 people, 1,500 cars), and road routes corner to corner there and on the fixture city.
 // Times per call in microseconds, with the allocations of the calls after the first.
+#include "PerItemTiming.h"
+
 #include "CountingAllocator.h"
 
-#include "Core/Time/PlatformTime.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Engine/World/WorldTestFixture.h"
@@ -76,18 +77,9 @@ void FarthestRoute(const AVertigyroTrafficSystemActor& Traffic, FIntPoint& OutSt
 template <typename TCall> void TimeCalls(benchmark::State& State, TCall Call)
 {
     Call();
-    double Seconds = 0.0;
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const int64 Before = GAllocationCount.load();
-        const double Start = FPlatformTime::Seconds();
-        Call();
-        Seconds += FPlatformTime::Seconds() - Start;
-        Allocations += GAllocationCount.load() - Before;
-    }
-    State.counters["PerCall_us"] = Seconds * 1e6 / static_cast<double>(State.iterations());
-    State.counters["AllocationsAfterFirst"] = static_cast<double>(Allocations);
+    const FTimedPasses Passes = TimePasses(State, Call, FNoPreparation{}, &GAllocationCount);
+    State.counters["PerCall_us"] = Passes.PerItem(State, 1.0, MicrosecondsPerSecond);
+    State.counters["AllocationsAfterFirst"] = static_cast<double>(Passes.Allocations);
 }
 
 void BuildFarPopulationOnTheDenseCity(benchmark::State& State)

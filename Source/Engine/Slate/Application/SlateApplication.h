@@ -12,6 +12,7 @@
 #include "Slate/Rendering/ElementBatcher.h"
 #include "Slate/Rendering/SlateRenderer.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,7 +78,8 @@ public:
     bool OnMouseWheel(float Delta, FVector2D CursorPosition, FInputDeviceId DeviceId) override;
     bool OnMouseMove(FVector2D CursorPosition, FInputDeviceId DeviceId) override;
     bool OnRawMouseMove(int32 DeltaX, int32 DeltaY, FInputDeviceId DeviceId) override;
-    bool OnControllerAnalog(const FKey& Key, FPlatformUserId UserId, FInputDeviceId DeviceId, float AnalogValue) override;
+    bool OnControllerAnalog(const FKey& Key, FPlatformUserId UserId, FInputDeviceId DeviceId,
+                            float AnalogValue) override;
     bool OnControllerButtonPressed(const FKey& Key, FPlatformUserId UserId, FInputDeviceId DeviceId,
                                    bool bIsRepeat) override;
     bool OnControllerButtonReleased(const FKey& Key, FPlatformUserId UserId, FInputDeviceId DeviceId,
@@ -99,7 +101,8 @@ public:
     bool ProcessMouseMoveEvent(const FPointerEvent& MouseEvent);
     bool ProcessMouseWheelOrGestureEvent(const FPointerEvent& WheelEvent, const FPointerEvent* GestureEvent = nullptr);
     // A pointer event at Position with the buttons held now, for synthetic clicks.
-    FPointerEvent MakePointerEvent(const FVector2D& Position, const FKey& EffectingButton, float WheelDelta = 0.0f) const;
+    FPointerEvent MakePointerEvent(const FVector2D& Position, const FKey& EffectingButton,
+                                   float WheelDelta = 0.0f) const;
     FKeyEvent MakeKeyEvent(const FKey& Key, bool bIsRepeat = false, uint32 UserIndex = 0) const;
 
     // Section: pre-processors
@@ -109,7 +112,8 @@ public:
     int32 GetNumInputPreProcessors() const { return static_cast<int32>(PreProcessors.size()); }
 
     // Section: focus (per user; the keyboard is user 0)
-    bool SetUserFocus(uint32 UserIndex, const std::shared_ptr<SWidget>& Widget, EFocusCause Cause = EFocusCause::SetDirectly);
+    bool SetUserFocus(uint32 UserIndex, const std::shared_ptr<SWidget>& Widget,
+                      EFocusCause Cause = EFocusCause::SetDirectly);
     bool SetKeyboardFocus(const std::shared_ptr<SWidget>& Widget, EFocusCause Cause = EFocusCause::SetDirectly)
     {
         return SetUserFocus(0, Widget, Cause);
@@ -146,7 +150,8 @@ public:
 
     // Section: pop-up menus
     // Opens Content at Position (window pixels) above everything; Parent is the widget it belongs to.
-    void PushMenu(const std::shared_ptr<SWidget>& Parent, const std::shared_ptr<SWidget>& Content, const FVector2D& Position);
+    void PushMenu(const std::shared_ptr<SWidget>& Parent, const std::shared_ptr<SWidget>& Content,
+                  const FVector2D& Position);
     // Closes the menu showing Content and every menu opened after it.
     void DismissMenuByWidget(const std::shared_ptr<SWidget>& Content);
     void DismissAllMenus();
@@ -181,6 +186,16 @@ private:
     void ProcessReply(const FReply& Reply, const FWidgetPath& Path, const FPointerEvent* MouseEvent, uint32 UserIndex);
     void SetMouseCaptor(const std::shared_ptr<SWidget>& Widget);
     void UpdateModifiers(const FKey& Key, bool bDown);
+    using FMouseHandler = std::function<FReply(SWidget&, const FGeometry&)>;
+    // A widget holding the mouse capture takes every mouse event alone: nothing without a captor,
+    // else whether it handled the event.
+    std::optional<bool> RouteToMouseCaptor(const FPointerEvent& MouseEvent, const FMouseHandler& Handler);
+    // From the deepest widget of Path up to the root until one handles the event; BeforeReply sees
+    // the reply of the widget that did before it is processed.
+    bool BubbleMouseEvent(const FWidgetPath& Path, const FPointerEvent& MouseEvent, const FMouseHandler& Handler,
+                          const std::function<void(const FReply&)>& BeforeReply = {});
+    // To the captor if there is one, else bubbled along Path.
+    bool RouteMouseEvent(const FWidgetPath& Path, const FPointerEvent& MouseEvent, const FMouseHandler& Handler);
     bool RouteToFocusPath(uint32 UserIndex, const std::function<FReply(SWidget&, const FGeometry&)>& Handler,
                           const std::function<FReply(SWidget&, const FGeometry&)>* Preview = nullptr);
     bool ProcessNavigation(uint32 UserIndex, EUINavigation Navigation, EUINavigationGenesis Genesis);

@@ -82,7 +82,8 @@ bool FSlateApplication::OnRawMouseMove(int32 DeltaX, int32 DeltaY, FInputDeviceI
 bool FSlateApplication::OnControllerAnalog(const FKey& Key, FPlatformUserId UserId, FInputDeviceId DeviceId,
                                            float AnalogValue)
 {
-    return ProcessAnalogInputEvent(FAnalogInputEvent(Key, Modifiers, UserIndexOf(UserId), false, AnalogValue, DeviceId)) ||
+    return ProcessAnalogInputEvent(
+               FAnalogInputEvent(Key, Modifiers, UserIndexOf(UserId), false, AnalogValue, DeviceId)) ||
            (ShouldForwardUnhandled() && GameHandler->OnControllerAnalog(Key, UserId, DeviceId, AnalogValue));
 }
 
@@ -209,10 +210,12 @@ bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
         return true;
     }
     const std::function<FReply(SWidget&, const FGeometry&)> Preview =
-        [&InKeyEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnPreviewKeyDown(Geometry, InKeyEvent); };
+        [&InKeyEvent](SWidget& Widget, const FGeometry& Geometry)
+    { return Widget.OnPreviewKeyDown(Geometry, InKeyEvent); };
     if (RouteToFocusPath(
             InKeyEvent.GetUserIndex(),
-            [&InKeyEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnKeyDown(Geometry, InKeyEvent); },
+            [&InKeyEvent](SWidget& Widget, const FGeometry& Geometry)
+            { return Widget.OnKeyDown(Geometry, InKeyEvent); },
             &Preview))
     {
         return true;
@@ -263,7 +266,8 @@ bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& InKeyEvent)
 
 bool FSlateApplication::ProcessKeyCharEvent(const FCharacterEvent& InCharacterEvent)
 {
-    return RouteToFocusPath(InCharacterEvent.GetUserIndex(), [&InCharacterEvent](SWidget& Widget, const FGeometry& Geometry)
+    return RouteToFocusPath(InCharacterEvent.GetUserIndex(),
+                            [&InCharacterEvent](SWidget& Widget, const FGeometry& Geometry)
                             { return Widget.OnKeyChar(Geometry, InCharacterEvent); });
 }
 
@@ -276,7 +280,8 @@ bool FSlateApplication::ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalo
             return true;
         }
     }
-    if (RouteToFocusPath(InAnalogInputEvent.GetUserIndex(), [&InAnalogInputEvent](SWidget& Widget, const FGeometry& Geometry)
+    if (RouteToFocusPath(InAnalogInputEvent.GetUserIndex(),
+                         [&InAnalogInputEvent](SWidget& Widget, const FGeometry& Geometry)
                          { return Widget.OnAnalogValueChanged(Geometry, InAnalogInputEvent); }))
     {
         return true;
@@ -296,8 +301,9 @@ bool FSlateApplication::ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalo
         return false;
     }
     // Sticks are up and right positive.
-    const EUINavigation Navigation = Key == EKeys::Gamepad_LeftX ? (Value > 0 ? EUINavigation::Right : EUINavigation::Left)
-                                                                  : (Value > 0 ? EUINavigation::Up : EUINavigation::Down);
+    const EUINavigation Navigation = Key == EKeys::Gamepad_LeftX
+                                         ? (Value > 0 ? EUINavigation::Right : EUINavigation::Left)
+                                         : (Value > 0 ? EUINavigation::Up : EUINavigation::Down);
     return ProcessNavigation(InAnalogInputEvent.GetUserIndex(), Navigation, EUINavigationGenesis::Controller);
 }
 
@@ -328,12 +334,11 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEv
             return true;
         }
     }
-    if (const std::shared_ptr<SWidget> Captor = GetMouseCaptor())
+    const FMouseHandler ButtonDown = [&MouseEvent](SWidget& Widget, const FGeometry& Geometry)
+    { return Widget.OnMouseButtonDown(Geometry, MouseEvent); };
+    if (const std::optional<bool> bCaptorHandled = RouteToMouseCaptor(MouseEvent, ButtonDown))
     {
-        const FWidgetPath CaptorPath = GetPathToWidget(Captor);
-        const FReply Reply = Captor->OnMouseButtonDown(Captor->GetCachedGeometry(), MouseEvent);
-        ProcessReply(Reply, CaptorPath, &MouseEvent, MouseEvent.GetUserIndex());
-        return Reply.IsEventHandled();
+        return *bCaptorHandled;
     }
     for (const FArrangedWidget& Arranged : Path.Widgets)
     {
@@ -344,28 +349,23 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEv
             return true;
         }
     }
-    for (auto It = Path.Widgets.rbegin(); It != Path.Widgets.rend(); ++It)
+    // A click gives focus to the deepest focusable widget under it unless the reply moved focus itself.
+    const auto FocusUnderClick = [this, &Path, &MouseEvent](const FReply& Reply)
     {
-        const FReply Reply = It->Widget->OnMouseButtonDown(It->Geometry, MouseEvent);
-        if (Reply.IsEventHandled())
+        if (Reply.ShouldSetFocus())
         {
-            // A click gives focus to the widget it landed on unless the reply moved focus itself.
-            if (!Reply.ShouldSetFocus())
-            {
-                for (auto Focus = Path.Widgets.rbegin(); Focus != Path.Widgets.rend(); ++Focus)
-                {
-                    if (Focus->Widget->SupportsKeyboardFocus())
-                    {
-                        SetUserFocus(MouseEvent.GetUserIndex(), Focus->Widget, EFocusCause::Mouse);
-                        break;
-                    }
-                }
-            }
-            ProcessReply(Reply, Path, &MouseEvent, MouseEvent.GetUserIndex());
-            return true;
+            return;
         }
-    }
-    return false;
+        for (auto Focus = Path.Widgets.rbegin(); Focus != Path.Widgets.rend(); ++Focus)
+        {
+            if (Focus->Widget->SupportsKeyboardFocus())
+            {
+                SetUserFocus(MouseEvent.GetUserIndex(), Focus->Widget, EFocusCause::Mouse);
+                break;
+            }
+        }
+    };
+    return BubbleMouseEvent(Path, MouseEvent, ButtonDown, FocusUnderClick);
 }
 
 bool FSlateApplication::ProcessMouseButtonDoubleClickEvent(const FPointerEvent& MouseEvent)
@@ -378,23 +378,9 @@ bool FSlateApplication::ProcessMouseButtonDoubleClickEvent(const FPointerEvent& 
         }
     }
     CursorPosition = MouseEvent.GetScreenSpacePosition();
-    if (const std::shared_ptr<SWidget> Captor = GetMouseCaptor())
-    {
-        const FReply Reply = Captor->OnMouseButtonDoubleClick(Captor->GetCachedGeometry(), MouseEvent);
-        ProcessReply(Reply, GetPathToWidget(Captor), &MouseEvent, MouseEvent.GetUserIndex());
-        return Reply.IsEventHandled();
-    }
-    const FWidgetPath Path = LocateWidgetsUnder(MouseEvent.GetScreenSpacePosition());
-    for (auto It = Path.Widgets.rbegin(); It != Path.Widgets.rend(); ++It)
-    {
-        const FReply Reply = It->Widget->OnMouseButtonDoubleClick(It->Geometry, MouseEvent);
-        if (Reply.IsEventHandled())
-        {
-            ProcessReply(Reply, Path, &MouseEvent, MouseEvent.GetUserIndex());
-            return true;
-        }
-    }
-    return false;
+    return RouteMouseEvent(LocateWidgetsUnder(MouseEvent.GetScreenSpacePosition()), MouseEvent,
+                           [&MouseEvent](SWidget& Widget, const FGeometry& Geometry)
+                           { return Widget.OnMouseButtonDoubleClick(Geometry, MouseEvent); });
 }
 
 bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent)
@@ -425,22 +411,9 @@ bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEven
         EndDragDrop(bHandled, MouseEvent);
         return true;
     }
-    if (const std::shared_ptr<SWidget> Captor = GetMouseCaptor())
-    {
-        const FReply Reply = Captor->OnMouseButtonUp(Captor->GetCachedGeometry(), MouseEvent);
-        ProcessReply(Reply, GetPathToWidget(Captor), &MouseEvent, MouseEvent.GetUserIndex());
-        return Reply.IsEventHandled();
-    }
-    for (auto It = Path.Widgets.rbegin(); It != Path.Widgets.rend(); ++It)
-    {
-        const FReply Reply = It->Widget->OnMouseButtonUp(It->Geometry, MouseEvent);
-        if (Reply.IsEventHandled())
-        {
-            ProcessReply(Reply, Path, &MouseEvent, MouseEvent.GetUserIndex());
-            return true;
-        }
-    }
-    return false;
+    return RouteMouseEvent(Path, MouseEvent,
+                           [&MouseEvent](SWidget& Widget, const FGeometry& Geometry)
+                           { return Widget.OnMouseButtonUp(Geometry, MouseEvent); });
 }
 
 bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
@@ -458,7 +431,8 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
 
     if (DragDetection && MouseEvent.IsMouseButtonDown(DragDetection->Button))
     {
-        const FVector2D Moved = (CursorPosition - DragDetection->StartPosition) / static_cast<double>(GetScaleOfFirstWindow());
+        const FVector2D Moved =
+            (CursorPosition - DragDetection->StartPosition) / static_cast<double>(GetScaleOfFirstWindow());
         if (std::sqrt(Moved | Moved) > DragTriggerDistance)
         {
             const std::shared_ptr<SWidget> Detector = DragDetection->Widget.lock();
@@ -490,25 +464,13 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
 
     UpdateHover(Path, MouseEvent);
     QueryCursor(Path, MouseEvent);
-    if (const std::shared_ptr<SWidget> Captor = GetMouseCaptor())
-    {
-        const FReply Reply = Captor->OnMouseMove(Captor->GetCachedGeometry(), MouseEvent);
-        ProcessReply(Reply, GetPathToWidget(Captor), &MouseEvent, MouseEvent.GetUserIndex());
-        return Reply.IsEventHandled();
-    }
-    for (auto It = Path.Widgets.rbegin(); It != Path.Widgets.rend(); ++It)
-    {
-        const FReply Reply = It->Widget->OnMouseMove(It->Geometry, MouseEvent);
-        if (Reply.IsEventHandled())
-        {
-            ProcessReply(Reply, Path, &MouseEvent, MouseEvent.GetUserIndex());
-            return true;
-        }
-    }
-    return false;
+    return RouteMouseEvent(Path, MouseEvent,
+                           [&MouseEvent](SWidget& Widget, const FGeometry& Geometry)
+                           { return Widget.OnMouseMove(Geometry, MouseEvent); });
 }
 
-bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& WheelEvent, const FPointerEvent* GestureEvent)
+bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& WheelEvent,
+                                                        const FPointerEvent* GestureEvent)
 {
     for (const std::shared_ptr<IInputProcessor>& Processor : CopyPreProcessors())
     {
@@ -517,13 +479,47 @@ bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& Whe
             return true;
         }
     }
-    const FWidgetPath Path = LocateWidgetsUnder(WheelEvent.GetScreenSpacePosition());
+    return BubbleMouseEvent(LocateWidgetsUnder(WheelEvent.GetScreenSpacePosition()), WheelEvent,
+                            [&WheelEvent](SWidget& Widget, const FGeometry& Geometry)
+                            { return Widget.OnMouseWheel(Geometry, WheelEvent); });
+}
+
+std::optional<bool> FSlateApplication::RouteToMouseCaptor(const FPointerEvent& MouseEvent, const FMouseHandler& Handler)
+{
+    const std::shared_ptr<SWidget> Captor = GetMouseCaptor();
+    if (!Captor)
+    {
+        return std::nullopt;
+    }
+    const FReply Reply = Handler(*Captor, Captor->GetCachedGeometry());
+    ProcessReply(Reply, GetPathToWidget(Captor), &MouseEvent, MouseEvent.GetUserIndex());
+    return Reply.IsEventHandled();
+}
+
+bool FSlateApplication::RouteMouseEvent(const FWidgetPath& Path, const FPointerEvent& MouseEvent,
+                                        const FMouseHandler& Handler)
+{
+    if (const std::optional<bool> bCaptorHandled = RouteToMouseCaptor(MouseEvent, Handler))
+    {
+        return *bCaptorHandled;
+    }
+    return BubbleMouseEvent(Path, MouseEvent, Handler);
+}
+
+bool FSlateApplication::BubbleMouseEvent(const FWidgetPath& Path, const FPointerEvent& MouseEvent,
+                                         const FMouseHandler& Handler,
+                                         const std::function<void(const FReply&)>& BeforeReply)
+{
     for (auto It = Path.Widgets.rbegin(); It != Path.Widgets.rend(); ++It)
     {
-        const FReply Reply = It->Widget->OnMouseWheel(It->Geometry, WheelEvent);
+        const FReply Reply = Handler(*It->Widget, It->Geometry);
         if (Reply.IsEventHandled())
         {
-            ProcessReply(Reply, Path, &WheelEvent, WheelEvent.GetUserIndex());
+            if (BeforeReply)
+            {
+                BeforeReply(Reply);
+            }
+            ProcessReply(Reply, Path, &MouseEvent, MouseEvent.GetUserIndex());
             return true;
         }
     }
@@ -549,8 +545,9 @@ void FSlateApplication::UpdateHover(const FWidgetPath& Path, const FPointerEvent
     }
     for (const FArrangedWidget& Arranged : Path.Widgets)
     {
-        const bool bWasHovered = std::any_of(Before.begin(), Before.end(), [&Arranged](const std::weak_ptr<SWidget>& Weak)
-                                             { return Weak.lock() == Arranged.Widget; });
+        const bool bWasHovered =
+            std::any_of(Before.begin(), Before.end(),
+                        [&Arranged](const std::weak_ptr<SWidget>& Weak) { return Weak.lock() == Arranged.Widget; });
         if (!bWasHovered)
         {
             Arranged.Widget->OnMouseEnter(Arranged.Geometry, MouseEvent);
@@ -608,9 +605,11 @@ void FSlateApplication::ProcessReply(const FReply& Reply, const FWidgetPath& Pat
     }
     if (const std::shared_ptr<SWidget>& Detector = Reply.GetDetectDragRequest(); Detector && MouseEvent)
     {
-        DragDetection = FDragDetection{Detector, MouseEvent->GetEffectingButton(), MouseEvent->GetScreenSpacePosition()};
+        DragDetection =
+            FDragDetection{Detector, MouseEvent->GetEffectingButton(), MouseEvent->GetScreenSpacePosition()};
     }
-    if (const std::shared_ptr<FDragDropOperation>& Operation = Reply.GetDragDropContent(); Operation && !IsDragDropping())
+    if (const std::shared_ptr<FDragDropOperation>& Operation = Reply.GetDragDropContent();
+        Operation && !IsDragDropping())
     {
         // Dragging ends any capture: the drop targets get the mouse from now on.
         ReleaseAllPointerCapture();
@@ -669,8 +668,9 @@ void FSlateApplication::UpdateDragTargets(const FWidgetPath& Path, const FPointe
     }
     for (const FArrangedWidget& Arranged : Path.Widgets)
     {
-        const bool bWasTarget = std::any_of(Before.begin(), Before.end(), [&Arranged](const std::weak_ptr<SWidget>& Weak)
-                                            { return Weak.lock() == Arranged.Widget; });
+        const bool bWasTarget =
+            std::any_of(Before.begin(), Before.end(),
+                        [&Arranged](const std::weak_ptr<SWidget>& Weak) { return Weak.lock() == Arranged.Widget; });
         if (!bWasTarget)
         {
             Arranged.Widget->OnDragEnter(Arranged.Geometry, DragEvent);

@@ -2,7 +2,7 @@
 
 #include "Core/Files/Paths.h"
 #include "Core/Strings/Printf.h"
-#include "OriginalData/MeshTriangleBuffers.h"
+#include "OriginalData/MeshSectionArrays.h"
 #include "OriginalData/QuorlMeshFile.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialInterface.h"
@@ -19,8 +19,8 @@ constexpr int32 TexturedFaceKinds[] = {13, 18};
 
 UMaterialInterface* FindVertexColorMaterial()
 {
-    static UMaterialInterface* const Material = LoadObject<UMaterialInterface>(
-        nullptr, "/Engine/EngineDebugMaterials/VertexColorMaterial.VertexColorMaterial");
+    static UMaterialInterface* const Material =
+        LoadObject<UMaterialInterface>(nullptr, "/Engine/EngineDebugMaterials/VertexColorMaterial.VertexColorMaterial");
     return Material;
 }
 
@@ -144,26 +144,15 @@ void AQuorlMeshDebugActor::RebuildMesh()
             Colors.push_back(Color);
             Tangents.push_back(FProcMeshTangent(1.0, 0.0, 0.0));
             Normals.push_back(FaceNormals && Corner < FaceNormals->size() ? (*FaceNormals)[Corner]
-                                                                           : FVector(0.0, 0.0, 1.0));
+                                                                          : FVector(0.0, 0.0, 1.0));
         }
         const int32 Added = static_cast<int32>(Positions.size()) - Base;
         if (Added < 3)
         {
-            Positions.resize(Base);
-            UV0.resize(Base);
-            Colors.resize(Base);
-            Tangents.resize(Base);
-            Normals.resize(Base);
+            Section.TruncateVertices(static_cast<std::size_t>(Base));
             continue;
         }
-        for (int32 Fan = 1; Fan <= Added - 2; ++Fan)
-        {
-            Triangles.insert(Triangles.end(), {Base, Base + Fan, Base + Fan + 1});
-            if (bRenderBackfaces)
-            {
-                Triangles.insert(Triangles.end(), {Base, Base + Fan + 1, Base + Fan});
-            }
-        }
+        AppendFanTriangles(Triangles, Base, Added, bRenderBackfaces);
     }
     MeshComponent->CreateMeshSection_LinearColor(0, Positions, Triangles, Normals, UV0, Colors, Tangents,
                                                  bCreateCollision, false);

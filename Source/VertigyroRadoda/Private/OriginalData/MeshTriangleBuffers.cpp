@@ -20,7 +20,6 @@ constexpr float LineHalfWidthCm = 2.5f;       // of each crossed ribbon, before 
 constexpr uint32 EdgeKeyVertexStride = 65536; // vertex indices are 16-bit
 
 const FVector UpDirection(0.0, 0.0, 1.0);
-const FVector LineFallbackAxis(0.0, 1.0, 0.0);
 
 // Unit length unless the squared length is exactly 1 or below the tolerance; then unchanged.
 FVector NormalizeOrKeep(const FVector& Vector)
@@ -299,16 +298,6 @@ void ComputeSmoothedNormalsFlat(const FQuorlMeshObject& Object, std::span<const 
 } // namespace
 
 // [BUFFERS]
-void FMeshSectionArrays::Reset()
-{
-    Positions.clear();
-    Triangles.clear();
-    Normals.clear();
-    UV0.clear();
-    Colors.clear();
-    Tangents.clear();
-}
-
 void FMeshTriangleBuffers::Reset()
 {
     FMeshSectionArrays::Reset();
@@ -357,40 +346,9 @@ void FQuorlMeshObject::AppendFace(const FQuorlMeshObject& Object, const FQuorlMe
         {
             return;
         }
-        const FVector Start = ScaledPosition(Object.Vertices[StartIndex], UnitsPerCm, Scale);
-        const FVector End = ScaledPosition(Object.Vertices[EndIndex], UnitsPerCm, Scale);
-        const FVector Along = (End - Start).GetSafeNormal(UnitLengthTolerance);
-        if (Along.IsNearlyZero(NearlyZeroComponent))
-        {
-            return;
-        }
-        FVector Side = Along ^ UpDirection;
-        if (Side.IsNearlyZero(NearlyZeroComponent))
-        {
-            Side = Along ^ LineFallbackAxis;
-        }
-        Side = Side.GetSafeNormal(UnitLengthTolerance);
-        const FVector Across = (Along ^ Side).GetSafeNormal(UnitLengthTolerance);
-        const double HalfWidth = static_cast<double>(LineHalfWidthCm * Scale);
-
-        for (const FVector& RibbonNormal : {Side, Across})
-        {
-            const int32 First = static_cast<int32>(Buffers.Positions.size());
-            const FVector Offset = RibbonNormal * HalfWidth;
-            const FVector Corners[4] = {Start + Offset, End + Offset, End - Offset, Start - Offset};
-            for (int32 Corner = 0; Corner < 4; ++Corner)
-            {
-                Buffers.Positions.push_back(Corners[Corner]);
-                Buffers.Normals.push_back(Corner < 2 ? RibbonNormal : -RibbonNormal);
-                Buffers.UV0.emplace_back(0.0, 0.0);
-                Buffers.Colors.push_back(Color);
-                Buffers.Tangents.emplace_back(Along);
-            }
-            for (const int32 Offset0 : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-            {
-                Buffers.Triangles.push_back(First + Offset0);
-            }
-        }
+        AppendCrossedRibbons(Buffers, ScaledPosition(Object.Vertices[StartIndex], UnitsPerCm, Scale),
+                             ScaledPosition(Object.Vertices[EndIndex], UnitsPerCm, Scale),
+                             static_cast<double>(LineHalfWidthCm * Scale), Color);
         return;
     }
 
@@ -413,22 +371,10 @@ void FQuorlMeshObject::AppendFace(const FQuorlMeshObject& Object, const FQuorlMe
     const std::size_t Appended = Buffers.Positions.size() - FirstVertex;
     if (Appended < 3)
     {
-        Buffers.Positions.resize(FirstVertex);
-        Buffers.UV0.resize(FirstVertex);
-        Buffers.Colors.resize(FirstVertex);
-        Buffers.Tangents.resize(FirstVertex);
-        Buffers.Normals.resize(FirstVertex);
+        Buffers.TruncateVertices(FirstVertex);
         return;
     }
-    const int32 Base = static_cast<int32>(FirstVertex);
-    for (int32 Fan = 1; Fan + 1 < static_cast<int32>(Appended); ++Fan)
-    {
-        Buffers.Triangles.insert(Buffers.Triangles.end(), {Base, Base + Fan, Base + Fan + 1});
-        if (bTwoSided)
-        {
-            Buffers.Triangles.insert(Buffers.Triangles.end(), {Base, Base + Fan + 1, Base + Fan});
-        }
-    }
+    AppendFanTriangles(Buffers.Triangles, static_cast<int32>(FirstVertex), static_cast<int32>(Appended), bTwoSided);
 }
 
 // [BUILDING]

@@ -170,7 +170,7 @@ TEST(OriginalEffectSelectorAtlas, DrawsEverySelectorInItsCell)
 
 TEST(OriginalEffectFacingQuad, AppendsCornersThroughTheTransform)
 {
-    FEffectMeshSection Section;
+    FMeshSectionArrays Section;
     Section.Positions.resize(2);
     const FTransform ToMesh(FRotator(0.0, 90.0, 0.0), FVector(100.0, 0.0, 0.0), FVector(2.0, 2.0, 2.0));
     AppendFacingQuad(ToMesh, Section, FVector(10.0, 0.0, 0.0), FVector(0.0, 1.0, 0.0), FVector(0.0, 0.0, 1.0), 1.0, 2.0,
@@ -195,7 +195,7 @@ TEST(OriginalEffectBurst, PinnedQuadsForAFixedSeedViewAndCounter)
 {
     const FPhaseCounterScope Scope(3);
     FEffectBurstView View;
-    FEffectMeshSection Section;
+    FMeshSectionArrays Section;
     // Too close, and too far, draw nothing.
     EmitSelectorBurst(View, FVector(1.0, 0.0, 0.0), 4, 7, Section);
     EmitSelectorBurst(View, FVector(9000.0, 0.0, 0.0), 4, 7, Section);

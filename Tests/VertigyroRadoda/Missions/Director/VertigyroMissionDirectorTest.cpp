@@ -1,8 +1,8 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
 #include "Fixtures/MissionCareerCity.h"
+#include "Fixtures/MissionDirectorOnHost.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
-#include "Fixtures/RecordingMissionHost.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Fixtures/TweakFileWriter.h"
 
@@ -38,20 +38,17 @@ TEST(MissionDirector, GeneratorFollowsTheOriginalSequences)
 
 TEST(MissionDirector, HostDebrisDrawsFromTheDirectorsGenerator)
 {
-    FVertigyroMissionDirector Director;
-    FRecordingMissionHost Host;
-    Host.Director = &Director;
-    Director.Init(&Host, 1);
-    Host.SetBuilding(10, 20, 150, 4);
+    TMissionDirectorOnHost<> OnHost;
+    OnHost.Host.SetBuilding(10, 20, 150, 4);
 
-    Host.DemolishBuilding(10, 20, 4);
-    Host.DemolishBuilding(10, 20, 4); // already gone: no draws
+    OnHost.Host.DemolishBuilding(10, 20, 4);
+    OnHost.Host.DemolishBuilding(10, 20, 4); // already gone: no draws
     // 41 mod 4 = 1: four pieces, each taking three draws after the count's one.
-    EXPECT_EQ(Host.DebrisPiecesShed, (std::vector<int32>{4}));
+    EXPECT_EQ(OnHost.Host.DebrisPiecesShed, (std::vector<int32>{4}));
     FVertigyroMissionDirector Reference;
     Reference.Init(nullptr, 1);
     Draws(Reference, 1 + 4 * 3);
-    EXPECT_EQ(Director.Seed, Reference.Seed);
+    EXPECT_EQ(OnHost.Director.Seed, Reference.Seed);
 }
 
 TEST(MissionDirector, InitSizesTheArraysAndKeepsTheirRecords)

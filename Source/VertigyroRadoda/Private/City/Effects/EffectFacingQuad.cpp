@@ -1,16 +1,6 @@
 #include "City/Effects/EffectFacingQuad.h"
 
-void FEffectMeshSection::Reset()
-{
-    Positions.clear();
-    Triangles.clear();
-    Normals.clear();
-    UV0.clear();
-    Colors.clear();
-    Tangents.clear();
-}
-
-void AppendFacingQuad(const FTransform& ToMesh, FEffectMeshSection& Section, const FVector& Center,
+void AppendFacingQuad(const FTransform& ToMesh, FMeshSectionArrays& Section, const FVector& Center,
                       const FVector& Right, const FVector& Up, double HalfWidth, double HalfHeight,
                       const FVector2D& UVFrom, const FVector2D& UVTo, const FLinearColor& Color, const FVector& Normal)
 {

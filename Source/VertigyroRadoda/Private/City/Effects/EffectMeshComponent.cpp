@@ -22,7 +22,7 @@ UProceduralMeshComponent* CreateEffectMeshComponent(USceneComponent& Parent, std
     return Mesh;
 }
 
-void ShowEffectMeshSection(UProceduralMeshComponent& Mesh, const FEffectMeshSection& Section,
+void ShowEffectMeshSection(UProceduralMeshComponent& Mesh, const FMeshSectionArrays& Section,
                            UMaterialInterface* Material)
 {
     if (Section.Positions.empty())

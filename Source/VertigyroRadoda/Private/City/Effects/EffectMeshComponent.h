@@ -7,7 +7,7 @@
 class UProceduralMeshComponent;
 class USceneComponent;
 class UWorld;
-struct FEffectMeshSection;
+struct FMeshSectionArrays;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
 
@@ -16,5 +16,5 @@ class UMaterialInterface;
 UProceduralMeshComponent* CreateEffectMeshComponent(USceneComponent& Parent, std::string_view Name);
 
 // Puts Section into section 0 of Mesh with Material, or clears the mesh when Section is empty.
-void ShowEffectMeshSection(UProceduralMeshComponent& Mesh, const FEffectMeshSection& Section,
+void ShowEffectMeshSection(UProceduralMeshComponent& Mesh, const FMeshSectionArrays& Section,
                            UMaterialInterface* Material);

@@ -76,7 +76,7 @@ FEffectBurstShape GetEffectBurstShape(uint8 BurstKind, int32 Falloff)
 }
 
 void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
-                       FEffectMeshSection& Section)
+                       FMeshSectionArrays& Section)
 {
     const float Depth = static_cast<float>(FVector::DotProduct(Point - View.Location, View.Forward));
     if (!(Depth > 1.0f))

@@ -4,7 +4,7 @@
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
 
-struct FEffectMeshSection;
+struct FMeshSectionArrays;
 
 // Bursts of selectors as the original game scattered them around an effect point: its random
 // generator, its fall-off with distance and the burst shape of each burst kind (kinds 0 to 11;
@@ -52,4 +52,4 @@ inline constexpr float EffectCentimetersPerPixelPerDepth = 0.0020621049f;
 // particle draws x, y and size from a state seeded with Seed (the first draw discarded) and
 // takes the next colour phase of the process-wide counter.
 void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
-                       FEffectMeshSection& Section);
+                       FMeshSectionArrays& Section);

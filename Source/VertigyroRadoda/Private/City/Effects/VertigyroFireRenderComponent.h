@@ -53,5 +53,5 @@ private:
     std::vector<FColor> Palette;
     bool bBuilt = false;
     // Reused every update.
-    FEffectMeshSection Section;
+    FMeshSectionArrays Section;
 };

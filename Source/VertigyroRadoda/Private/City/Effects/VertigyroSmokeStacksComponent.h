@@ -68,5 +68,5 @@ private:
     bool bInitialized = false;
     float LastLightScale = -1.0f;
     // Reused every frame.
-    FEffectMeshSection Section;
+    FMeshSectionArrays Section;
 };

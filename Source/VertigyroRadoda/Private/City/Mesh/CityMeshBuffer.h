@@ -5,6 +5,7 @@
 #include "Core/Math/IntVector.h"
 #include "Core/Math/Vector.h"
 #include "Core/Math/Vector2D.h"
+#include "OriginalData/MeshSectionArrays.h"
 #include "Render/Mesh/ProcMeshTangent.h"
 
 #include <vector>
@@ -12,19 +13,12 @@
 class UProceduralMeshComponent;
 
 // The arrays of one procedural mesh section, gathered by appending whole quads or fans (their
-// vertices, then their triangles), so the per-vertex arrays always have equal lengths.
-struct FCityMeshBuffer
+// vertices, then their triangles), so the per-vertex arrays always have equal lengths. Positions
+// are centimetres in the city actor's space.
+struct FCityMeshBuffer : FMeshSectionArrays
 {
-    // Centimetres in the city actor's space.
-    std::vector<FVector> Positions;
-    // Three vertex indices per triangle.
-    std::vector<int32> Triangles;
-    std::vector<FVector> Normals;
-    std::vector<FVector2D> UV0;
     // Becomes the section's second UV set only with exactly one entry per vertex.
     std::vector<FVector2D> UV1;
-    std::vector<FLinearColor> Colors;
-    std::vector<FProcMeshTangent> Tangents;
     int32 TriangleCount = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "City/Mesh/CityObjectSections.h"
 
+#include "OriginalData/MeshSectionArrays.h"
 #include "OriginalData/QuorlMeshFile.h"
 #include "OriginalData/QuorlMeshLibrary.h"
 
@@ -107,14 +108,6 @@ void AppendVertex(FCityMeshBuffer& Section, const FVector& Position, const FVect
     Section.Colors.push_back(Color);
     Section.Tangents.emplace_back(Tangent, false);
 }
-
-void AppendDoubleSidedQuadTriangles(FCityMeshBuffer& Section, int32 First)
-{
-    for (const int32 Offset : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-    {
-        Section.Triangles.push_back(First + Offset);
-    }
-}
 } // namespace
 
 void AppendSpriteCard(FCityMeshBuffer& Section, const FVector& PlacementPoint, const FIntVector& CentreVertex,
@@ -150,7 +143,7 @@ void AppendSpriteCard(FCityMeshBuffer& Section, const FVector& PlacementPoint, c
         {
             AppendVertex(Section, Corners[Corner], Normal, Uvs[Corner], Color, Tangent);
         }
-        AppendDoubleSidedQuadTriangles(Section, First);
+        AppendDoubleSidedQuadTriangles(Section.Triangles, First);
         Section.TriangleCount += 4;
         InOutTotalTriangles += 4;
         InOutTexturedTriangles += bTextured ? 4 : 0;
@@ -160,37 +153,14 @@ void AppendSpriteCard(FCityMeshBuffer& Section, const FVector& PlacementPoint, c
 void AppendRibbon(FCityMeshBuffer& Section, const FVector& Start, const FVector& End, const FLinearColor& Color,
                   double Width, bool bWithUV1, int32& InOutTotalTriangles)
 {
-    const FVector Along = (End - Start).GetSafeNormal(UnitLengthTolerance);
-    if (Along.IsNearlyZero(NearlyZeroComponent))
+    const std::size_t FirstVertex = Section.Positions.size();
+    const int32 Appended = AppendCrossedRibbons(Section, Start, End, Width * 0.5, Color);
+    if (bWithUV1)
     {
-        return;
+        Section.UV1.insert(Section.UV1.end(), Section.Positions.size() - FirstVertex, FVector2D(0.0, 0.0));
     }
-    FVector Side = Along ^ FVector(0.0, 0.0, 1.0);
-    if (Side.IsNearlyZero(NearlyZeroComponent))
-    {
-        Side = Along ^ FVector(0.0, 1.0, 0.0);
-    }
-    Side = Side.GetSafeNormal(UnitLengthTolerance);
-    const FVector Across = (Along ^ Side).GetSafeNormal(UnitLengthTolerance);
-    const double HalfWidth = Width * 0.5;
-    for (const FVector& RibbonNormal : {Side, Across})
-    {
-        const int32 First = static_cast<int32>(Section.Positions.size());
-        const FVector Offset = RibbonNormal * HalfWidth;
-        const FVector Corners[4] = {Start + Offset, End + Offset, End - Offset, Start - Offset};
-        for (int32 Corner = 0; Corner < 4; ++Corner)
-        {
-            AppendVertex(Section, Corners[Corner], Corner < 2 ? RibbonNormal : -RibbonNormal, FVector2D(0.0, 0.0),
-                         Color, Along);
-            if (bWithUV1)
-            {
-                Section.UV1.emplace_back(0.0, 0.0);
-            }
-        }
-        AppendDoubleSidedQuadTriangles(Section, First);
-        Section.TriangleCount += 4;
-        InOutTotalTriangles += 4;
-    }
+    Section.TriangleCount += Appended;
+    InOutTotalTriangles += Appended;
 }
 
 int32 AppendObjectToSections(const FQuorlMeshObject& Object, const std::vector<FColor>* Palette,
@@ -246,8 +216,8 @@ int32 AppendObjectToSections(const FQuorlMeshObject& Object, const std::vector<F
                     const FIntVector& B = Object.Vertices[Second];
                     int32 Textured = 0;
                     AppendSpriteCard(Section, PlacementPoint, A, std::abs(static_cast<double>(A.X) - B.X),
-                                     std::abs(static_cast<double>(A.Y) - B.Y), FVector2D(0.0, 0.0),
-                                     FVector2D(1.0, 1.0), Color, U, S, Added, Textured, bTextured);
+                                     std::abs(static_cast<double>(A.Y) - B.Y), FVector2D(0.0, 0.0), FVector2D(1.0, 1.0),
+                                     Color, U, S, Added, Textured, bTextured);
                     InOutTexturedTriangles += Textured;
                 }
             }
@@ -283,11 +253,7 @@ int32 AppendObjectToSections(const FQuorlMeshObject& Object, const std::vector<F
         const int32 Appended = static_cast<int32>(Section.Positions.size() - Base);
         if (Appended < 3)
         {
-            Section.Positions.resize(Base);
-            Section.Normals.resize(Base);
-            Section.UV0.resize(Base);
-            Section.Colors.resize(Base);
-            Section.Tangents.resize(Base);
+            Section.TruncateVertices(Base);
             if (bPageKey)
             {
                 Section.UV1.resize(Base);
@@ -295,20 +261,10 @@ int32 AppendObjectToSections(const FQuorlMeshObject& Object, const std::vector<F
             continue;
         }
         const bool bReverse = Settings.bTwoSided && Key != BlurDiscSectionKey;
-        const int32 B = static_cast<int32>(Base);
-        for (int32 J = 1; J <= Appended - 2; ++J)
-        {
-            Section.Triangles.insert(Section.Triangles.end(), {B, B + J, B + J + 1});
-            int32 Triangles = 1;
-            if (bReverse)
-            {
-                Section.Triangles.insert(Section.Triangles.end(), {B, B + J + 1, B + J});
-                Triangles = 2;
-            }
-            Section.TriangleCount += Triangles;
-            Added += Triangles;
-            InOutTexturedTriangles += bTextured ? Triangles : 0;
-        }
+        const int32 Triangles = AppendFanTriangles(Section.Triangles, static_cast<int32>(Base), Appended, bReverse);
+        Section.TriangleCount += Triangles;
+        Added += Triangles;
+        InOutTexturedTriangles += bTextured ? Triangles : 0;
     }
     return Added;
 }

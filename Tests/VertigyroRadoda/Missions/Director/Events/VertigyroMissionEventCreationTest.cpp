@@ -4,9 +4,9 @@
 #include "Core/Strings/Printf.h"
 #include "Fixtures/GoldenFile.h"
 #include "Fixtures/MissionDirectorBlockHash.h"
+#include "Fixtures/MissionDirectorOnHost.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
 #include "Fixtures/MissionFixtureCity.h"
-#include "Fixtures/RecordingMissionHost.h"
 #include "Missions/Director/VertigyroRiotTraceClock.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +51,10 @@ struct FAnnouncingHost : FRecordingMissionHost
     }
 };
 
-struct FCreation
+struct FCreation : TMissionDirectorOnHost<FAnnouncingHost>
 {
-    FAnnouncingHost Host;
-    FVertigyroMissionDirector Director;
-
-    explicit FCreation(int32 Tier = 2, uint32 Seed = 1)
+    explicit FCreation(int32 Tier = 2, uint32 Seed = 1) : TMissionDirectorOnHost(Seed)
     {
-        Host.Director = &Director;
-        Director.Init(&Host, Seed);
         Director.Tier = Tier;
         Director.Money = 1000;
     }

@@ -1,6 +1,6 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
-#include "Fixtures/RecordingMissionHost.h"
+#include "Fixtures/MissionDirectorOnHost.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,11 @@ constexpr uint8 Shop = 150;  // an event and person tile without a roof
 constexpr uint8 Works = 178; // with a roof
 constexpr uint8 Hospital = 209;
 
-struct FTilesOnHost
+// The host draws nothing from the director here: the draws counted are the director's alone.
+struct FTilesOnHost : TMissionDirectorOnHost<>
 {
-    FRecordingMissionHost Host;
-    FVertigyroMissionDirector Director;
-
-    explicit FTilesOnHost(uint32 Seed = 1, int32 Tier = 1)
+    explicit FTilesOnHost(uint32 Seed = 1, int32 Tier = 1) : TMissionDirectorOnHost(Seed, false)
     {
-        Director.Init(&Host, Seed);
         Director.Tier = Tier;
     }
 

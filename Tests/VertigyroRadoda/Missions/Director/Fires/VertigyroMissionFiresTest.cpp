@@ -1,7 +1,7 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
+#include "Fixtures/MissionDirectorOnHost.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
-#include "Fixtures/RecordingMissionHost.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,10 @@ constexpr int32 TileY = 50;
 
 using FPlace = std::tuple<int32, int32, int32>; // offset X and Z in whole units, face
 
-struct FFireOnHost
+struct FFireOnHost : TMissionDirectorOnHost<>
 {
-    FRecordingMissionHost Host;
-    FVertigyroMissionDirector Director;
-
-    explicit FFireOnHost(uint32 Seed = 1, int32 Tier = 1)
+    explicit FFireOnHost(uint32 Seed = 1, int32 Tier = 1) : TMissionDirectorOnHost(Seed)
     {
-        Host.Director = &Director;
-        Director.Init(&Host, Seed);
         Director.Tier = Tier;
         Director.Points = 1000;
         AddTestEvent(Director, EventId, Type::BuildingFire);
@@ -61,11 +56,6 @@ struct FFireOnHost
     {
         Director.SmoothedDeltaTime = DeltaRaw;
         Director.TickFlames();
-    }
-
-    bool Called(const std::string& Call) const
-    {
-        return std::find(Host.Calls.begin(), Host.Calls.end(), Call) != Host.Calls.end();
     }
 
     std::vector<int32> MessageCodes() const

@@ -1,8 +1,8 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
 #include "Core/Math/MathUtility.h"
+#include "Fixtures/MissionDirectorOnHost.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
-#include "Fixtures/RecordingMissionHost.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,10 @@ constexpr int32 StartPoints = 100;
 constexpr int32 StartMoney = 1000;
 constexpr int32 Max32 = std::numeric_limits<int32>::max();
 
-struct FDirectorOnHost
+struct FDirectorOnHost : TMissionDirectorOnHost<>
 {
-    FRecordingMissionHost Host;
-    FVertigyroMissionDirector Director;
-
     FDirectorOnHost()
     {
-        Host.Director = &Director;
-        Director.Init(&Host, 1);
         Director.Points = StartPoints;
         Director.Money = StartMoney;
     }

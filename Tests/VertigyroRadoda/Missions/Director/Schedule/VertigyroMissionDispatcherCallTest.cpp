@@ -2,7 +2,7 @@
 
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
-#include "Fixtures/RecordingMissionHost.h"
+#include "Fixtures/MissionDirectorOnHost.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +45,12 @@ uint32 DirectorSeedFor(int32 Modulus, int32 Residue)
     }
 }
 
-struct FCall
+struct FCall : TMissionDirectorOnHost<>
 {
-    FRecordingMissionHost Host;
-    FVertigyroMissionDirector Director;
     FVertigyroMissionEvent Event;
 
     explicit FCall(int32 TypeFlags, int32 X = 50, int32 Y = 50)
     {
-        Host.Director = &Director;
-        Director.Init(&Host, 1);
         Event.bActive = true;
         Event.Id = 3;
         Event.TypeFlags = TypeFlags;
@@ -62,18 +58,7 @@ struct FCall
         Event.TileY = Y;
     }
 
-    FCalls Sounds() const
-    {
-        FCalls Result;
-        for (const std::string& Call : Host.Calls)
-        {
-            if (Call.rfind("QueueSound", 0) == 0)
-            {
-                Result.push_back(Call);
-            }
-        }
-        return Result;
-    }
+    FCalls Sounds() const { return CallsTo("QueueSound"); }
 };
 } // namespace
 

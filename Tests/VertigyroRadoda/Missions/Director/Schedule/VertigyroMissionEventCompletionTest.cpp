@@ -1,7 +1,7 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
+#include "Fixtures/MissionDirectorOnHost.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
-#include "Fixtures/RecordingMissionHost.h"
 #include "Missions/Director/VertigyroRiotTraceClock.h"
 
 #include <gtest/gtest.h>
@@ -27,37 +27,14 @@ constexpr int32 Nag = 75 << 16;
 constexpr int32 Step = 1092; // the smoothed frame time of the test ticks, 1/60 s
 constexpr int32 Max32 = std::numeric_limits<int32>::max();
 
-struct FCompletion
+struct FCompletion : TMissionDirectorOnHost<>
 {
-    FRecordingMissionHost Host;
-    FVertigyroMissionDirector Director;
-
     FCompletion()
     {
-        Host.Director = &Director;
-        Director.Init(&Host, 1);
         Director.NagPeriod = Nag;
         Director.SmoothedDeltaTime = Step;
         Director.Points = StartPoints;
         Director.Money = StartMoney;
-    }
-
-    bool Called(const std::string& Call) const
-    {
-        return std::find(Host.Calls.begin(), Host.Calls.end(), Call) != Host.Calls.end();
-    }
-
-    bool CalledStartingWith(const std::string& Start) const
-    {
-        return std::any_of(Host.Calls.begin(), Host.Calls.end(),
-                           [&Start](const std::string& Call) { return Call.rfind(Start, 0) == 0; });
-    }
-
-    int32 MessagesOfKind(int32 MessageKind) const
-    {
-        return static_cast<int32>(std::count_if(Host.Messages.begin(), Host.Messages.end(),
-                                                [MessageKind](const FVertigyroMissionMessage& Message)
-                                                { return Message.Kind == MessageKind; }));
     }
 };
 } // namespace

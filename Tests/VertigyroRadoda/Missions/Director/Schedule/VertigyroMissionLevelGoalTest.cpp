@@ -1,6 +1,6 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
-#include "Fixtures/RecordingMissionHost.h"
+#include "Fixtures/MissionDirectorOnHost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,10 @@ namespace
 using FCalls = std::vector<std::string>;
 const FCalls Announcement = {"QueueSound(105, 100)", "PostMessage(5, -1, 80, 0, 0)"};
 
-struct FGoal
+struct FGoal : TMissionDirectorOnHost<>
 {
-    FRecordingMissionHost Host;
-    FVertigyroMissionDirector Director;
-
     explicit FGoal(int32 Goal = 1000)
     {
-        Host.Director = &Director;
-        Director.Init(&Host, 1);
         FVertigyroCareerCityParams First;
         First.Ctrl9 = 500;
         FVertigyroCareerCityParams Second;

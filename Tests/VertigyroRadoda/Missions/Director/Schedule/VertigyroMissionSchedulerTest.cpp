@@ -2,8 +2,8 @@
 
 #include "Core/Math/MathUtility.h"
 #include "Fixtures/MissionCareerCity.h"
+#include "Fixtures/MissionDirectorOnHost.h"
 #include "Fixtures/MissionDirectorTestEvents.h"
-#include "Fixtures/RecordingMissionHost.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +24,12 @@ constexpr int32 Speedup = 13107;        // 0.2 s
 constexpr int32 Interval = 380 << 16;   // 380 s
 constexpr float Frame60 = 1.0f / 60.0f; // 1092 in 16.16
 
-struct FScheduling
+struct FScheduling : TMissionDirectorOnHost<>
 {
-    FRecordingMissionHost Host;
-    FVertigyroMissionDirector Director;
-
-    FScheduling()
-    {
-        Host.Director = &Director;
-        Director.Init(&Host, 1);
-    }
-
     // Weights in category order 1..7, tier 1.
     void SetWeights(std::array<float, 7> W) { Director.SetActiveCityRecord(MakeCareerCityParams(0, W)); }
 
-    bool TriedToPlace() const
-    {
-        return std::find(Host.Calls.begin(), Host.Calls.end(), "GetPlayerViewTile()") != Host.Calls.end();
-    }
+    bool TriedToPlace() const { return Called("GetPlayerViewTile()"); }
 };
 
 // The first seed from 1 whose first draw satisfies the test.

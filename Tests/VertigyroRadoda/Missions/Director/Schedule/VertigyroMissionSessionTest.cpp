@@ -5,8 +5,8 @@
 #include "Fixtures/GoldenFile.h"
 #include "Fixtures/MissionCareerCity.h"
 #include "Fixtures/MissionDirectorBlockHash.h"
+#include "Fixtures/MissionDirectorOnHost.h"
 #include "Fixtures/MissionFixtureCity.h"
-#include "Fixtures/RecordingMissionHost.h"
 
 #include <gtest/gtest.h>
 
@@ -112,22 +112,18 @@ struct FSessionHost : FRecordingMissionHost
     }
 };
 
-struct FSession
+struct FSession : TMissionDirectorOnHost<FSessionHost>
 {
-    FSessionHost Host;
-    FVertigyroMissionDirector Director;
     std::map<int32, FEventLife> Lives;
     int32 GoalMessages = 0;
     int32 UnannouncedStarts = 0;
     int32 CountMismatches = 0;
     bool bSawJam = false;
 
-    FSession()
+    FSession() : TMissionDirectorOnHost(4242)
     {
         FMath::RandInit(1);
-        Host.Director = &Director;
         ScriptGrantingFixtureCity(Host);
-        Director.Init(&Host, 4242);
         // Tier 4: every type of every category.
         Director.CareerCities = {MakeCareerCityParams(3, {1, 1, 1, 1, 1, 1, 1}, LevelGoal)};
         Director.SelectCareerCity(0);

@@ -118,8 +118,8 @@ class UVertigyroParticleFXComponent : public USceneComponent
 private:
     int32 AllocateEffectSlot(int32 Category);
     // SpawnTypedEffect giving the slot it filled, -1 for none.
-    int32 SpawnTypedEffectSlot(uint8 EffectType, const FVector& Location, const FVector& VelocityCmPerSec,
-                               float SizeCm, int32 TileX, int32 TileY);
+    int32 SpawnTypedEffectSlot(uint8 EffectType, const FVector& Location, const FVector& VelocityCmPerSec, float SizeCm,
+                               int32 TileX, int32 TileY);
     void RecordSpawn(FVertigyroReplayEffectSpawn& Spawn);
     void InitEffectSlot(FVertigyroEffectSlot& Slot, uint8 EffectType, const FVector& Location,
                         const FVector& VelocityCmPerSec, float SizeCm, const FIntPoint& Tile);
@@ -128,8 +128,7 @@ private:
     void ReleaseSpiralSparks(FVertigyroEffectSlot& Effect);
     AUrbanexCityActor* FindCityActor();
     void AppendDot(const FEffectBurstView& View, const FVector& Point, uint8 ColorIndex);
-    void DrawShape(const FEffectBurstView& View, const FVertigyroEffectSlot& Slot, int32 SlotIndex,
-                   uint32 Tick20Seed);
+    void DrawShape(const FEffectBurstView& View, const FVertigyroEffectSlot& Slot, int32 SlotIndex, uint32 Tick20Seed);
     void ShowSections();
 
     TWeakObjectPtr<AUrbanexCityActor> CityActor;
@@ -139,8 +138,8 @@ private:
     const AActor* WaterTraceOwner = nullptr;
     bool bWaterTraceParamsBuilt = false;
     // Reused every frame: 0 the bursts, 1 the flat dots, lines and polygons.
-    FEffectMeshSection BurstSection;
-    FEffectMeshSection CardSection;
+    FMeshSectionArrays BurstSection;
+    FMeshSectionArrays CardSection;
 };
 
 // Whether the water tool may release a drop: below 125 cm and a value above 280.0 (16.16).

@@ -63,9 +63,9 @@ FLinearColor SrgbColor(uint8 R, uint8 G, uint8 B)
 FLinearColor GetFixedEffectColor(uint8 Index)
 {
     static const FColor FireColors[16] = {
-        {143, 16, 5, 255},  {144, 26, 5, 255},  {154, 32, 5, 255},  {159, 47, 5, 255},
-        {165, 53, 5, 255},  {170, 63, 10, 255}, {176, 69, 10, 255}, {181, 80, 10, 255},
-        {191, 90, 10, 255}, {192, 96, 10, 255}, {202, 111, 10, 255}, {207, 117, 10, 255},
+        {143, 16, 5, 255},   {144, 26, 5, 255},   {154, 32, 5, 255},   {159, 47, 5, 255},
+        {165, 53, 5, 255},   {170, 63, 10, 255},  {176, 69, 10, 255},  {181, 80, 10, 255},
+        {191, 90, 10, 255},  {192, 96, 10, 255},  {202, 111, 10, 255}, {207, 117, 10, 255},
         {208, 127, 10, 255}, {218, 133, 10, 255}, {223, 144, 10, 255}, {229, 154, 10, 255},
     };
     if (Index >= 16 && Index <= 31)
@@ -160,7 +160,7 @@ FVertigyroEffectPrimitive BuildEffectPrimitive(const FQuorlMeshObject& Object, c
     return Primitive;
 }
 
-void ShowSection(UProceduralMeshComponent& Mesh, int32 SectionIndex, const FEffectMeshSection& Section,
+void ShowSection(UProceduralMeshComponent& Mesh, int32 SectionIndex, const FMeshSectionArrays& Section,
                  UMaterialInterface* Material)
 {
     if (Section.Positions.empty())
@@ -168,8 +168,8 @@ void ShowSection(UProceduralMeshComponent& Mesh, int32 SectionIndex, const FEffe
         Mesh.ClearMeshSection(SectionIndex);
         return;
     }
-    Mesh.CreateMeshSection_LinearColor(SectionIndex, Section.Positions, Section.Triangles, Section.Normals,
-                                       Section.UV0, Section.Colors, Section.Tangents, false, false);
+    Mesh.CreateMeshSection_LinearColor(SectionIndex, Section.Positions, Section.Triangles, Section.Normals, Section.UV0,
+                                       Section.Colors, Section.Tangents, false, false);
     if (Material)
     {
         Mesh.SetMaterial(SectionIndex, Material);
@@ -265,9 +265,8 @@ void UVertigyroParticleFXComponent::DrawShape(const FEffectBurstView& View, cons
     const FVertigyroEffectPrimitive& Primitive = Found->second;
     const double Scale = Slot.SizeCm / std::max(Primitive.SizeCm, 1.0f);
     // The shape faces the camera with its x axis pointing at the viewer.
-    const auto Place = [&](const FVector& Q) {
-        return Slot.Location + (View.Right * Q.Y - View.Forward * Q.X + View.Up * Q.Z) * Scale;
-    };
+    const auto Place = [&](const FVector& Q)
+    { return Slot.Location + (View.Right * Q.Y - View.Forward * Q.X + View.Up * Q.Z) * Scale; };
     for (std::size_t Index = 0; Index < Primitive.Points.size(); ++Index)
     {
         const FVertigyroEffectPrimitivePoint& Point = Primitive.Points[Index];
