@@ -92,7 +92,6 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
         ReportFigures(State, "agent_ticks", AgentMicroseconds);
         State.counters["vehicles_mean"] = static_cast<double>(Vehicles) / MeasuredFrames;
         State.counters["pedestrians_mean"] = static_cast<double>(Pedestrians) / MeasuredFrames;
-        State.counters["own_spawning"] = Run.HasOwnVehicleSpawning() ? 1.0 : 0.0;
     }
 }
 

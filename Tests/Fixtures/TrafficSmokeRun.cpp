@@ -18,7 +18,7 @@ constexpr double PawnSpeedCmPerSec = 1500.0;
 constexpr double PawnHeightCm = 2000.0;
 // The town's loop of crossings the pawn flies round.
 constexpr int32 LoopCorners[][2] = {{60, 36}, {90, 36}, {90, 78}, {60, 78}};
-// The traffic's own think gets this long to bring a vehicle before the run spawns them.
+// The traffic's own think gets this long to bring pedestrians before the run stands them up.
 constexpr double OwnSpawningGraceSeconds = 1.0;
 
 uint64 MixPosition(uint64 Hash, const FVector& Location)
@@ -142,24 +142,19 @@ void FTrafficSmokeRun::Prepare(float DeltaSeconds)
 {
     ElapsedSeconds += DeltaSeconds;
     MovePawn(ElapsedSeconds);
-    if (!bFixtureSpawning && !bOwnVehicleSpawning)
-    {
-        bOwnVehicleSpawning = CountVehicles() > 0;
-        bFixtureSpawning = !bOwnVehicleSpawning && ElapsedSeconds >= OwnSpawningGraceSeconds;
-    }
-    // The fixture houses cover nearly all of their tiles, so the ambient rule places almost nobody.
+    // The ambient rule places almost nobody in the fixture town, so the benchmarks ask for people.
     if (!bFixturePedestrians && ElapsedSeconds >= OwnSpawningGraceSeconds)
     {
         bFixturePedestrians = Options.FixturePedestrians > 0 &&
                               static_cast<int32>(Traffic->PedestrianAgents.size()) < Options.FixturePedestrians / 4;
     }
-    if (bFixtureSpawning || bFixturePedestrians)
+    if (bFixturePedestrians)
     {
-        SpawnLikeTheThink(DeltaSeconds);
+        StandPedestriansLikeTheThink(DeltaSeconds);
     }
 }
 
-void FTrafficSmokeRun::SpawnLikeTheThink(float DeltaSeconds)
+void FTrafficSmokeRun::StandPedestriansLikeTheThink(float DeltaSeconds)
 {
     FixtureThinkSeconds += DeltaSeconds;
     if (FixtureThinkSeconds < Traffic->SpawnThinkIntervalSeconds)
@@ -167,50 +162,38 @@ void FTrafficSmokeRun::SpawnLikeTheThink(float DeltaSeconds)
         return;
     }
     FixtureThinkSeconds = 0.0f;
-    for (int32 Attempt = 0; bFixtureSpawning && Attempt < Traffic->MaxSpawnAttemptsPerThink &&
-                            CountVehicles() < Options.MaxVehicleAgents;
-         ++Attempt)
-    {
-        if (!SpawnFixtureAgent(true))
-        {
-            break;
-        }
-    }
-    for (int32 Attempt = 0; bFixturePedestrians && Attempt < Traffic->MaxSpawnAttemptsPerThink &&
+    for (int32 Attempt = 0; Attempt < Traffic->MaxSpawnAttemptsPerThink &&
                             static_cast<int32>(Traffic->PedestrianAgents.size()) < Options.FixturePedestrians;
          ++Attempt)
     {
-        SpawnFixtureAgent(false);
+        StandFixturePedestrian();
     }
 }
 
-bool FTrafficSmokeRun::SpawnFixtureAgent(bool bVehicle)
+void FTrafficSmokeRun::StandFixturePedestrian()
 {
     const std::vector<FVertigyroTrafficNode>& Nodes = Traffic->RoadNodes;
     const int32 Node = FixtureRandom.RandRange(0, static_cast<int32>(Nodes.size()) - 1);
     const FVertigyroTrafficNode& N = Nodes[Node];
     const double Distance = FVector::Dist2D(N.WorldPosition, Traffic->GetPopulationFocusPoint());
-    const double Farthest = bVehicle ? Traffic->SpawnRadiusCm
-                                     : Traffic->OriginalAmbientDespawnRadiusTiles * Traffic->EffectiveTileSize * 0.9;
+    const double Farthest = Traffic->OriginalAmbientDespawnRadiusTiles * Traffic->EffectiveTileSize * 0.9;
     // Portals and bridge pieces are no place to appear on; the rest of the road is.
     if (N.Links.empty() || Distance < Traffic->MinSpawnDistanceCm || Distance > Farthest ||
         IsTunnelPortalCode(N.BuildingCode) || !IsStraightRoadCode(N.BuildingCode))
     {
-        return false;
+        return;
     }
     const int32 From = N.Links[FixtureRandom.RandRange(0, static_cast<int32>(N.Links.size()) - 1)];
-    FVector Location = Traffic->GetLanePoint(Nodes, Node, From, -1, true);
-    if (!bVehicle)
-    {
-        // On the pavement beside the road.
-        Location += AVertigyroTrafficSystemActor::GetLaneSideVector(N.WorldPosition - Nodes[From].WorldPosition) *
-                    (0.3 * Traffic->EffectiveTileSize);
-    }
+    // On the pavement beside the road.
+    const FVector Location =
+        Traffic->GetLanePoint(Nodes, Node, From, -1, true) +
+        AVertigyroTrafficSystemActor::GetLaneSideVector(N.WorldPosition - Nodes[From].WorldPosition) *
+            (0.3 * Traffic->EffectiveTileSize);
     for (const TWeakObjectPtr<AVertigyroGroundAgent>& Other : Traffic->VehicleAgents)
     {
         if (Traffic->IsNearPoint(Other.Get(), Location))
         {
-            return false;
+            return;
         }
     }
     FActorSpawnParameters Parameters;
@@ -219,19 +202,8 @@ bool FTrafficSmokeRun::SpawnFixtureAgent(bool bVehicle)
         Traffic->GetGroundAgentClass(), Location, (N.WorldPosition - Nodes[From].WorldPosition).Rotation(), Parameters);
     if (!Agent)
     {
-        return false;
+        return;
     }
-    Agent->ConfigureAgent(bVehicle ? EVertigyroGroundAgentKind::Vehicle : EVertigyroGroundAgentKind::Pedestrian, "", "",
-                          bVehicle ? Traffic->VehicleSpeedCmPerSec : Traffic->PedestrianSpeedCmPerSec);
-    if (bVehicle)
-    {
-        Agent->RouteTargetNode = Node;
-        Agent->RoutePreviousNode = From;
-        Traffic->VehicleAgents.push_back(Agent);
-    }
-    else
-    {
-        Traffic->PedestrianAgents.push_back(Agent);
-    }
-    return true;
+    Agent->ConfigureAgent(EVertigyroGroundAgentKind::Pedestrian, "", "", Traffic->PedestrianSpeedCmPerSec);
+    Traffic->PedestrianAgents.push_back(Agent);
 }

@@ -27,9 +27,9 @@ struct FTrafficSmokeRunOptions
 };
 
 // The fixture city headless with its traffic: player 0's pawn flies a loop round the town at
-// 15 m/s, 20 m over the roads. While the traffic's own spawn think brings no vehicle, the run
-// spawns vehicles (and the pedestrians asked for) itself, on the traffic's lists, as the spawn
-// think would: every think, up to its attempts, until the caps.
+// 15 m/s, 20 m over the roads. The traffic's own spawn think brings the vehicles; while its ambient
+// rule keeps fewer than a quarter of the pedestrians asked for, the run stands them up itself on
+// the pavements, every think, up to its attempts, until the asked-for count.
 class FTrafficSmokeRun
 {
 public:
@@ -42,11 +42,8 @@ public:
     const std::string& GetSetupError() const { return SetupError; }
     // Prepare, then one world tick.
     void Step(float DeltaSeconds);
-    // Moves the pawn on and tops the population up when the run spawns it.
+    // Moves the pawn on and tops the pedestrians up when the run stands them up.
     void Prepare(float DeltaSeconds);
-    // False until the traffic's own spawn think has brought a vehicle.
-    bool HasOwnVehicleSpawning() const { return bOwnVehicleSpawning; }
-    bool IsFixtureSpawning() const { return bFixtureSpawning; }
     double GetElapsedSeconds() const { return ElapsedSeconds; }
     // Vehicles on the list and in tunnels.
     int32 CountVehicles() const;
@@ -60,8 +57,8 @@ public:
 
 private:
     void MovePawn(double Seconds);
-    void SpawnLikeTheThink(float DeltaSeconds);
-    bool SpawnFixtureAgent(bool bVehicle);
+    void StandPedestriansLikeTheThink(float DeltaSeconds);
+    void StandFixturePedestrian();
 
     FTemporaryFolder Folder;
     FTrafficSmokeRunOptions Options;
@@ -69,7 +66,5 @@ private:
     FRandomStream FixtureRandom;
     double ElapsedSeconds = 0.0;
     float FixtureThinkSeconds = 0.0f;
-    bool bOwnVehicleSpawning = false;
-    bool bFixtureSpawning = false;
     bool bFixturePedestrians = false;
 };
