@@ -46,7 +46,7 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
         FTrafficSmokeRunOptions Options;
         Options.AiMode = Mode;
         Options.AmbientPedestrianCap = Options.MaxPedestrianAgents;
-        Options.FixturePedestrians = Options.MaxPedestrianAgents;
+        Options.AmbientScanCap = Options.MaxPedestrianAgents;
         Options.bSimulateWholeMap = true;
         FTrafficSmokeRun Run(Options);
         if (!Run.GetSetupError().empty())

@@ -227,4 +227,6 @@ TEST(VertigyroTrafficSmoke, TheSpawnThinkFillsTheTownWithin20Seconds)
     }
     EXPECT_EQ(Run.CountVehicles(), 160);
     EXPECT_EQ(MostVehicles, 160);
+    EXPECT_GE(Run.Traffic->CountAmbientPedestrians(), Run.Traffic->MaxSpawnAttemptsPerThink)
+        << "the ambient rule's first scan round the pawn stands up a think's worth of people";
 }
