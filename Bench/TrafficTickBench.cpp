@@ -46,7 +46,7 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
         FTrafficSmokeRunOptions Options;
         Options.AiMode = Mode;
         Options.AmbientPedestrianCap = Options.MaxPedestrianAgents;
-        Options.FixturePedestrians = Options.MaxPedestrianAgents;
+        Options.AmbientScanCap = Options.MaxPedestrianAgents;
         Options.bSimulateWholeMap = true;
         FTrafficSmokeRun Run(Options);
         if (!Run.GetSetupError().empty())
@@ -92,7 +92,6 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
         ReportFigures(State, "agent_ticks", AgentMicroseconds);
         State.counters["vehicles_mean"] = static_cast<double>(Vehicles) / MeasuredFrames;
         State.counters["pedestrians_mean"] = static_cast<double>(Pedestrians) / MeasuredFrames;
-        State.counters["own_spawning"] = Run.HasOwnVehicleSpawning() ? 1.0 : 0.0;
     }
 }
 

@@ -18,5 +18,6 @@ for Preset in release checked; do
     cmake --preset "$Preset" >/dev/null
     cmake --build --preset "$Preset"
     echo "== $Preset tests"
-    ctest --preset "$Preset"
+    # The JUnit record (in the build folder) lets CI count the skipped tests.
+    ctest --preset "$Preset" --output-junit TestResults.xml
 done

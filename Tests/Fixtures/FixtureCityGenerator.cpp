@@ -3,7 +3,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
 #include "Core/Math/Color.h"
-#include "Fixtures/DfFileWriter.h"
+#include "Fixtures/PeopleInstallWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/WindowsBitmapWriter.h"
@@ -650,8 +650,8 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
     for (const int32 Corner : {0, 1, 2, 3})
     {
         const int32 Half = static_cast<int32>(0.9 * RawTile);
-        AddMarker(Hangar, FIntVector(Corner & 1 ? Half : -Half, 2 * RawLevel, Corner & 2 ? Half : -Half),
-                  LightFaceKind, RedSignalColor);
+        AddMarker(Hangar, FIntVector(Corner & 1 ? Half : -Half, 2 * RawLevel, Corner & 2 ? Half : -Half), LightFaceKind,
+                  RedSignalColor);
     }
     Main.push_back(std::move(Hangar));
     Main.push_back(MakeBox("HELIPAD139", 139, 0.45, 0.05, Shade(MarkingColors, 8)));
@@ -668,8 +668,9 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
         Vertex.X += static_cast<int32>(0.4 * RawTile);
         Vertex.Z += static_cast<int32>(0.4 * RawTile);
     }
-    AddMarker(Signal, FIntVector(static_cast<int32>(0.4 * RawTile), static_cast<int32>(0.6 * RawLevel),
-                                 static_cast<int32>(0.4 * RawTile)),
+    AddMarker(Signal,
+              FIntVector(static_cast<int32>(0.4 * RawTile), static_cast<int32>(0.6 * RawLevel),
+                         static_cast<int32>(0.4 * RawTile)),
               LightFaceKind, RedSignalColor);
     Main.push_back(std::move(Signal));
     // Trees of codes 6 to 12 (objects 269 to 275) and the rubble of codes 1 to 4 (object 335).
@@ -692,8 +693,7 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
         // corner give the half sizes.
         const auto Centre = static_cast<uint16>(Crown.Vertices.size());
         Crown.Vertices.push_back(FIntVector(0, static_cast<int32>(0.7 * RawLevel), 0));
-        Crown.Vertices.push_back(
-            FIntVector(static_cast<int32>((0.22 + 0.02 * Tree) * RawTile), 0, 0));
+        Crown.Vertices.push_back(FIntVector(static_cast<int32>((0.22 + 0.02 * Tree) * RawTile), 0, 0));
         Crown.AddFace({Centre, static_cast<uint16>(Centre + 1)}, TreeSpriteImage, SpriteFaceKind);
         Nature.push_back(std::move(Crown));
     }
@@ -761,8 +761,9 @@ std::string WriteFixtureCity(const std::string& RootFolder, const FFixtureCityOp
     }
     if (Options.bWriteMeshFiles)
     {
-        // The agents' figures; an install without them is not taken for one.
-        if (!SaveBytes(FDfFileWriter::MakePrivAnimFuzzSeeds().front().second, FPaths::Combine(Root, "X", "privanim.df")))
+        // The agents' figures, every one a pedestrian may be given; an install without them is not
+        // taken for one.
+        if (!SaveBytes(FPeopleInstallWriter().BuildFigureFile(), FPaths::Combine(Root, "X", "privanim.df")))
         {
             return {};
         }

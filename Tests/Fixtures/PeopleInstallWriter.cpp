@@ -31,25 +31,6 @@ std::vector<std::array<int8, 6>> MakePoses(int32 Frames, int32 Stride)
     return Points;
 }
 
-void WriteFigures(const FPeopleInstallWriter& Install, const FTemporaryFolder& Folder)
-{
-    FDfFileWriter Writer;
-    const std::vector<FDfFileWriter::FSkeletonPart> Skeleton = MakePersonSkeleton();
-    const std::array<int32, 5> Strides = {0, 2, 1, 0, 3};
-    for (size_t Clip = 0; Clip < Strides.size(); ++Clip)
-    {
-        Writer.AddClipPoses(Printf("p%dsk", static_cast<int32>(Clip)), static_cast<uint16>(Clip + 1),
-                            Install.FramesPerClip, PartCount, MakePoses(Install.FramesPerClip, Strides[Clip]));
-    }
-    uint16 Id = 1;
-    for (const std::string& Name : Install.FigureNames)
-    {
-        Writer.AddFigure(Name, Id++, Skeleton, {{"NoMo", "p0sk"}, {"1Wal", "p1sk"}, {"WvNo", "p2sk"}});
-    }
-    Writer.AddFigure(Install.DogName, Id, Skeleton, {{"DgSt", "p3sk"}, {"DgRn", "p4sk"}});
-    Folder.WriteBytes("X/privanim.df", Writer.Build());
-}
-
 void WriteVehicles(const FPeopleInstallWriter& Install, const FTemporaryFolder& Folder)
 {
     constexpr int32 One = FQuorlMeshFileWriter::RawOne;
@@ -80,9 +61,28 @@ void WriteHeads(const FTemporaryFolder& Folder)
 }
 } // namespace
 
+std::vector<uint8> FPeopleInstallWriter::BuildFigureFile() const
+{
+    FDfFileWriter Writer;
+    const std::vector<FDfFileWriter::FSkeletonPart> Skeleton = MakePersonSkeleton();
+    const std::array<int32, 5> Strides = {0, 2, 1, 0, 3};
+    for (size_t Clip = 0; Clip < Strides.size(); ++Clip)
+    {
+        Writer.AddClipPoses(Printf("p%dsk", static_cast<int32>(Clip)), static_cast<uint16>(Clip + 1), FramesPerClip,
+                            PartCount, MakePoses(FramesPerClip, Strides[Clip]));
+    }
+    uint16 Id = 1;
+    for (const std::string& Name : FigureNames)
+    {
+        Writer.AddFigure(Name, Id++, Skeleton, {{"NoMo", "p0sk"}, {"1Wal", "p1sk"}, {"WvNo", "p2sk"}});
+    }
+    Writer.AddFigure(DogName, Id, Skeleton, {{"DgSt", "p3sk"}, {"DgRn", "p4sk"}});
+    return Writer.Build();
+}
+
 void FPeopleInstallWriter::Write(const FTemporaryFolder& Folder) const
 {
-    WriteFigures(*this, Folder);
+    Folder.WriteBytes("X/privanim.df", BuildFigureFile());
     WriteVehicles(*this, Folder);
     WriteHeads(Folder);
     WritePeople1Sheet(Folder);

@@ -24,6 +24,8 @@ public:
     int32 FillerObjects = 300;
 
     void Write(const FTemporaryFolder& Folder) const;
+    // The bytes of X/privanim.df alone: every figure name and the dog.
+    std::vector<uint8> BuildFigureFile() const;
 };
 
 // Fifteen parts of the kinds a person is made of (round, box, tapered, cube), each hanging from

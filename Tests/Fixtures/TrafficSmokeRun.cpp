@@ -2,7 +2,6 @@
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Traffic/Grid/TrafficRoadCodes.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
@@ -18,8 +17,6 @@ constexpr double PawnSpeedCmPerSec = 1500.0;
 constexpr double PawnHeightCm = 2000.0;
 // The town's loop of crossings the pawn flies round.
 constexpr int32 LoopCorners[][2] = {{60, 36}, {90, 36}, {90, 78}, {60, 78}};
-// The traffic's own think gets this long to bring a vehicle before the run spawns them.
-constexpr double OwnSpawningGraceSeconds = 1.0;
 
 uint64 MixPosition(uint64 Hash, const FVector& Location)
 {
@@ -37,7 +34,6 @@ uint64 MixPosition(uint64 Hash, const FVector& Location)
 
 FTrafficSmokeRun::FTrafficSmokeRun(const FTrafficSmokeRunOptions& InOptions) : Options(InOptions)
 {
-    FixtureRandom.Initialize(Options.Seed);
     const std::string Root = Folder.File("Install");
     const std::string CityPath = WriteFixtureCity(Root);
     if (CityPath.empty())
@@ -59,6 +55,7 @@ FTrafficSmokeRun::FTrafficSmokeRun(const FTrafficSmokeRunOptions& InOptions) : O
     Traffic->MaxVehicleAgents = Options.MaxVehicleAgents;
     Traffic->MaxPedestrianAgents = Options.MaxPedestrianAgents;
     Traffic->OriginalAmbientRandomCap = Options.AmbientPedestrianCap;
+    Traffic->OriginalAmbientPeriodCap = Options.AmbientScanCap;
     Traffic->bSimulateWholeMap = Options.bSimulateWholeMap;
     Traffic->FinishSpawning(FTransform());
 
@@ -142,96 +139,4 @@ void FTrafficSmokeRun::Prepare(float DeltaSeconds)
 {
     ElapsedSeconds += DeltaSeconds;
     MovePawn(ElapsedSeconds);
-    if (!bFixtureSpawning && !bOwnVehicleSpawning)
-    {
-        bOwnVehicleSpawning = CountVehicles() > 0;
-        bFixtureSpawning = !bOwnVehicleSpawning && ElapsedSeconds >= OwnSpawningGraceSeconds;
-    }
-    // The fixture houses cover nearly all of their tiles, so the ambient rule places almost nobody.
-    if (!bFixturePedestrians && ElapsedSeconds >= OwnSpawningGraceSeconds)
-    {
-        bFixturePedestrians = Options.FixturePedestrians > 0 &&
-                              static_cast<int32>(Traffic->PedestrianAgents.size()) < Options.FixturePedestrians / 4;
-    }
-    if (bFixtureSpawning || bFixturePedestrians)
-    {
-        SpawnLikeTheThink(DeltaSeconds);
-    }
-}
-
-void FTrafficSmokeRun::SpawnLikeTheThink(float DeltaSeconds)
-{
-    FixtureThinkSeconds += DeltaSeconds;
-    if (FixtureThinkSeconds < Traffic->SpawnThinkIntervalSeconds)
-    {
-        return;
-    }
-    FixtureThinkSeconds = 0.0f;
-    for (int32 Attempt = 0; bFixtureSpawning && Attempt < Traffic->MaxSpawnAttemptsPerThink &&
-                            CountVehicles() < Options.MaxVehicleAgents;
-         ++Attempt)
-    {
-        if (!SpawnFixtureAgent(true))
-        {
-            break;
-        }
-    }
-    for (int32 Attempt = 0; bFixturePedestrians && Attempt < Traffic->MaxSpawnAttemptsPerThink &&
-                            static_cast<int32>(Traffic->PedestrianAgents.size()) < Options.FixturePedestrians;
-         ++Attempt)
-    {
-        SpawnFixtureAgent(false);
-    }
-}
-
-bool FTrafficSmokeRun::SpawnFixtureAgent(bool bVehicle)
-{
-    const std::vector<FVertigyroTrafficNode>& Nodes = Traffic->RoadNodes;
-    const int32 Node = FixtureRandom.RandRange(0, static_cast<int32>(Nodes.size()) - 1);
-    const FVertigyroTrafficNode& N = Nodes[Node];
-    const double Distance = FVector::Dist2D(N.WorldPosition, Traffic->GetPopulationFocusPoint());
-    const double Farthest = bVehicle ? Traffic->SpawnRadiusCm
-                                     : Traffic->OriginalAmbientDespawnRadiusTiles * Traffic->EffectiveTileSize * 0.9;
-    // Portals and bridge pieces are no place to appear on; the rest of the road is.
-    if (N.Links.empty() || Distance < Traffic->MinSpawnDistanceCm || Distance > Farthest ||
-        IsTunnelPortalCode(N.BuildingCode) || !IsStraightRoadCode(N.BuildingCode))
-    {
-        return false;
-    }
-    const int32 From = N.Links[FixtureRandom.RandRange(0, static_cast<int32>(N.Links.size()) - 1)];
-    FVector Location = Traffic->GetLanePoint(Nodes, Node, From, -1, true);
-    if (!bVehicle)
-    {
-        // On the pavement beside the road.
-        Location += AVertigyroTrafficSystemActor::GetLaneSideVector(N.WorldPosition - Nodes[From].WorldPosition) *
-                    (0.3 * Traffic->EffectiveTileSize);
-    }
-    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Other : Traffic->VehicleAgents)
-    {
-        if (Traffic->IsNearPoint(Other.Get(), Location))
-        {
-            return false;
-        }
-    }
-    FActorSpawnParameters Parameters;
-    Parameters.Owner = Traffic;
-    AVertigyroGroundAgent* const Agent = World->SpawnActor<AVertigyroGroundAgent>(
-        Traffic->GetGroundAgentClass(), Location, (N.WorldPosition - Nodes[From].WorldPosition).Rotation(), Parameters);
-    if (!Agent)
-    {
-        return false;
-    }
-    Agent->ConfigureAgent(bVehicle ? EVertigyroGroundAgentKind::Vehicle : EVertigyroGroundAgentKind::Pedestrian, "", "",
-                          bVehicle ? Traffic->VehicleSpeedCmPerSec : Traffic->PedestrianSpeedCmPerSec);
-    if (bVehicle)
-    {
-        Agent->RouteTargetNode = Node;
-        Agent->RoutePreviousNode = From;
-        Traffic->VehicleAgents.push_back(Agent);
-    }
-    else
-    {
-        Traffic->PedestrianAgents.push_back(Agent);
-    }
-    return true;
 }

@@ -2,7 +2,6 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
-#include "Core/Random/RandomStream.h"
 #include "Traffic/Types/VertigyroTrafficModes.h"
 
 #include "Engine/World/WorldTestFixture.h"
@@ -19,17 +18,15 @@ struct FTrafficSmokeRunOptions
     EVertigyroTrafficAiMode AiMode = EVertigyroTrafficAiMode::Original;
     int32 MaxVehicleAgents = 160;
     int32 MaxPedestrianAgents = 280;
+    // The ambient rule's two caps: the random one and the one that stops a scan.
     int32 AmbientPedestrianCap = 55;
-    // Ambient pedestrians the fixture keeps standing while the traffic spawns none of its own.
-    int32 FixturePedestrians = 0;
+    int32 AmbientScanCap = 76;
     bool bSimulateWholeMap = false;
     int32 Seed = 1996;
 };
 
 // The fixture city headless with its traffic: player 0's pawn flies a loop round the town at
-// 15 m/s, 20 m over the roads. While the traffic's own spawn think brings no vehicle, the run
-// spawns vehicles (and the pedestrians asked for) itself, on the traffic's lists, as the spawn
-// think would: every think, up to its attempts, until the caps.
+// 15 m/s, 20 m over the roads. Every vehicle and pedestrian comes from the traffic's own spawning.
 class FTrafficSmokeRun
 {
 public:
@@ -42,11 +39,8 @@ public:
     const std::string& GetSetupError() const { return SetupError; }
     // Prepare, then one world tick.
     void Step(float DeltaSeconds);
-    // Moves the pawn on and tops the population up when the run spawns it.
+    // Moves the pawn on.
     void Prepare(float DeltaSeconds);
-    // False until the traffic's own spawn think has brought a vehicle.
-    bool HasOwnVehicleSpawning() const { return bOwnVehicleSpawning; }
-    bool IsFixtureSpawning() const { return bFixtureSpawning; }
     double GetElapsedSeconds() const { return ElapsedSeconds; }
     // Vehicles on the list and in tunnels.
     int32 CountVehicles() const;
@@ -60,16 +54,9 @@ public:
 
 private:
     void MovePawn(double Seconds);
-    void SpawnLikeTheThink(float DeltaSeconds);
-    bool SpawnFixtureAgent(bool bVehicle);
 
     FTemporaryFolder Folder;
     FTrafficSmokeRunOptions Options;
     std::string SetupError;
-    FRandomStream FixtureRandom;
     double ElapsedSeconds = 0.0;
-    float FixtureThinkSeconds = 0.0f;
-    bool bOwnVehicleSpawning = false;
-    bool bFixtureSpawning = false;
-    bool bFixturePedestrians = false;
 };

@@ -1,3 +1,4 @@
+#include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 #include "Engine/Platform/RenderTestScenes.h"
 
@@ -17,7 +18,7 @@ TEST(DrawCallBudget, ScenesAt1280x720StayUnderTwoHundredDrawCalls)
     const std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(1280, 720, Reason);
     if (!Renderer)
     {
-        GTEST_SKIP() << "No OpenGL context: " << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     const struct
     {

@@ -1,4 +1,5 @@
 #include "Engine/Platform/GoldenImage.h"
+#include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 #include "Engine/Platform/RenderTestScenes.h"
 
@@ -31,7 +32,7 @@ TEST(FixtureCityNight, TheTownAtNightShowsLitWindowsUnderADarkSky)
     const std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(Size.X, Size.Y, Reason);
     if (!Renderer)
     {
-        GTEST_SKIP() << "No OpenGL context: " << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     FTestWorld World(false);
     const FMinimalViewInfo View = BuildFixtureCityNightScene(*World.World);

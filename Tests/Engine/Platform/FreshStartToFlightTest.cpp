@@ -1,3 +1,4 @@
+#include "Engine/Platform/MissingDevice.h"
 #include "EngineLoop.h"
 #include "LaunchOptions.h"
 
@@ -47,7 +48,8 @@ public:
         ProjectDir.emplace("VERTIGYRO_PROJECT_DIR", Folder.File("Project"));
         const std::string City = WriteFixtureCity(Folder.File("Vertigyro"));
         Folder.MakeFolder("Vertigyro/cities/career");
-        bInstalled = !City.empty() && std::filesystem::copy_file(City, Folder.File("Vertigyro/cities/career/city0.ux2"));
+        bInstalled =
+            !City.empty() && std::filesystem::copy_file(City, Folder.File("Vertigyro/cities/career/city0.ux2"));
     }
 
     FTemporaryFolder Folder;
@@ -64,8 +66,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Install.bInstalled);
-        Shot = FPaths::Combine(GetArtifactFolder(), std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
-        const std::string CommandLine = "-windowed -ResX=640 -ResY=480 -nosound -FixedDeltaSeconds=0.016 -Screenshot=\"" + Shot + "\"";
+        Shot = FPaths::Combine(GetArtifactFolder(),
+                               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+        const std::string CommandLine =
+            "-windowed -ResX=640 -ResY=480 -nosound -FixedDeltaSeconds=0.016 -Screenshot=\"" + Shot + "\"";
         FCommandLine::Set(CommandLine);
         FLaunchOptions Options;
         std::string Error;
@@ -74,7 +78,7 @@ protected:
         bStarted = true;
         if (!FApp::CanEverRender())
         {
-            GTEST_SKIP() << "no OpenGL context";
+            VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context");
         }
     }
     void TearDown() override

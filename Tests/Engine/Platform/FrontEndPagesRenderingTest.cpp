@@ -1,9 +1,12 @@
+#include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 
 #include "Fixtures/FrontEndArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"
 #include "Fixtures/ShippedFontsScope.h"
+#include "Media/MediaModule.h"
+#include "Media/NullMediaBackend.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
@@ -11,12 +14,10 @@
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SWindow.h"
-#include "Media/MediaModule.h"
-#include "Media/NullMediaBackend.h"
+#include "UI/Art/VertigyroHangarArt.h"
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 #include "UI/FrontEnd/SVertigyroMainMenu.h"
 #include "UI/FrontEnd/SVertigyroMessageBox.h"
-#include "UI/Art/VertigyroHangarArt.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST_F(FrontEndPagesRenderingTest, MainMenuOnTheOriginalArt)
 {
     if (!Renderer)
     {
-        GTEST_SKIP() << "No OpenGL context: " << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     const FRenderedImage Image = Draw(SNew(SVertigyroMainMenu).Art(MakeArt(true)), "FrontEndMainMenu");
     SCOPED_TRACE("drawn image: " + Artifact);
@@ -137,7 +138,7 @@ TEST_F(FrontEndPagesRenderingTest, MainMenuWithoutAnyArt)
 {
     if (!Renderer)
     {
-        GTEST_SKIP() << "No OpenGL context: " << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     const FRenderedImage Image = Draw(SNew(SVertigyroMainMenu).Art(MakeArt(false)), "FrontEndMainMenuNoArt");
     SCOPED_TRACE("drawn image: " + Artifact);
@@ -151,7 +152,7 @@ TEST_F(FrontEndPagesRenderingTest, YesNoBoxOnItsArtAndOnThePlainPanel)
 {
     if (!Renderer)
     {
-        GTEST_SKIP() << "No OpenGL context: " << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     const FText Question = FText::FromString("Save the game before leaving the city?");
     UVertigyroHangarArt* const Art = MakeArt(true);
@@ -174,7 +175,7 @@ TEST_F(FrontEndPagesRenderingTest, CareerSelectWithPreviewsAndAFadingHighlight)
 {
     if (!Renderer)
     {
-        GTEST_SKIP() << "No OpenGL context: " << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     // Previews that never decode show their texture's still clear colour.
     FNullMediaBackend Media;
@@ -183,7 +184,8 @@ TEST_F(FrontEndPagesRenderingTest, CareerSelectWithPreviewsAndAFadingHighlight)
     {
         Folders->WriteMovie(Folders->ContentFile("Movies/Career/CITY" + std::to_string(City) + "_S.mp4"));
     }
-    const std::shared_ptr<SVertigyroCareerSelect> Page = SNew(SVertigyroCareerSelect).Art(MakeArt(true)).CityIds({0, 1, 2});
+    const std::shared_ptr<SVertigyroCareerSelect> Page =
+        SNew(SVertigyroCareerSelect).Art(MakeArt(true)).CityIds({0, 1, 2});
     Page->SelectCity(1);
     Page->Tick(Page->GetCachedGeometry(), 0.0, 1.0f / 30.0f);
     const FRenderedImage Image = Draw(Page, "FrontEndCareerSelect");

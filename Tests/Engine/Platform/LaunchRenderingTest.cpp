@@ -1,6 +1,7 @@
+#include "Engine/Platform/MissingDevice.h"
+#include "Engine/Platform/OffscreenRendering.h"
 #include "Fixtures/PngSize.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "Engine/Platform/OffscreenRendering.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(LaunchRenderingTest, ScreenshotSwitchAndCommandWriteFramesOfAHeadlessRun)
                                  "-ExecCmds=\"Screenshot Shots/FromCommand.png\"");
     if (Run.StandardError.find("No OpenGL renderer") != std::string::npos)
     {
-        GTEST_SKIP() << Run.StandardError;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE(Run.StandardError);
     }
     ASSERT_EQ(Run.ExitCode, 0) << Run.StandardError;
     EXPECT_EQ(ReadPngFileSize(Folder.File("Last.png")), FIntPoint(200, 120)) << Run.StandardError;

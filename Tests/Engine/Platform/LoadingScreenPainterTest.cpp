@@ -1,15 +1,16 @@
+#include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 
 #include "Core/Image/PngWriter.h"
-#include "Object/ObjectGlobals.h"
 #include "Fixtures/SlatePaintProbe.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "Render/Texture/Texture2D.h"
+#include "Object/ObjectGlobals.h"
 #include "Platform/OpenGL/GLLoadingScreenPainter.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Backend/RenderFrameHook.h"
+#include "Render/Texture/Texture2D.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Application/SlateFrameHooks.h"
 #include "Slate/Styling/CoreStyle.h"
@@ -39,10 +40,12 @@ std::shared_ptr<SWidget> MakeCountingScreen(const FSlateDynamicImageBrush& Image
             {
                 FSlateBrush Frame;
                 Frame.ImageSize = Image.ImageSize;
-                FSlateDrawElement::MakeTexturedBox(List, Layer, Geometry.ToPaintGeometry(FVector2D(10, 10), FVector2D(64, 64)),
+                FSlateDrawElement::MakeTexturedBox(List, Layer,
+                                                   Geometry.ToPaintGeometry(FVector2D(10, 10), FVector2D(64, 64)),
                                                    Frame, Image.GetOwnedTexture());
-                FSlateDrawElement::MakeText(List, Layer + 1, Geometry.ToPaintGeometry(FVector2D(10, 100), FVector2D(200, 20)),
-                                            "Loading", FCoreStyle::GetDefaultFontStyle("Regular", 10));
+                FSlateDrawElement::MakeText(List, Layer + 1,
+                                            Geometry.ToPaintGeometry(FVector2D(10, 100), FVector2D(200, 20)), "Loading",
+                                            FCoreStyle::GetDefaultFontStyle("Regular", 10));
                 ++Paints;
             });
 }
@@ -54,20 +57,25 @@ TEST(LoadingScreenPainter, PaintsWhileTheGameThreadIsBusyAndHandsTheContextBackO
     std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(Width, Height, Reason);
     if (!Renderer)
     {
-        GTEST_SKIP() << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     FOpenGLRenderBackend& Backend = Renderer->GetBackend();
     FSlateApplication::Create(Backend.GetSlateRenderer());
     // The game's own frame: a green window drawn by the engine's Slate paint and render stages.
     const FLinearColor Green(0.0f, 1.0f, 0.0f, 1.0f);
     FSlateApplication::Get().AddWindow(
-        SNew(SWindow).ClientSize(FVector2D(Width, Height)).FixedDPIScale(1.0f)
-            [SNew(SSlatePaintProbe).DesiredSize(FVector2D(Width, Height)).OnPaintElements(
-                [Green](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
-                {
-                    FSlateDrawElement::MakeBox(List, Layer, Geometry.ToPaintGeometry(),
-                                               FCoreStyle::Get().GetBrush("WhiteBrush"), ESlateDrawEffect::None, Green);
-                })]);
+        SNew(SWindow)
+            .ClientSize(FVector2D(Width, Height))
+            .FixedDPIScale(
+                1.0f)[SNew(SSlatePaintProbe)
+                          .DesiredSize(FVector2D(Width, Height))
+                          .OnPaintElements(
+                              [Green](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
+                              {
+                                  FSlateDrawElement::MakeBox(List, Layer, Geometry.ToPaintGeometry(),
+                                                             FCoreStyle::Get().GetBrush("WhiteBrush"),
+                                                             ESlateDrawEffect::None, Green);
+                              })]);
     UEngine* const Engine = NewObject<UEngine>(nullptr, "PainterTestEngine");
     FSlatePaintFrameHook SlatePaint;
     FRenderFrameHook Render(Backend);

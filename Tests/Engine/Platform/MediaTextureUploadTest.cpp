@@ -1,3 +1,4 @@
+#include "Engine/Platform/MissingDevice.h"
 #include "Media/MediaSession.h"
 #include "Media/MediaTexture.h"
 #include "Platform/OpenGL/GLTextureCache.h"
@@ -40,7 +41,7 @@ TEST(MediaTextureUploadTest, FramesOfTheSameSizeReplaceThePixelsInPlace)
     std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(64, 64, Reason);
     if (!Renderer)
     {
-        GTEST_SKIP() << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     FGLTextureCache& Cache = Renderer->GetBackend().GetTextureCache();
     UMediaTexture* const Texture = NewObject<UMediaTexture>();

@@ -27,7 +27,7 @@ struct FRenderedImage
 
 // The renderer platform tests draw with: an offscreen SDL window of a fixed size (SDL_VIDEODRIVER
 // becomes "offscreen" unless the environment already names a driver) with the OpenGL back end,
-// not showing its frames. Null with the reason when no GL context can be had; tests then skip.
+// not showing its frames. Null with the reason when no GL context can be had (see MissingDevice.h).
 std::unique_ptr<FPlatformRenderer> MakeOffscreenRenderer(int32 Width, int32 Height, std::string& OutReason);
 
 // Draws the world's render scene from View Frames times (the exposure starts afresh and settles

@@ -1,5 +1,6 @@
-#include "Fixtures/PngSize.h"
+#include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
+#include "Fixtures/PngSize.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Platform/OpenGL/GLMeshCache.h"
@@ -136,7 +137,10 @@ IMPLEMENT_CLASS(ARendererTestActor);
 class OpenGLRendererTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { Renderer = MakeOffscreenRenderer(ImageWidth, ImageHeight, SkipReason).release(); }
+    static void SetUpTestSuite()
+    {
+        Renderer = MakeOffscreenRenderer(ImageWidth, ImageHeight, MissingRendererReason).release();
+    }
     static void TearDownTestSuite()
     {
         delete Renderer;
@@ -146,7 +150,7 @@ protected:
     {
         if (!Renderer)
         {
-            GTEST_SKIP() << "No OpenGL context: " << SkipReason;
+            VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + MissingRendererReason);
         }
         Actor = World->SpawnActor<ARendererTestActor>();
         ASSERT_NE(Actor, nullptr);
@@ -158,13 +162,13 @@ protected:
     }
 
     static FPlatformRenderer* Renderer;
-    static std::string SkipReason;
+    static std::string MissingRendererReason;
     FTestWorld World;
     ARendererTestActor* Actor = nullptr;
 };
 
 FPlatformRenderer* OpenGLRendererTest::Renderer = nullptr;
-std::string OpenGLRendererTest::SkipReason;
+std::string OpenGLRendererTest::MissingRendererReason;
 
 TEST_F(OpenGLRendererTest, EngineAxesLandWhereTheCameraLooksAndOnlyFrontFacesOfOneSidedMaterialsShow)
 {

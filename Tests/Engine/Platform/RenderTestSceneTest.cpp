@@ -1,4 +1,5 @@
 #include "Engine/Platform/GoldenImage.h"
+#include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 #include "Engine/Platform/RenderTestScenes.h"
 
@@ -19,7 +20,7 @@ TEST_P(RenderTestSceneTest, ShowsWhatTheSceneHoldsWhereItMustAndMatchesTheRefere
     const std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(Scene.Size.X, Scene.Size.Y, Reason);
     if (!Renderer)
     {
-        GTEST_SKIP() << "No OpenGL context: " << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     FTestWorld World;
     const FMinimalViewInfo View = Scene.Build(*World.World);

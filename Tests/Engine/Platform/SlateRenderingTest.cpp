@@ -1,4 +1,5 @@
 #include "Engine/Platform/GoldenImage.h"
+#include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 #include "Engine/Platform/RenderTestScenes.h"
 
@@ -11,9 +12,9 @@
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Backend/RenderScene.h"
+#include "Render/Texture/Texture2D.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Styling/CoreStyle.h"
-#include "Render/Texture/Texture2D.h"
 #include "Slate/Styling/SlateDynamicImageBrush.h"
 #include "Slate/Styling/SlatePngImage.h"
 #include "Slate/Widgets/Images/SImage.h"
@@ -42,7 +43,7 @@ std::string WriteCheckerPng(const FTemporaryFolder& Folder)
             const bool bEdge = X == 0 || Y == 0 || X == 15 || Y == 15;
             const bool bRed = ((X / 4) + (Y / 4)) % 2 == 0;
             const bool bMark = X >= 1 && X <= 4 && Y >= 1 && Y <= 4;
-            Pixels[Y * 16 + X] = bEdge  ? FColor(0, 200, 0)
+            Pixels[Y * 16 + X] = bEdge   ? FColor(0, 200, 0)
                                  : bMark ? FColor(255, 255, 255)
                                          : (bRed ? FColor(220, 40, 40) : FColor(40, 60, 220));
         }
@@ -105,56 +106,73 @@ TEST(SlateRendering, WidgetTreeMatchesTheReference)
     { Place(Canvas->AddSlot(), X, Y, W, H)[Widget]; };
 
     Add(0, 0, Width, Height, SNew(SImage).Image(White).ColorAndOpacity(FLinearColor(0.1f, 0.1f, 0.12f, 1.0f)));
-    Add(8, 6, 304, 20, SNew(STextBlock).Text(FText::FromString("Regular \xE2\x97\x8F\xE2\x96\xA0\xE2\x97\x80\xE2\x96\xB6\xE2\x80\x96 \xE2\x80\x94 \xE2\x86\x90\xE2\x86\x92 12\xC2\xB0 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x9C\x95"))
-                                .Font(FCoreStyle::GetDefaultFontStyle("Regular", 10)));
-    Add(8, 28, 304, 22, SNew(STextBlock).Text(FText::FromString("Bold \xC3\x84\xC3\x96\xC3\x9C \xC3\xA9t\xC3\xA9"))
-                            .Font(FCoreStyle::GetDefaultFontStyle("Bold", 12))
-                            .ColorAndOpacity(FLinearColor(1.0f, 0.8f, 0.2f, 1.0f))
-                            .ShadowOffset(FVector2D(1.0, 1.0)));
-    Add(8, 54, 120, 60, SNew(STextBlock).Text(FText::FromString("Wrapped text breaks at spaces to fit"))
-                            .AutoWrapText(true)
-                            .Font(FCoreStyle::GetDefaultFontStyle("Regular", 9)));
+    Add(8, 6, 304, 20,
+        SNew(STextBlock)
+            .Text(FText::FromString("Regular \xE2\x97\x8F\xE2\x96\xA0\xE2\x97\x80\xE2\x96\xB6\xE2\x80\x96 \xE2\x80\x94 "
+                                    "\xE2\x86\x90\xE2\x86\x92 12\xC2\xB0 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x9C\x95"))
+            .Font(FCoreStyle::GetDefaultFontStyle("Regular", 10)));
+    Add(8, 28, 304, 22,
+        SNew(STextBlock)
+            .Text(FText::FromString("Bold \xC3\x84\xC3\x96\xC3\x9C \xC3\xA9t\xC3\xA9"))
+            .Font(FCoreStyle::GetDefaultFontStyle("Bold", 12))
+            .ColorAndOpacity(FLinearColor(1.0f, 0.8f, 0.2f, 1.0f))
+            .ShadowOffset(FVector2D(1.0, 1.0)));
+    Add(8, 54, 120, 60,
+        SNew(STextBlock)
+            .Text(FText::FromString("Wrapped text breaks at spaces to fit"))
+            .AutoWrapText(true)
+            .Font(FCoreStyle::GetDefaultFontStyle("Regular", 9)));
     Add(140, 54, 70, 20,
-        SNew(SBorder).Clipping(EWidgetClipping::ClipToBounds).Padding(FMargin(0.0f)).BorderImage(White)
-            .BorderBackgroundColor(FLinearColor(0.2f, 0.0f, 0.2f, 1.0f))
-            [SNew(STextBlock).Text(FText::FromString("Clipped far beyond")).Font(FCoreStyle::GetDefaultFontStyle("Bold", 10))]);
-    Add(220, 50, 90, 60, SNew(SBorder).BorderImage(&Rounded).Padding(FMargin(10.0f))
-                             [SNew(STextBlock).Text(FText::FromString("Outline"))]);
+        SNew(SBorder)
+            .Clipping(EWidgetClipping::ClipToBounds)
+            .Padding(FMargin(0.0f))
+            .BorderImage(White)
+            .BorderBackgroundColor(
+                FLinearColor(0.2f, 0.0f, 0.2f, 1.0f))[SNew(STextBlock)
+                                                          .Text(FText::FromString("Clipped far beyond"))
+                                                          .Font(FCoreStyle::GetDefaultFontStyle("Bold", 10))]);
+    Add(220, 50, 90, 60,
+        SNew(SBorder).BorderImage(&Rounded).Padding(
+            FMargin(10.0f))[SNew(STextBlock).Text(FText::FromString("Outline"))]);
     Add(8, 120, 60, 60,
-        SNew(SSlatePaintProbe).OnPaintElements(
-            [White](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
-            {
-                FSlateDrawElement::MakeRotatedBox(List, Layer, Geometry.ToPaintGeometry(FVector2D(10, 10), FVector2D(40, 40)),
-                                                  White, ESlateDrawEffect::None, 30.0f, FVector2D(20, 20),
-                                                  FLinearColor(0.2f, 0.9f, 0.3f, 1.0f));
-            }));
+        SNew(SSlatePaintProbe)
+            .OnPaintElements(
+                [White](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
+                {
+                    FSlateDrawElement::MakeRotatedBox(
+                        List, Layer, Geometry.ToPaintGeometry(FVector2D(10, 10), FVector2D(40, 40)), White,
+                        ESlateDrawEffect::None, 30.0f, FVector2D(20, 20), FLinearColor(0.2f, 0.9f, 0.3f, 1.0f));
+                }));
     Add(80, 120, 100, 40,
-        SNew(SSlatePaintProbe).OnPaintElements(
-            [](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
-            {
-                FSlateDrawElement::MakeGradient(List, Layer, Geometry.ToPaintGeometry(),
-                                                {{FVector2D(0, 0), FLinearColor(1, 0, 0, 1)},
-                                                 {FVector2D(50, 0), FLinearColor(0, 1, 0, 1)},
-                                                 {FVector2D(100, 0), FLinearColor(0, 0, 1, 1)}},
-                                                Orient_Vertical);
-                FSlateDrawElement::MakeLines(List, Layer + 1, Geometry.ToPaintGeometry(),
-                                             {FVector2D(0, 38), FVector2D(50, 2), FVector2D(100, 38)},
-                                             ESlateDrawEffect::None, FLinearColor::White, true, 2.0f);
-            }));
+        SNew(SSlatePaintProbe)
+            .OnPaintElements(
+                [](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
+                {
+                    FSlateDrawElement::MakeGradient(List, Layer, Geometry.ToPaintGeometry(),
+                                                    {{FVector2D(0, 0), FLinearColor(1, 0, 0, 1)},
+                                                     {FVector2D(50, 0), FLinearColor(0, 1, 0, 1)},
+                                                     {FVector2D(100, 0), FLinearColor(0, 0, 1, 1)}},
+                                                    Orient_Vertical);
+                    FSlateDrawElement::MakeLines(List, Layer + 1, Geometry.ToPaintGeometry(),
+                                                 {FVector2D(0, 38), FVector2D(50, 2), FVector2D(100, 38)},
+                                                 ESlateDrawEffect::None, FLinearColor::White, true, 2.0f);
+                }));
     Add(190, 120, 60, 60,
-        SNew(SSlatePaintProbe).OnPaintElements(
-            [](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
-            {
-                std::vector<FSlateVertex> Vertices(3);
-                Vertices[0].Position = FVector2D(30, 0);
-                Vertices[0].Color = FColor(255, 0, 0);
-                Vertices[1].Position = FVector2D(60, 60);
-                Vertices[1].Color = FColor(0, 255, 0);
-                Vertices[2].Position = FVector2D(0, 60);
-                Vertices[2].Color = FColor(0, 0, 255);
-                const uint16 Indices[] = {0, 1, 2};
-                FSlateDrawElement::MakeCustomVerts(List, Layer, Geometry.ToPaintGeometry(), nullptr, Vertices, Indices);
-            }));
+        SNew(SSlatePaintProbe)
+            .OnPaintElements(
+                [](const FGeometry& Geometry, FSlateWindowElementList& List, int32 Layer, bool)
+                {
+                    std::vector<FSlateVertex> Vertices(3);
+                    Vertices[0].Position = FVector2D(30, 0);
+                    Vertices[0].Color = FColor(255, 0, 0);
+                    Vertices[1].Position = FVector2D(60, 60);
+                    Vertices[1].Color = FColor(0, 255, 0);
+                    Vertices[2].Position = FVector2D(0, 60);
+                    Vertices[2].Color = FColor(0, 0, 255);
+                    const uint16 Indices[] = {0, 1, 2};
+                    FSlateDrawElement::MakeCustomVerts(List, Layer, Geometry.ToPaintGeometry(), nullptr, Vertices,
+                                                       Indices);
+                }));
     Add(260, 120, 48, 48, SNew(SImage).Image(&Checker));
     Add(260, 176, 48, 48, SNew(SImage).Image(&Mirrored));
     Add(8, 190, 200, 40,
@@ -165,7 +183,7 @@ TEST(SlateRendering, WidgetTreeMatchesTheReference)
     std::string Reason;
     if (!MakeScene(Scene, Canvas, Reason))
     {
-        GTEST_SKIP() << "No OpenGL context: " << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     const FRenderedImage Image = Scene.Draw();
     ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
@@ -184,7 +202,7 @@ TEST(SlateRendering, UserInterfaceIsDrawnOverTheSceneInScreenshots)
     const std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(Scene.Size.X, Scene.Size.Y, Reason);
     if (!Renderer)
     {
-        GTEST_SKIP() << "No OpenGL context: " << Reason;
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     FTestWorld World;
     const FMinimalViewInfo View = Scene.Build(*World.World);
@@ -197,7 +215,8 @@ TEST(SlateRendering, UserInterfaceIsDrawnOverTheSceneInScreenshots)
     } ApplicationScope;
     FSlateApplication::Create(Backend.GetSlateRenderer());
     std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
-    Place(Canvas->AddSlot(), 10, 10, 20, 12)[SNew(SImage).Image(FCoreStyle::Get().GetBrush("WhiteBrush")).ColorAndOpacity(FLinearColor(0, 1, 0, 1))];
+    Place(Canvas->AddSlot(), 10, 10, 20,
+          12)[SNew(SImage).Image(FCoreStyle::Get().GetBrush("WhiteBrush")).ColorAndOpacity(FLinearColor(0, 1, 0, 1))];
     FSlateApplication::Get().AddWindow(
         SNew(SWindow).ClientSize(FVector2D(Scene.Size.X, Scene.Size.Y)).FixedDPIScale(1.0f)[Canvas]);
     FSlateApplication::Get().TickAndDrawWidgets();

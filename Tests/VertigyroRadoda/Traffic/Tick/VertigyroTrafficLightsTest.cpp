@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -216,6 +217,40 @@ TEST_F(VertigyroTrafficLightsTest, JamsMissingRoutesAndLeavingAJunctionStayOutOf
     EXPECT_EQ(StateOf(NoMoveTarget), nullptr);
     ASSERT_NE(StateOf(Leaving), nullptr);
     EXPECT_GT(StateOf(Leaving)->IntersectionCommitSeconds, 0.0f);
+}
+
+TEST_F(VertigyroTrafficLightsTest, OnlyTheModernizedRulesInNormalFlowStopVehiclesAtRedLights)
+{
+    Traffic->bStaggerTrafficLightPhases = false;
+    AdvanceTo(1.0); // even phase: along y is red
+    const struct
+    {
+        EVertigyroTrafficAiMode Ai;
+        EVertigyroTrafficFlowMode Flow;
+        bool bLights;
+    } Cases[] = {
+        {EVertigyroTrafficAiMode::Original, EVertigyroTrafficFlowMode::Normal, false},
+        {EVertigyroTrafficAiMode::Original, EVertigyroTrafficFlowMode::TrafficJam, false},
+        {EVertigyroTrafficAiMode::Modernized, EVertigyroTrafficFlowMode::Normal, true},
+        {EVertigyroTrafficAiMode::Modernized, EVertigyroTrafficFlowMode::TrafficJam, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        const std::string Name =
+            std::to_string(static_cast<int>(Case.Ai)) + " " + std::to_string(static_cast<int>(Case.Flow));
+        Traffic->TrafficAiMode = Case.Ai;
+        Traffic->TrafficFlowMode = Case.Flow;
+        Traffic->VehicleAgents.clear();
+        Traffic->VehicleStates.clear();
+        // Halfway into the slowing before its slot, 205 cm before the stop line.
+        AVertigyroGroundAgent* const Car = Approach(205.0 + 215.0, N);
+        Traffic->Tick(0.1f);
+        EXPECT_EQ(IsHeld(Car), Case.bLights) << Name;
+        if (Case.bLights)
+        {
+            EXPECT_NEAR(Car->SpeedScale, std::pow(0.5f, 1.45f), 1e-5) << Name;
+        }
+    }
 }
 
 TEST_F(VertigyroTrafficLightsTest, APausedGameFreezesTheLights)

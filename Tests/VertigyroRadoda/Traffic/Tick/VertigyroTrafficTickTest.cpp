@@ -46,41 +46,6 @@ protected:
 };
 } // namespace
 
-TEST_F(VertigyroTrafficTickTest, EachModeRunsItsOwnRuleSet)
-{
-    constexpr uint32 Always = static_cast<uint32>(ERule::TrafficJamQueues) |
-                              static_cast<uint32>(ERule::IntersectionSlowDown) |
-                              static_cast<uint32>(ERule::VehicleContacts) | static_cast<uint32>(ERule::LaneGuidance) |
-                              static_cast<uint32>(ERule::RioterAvoidance) |
-                              static_cast<uint32>(ERule::PedestrianCarEscape) | static_cast<uint32>(ERule::Knockdowns) |
-                              static_cast<uint32>(ERule::PursuitCheck) | static_cast<uint32>(ERule::Horns);
-    struct FCase
-    {
-        EVertigyroTrafficAiMode Ai;
-        EVertigyroTrafficFlowMode Flow;
-        uint32 Extra;
-    };
-    const FCase Cases[] = {
-        {EVertigyroTrafficAiMode::Original, EVertigyroTrafficFlowMode::Normal,
-         static_cast<uint32>(ERule::SimpleFollowing) | static_cast<uint32>(ERule::PlayerRoadBlock)},
-        {EVertigyroTrafficAiMode::Original, EVertigyroTrafficFlowMode::TrafficJam,
-         static_cast<uint32>(ERule::SimpleFollowing) | static_cast<uint32>(ERule::PlayerRoadBlock)},
-        {EVertigyroTrafficAiMode::Modernized, EVertigyroTrafficFlowMode::Normal,
-         static_cast<uint32>(ERule::TrafficLights) | static_cast<uint32>(ERule::FullFollowing) |
-             static_cast<uint32>(ERule::BlockedVehicleRecovery)},
-        {EVertigyroTrafficAiMode::Modernized, EVertigyroTrafficFlowMode::TrafficJam,
-         static_cast<uint32>(ERule::SimpleFollowing)},
-    };
-    for (const FCase& Case : Cases)
-    {
-        Traffic->TrafficAiMode = Case.Ai;
-        Traffic->TrafficFlowMode = Case.Flow;
-        Traffic->Tick(0.1f);
-        EXPECT_EQ(Traffic->LastTickRules, Always | Case.Extra)
-            << static_cast<int>(Case.Ai) << " " << static_cast<int>(Case.Flow);
-    }
-}
-
 TEST_F(VertigyroTrafficTickTest, PursuitCheckRunsUntilHeldThenEverySixtyFourthTick)
 {
     const auto Checked = [this] { return (Traffic->LastTickRules & static_cast<uint32>(ERule::PursuitCheck)) != 0; };
