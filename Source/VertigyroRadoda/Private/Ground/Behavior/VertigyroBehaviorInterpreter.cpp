@@ -14,7 +14,6 @@ namespace Attribute = VertigyroBehaviorAttribute;
 
 constexpr int32 GotoOpcode = 38;
 constexpr int32 RestartReplacesTopFrom = 11;
-constexpr int32 MedevacHead = 10;
 
 // Edges of the original programs that are replaced, matched on the edge being followed.
 struct FEdgeRedirection
@@ -163,9 +162,9 @@ void ResetPersonForState(FVertigyroPersonBehavior& Behavior, int32 PersonState)
 {
     Behavior.Attributes[Attribute::PersonState] = static_cast<int16>(PersonState);
     Behavior.Attributes[Attribute::PersonStateGroup] = static_cast<int16>(GetPersonStateGroup(PersonState));
-    if (PersonState == static_cast<int32>(EVertigyroPersonState::MedevacPatient))
+    if (PersonState == EVertigyroPersonState::MedevacPatient)
     {
-        Behavior.Attributes[Attribute::Head] = MedevacHead;
+        Behavior.Attributes[Attribute::Head] = MedevacPatientHeadValue;
     }
     Behavior.Frames.clear();
     const int32 Program = GetInitialProgramForState(PersonState);
@@ -235,8 +234,7 @@ EVertigyroBehaviorRunResult RunBehavior(FVertigyroPersonBehavior& Behavior, cons
             return EResult::Stopped;
         }
         // A host operation may have emptied the stack; that ends the run like a final return.
-        if (Behavior.Frames.empty() ||
-            !FollowEdge(Behavior, Programs, Result == EVertigyroPrimitiveResult::True))
+        if (Behavior.Frames.empty() || !FollowEdge(Behavior, Programs, Result == EVertigyroPrimitiveResult::True))
         {
             return EResult::Done;
         }

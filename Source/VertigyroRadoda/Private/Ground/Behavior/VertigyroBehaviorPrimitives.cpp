@@ -238,8 +238,7 @@ bool EvaluateBehaviorExpression(FVertigyroPersonBehavior& Behavior, const FVerti
 }
 
 EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Behavior,
-                                                   const FVertigyroBehaviorRecord& Record,
-                                                   IVertigyroBehaviorHost& Host)
+                                                   const FVertigyroBehaviorRecord& Record, IVertigyroBehaviorHost& Host)
 {
     const std::array<uint16, 4>& Op = Record.Operands;
     std::array<int16, VertigyroBehavior::AttributeCount>& Attributes = Behavior.Attributes;
@@ -355,7 +354,7 @@ EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Beh
         return RestartStateProgram(Behavior) ? EResult::Yield : EResult::True;
     case 27:
         Host.SetBumpRadiusFactor(Attributes[Attribute::Agitation] > 5 ? AgitatedBumpRadiusFactor
-                                                                       : CalmBumpRadiusFactor);
+                                                                      : CalmBumpRadiusFactor);
         return EResult::True;
     case 28:
         return Host.JoinActiveRiot(Behavior) ? EResult::Yield : EResult::False;
@@ -470,7 +469,7 @@ EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Beh
         Behavior.ClearSelection();
         return EResult::True;
     case 73:
-        return FromBool(Host.AnyPersonInState(static_cast<int32>(EVertigyroPersonState::HospitalWorker)));
+        return FromBool(Host.AnyPersonInState(EVertigyroPersonState::HospitalWorker));
     case 74:
         FDirectLocal(Behavior, Op[0]).Set(Wrap16(Host.GetCityTier()));
         return EResult::True;
