@@ -19,19 +19,33 @@ struct FBehaviorClassRow
 
 constexpr int32 FallbackBehaviorClass = 4;
 
+// One row per class, as in the class table.
+// clang-format off
 constexpr FBehaviorClassRow BehaviorClassRows[BehaviorClassCount] = {
-    {"Blonde", 4, 500, VertigyroVoiceGroup::Heels},       {"Woman", 8, 400, VertigyroVoiceGroup::Heels},
-    {"2woman", 6, 400, VertigyroVoiceGroup::Heels},       {"Child", 7, 700, VertigyroVoiceGroup::Shoes},
-    {"5man", 5, 0, VertigyroVoiceGroup::Shoes},           {"fatman", 7, -700, VertigyroVoiceGroup::Shoes},
-    {"SUIT", 7, -200, VertigyroVoiceGroup::Boots},        {"SUIT", 7, -300, VertigyroVoiceGroup::Shoes},
-    {"5.5man", 5, -100, VertigyroVoiceGroup::Shoes},      {"SHADES", 5, 300, VertigyroVoiceGroup::Shoes},
-    {"2DOGG", 6, 900, VertigyroVoiceGroup::Shoes},        {"2blonde", 9, -500, VertigyroVoiceGroup::Heels},
-    {"Medik", 3, -300, VertigyroVoiceGroup::Shoes},       {"Fireman", 2, -300, VertigyroVoiceGroup::Boots},
-    {"Kopp", 1, -300, VertigyroVoiceGroup::Boots},        {"Badguy", 5, -900, VertigyroVoiceGroup::Shoes},
-    {"Nessie", 4, -1000, VertigyroVoiceGroup::Shoes},     {"Coww", 4, -1000, VertigyroVoiceGroup::Shoes},
-    {"TubaExpert", 7, -1000, VertigyroVoiceGroup::Boots}, {"pilot", 0, -1000, VertigyroVoiceGroup::Boots},
-    {"Crooner", 7, -8000, VertigyroVoiceGroup::Shoes},    {"swimmer", 5, 1000, VertigyroVoiceGroup::Shoes},
+    {"Blonde", 4, 500, VertigyroVoiceGroup::Heels},
+    {"Woman", 8, 400, VertigyroVoiceGroup::Heels},
+    {"2woman", 6, 400, VertigyroVoiceGroup::Heels},
+    {"Child", 7, 700, VertigyroVoiceGroup::Shoes},
+    {"5man", 5, 0, VertigyroVoiceGroup::Shoes},
+    {"fatman", 7, -700, VertigyroVoiceGroup::Shoes},
+    {"SUIT", 7, -200, VertigyroVoiceGroup::Boots},
+    {"SUIT", 7, -300, VertigyroVoiceGroup::Shoes},
+    {"5.5man", 5, -100, VertigyroVoiceGroup::Shoes},
+    {"SHADES", 5, 300, VertigyroVoiceGroup::Shoes},
+    {"2DOGG", 6, 900, VertigyroVoiceGroup::Shoes},
+    {"2blonde", 9, -500, VertigyroVoiceGroup::Heels},
+    {"Medik", 3, -300, VertigyroVoiceGroup::Shoes},
+    {"Fireman", 2, -300, VertigyroVoiceGroup::Boots},
+    {"Kopp", 1, -300, VertigyroVoiceGroup::Boots},
+    {"Badguy", 5, -900, VertigyroVoiceGroup::Shoes},
+    {"Nessie", 4, -1000, VertigyroVoiceGroup::Shoes},
+    {"Coww", 4, -1000, VertigyroVoiceGroup::Shoes},
+    {"TubaExpert", 7, -1000, VertigyroVoiceGroup::Boots},
+    {"pilot", 0, -1000, VertigyroVoiceGroup::Boots},
+    {"Crooner", 7, -8000, VertigyroVoiceGroup::Shoes},
+    {"swimmer", 5, 1000, VertigyroVoiceGroup::Shoes},
 };
+// clang-format on
 
 int32 ClampBehaviorClass(int32 BehaviorClass)
 {
