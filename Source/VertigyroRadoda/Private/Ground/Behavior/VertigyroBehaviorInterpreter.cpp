@@ -1,6 +1,7 @@
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 
 #include "Ground/Behavior/VertigyroBehaviorHost.h"
+#include "Ground/Behavior/VertigyroBehaviorOpcode.h"
 #include "Ground/Behavior/VertigyroBehaviorPrimitives.h"
 #include "Ground/VertigyroBehaviorTrace.h"
 #include "Ground/VertigyroPeopleRules.h"
@@ -12,7 +13,6 @@ namespace
 using namespace VertigyroBehavior;
 namespace Attribute = VertigyroBehaviorAttribute;
 
-constexpr int32 GotoOpcode = 38;
 constexpr int32 RestartReplacesTopFrom = 11;
 
 // Edges of the original programs that are replaced, matched on the edge being followed.
@@ -27,8 +27,8 @@ struct FEdgeRedirection
 };
 
 constexpr FEdgeRedirection EdgeRedirections[] = {
-    {GotoOpcode, true, 1150, 18, 12, 19},
-    {GotoOpcode, true, 1060, 13, 7, 11},
+    {EVertigyroBehaviorOpcode::Goto, true, 1150, 18, 12, 19},
+    {EVertigyroBehaviorOpcode::Goto, true, 1060, 13, 7, 11},
     {1102, false, 1150, 19, 12, 16},
     {1102, false, 1060, 11, 7, 10},
 };
