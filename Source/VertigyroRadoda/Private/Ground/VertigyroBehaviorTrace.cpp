@@ -1,5 +1,7 @@
 #include "Ground/VertigyroBehaviorTrace.h"
 
+#include "Profile/People/VertigyroPeopleRules.h"
+
 DEFINE_LOG_CATEGORY(LogVertigyroPeople);
 
 bool IsPeopleTraceEnabled()
@@ -27,37 +29,37 @@ const char* GetPersonStateTraceName(int32 PersonState)
 {
     switch (PersonState)
     {
-    case 0:
+    case EVertigyroPersonState::Ambient:
         return "ambient";
-    case 1:
+    case EVertigyroPersonState::Rescue:
         return "rescue";
-    case 2:
+    case EVertigyroPersonState::RooftopVictim:
         return "roof-victim";
-    case 3:
+    case EVertigyroPersonState::Rioter:
         return "rioter";
-    case 4:
+    case EVertigyroPersonState::TransportFare:
         return "transport";
-    case 5:
+    case EVertigyroPersonState::HospitalWorker:
         return "hospital";
-    case 6:
+    case EVertigyroPersonState::MedevacPatient:
         return "medevac";
-    case 7:
+    case EVertigyroPersonState::AerialCop:
         return "cop-air";
-    case 8:
+    case EVertigyroPersonState::FootCop:
         return "cop-foot";
-    case 9:
+    case EVertigyroPersonState::Fireman:
         return "fireman";
-    case 10:
+    case EVertigyroPersonState::Robber:
         return "robber";
-    case 11:
+    case EVertigyroPersonState::Arsonist:
         return "arsonist";
-    case 12:
+    case EVertigyroPersonState::Mugger:
         return "mugger";
-    case 13:
+    case EVertigyroPersonState::Burglar:
         return "burglar";
-    case 17:
+    case EVertigyroPersonState::BandLeader:
         return "band-leader";
-    case 18:
+    case EVertigyroPersonState::BandMember:
         return "band-member";
     default:
         return "state";

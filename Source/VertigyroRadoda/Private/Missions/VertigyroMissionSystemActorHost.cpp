@@ -5,6 +5,7 @@
 #include "Core/Math/Box.h"
 #include "Core/Math/Rotator.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "Missions/VertigyroFixedHeight.h"
 #include "Missions/VertigyroMissionGameFlow.h"
 #include "Missions/VertigyroMissionSystemActor.h"
@@ -23,9 +24,6 @@ namespace
 {
 constexpr int32 MapCentreTile = 64;
 constexpr double FixedSecondsPerSecond = 65536.0;
-constexpr int32 RioterRole = 3;
-constexpr int32 FirstCriminalRole = 10;
-constexpr int32 LastCriminalRole = 13;
 constexpr int32 DemolitionSoundSlot = 4;
 constexpr int32 DustSizeStep = 4;
 constexpr uint8 DebrisEffectType = 4;
@@ -133,7 +131,8 @@ bool AVertigyroMissionSystemActor::StartBoatRescue(int32 EventId, int32 RescueTi
 bool AVertigyroMissionSystemActor::StartTrainRescue(int32 EventId, int32 RescueTime, int32& OutX, int32& OutY)
 {
     AVertigyroAmbientVehiclesActor* const Ambient = GetAmbientVehiclesActor();
-    return Ambient && Ambient->StartTrainFireEvent(EventId, static_cast<float>(RescueTime / FixedSecondsPerSecond), OutX, OutY);
+    return Ambient &&
+           Ambient->StartTrainFireEvent(EventId, static_cast<float>(RescueTime / FixedSecondsPerSecond), OutX, OutY);
 }
 
 bool AVertigyroMissionSystemActor::SpawnRobberCar(int32 EventId, int32 X, int32 Y, int32 Value)
@@ -174,8 +173,7 @@ bool AVertigyroMissionSystemActor::FindFreeTileNear(int32 X, int32 Y, int32& Out
     return Traffic->FindFreeTileNear(X, Y, OutX, OutY);
 }
 
-bool AVertigyroMissionSystemActor::SpawnEventPerson(int32 Role, int32 BehaviorClass, int32 X, int32 Y,
-                                                    int32 EventId)
+bool AVertigyroMissionSystemActor::SpawnEventPerson(int32 Role, int32 BehaviorClass, int32 X, int32 Y, int32 EventId)
 {
     AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
     AVertigyroGroundAgent* Person = nullptr;
@@ -183,13 +181,14 @@ bool AVertigyroMissionSystemActor::SpawnEventPerson(int32 Role, int32 BehaviorCl
     {
         return false;
     }
-    if (Role == RioterRole && Person)
+    if (Role == EVertigyroPersonState::Rioter && Person)
     {
         PendingRioters.push_back({EventId, Person});
     }
     int32 TileX = -1;
     int32 TileY = -1;
-    if (Role >= FirstCriminalRole && Role <= LastCriminalRole && Person && Person->GetAgentTile(TileX, TileY))
+    if (Role >= EVertigyroPersonState::Robber && Role <= EVertigyroPersonState::Burglar && Person &&
+        Person->GetAgentTile(TileX, TileY))
     {
         // The event's marker follows the criminal from where it actually stands.
         Director.ApplyNotice({EVertigyroMissionNotice::SetTile, EventId, TileX, TileY, 0, true});

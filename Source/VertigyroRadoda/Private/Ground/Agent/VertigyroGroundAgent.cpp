@@ -7,6 +7,7 @@
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 #include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Profile/Settings/VertigyroVehicleMaterialSubsystem.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/Material.h"
@@ -63,8 +64,7 @@ const FTextureMaterials& GetTextureMaterials()
     if (!Materials.bResolved || Materials.Sprite.IsStale() || Materials.FigureHead.IsStale())
     {
         Materials.Sprite = FindMaterial("/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
-        Materials.FigureHead =
-            FindMaterial("/Game/Materials/M_VertigyroLitSpriteTexture.M_VertigyroLitSpriteTexture");
+        Materials.FigureHead = FindMaterial("/Game/Materials/M_VertigyroLitSpriteTexture.M_VertigyroLitSpriteTexture");
         Materials.bResolved = true;
     }
     return Materials;
@@ -80,8 +80,7 @@ const FClassAssets& GetClassAssets()
 {
     static const FClassAssets Assets{
         LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube"),
-        LoadObject<UMaterialInterface>(nullptr,
-                                       "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor")};
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor")};
     return Assets;
 }
 
@@ -106,9 +105,12 @@ EVertigyroMissionPassengerKind PassengerKindForState(int32 PersonState)
 {
     switch (PersonState)
     {
-    case 4: return EVertigyroMissionPassengerKind::Transport;
-    case 6: return EVertigyroMissionPassengerKind::Medevac;
-    default: return EVertigyroMissionPassengerKind::Rescue;
+    case EVertigyroPersonState::TransportFare:
+        return EVertigyroMissionPassengerKind::Transport;
+    case EVertigyroPersonState::MedevacPatient:
+        return EVertigyroMissionPassengerKind::Medevac;
+    default:
+        return EVertigyroMissionPassengerKind::Rescue;
     }
 }
 } // namespace
@@ -159,7 +161,7 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
     SpriteMaterial = TextureMaterials.Sprite.Get();
     FigureHeadMaterial = TextureMaterials.FigureHead.Get();
 
-    PedestrianFigurePool = {"fatman", "2blonde", "Child", "5.5man", "SUIT",
+    PedestrianFigurePool = {"fatman", "2blonde", "Child",  "5.5man", "SUIT",
                             "5man",   "SHADES",  "Blonde", "2woman", "Woman"};
     AnimationPhase = RandomAnimationPhase();
     Person.Random = 0x2A2A;
@@ -197,7 +199,8 @@ void AVertigyroGroundAgent::ApplyAgentKindShape()
 void AVertigyroGroundAgent::BeginPlay()
 {
     AActor::BeginPlay();
-    if (UVertigyroVehicleMaterialSubsystem* Materials = UWorld::GetSubsystem<UVertigyroVehicleMaterialSubsystem>(GetWorld()))
+    if (UVertigyroVehicleMaterialSubsystem* Materials =
+            UWorld::GetSubsystem<UVertigyroVehicleMaterialSubsystem>(GetWorld()))
     {
         if (UMaterialInstanceDynamic* Shared = Materials->GetVehicleMaterial(VertexColorMaterial))
         {
@@ -389,7 +392,8 @@ void AVertigyroGroundAgent::StepPassengerReport(float DeltaSeconds)
             {
                 PassengerReportSeconds = PassengerReportRetrySeconds;
             }
-            else if (!(AgentKind == EVertigyroGroundAgentKind::Pedestrian && PersonState == 6) &&
+            else if (!(AgentKind == EVertigyroGroundAgentKind::Pedestrian &&
+                       PersonState == EVertigyroPersonState::MedevacPatient) &&
                      Person.Attributes[VertigyroBehaviorAttribute::WrittenOffOrDead] == 0)
             {
                 const int32 Ride = GetHelicopterFigure();
@@ -398,7 +402,7 @@ void AVertigyroGroundAgent::StepPassengerReport(float DeltaSeconds)
         }
     }
     if (PassengerReportSeconds <= 0.0f && bAboardAsPassenger && AgentKind == EVertigyroGroundAgentKind::Pedestrian &&
-        Person.Attributes[VertigyroBehaviorAttribute::PersonState] == 6 &&
+        Person.Attributes[VertigyroBehaviorAttribute::PersonState] == EVertigyroPersonState::MedevacPatient &&
         Person.Attributes[VertigyroBehaviorAttribute::WrittenOffOrDead] == 0 && LiveHelicopter(Carrier))
     {
         const int32 Condition = Person.Attributes[VertigyroBehaviorAttribute::MedevacCondition];
@@ -639,9 +643,12 @@ float AVertigyroGroundAgent::DistanceToOrientedBox(const FBox& Box, const FTrans
     }
     FVector Local = Transform.GetRotation().UnrotateVector(Point - Transform.GetTranslation());
     const FVector& Scale = Transform.GetScale3D();
-    const auto Divide = [](double Value, double AxisScale) { return std::fabs(AxisScale) <= 1e-8 ? 0.0 : Value / AxisScale; };
+    const auto Divide = [](double Value, double AxisScale)
+    { return std::fabs(AxisScale) <= 1e-8 ? 0.0 : Value / AxisScale; };
     Local = FVector(Divide(Local.X, Scale.X), Divide(Local.Y, Scale.Y), Divide(Local.Z, Scale.Z));
-    const auto Outside = [](double Value, double Low, double High) { return Value < Low ? Low - Value : Value > High ? Value - High : 0.0; };
+    const auto Outside = [](double Value, double Low, double High) {
+        return Value < Low ? Low - Value : Value > High ? Value - High : 0.0;
+    };
     const FVector Gap(Outside(Local.X, Box.Min.X, Box.Max.X), Outside(Local.Y, Box.Min.Y, Box.Max.Y),
                       Outside(Local.Z, Box.Min.Z, Box.Max.Z));
     return static_cast<float>(Gap.Size());

@@ -139,7 +139,8 @@ std::string AVertigyroGroundAgent::ResolveOriginalGameRoot() const
             return Root;
         }
     }
-    return FindOriginalGameRootMatching([](const std::string& Candidate) { return !FindPrivAnimDfPath(Candidate).empty(); });
+    return FindOriginalGameRootMatching([](const std::string& Candidate)
+                                        { return !FindPrivAnimDfPath(Candidate).empty(); });
 }
 
 int32 AVertigyroGroundAgent::ComputeHeadImageIndex() const
@@ -149,9 +150,9 @@ int32 AVertigyroGroundAgent::ComputeHeadImageIndex() const
     {
         Value = Person.Attributes[VertigyroBehaviorAttribute::Head];
     }
-    else if (InitialPersonState == 6)
+    else if (InitialPersonState == EVertigyroPersonState::MedevacPatient)
     {
-        Value = 10;
+        Value = MedevacPatientHeadValue;
     }
     else
     {
@@ -297,9 +298,8 @@ bool AVertigyroGroundAgent::BuildFigureClip(const std::string& ClipName)
     const FSharedClipKey Key{Cache, FigureIndex, Clip, Options.ColorVariant, Options.bTexturedHead};
     const std::shared_ptr<const FFigureClipSections> ClipSections = SharedClipSections().FindOrBuild(
         FigureLibrary, Key,
-        [&] {
-            return BuildPrivAnimFigureSections(Figure, *Clip, Cache->Palette, Options, Scale, GetFigureAdjustments());
-        });
+        [&]
+        { return BuildPrivAnimFigureSections(Figure, *Clip, Cache->Palette, Options, Scale, GetFigureAdjustments()); });
     if (!ClipSections || !OriginalMeshComponent)
     {
         LastMeshLoadError = Printf("Failed to build figure '%s' clip '%s'.", Figure.Name.c_str(), ClipName.c_str());
@@ -312,8 +312,9 @@ bool AVertigyroGroundAgent::BuildFigureClip(const std::string& ClipName)
         {
             OriginalMeshComponent->SetMaterial(2 * Frame, VertexColorMaterial);
         }
-        UMaterialInterface* HeadMaterial =
-            FigureHeadMaterialInstance ? static_cast<UMaterialInterface*>(FigureHeadMaterialInstance) : VertexColorMaterial;
+        UMaterialInterface* HeadMaterial = FigureHeadMaterialInstance
+                                               ? static_cast<UMaterialInterface*>(FigureHeadMaterialInstance)
+                                               : VertexColorMaterial;
         if (HeadMaterial)
         {
             OriginalMeshComponent->SetMaterial(2 * Frame + 1, HeadMaterial);

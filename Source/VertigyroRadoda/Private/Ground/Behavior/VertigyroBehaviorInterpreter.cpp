@@ -1,6 +1,7 @@
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 
 #include "Ground/Behavior/VertigyroBehaviorHost.h"
+#include "Ground/Behavior/VertigyroBehaviorOpcode.h"
 #include "Ground/Behavior/VertigyroBehaviorPrimitives.h"
 #include "Ground/VertigyroBehaviorTrace.h"
 #include "Profile/People/VertigyroPeopleRules.h"
@@ -12,9 +13,7 @@ namespace
 using namespace VertigyroBehavior;
 namespace Attribute = VertigyroBehaviorAttribute;
 
-constexpr int32 GotoOpcode = 38;
 constexpr int32 RestartReplacesTopFrom = 11;
-constexpr int32 MedevacHead = 10;
 
 // Edges of the original programs that are replaced, matched on the edge being followed.
 struct FEdgeRedirection
@@ -28,8 +27,8 @@ struct FEdgeRedirection
 };
 
 constexpr FEdgeRedirection EdgeRedirections[] = {
-    {GotoOpcode, true, 1150, 18, 12, 19},
-    {GotoOpcode, true, 1060, 13, 7, 11},
+    {EVertigyroBehaviorOpcode::Goto, true, 1150, 18, 12, 19},
+    {EVertigyroBehaviorOpcode::Goto, true, 1060, 13, 7, 11},
     {1102, false, 1150, 19, 12, 16},
     {1102, false, 1060, 11, 7, 10},
 };
@@ -163,9 +162,9 @@ void ResetPersonForState(FVertigyroPersonBehavior& Behavior, int32 PersonState)
 {
     Behavior.Attributes[Attribute::PersonState] = static_cast<int16>(PersonState);
     Behavior.Attributes[Attribute::PersonStateGroup] = static_cast<int16>(GetPersonStateGroup(PersonState));
-    if (PersonState == static_cast<int32>(EVertigyroPersonState::MedevacPatient))
+    if (PersonState == EVertigyroPersonState::MedevacPatient)
     {
-        Behavior.Attributes[Attribute::Head] = MedevacHead;
+        Behavior.Attributes[Attribute::Head] = MedevacPatientHeadValue;
     }
     Behavior.Frames.clear();
     const int32 Program = GetInitialProgramForState(PersonState);
@@ -235,8 +234,7 @@ EVertigyroBehaviorRunResult RunBehavior(FVertigyroPersonBehavior& Behavior, cons
             return EResult::Stopped;
         }
         // A host operation may have emptied the stack; that ends the run like a final return.
-        if (Behavior.Frames.empty() ||
-            !FollowEdge(Behavior, Programs, Result == EVertigyroPrimitiveResult::True))
+        if (Behavior.Frames.empty() || !FollowEdge(Behavior, Programs, Result == EVertigyroPrimitiveResult::True))
         {
             return EResult::Done;
         }

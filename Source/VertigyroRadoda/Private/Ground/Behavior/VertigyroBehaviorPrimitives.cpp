@@ -3,6 +3,7 @@
 #include "Ground/Behavior/VertigyroBehaviorHost.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 #include "Profile/People/VertigyroPeopleRules.h"
+#include "Ground/Behavior/VertigyroBehaviorOpcode.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +12,9 @@ namespace
 {
 using EResult = EVertigyroPrimitiveResult;
 namespace Attribute = VertigyroBehaviorAttribute;
+namespace Opcode = EVertigyroBehaviorOpcode;
 
-// Operand kinds of opcodes 2, 7 and 15.
+// Operand kinds of the expression, RandomLocal and Select.
 constexpr int32 AttributeOperand = 3;
 constexpr int32 LiteralOperand = 7;
 constexpr int32 LocalOperand = 9;
@@ -130,7 +132,7 @@ uint16 AtLeastOne(int16 Value)
     return std::max<uint16>(static_cast<uint16>(Value), 1);
 }
 
-// Opcodes 4 and 34: one pace while the local counts down.
+// Pace and PaceOnOpenGround: one pace while the local counts down.
 EResult Pace(FVertigyroPersonBehavior& Behavior, uint16 LocalOperandIndex, IVertigyroBehaviorHost& Host,
              EResult WhenCountedDown)
 {
@@ -144,7 +146,7 @@ EResult Pace(FVertigyroPersonBehavior& Behavior, uint16 LocalOperandIndex, IVert
     return Host.AnimateStep(Behavior) ? EResult::Yield : EResult::False;
 }
 
-// Opcodes 12 and 38: one walking step toward the selection while the local counts down.
+// Goto and GotoAndBoard: one walking step toward the selection while the local counts down.
 EResult GotoSelection(FVertigyroPersonBehavior& Behavior, uint16 LocalOperandIndex, IVertigyroBehaviorHost& Host,
                       bool bBoardOnArrival)
 {
@@ -238,14 +240,13 @@ bool EvaluateBehaviorExpression(FVertigyroPersonBehavior& Behavior, const FVerti
 }
 
 EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Behavior,
-                                                   const FVertigyroBehaviorRecord& Record,
-                                                   IVertigyroBehaviorHost& Host)
+                                                   const FVertigyroBehaviorRecord& Record, IVertigyroBehaviorHost& Host)
 {
     const std::array<uint16, 4>& Op = Record.Operands;
     std::array<int16, VertigyroBehavior::AttributeCount>& Attributes = Behavior.Attributes;
     switch (Record.Opcode)
     {
-    case 0:
+    case Opcode::Wait:
     {
         FDirectLocal Wait(Behavior, Op[0]);
         if (Wait.Get() == 0)
@@ -255,36 +256,36 @@ EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Beh
         Wait.Set(Wrap16(Wait.Get() - 1));
         return EResult::Yield;
     }
-    case 1:
+    case Opcode::SetClip:
     {
         const char Clip[4] = {static_cast<char>(Op[0] >> 8), static_cast<char>(Op[0] & 0xFF),
                               static_cast<char>(Op[1] >> 8), static_cast<char>(Op[1] & 0xFF)};
         Behavior.CurrentClip.assign(Clip, 4);
         return EResult::True;
     }
-    case 2:
+    case Opcode::Expression:
         return FromBool(EvaluateBehaviorExpression(Behavior, Record));
-    case 4:
+    case Opcode::Pace:
         return Pace(Behavior, Op[0], Host, EResult::True);
-    case 6:
-    case 67:
-    case 68:
-    case 70:
+    case Opcode::NoOperation:
+    case Opcode::NoOperation67:
+    case Opcode::NoOperation68:
+    case Opcode::NoOperation70:
         return EResult::True;
-    case 7:
+    case Opcode::RandomLocal:
     {
         const FOperand Limit = FetchOperand(Behavior, Op[2], Op[1]);
         FDirectLocal(Behavior, Op[0]).Set(Wrap16(Behavior.RandomBelow(AtLeastOne(Limit.Value))));
         return EResult::True;
     }
-    case 12:
+    case Opcode::GotoAndBoard:
         return GotoSelection(Behavior, Op[0], Host, true);
-    case 13:
+    case Opcode::ReportOutcome:
         Host.ReportBehaviorOutcome(Behavior, Signed(Op[0]));
         return EResult::True;
-    case 14:
+    case Opcode::TestHelicopterCondition:
         return FromBool(Host.TestHelicopterCondition(Behavior, Signed(Op[0])));
-    case 15:
+    case Opcode::Select:
     {
         const int16 MaxDistance = FetchOperand(Behavior, Op[2], Op[1]).Value;
         int32 Distance = 0;
@@ -297,25 +298,25 @@ EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Beh
         Behavior.ClearSelection();
         return EResult::False;
     }
-    case 16:
-    case 40:
+    case Opcode::End:
+    case Opcode::End40:
         Behavior.bEnded = true;
         return EResult::Stop;
-    case 17:
+    case Opcode::AlightHere:
         return FromBool(Host.AlightHere());
-    case 18:
+    case Opcode::FaceSelection:
         if (!Behavior.bHasSelection)
         {
             return EResult::True;
         }
         return FromBool(Host.FaceSelection(Behavior));
-    case 19:
+    case Opcode::IsTileClass:
         return FromBool(Host.GetPeopleTileClassHere() == static_cast<int32>(Op[0]));
-    case 20:
+    case Opcode::IsOnAllowedTileClass:
         return FromBool(IsAllowedTileClass(Attributes[Attribute::BehaviorClass], Host.GetPeopleTileClassHere()));
-    case 21:
+    case Opcode::CanAlightHere:
         return FromBool(Host.CanAlightHere());
-    case 22:
+    case Opcode::ReadPlayerMotionOnMyTile:
     {
         int32 TileX = 0;
         int32 TileY = 0;
@@ -330,12 +331,12 @@ EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Beh
         FDirectLocal(Behavior, Op[1]).Set(Player.Direction);
         return EResult::True;
     }
-    case 23:
+    case Opcode::ChangeAgitation:
         Attributes[Attribute::PreviousAgitation] = Attributes[Attribute::Agitation];
         Attributes[Attribute::Agitation] =
             static_cast<int16>(std::clamp(Attributes[Attribute::Agitation] + Signed(Op[0]), 0, AgitationMax));
         return EResult::True;
-    case 24:
+    case Opcode::Probe:
     {
         int32 Direction = 0;
         int32 MeanAgitation = 0;
@@ -349,65 +350,65 @@ EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Beh
         FDirectLocal(Behavior, Op[3]).Set(StoreClamped(Count));
         return EResult::True;
     }
-    case 25:
+    case Opcode::IsBuildingCode:
         return FromBool(Host.GetBuildingCodeHere() == Signed(Op[0]));
-    case 26:
+    case Opcode::RestartStateProgram:
         return RestartStateProgram(Behavior) ? EResult::Yield : EResult::True;
-    case 27:
+    case Opcode::SetBumpRadiusByAgitation:
         Host.SetBumpRadiusFactor(Attributes[Attribute::Agitation] > 5 ? AgitatedBumpRadiusFactor
-                                                                       : CalmBumpRadiusFactor);
+                                                                      : CalmBumpRadiusFactor);
         return EResult::True;
-    case 28:
+    case Opcode::JoinActiveRiot:
         return Host.JoinActiveRiot(Behavior) ? EResult::Yield : EResult::False;
-    case 29:
+    case Opcode::SetFacing:
         Attributes[Attribute::Facing] = static_cast<int16>(FDirectLocal(Behavior, Op[0]).Get() & 7);
         return EResult::True;
-    case 30:
+    case Opcode::Throw:
         Host.ThrowObject(Behavior, false, false);
         return EResult::True;
-    case 31:
+    case Opcode::FaceAwayFromSelection:
         return FromBool(Host.FaceAwayFromSelection(Behavior));
-    case 32:
+    case Opcode::FaceAwayFromReactionSource:
         return FromBool(Host.FaceReactionSource(Behavior, false));
-    case 33:
+    case Opcode::FaceReactionSource:
         return FromBool(Host.FaceReactionSource(Behavior, true));
-    case 34:
+    case Opcode::PaceOnOpenGround:
         if (!IsPacingTileClass(Host.GetPeopleTileClassHere()))
         {
             return EResult::True;
         }
         return Pace(Behavior, Op[0], Host, EResult::False);
-    case 35:
+    case Opcode::BecomeMedevacPatient:
         if (Op[0] != NoMedevacLimitOperand && FDirectLocal(Behavior, Op[0]).Get() <= Host.CountActiveMedevacEvents())
         {
             return EResult::False;
         }
         return Host.BecomeMedevacPatient(Behavior) ? EResult::Yield : EResult::False;
-    case 36:
+    case Opcode::LocateNearestFire:
     {
         int32 Distance = 0;
         const bool bFound = Host.LocateNearestFire(Behavior, Signed(Op[0]), Distance);
         FDirectLocal(Behavior, Op[1]).Set(StoreClamped(Distance));
         return FromBool(bFound);
     }
-    case 37:
+    case Opcode::WriteOff:
         Host.WriteOff(Behavior);
         return EResult::Stop;
-    case 38:
+    case Opcode::Goto:
         return GotoSelection(Behavior, Op[0], Host, false);
-    case 39:
+    case Opcode::PushProgram:
         Host.PushBehaviorProgram(Behavior, Op[0]);
         return EResult::True;
-    case 44:
+    case Opcode::PickUpSelection:
         Host.PickUpSelection(Behavior);
         return EResult::True;
-    case 46:
+    case Opcode::HandOverCarriedPerson:
         return FromBool(Host.ReleaseCarriedPerson(Behavior, false));
-    case 47:
+    case Opcode::UnloadSelection:
         return FromBool(Host.UnloadSelection(Behavior));
-    case 48:
+    case Opcode::BoardSelection:
         return FromBool(Host.BoardSelection(Behavior));
-    case 50:
+    case Opcode::ReadSelectionSeatCount:
     {
         const int32 Seats = Host.GetSelectionSeatCount(Behavior);
         if (Seats != NoSelectionSeatCount)
@@ -416,9 +417,9 @@ EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Beh
         }
         return EResult::True;
     }
-    case 51:
+    case Opcode::ReleaseCarriedPerson:
         return FromBool(Host.ReleaseCarriedPerson(Behavior, true));
-    case 53:
+    case Opcode::SelectNearHelicopter:
     {
         int32 Distance = 0;
         if (!Host.SelectNearestObject(Behavior, HelicopterSelectClass, Distance))
@@ -432,86 +433,86 @@ EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Beh
         Behavior.ClearSelection();
         return EResult::False;
     }
-    case 54:
+    case Opcode::SetPassengerPortrait:
         Host.SetPassengerPortrait(Signed(Op[0]));
         return EResult::True;
-    case 55:
+    case Opcode::ReadHelicopterFigure:
         FDirectLocal(Behavior, Op[0]).Set(Wrap16(Host.GetHelicopterFigure()));
         return EResult::True;
-    case 56:
+    case Opcode::IsOnListedTileClass:
         return FromBool(Host.IsOnListedTileClass());
-    case 57:
+    case Opcode::PlayVoice:
         Host.PlayVoice(Signed(Op[0]), Op[1] != 0, Op[2] != 0, Op[3] != 0);
         return EResult::True;
-    case 58:
+    case Opcode::CompleteBoarding:
         return FromBool(Host.CompleteBoarding(Behavior));
-    case 59:
+    case Opcode::IsAboardHelicopter:
         return FromBool(Host.IsAboardHelicopter());
-    case 60:
+    case Opcode::ThrowFirebomb:
         Host.ThrowObject(Behavior, false, true);
         return EResult::True;
-    case 61:
+    case Opcode::ReportStationUnitReturned:
         Host.ReportStationUnitReturned(Signed(Op[0]));
         return EResult::True;
-    case 62:
+    case Opcode::SelectPostTarget:
         Host.SelectPostTarget(Behavior);
         return EResult::True;
-    case 63:
+    case Opcode::IsHeldByCarrier:
         return FromBool(Host.IsHeldByCarrier(Behavior));
-    case 66:
+    case Opcode::Die:
         Host.Die(Behavior);
         Behavior.bEnded = true;
         return EResult::Stop;
-    case 69:
+    case Opcode::IsSelectionHelicopter:
         return FromBool(Host.IsSelectionHelicopter(Behavior));
-    case 71:
+    case Opcode::IsCarryingPerson:
         return FromBool(Host.IsCarryingPerson());
-    case 72:
+    case Opcode::ClearSelection:
         Behavior.ClearSelection();
         return EResult::True;
-    case 73:
-        return FromBool(Host.AnyPersonInState(static_cast<int32>(EVertigyroPersonState::HospitalWorker)));
-    case 74:
+    case Opcode::AnyHospitalWorker:
+        return FromBool(Host.AnyPersonInState(EVertigyroPersonState::HospitalWorker));
+    case Opcode::ReadCityTier:
         FDirectLocal(Behavior, Op[0]).Set(Wrap16(Host.GetCityTier()));
         return EResult::True;
-    case 75:
-    case 76:
+    case Opcode::ReadTileX:
+    case Opcode::ReadTileY:
     {
         int32 TileX = 0;
         int32 TileY = 0;
         if (Host.GetAgentTile(TileX, TileY))
         {
-            FDirectLocal(Behavior, Op[0]).Set(Wrap16(Record.Opcode == 75 ? TileX : TileY));
+            FDirectLocal(Behavior, Op[0]).Set(Wrap16(Record.Opcode == Opcode::ReadTileX ? TileX : TileY));
         }
         return EResult::True;
     }
-    case 77:
+    case Opcode::AbsoluteLocal:
     {
         FDirectLocal Local(Behavior, Op[0]);
         Local.Set(Wrap16(std::abs(static_cast<int32>(Local.Get()))));
         return EResult::True;
     }
-    case 78:
+    case Opcode::StepTowardFollowTarget:
         return Host.StepTowardFollowTarget(Behavior) ? EResult::Yield : EResult::True;
-    case 79:
+    case Opcode::ReadBehaviorRunCount:
         FDirectLocal(Behavior, Op[0]).Set(Wrap16(Host.GetBehaviorRunCount()));
         return EResult::True;
-    case 80:
+    case Opcode::ChatWithReactionSource:
         Host.ChatWithReactionSource(Behavior);
         return EResult::True;
-    case 82:
+    case Opcode::IsNearSelection:
         return FromBool(Host.IsNearSelection(Behavior, NearSelectionLimit));
-    case 83:
+    case Opcode::FaceAndThrow:
         Host.ThrowObject(Behavior, true, false);
         return EResult::True;
-    case 84:
+    case Opcode::SelectRescuedPassenger:
         return FromBool(Host.SelectRescuedPassenger(Behavior));
-    case 85:
+    case Opcode::StopVoice:
         Host.StopVoice();
         return EResult::True;
-    case 86:
+    case Opcode::IsBoarding:
         return FromBool(Host.IsBoarding());
-    case 87:
+    case Opcode::IsOnHomeTile:
         return FromBool(Host.IsOnHomeTile());
     default:
         Host.RecordUnknownOpcode(Record.Opcode);

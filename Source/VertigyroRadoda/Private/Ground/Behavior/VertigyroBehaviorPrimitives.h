@@ -17,5 +17,5 @@ enum class EVertigyroPrimitiveResult : int32
 EVertigyroPrimitiveResult ExecuteBehaviorPrimitive(FVertigyroPersonBehavior& Behavior,
                                                    const FVertigyroBehaviorRecord& Record,
                                                    IVertigyroBehaviorHost& Host);
-// Opcode 2: compare or assign person attributes, frame locals and literals.
+// The Expression opcode: compare or assign person attributes, frame locals and literals.
 bool EvaluateBehaviorExpression(FVertigyroPersonBehavior& Behavior, const FVertigyroBehaviorRecord& Record);

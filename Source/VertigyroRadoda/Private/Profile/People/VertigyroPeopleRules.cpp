@@ -19,6 +19,8 @@ struct FBehaviorClassRow
 
 constexpr int32 FallbackBehaviorClass = 4;
 
+// One row per class, as in the class table.
+// clang-format off
 constexpr FBehaviorClassRow BehaviorClassRows[BehaviorClassCount] = {
     {"Blonde", 4, 500, VertigyroVoiceGroup::Heels},
     {"Woman", 8, 400, VertigyroVoiceGroup::Heels},
@@ -43,6 +45,7 @@ constexpr FBehaviorClassRow BehaviorClassRows[BehaviorClassCount] = {
     {"Crooner", 7, -8000, VertigyroVoiceGroup::Shoes},
     {"swimmer", 5, 1000, VertigyroVoiceGroup::Shoes},
 };
+// clang-format on
 
 int32 ClampBehaviorClass(int32 BehaviorClass)
 {
@@ -80,19 +83,18 @@ struct FCodeRange
 };
 
 constexpr FCodeRange TileCategoryRanges[] = {
-    {5, 5, 1},       {108, 111, 1},   {198, 199, 1},   {221, 224, 1},   {246, 246, 1},   {248, 248, 1},
-    {0, 0, 2},       {6, 12, 3},      {1, 4, 4},       {13, 13, 5},     {213, 213, 5},   {218, 218, 5},
-    {14, 28, 6},     {29, 43, 7},     {67, 68, 7},     {73, 80, 7},     {97, 105, 7},    {81, 90, 8},
-    {106, 107, 8},   {44, 66, 9},     {69, 72, 9},     {91, 96, 9},     {112, 123, 10},  {140, 147, 10},
-    {170, 177, 10},  {251, 255, 10},  {124, 129, 11},  {131, 131, 11},  {148, 157, 11},  {210, 212, 11},
-    {214, 216, 11},  {219, 220, 11},  {240, 240, 11},  {245, 245, 11},  {178, 187, 12},  {208, 209, 12},
-    {217, 217, 12},  {225, 225, 12},  {241, 241, 12},  {243, 243, 12},  {247, 247, 12},  {130, 130, 13},
-    {132, 139, 13},  {158, 169, 13},  {188, 197, 13},  {200, 207, 13},  {226, 239, 13},  {242, 242, 13},
-    {244, 244, 13},  {249, 250, 13},
+    {5, 5, 1},      {108, 111, 1},  {198, 199, 1},  {221, 224, 1},  {246, 246, 1},  {248, 248, 1},  {0, 0, 2},
+    {6, 12, 3},     {1, 4, 4},      {13, 13, 5},    {213, 213, 5},  {218, 218, 5},  {14, 28, 6},    {29, 43, 7},
+    {67, 68, 7},    {73, 80, 7},    {97, 105, 7},   {81, 90, 8},    {106, 107, 8},  {44, 66, 9},    {69, 72, 9},
+    {91, 96, 9},    {112, 123, 10}, {140, 147, 10}, {170, 177, 10}, {251, 255, 10}, {124, 129, 11}, {131, 131, 11},
+    {148, 157, 11}, {210, 212, 11}, {214, 216, 11}, {219, 220, 11}, {240, 240, 11}, {245, 245, 11}, {178, 187, 12},
+    {208, 209, 12}, {217, 217, 12}, {225, 225, 12}, {241, 241, 12}, {243, 243, 12}, {247, 247, 12}, {130, 130, 13},
+    {132, 139, 13}, {158, 169, 13}, {188, 197, 13}, {200, 207, 13}, {226, 239, 13}, {242, 242, 13}, {244, 244, 13},
+    {249, 250, 13},
 };
 
-template <std::size_t Size> constexpr std::array<int16, Size> MakeCodeTable(std::span<const FCodeRange> Ranges,
-                                                                            int32 FirstCode)
+template <std::size_t Size>
+constexpr std::array<int16, Size> MakeCodeTable(std::span<const FCodeRange> Ranges, int32 FirstCode)
 {
     std::array<int16, Size> Table{};
     for (const FCodeRange& Range : Ranges)
@@ -321,7 +323,7 @@ bool IsAllowedTileClass(int32 BehaviorClass, int32 PeopleTileClass)
 
 int32 GetPersonStateGroup(int32 PersonState)
 {
-    switch (static_cast<EVertigyroPersonState>(PersonState))
+    switch (PersonState)
     {
     case EVertigyroPersonState::Rioter:
     case EVertigyroPersonState::Robber:

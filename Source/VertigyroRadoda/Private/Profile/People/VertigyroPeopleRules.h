@@ -36,9 +36,12 @@ enum class EVertigyroBehaviorClass : int32
 };
 constexpr int32 BehaviorClassCount = 22;
 
-// The person's role: initial behaviour program and group. Lookups take any state outside 0..20
-// as 0 (program 600) and group -2.
-enum class EVertigyroPersonState : int32
+// The person's role (behaviour attribute 4): initial behaviour program and group. Lookups take any
+// state outside 0..20 as 0 (program 600) and group -2. The values travel as int32 through behaviour
+// attributes, host calls and saved games, hence an unscoped enum.
+namespace EVertigyroPersonState
+{
+enum Type : int32
 {
     Ambient = 0,
     Rescue = 1,
@@ -57,7 +60,11 @@ enum class EVertigyroPersonState : int32
     BandLeader = 17,
     BandMember = 18,
 };
+} // namespace EVertigyroPersonState
 constexpr int32 PersonStateCount = 21;
+constexpr int32 LastPersonState = PersonStateCount - 1;
+// The head image a medevac patient wears instead of its class's.
+constexpr int32 MedevacPatientHeadValue = 10;
 
 constexpr int32 CriminalGroup = 0;
 constexpr int32 PoliceGroup = 1;

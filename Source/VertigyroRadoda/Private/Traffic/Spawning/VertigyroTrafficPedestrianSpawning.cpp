@@ -15,7 +15,6 @@
 namespace
 {
 constexpr int32 MaxScanRadiusTiles = 128;
-constexpr int32 MaxPersonState = 20;
 constexpr double PedestrianSpawnLiftCm = 92.0;
 constexpr int32 JitterTries = 2;
 constexpr double RoofSpreadWidthFraction = 0.58;
@@ -35,9 +34,6 @@ constexpr uint8 HospitalCode = 209;
 constexpr uint8 PoliceStationCode = 210;
 constexpr uint8 GroupSiteCode = 215;
 constexpr uint8 LoneSiteCode = 219;
-constexpr int32 HospitalWorkerState = 5;
-constexpr int32 AerialCopState = 7;
-constexpr int32 MedevacPatientState = 6;
 constexpr int32 AnyAmbientGuard = -1;
 constexpr int32 GroupLeaderProgram = 1205;
 constexpr int32 GroupMemberProgram = 1206;
@@ -238,7 +234,8 @@ int32 AVertigyroTrafficSystemActor::SpawnSpecialSitePeople(int32 TileX, int32 Ti
     if (Code == HospitalCode || Code == PoliceStationCode)
     {
         const bool bHospital = Code == HospitalCode;
-        if (IsSiteOccupied(TileX, TileY, bHospital ? HospitalWorkerState : AerialCopState))
+        if (IsSiteOccupied(TileX, TileY,
+                           bHospital ? EVertigyroPersonState::HospitalWorker : EVertigyroPersonState::AerialCop))
         {
             return 0;
         }
@@ -251,7 +248,8 @@ int32 AVertigyroTrafficSystemActor::SpawnSpecialSitePeople(int32 TileX, int32 Ti
         {
             SpawnOne(bHospital ? static_cast<int32>(EVertigyroBehaviorClass::Medic)
                                : static_cast<int32>(EVertigyroBehaviorClass::Cop),
-                     bHospital ? HospitalWorkerState : AerialCopState, -1, -1, std::nullopt, true);
+                     bHospital ? EVertigyroPersonState::HospitalWorker : EVertigyroPersonState::AerialCop, -1, -1,
+                     std::nullopt, true);
         }
         return Spawned;
     }
@@ -363,7 +361,7 @@ bool AVertigyroTrafficSystemActor::SpawnPedestrianAtTile(int32 TileX, int32 Tile
     {
         return false;
     }
-    Person->InitialPersonState = std::clamp(PersonState, 0, MaxPersonState);
+    Person->InitialPersonState = std::clamp(PersonState, 0, LastPersonState);
     Person->SetInitialBehaviorClass(Class);
     if (ForcedProgram != -1)
     {
@@ -384,7 +382,7 @@ bool AVertigyroTrafficSystemActor::SpawnPedestrianAtTile(int32 TileX, int32 Tile
     Person->RouteFollowingNode = -1;
     Person->ClearMoveTarget();
     PedestrianAgents.emplace_back(Person);
-    if (bOnRoof && Person->InitialPersonState == AerialCopState)
+    if (bOnRoof && Person->InitialPersonState == EVertigyroPersonState::AerialCop)
     {
         FVector Post;
         float HalfWidth = 0.0f;
@@ -418,7 +416,7 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnPedestrianAt(const FVe
     {
         return nullptr;
     }
-    if (PersonState == MedevacPatientState)
+    if (PersonState == EVertigyroPersonState::MedevacPatient)
     {
         Person->BecomeMedevacCasualty();
     }

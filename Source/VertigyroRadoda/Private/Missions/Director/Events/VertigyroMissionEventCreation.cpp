@@ -15,21 +15,9 @@ namespace
 {
 namespace Type = EVertigyroMissionEventType;
 namespace Sequence = EVertigyroMissionSequence;
+namespace PersonState = EVertigyroPersonState;
 
-// Person roles of SpawnEventPerson and the behaviour class a criminal asks for.
-namespace ERole
-{
-enum Type : int32
-{
-    RoofVictim = 2,
-    Rioter = 3,
-    TransportFare = 4,
-    MedevacPatient = 6,
-    Robber = 10,
-    Arsonist = 11,
-    Mugger = 12,
-};
-} // namespace ERole
+// The behaviour classes SpawnEventPerson asks for.
 constexpr int32 AnyBehaviorClass = -1;
 constexpr int32 CriminalBehaviorClass = 9;
 
@@ -189,7 +177,7 @@ bool FVertigyroMissionDirector::SetUpEvent(int32 Index)
         Event.State = EVertigyroMissionEventState::Pending;
         return true;
     case Type::MedEvac:
-        Event.Patients = SpawnSome(DrawRandom() % DrawTier() + 1, ERole::MedevacPatient, X, Y);
+        Event.Patients = SpawnSome(DrawRandom() % DrawTier() + 1, PersonState::MedevacPatient, X, Y);
         if (Event.Patients == 0)
         {
             return false;
@@ -204,7 +192,7 @@ bool FVertigyroMissionDirector::SetUpEvent(int32 Index)
             return false;
         }
         const int32 Attempts = DrawRandom() % (DrawTier() + 1) + 1;
-        Event.Passengers = SpawnSome(Attempts, ERole::TransportFare, Event.TileX, Event.TileY);
+        Event.Passengers = SpawnSome(Attempts, PersonState::TransportFare, Event.TileX, Event.TileY);
         if (Event.Passengers == 0)
         {
             return false;
@@ -233,9 +221,9 @@ bool FVertigyroMissionDirector::SetUpEvent(int32 Index)
     case Type::Arsonist:
     case Type::Mugger:
     {
-        const int32 Role = Event.TypeFlags == Type::Robber     ? ERole::Robber
-                           : Event.TypeFlags == Type::Arsonist ? ERole::Arsonist
-                                                               : ERole::Mugger;
+        const int32 Role = Event.TypeFlags == Type::Robber     ? PersonState::Robber
+                           : Event.TypeFlags == Type::Arsonist ? PersonState::Arsonist
+                                                               : PersonState::Mugger;
         if (!SpawnPerson(Role, CriminalBehaviorClass, X, Y))
         {
             return false;
@@ -290,7 +278,7 @@ bool FVertigyroMissionDirector::SetUpEvent(int32 Index)
     case Type::Riot:
         return SetUpRiot(Index);
     case Type::RooftopRescue:
-        Event.Victims = SpawnSome(DrawRandom() % DrawTier() + 1, ERole::RoofVictim, X, Y);
+        Event.Victims = SpawnSome(DrawRandom() % DrawTier() + 1, PersonState::RooftopVictim, X, Y);
         if (Event.Victims == 0)
         {
             return false;
@@ -319,7 +307,7 @@ bool FVertigyroMissionDirector::SetUpRiot(int32 Index)
     for (int32 Attempt = 1; Attempt <= Attempts && Placed < Wanted; ++Attempt)
     {
         if (Host != nullptr &&
-            Host->SpawnEventPerson(ERole::Rioter, AnyBehaviorClass, Event.TileX, Event.TileY, Event.Id))
+            Host->SpawnEventPerson(PersonState::Rioter, AnyBehaviorClass, Event.TileX, Event.TileY, Event.Id))
         {
             ++Placed;
         }
