@@ -10,7 +10,10 @@
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/GameFramework/CameraComponent.h"
+#include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
+#include "World/GameFramework/SpringArmComponent.h"
 #include "World/GameViewportClient.h"
 #include "World/GameplayStatics.h"
 #include "World/ShapeComponent.h"
@@ -175,6 +178,23 @@ TEST_F(VertigyroGameModeTest, HelicoptersTakePadsInNameOrderAndThePilotStandsBes
     EXPECT_NEAR(Pilot->GetActorLocation().Z, Pad(0).Z + HalfHeight + 4.0, 1e-3);
     EXPECT_EQ(Count<AVertigyroHangar>(), 1);
     EXPECT_EQ(Player->GetViewTarget(), Pilot);
+}
+
+TEST_F(VertigyroGameModeTest, TheHelicopterCameraIsPlacedAtOnceWhenTheCityStarts)
+{
+    AVertigyroHelicopterPawn* const Helicopter = SpawnHelicopter("heli00");
+    Player->Possess(Helicopter);
+    // The camera already settled at rest, then zoomed right out: a blend would still be on its way.
+    Helicopter->ResetCamera();
+    ASSERT_FLOAT_EQ(Helicopter->CameraBoom->TargetArmLength, 794.0f);
+    Helicopter->CameraZoomAlpha = 1.0f;
+    StartCity();
+    ASSERT_NEAR(Helicopter->GetActorLocation().X, Pad(0).X, 1e-6) << "the craft was moved to its pad";
+    EXPECT_FLOAT_EQ(Helicopter->CameraBoom->TargetArmLength, 2200.0f);
+    EXPECT_EQ(Player->GetViewTarget(), Helicopter);
+    EXPECT_TRUE(Player->PlayerCameraManager->GetCameraLocation().Equals(
+        Helicopter->CameraComponent->GetComponentLocation(), 1e-3))
+        << "the view stands where the camera is, not on its way from where the craft was";
 }
 
 TEST_F(VertigyroGameModeTest, WithoutAHelicopterTheTransferWaitsAndAPendingSaveIsReleasedAndReported)

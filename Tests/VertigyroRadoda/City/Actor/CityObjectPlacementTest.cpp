@@ -1,5 +1,5 @@
-#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"
@@ -92,8 +92,8 @@ TEST_F(CityObjectPlacementTest, LightsAndSmokeMarkersAreMovedToTheirBuilding)
     ASSERT_EQ(Markers.size(), 9u);
     EXPECT_EQ(City->LastSmokeStackMarkerCount, 9);
     // Stored x = -8 becomes engine y = -8, turned to +8.
-    EXPECT_EQ(Markers[0].Location, TileCentre(Houses[0], GroundZ + 40 * CmPerStoredUnit) +
-                                       FVector(0.0, 8 * CmPerStoredUnit, 0.0));
+    EXPECT_EQ(Markers[0].Location,
+              TileCentre(Houses[0], GroundZ + 40 * CmPerStoredUnit) + FVector(0.0, 8 * CmPerStoredUnit, 0.0));
     for (int32 House = 0; House < 3; ++House)
     {
         EXPECT_TRUE(Markers[3 * House].bTopOfObject) << House;
@@ -166,4 +166,34 @@ TEST_F(CityObjectPlacementTest, WithoutAMaterialForItsSectionsABuildingIsMergedA
     EXPECT_GT(City->OriginalMeshComponent->GetProcMeshSection(0)->ProcIndexBuffer.size(), 28u * 3u);
     std::vector<FIntPoint> Cleared;
     EXPECT_FALSE(City->DemolishBuildingAtTile(Houses[0].X, Houses[0].Y, Cleared, true));
+}
+
+TEST_F(CityObjectPlacementTest, ABuildingOnAStepStandsLevelAtTheMeanOfItsTilesSurfaces)
+{
+    // The shop's east half two levels higher: land altitude 4 is surface level 5, 1000 cm.
+    FCityFileWriter Writer = MakeCityWriter();
+    Writer.SetAltitude(ObjectTestCity::Shop.X + 1, ObjectTestCity::Shop.Y, 4, 0);
+    Writer.SetAltitude(ObjectTestCity::Shop.X + 1, ObjectTestCity::Shop.Y + 1, 4, 0);
+    ASSERT_TRUE(Writer.SaveToFile(CityPath));
+    City->RebuildCity();
+    ASSERT_EQ(City->LastLoadError, "");
+    EXPECT_NEAR(RecordAt(ObjectTestCity::Shop).Location.Z, (GroundZ + 1002.0) / 2.0, 1e-6);
+}
+
+TEST_F(CityObjectPlacementTest, ABuildingWhoseFootprintRunsOffTheMapIsNotPlaced)
+{
+    // A 2 x 2 shop code on the east edge's last column: its other column would lie off the map.
+    constexpr FIntPoint AtTheEdge{127, 60};
+    FCityFileWriter Writer = MakeCityWriter();
+    for (int32 J = 0; J < 2; ++J)
+    {
+        Writer.SetBuilding(AtTheEdge.X, AtTheEdge.Y + J, 150);
+        Writer.SetZone(AtTheEdge.X, AtTheEdge.Y + J, 3);
+    }
+    ASSERT_TRUE(Writer.SaveToFile(CityPath));
+    City->RebuildCity();
+    ASSERT_EQ(City->LastLoadError, "");
+    EXPECT_EQ(City->BuildingTileMap[AtTheEdge.X + 128 * AtTheEdge.Y], -1);
+    EXPECT_EQ(City->BuildingTileMap[AtTheEdge.X + 128 * (AtTheEdge.Y + 1)], -1);
+    EXPECT_EQ(City->BuildingRecords.size(), 4u) << "the town's own four buildings only";
 }

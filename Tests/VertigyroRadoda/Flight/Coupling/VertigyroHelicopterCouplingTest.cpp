@@ -1,6 +1,7 @@
 #include "Flight/Coupling/FlightWorldCoordinates.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Math/MathUtility.h"
@@ -224,6 +225,39 @@ TEST_F(VertigyroHelicopterCouplingTest, ACrashOverWaterShowsItsTileAndRespawns)
     EXPECT_EQ(Pawn->Respawns, 1);
     EXPECT_TRUE(Pawn->FlightState.IsLanded());
     EXPECT_EQ(Pawn->FlightState.Health, Pawn->FlightState.Params.MaxDamage);
+}
+
+TEST_F(VertigyroHelicopterCouplingTest, TheStepThatStartsACrashEmptiesEverySeatAndAHurtOneDoesNot)
+{
+    Pawn->SetActorLocation(FVector(0.0, 0.0, 20000.0));
+    Pawn->SeedFlightStateFromActor();
+    const auto Board = [this]
+    {
+        Pawn->MissionPassengerSlots.clear();
+        for (int32 Seat = 0; Seat < 2; ++Seat)
+        {
+            FVertigyroMissionPassengerSlot Slot;
+            Slot.EventId = Seat;
+            Slot.Person = World->SpawnActor<AVertigyroGroundAgent>();
+            Pawn->MissionPassengerSlots.push_back(Slot);
+        }
+        Pawn->FlightState.Passengers = 2;
+        Pawn->SelectedPassengerIndex = 1;
+    };
+
+    Board();
+    Pawn->FlightState.Health = 1;
+    Pawn->StepFlight(SubStep);
+    ASSERT_NE(Pawn->FlightState.Mode, EVertigyroFlightMode::Crashing);
+    EXPECT_EQ(Pawn->MissionPassengerSlots.size(), 2u) << "still flying: the passengers stay aboard";
+    EXPECT_EQ(Pawn->FlightState.Passengers, 2);
+
+    Pawn->FlightState.Health = -1;
+    Pawn->StepFlight(SubStep);
+    ASSERT_EQ(Pawn->FlightState.Mode, EVertigyroFlightMode::Crashing);
+    EXPECT_TRUE(Pawn->MissionPassengerSlots.empty());
+    EXPECT_EQ(Pawn->FlightState.Passengers, 0);
+    EXPECT_EQ(Pawn->SelectedPassengerIndex, -1);
 }
 
 TEST_F(VertigyroHelicopterCouplingTest, AStuckFallEndsInOneRespawn)

@@ -318,6 +318,46 @@ TEST(MissionFires, PulsesEveryHalfSecondAndAsksForRooftopsAboveTierOne)
     }
 }
 
+TEST(MissionFires, ATierFourRooftopFireRetriesItsRescueEveryTickUntilSomeoneIsOnTheRoof)
+{
+    constexpr uint8 RooftopShop = 144;
+    FFireOnHost Fire(1, 4);
+    Fire.Host.SetBuilding(TileX, TileY, RooftopShop, 1, 0);
+    ASSERT_TRUE(Fire.Ignite(TileX, TileY));
+    const auto VictimSpawns = [&Fire]
+    {
+        return std::count_if(Fire.Host.Calls.begin(), Fire.Host.Calls.end(),
+                             [](const std::string& Call) { return Call.rfind("SpawnEventPerson(", 0) == 0; });
+    };
+    const auto RooftopRescues = [&Fire]
+    {
+        return std::count_if(Fire.Director.Events.begin(), Fire.Director.Events.end(),
+                             [](const FVertigyroMissionEvent& Event)
+                             { return Event.bActive && Event.TypeFlags == Type::RooftopRescue; });
+    };
+
+    // Nobody can be put on the roof: no rescue, and the next tick asks again.
+    Fire.Host.EventPerson.Default = {false};
+    for (int32 Tick = 0; Tick < 2; ++Tick)
+    {
+        Fire.Host.ClearLog();
+        Fire.Tick(1);
+        EXPECT_GT(VictimSpawns(), 0) << "tick " << Tick;
+        EXPECT_EQ(RooftopRescues(), 0) << "tick " << Tick;
+        EXPECT_FALSE(Fire.Director.BuildingFires[0].bRooftopEventStarted) << "tick " << Tick;
+    }
+
+    Fire.Host.EventPerson.Default = {true};
+    Fire.Host.ClearLog();
+    Fire.Tick(1);
+    EXPECT_EQ(RooftopRescues(), 1);
+    EXPECT_TRUE(Fire.Director.BuildingFires[0].bRooftopEventStarted);
+    Fire.Host.ClearLog();
+    Fire.Tick(1);
+    EXPECT_EQ(VictimSpawns(), 0) << "the building has its rescue";
+    EXPECT_EQ(RooftopRescues(), 1);
+}
+
 TEST(MissionFires, SpreadingToTheNeighbours)
 {
     constexpr int32 Chance = 224; // tier 1
