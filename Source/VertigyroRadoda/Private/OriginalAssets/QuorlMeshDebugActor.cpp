@@ -5,6 +5,7 @@
 #include "OriginalData/MeshTriangleBuffers.h"
 #include "OriginalData/QuorlMeshFile.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
@@ -19,9 +20,7 @@ constexpr int32 TexturedFaceKinds[] = {13, 18};
 
 UMaterialInterface* FindVertexColorMaterial()
 {
-    static UMaterialInterface* const Material = LoadObject<UMaterialInterface>(
-        nullptr, "/Engine/EngineDebugMaterials/VertexColorMaterial.VertexColorMaterial");
-    return Material;
+    return LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::VertexColorMaterial);
 }
 
 bool IsTexturedKind(uint8 Kind)
@@ -144,7 +143,7 @@ void AQuorlMeshDebugActor::RebuildMesh()
             Colors.push_back(Color);
             Tangents.push_back(FProcMeshTangent(1.0, 0.0, 0.0));
             Normals.push_back(FaceNormals && Corner < FaceNormals->size() ? (*FaceNormals)[Corner]
-                                                                           : FVector(0.0, 0.0, 1.0));
+                                                                          : FVector(0.0, 0.0, 1.0));
         }
         const int32 Added = static_cast<int32>(Positions.size()) - Base;
         if (Added < 3)

@@ -8,6 +8,7 @@
 #include "Game/Settings/VertigyroLowPowerMode.h"
 #include "Object/ObjectGlobals.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Lights/PointLightComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
@@ -38,10 +39,10 @@ bool DiffersBeyond(const FVector& A, const FVector& B, double Tolerance)
 
 bool QuatDiffersBeyond(const FQuat& A, const FQuat& B, double Tolerance)
 {
-    const double Same = std::max({std::fabs(A.X - B.X), std::fabs(A.Y - B.Y), std::fabs(A.Z - B.Z),
-                                  std::fabs(A.W - B.W)});
-    const double Negated = std::max({std::fabs(A.X + B.X), std::fabs(A.Y + B.Y), std::fabs(A.Z + B.Z),
-                                     std::fabs(A.W + B.W)});
+    const double Same =
+        std::max({std::fabs(A.X - B.X), std::fabs(A.Y - B.Y), std::fabs(A.Z - B.Z), std::fabs(A.W - B.W)});
+    const double Negated =
+        std::max({std::fabs(A.X + B.X), std::fabs(A.Y + B.Y), std::fabs(A.Z + B.Z), std::fabs(A.W + B.W)});
     return std::min(Same, Negated) > Tolerance;
 }
 } // namespace
@@ -49,8 +50,7 @@ bool QuatDiffersBeyond(const FQuat& A, const FQuat& B, double Tolerance)
 UVertigyroFlashingLightsComponent::UVertigyroFlashingLightsComponent()
 {
     PrimaryComponentTick.bCanEverTick = false;
-    CardMaterial =
-        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroParticleFX.M_VertigyroParticleFX");
+    CardMaterial = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::ParticleFXMaterial);
 }
 
 void UVertigyroFlashingLightsComponent::OnRegister()
@@ -98,12 +98,18 @@ int32 UVertigyroFlashingLightsComponent::GetBlinkGroup(uint8 PaletteIndex)
 {
     switch (PaletteIndex)
     {
-    case 246: return 0;
-    case 249: return 1;
-    case 250: return 2;
-    case 251: return 3;
-    case 252: return 4;
-    default: return 5;
+    case 246:
+        return 0;
+    case 249:
+        return 1;
+    case 250:
+        return 2;
+    case 251:
+        return 3;
+    case 252:
+        return 4;
+    default:
+        return 5;
     }
 }
 
@@ -130,7 +136,7 @@ void UVertigyroFlashingLightsComponent::TickLights(double WorldTimeSeconds)
 }
 
 bool UVertigyroFlashingLightsComponent::HasViewChanged(const FVector& CameraLocation,
-                                                        const FRotator& CameraRotation) const
+                                                       const FRotator& CameraRotation) const
 {
     if (DiffersBeyond(CameraLocation, LastCameraLocation, RebuildDistanceCm))
     {
@@ -149,7 +155,7 @@ bool UVertigyroFlashingLightsComponent::HasViewChanged(const FVector& CameraLoca
 }
 
 void UVertigyroFlashingLightsComponent::UpdateCards(double WorldTimeSeconds, const FVector& CameraLocation,
-                                                     const FRotator& CameraRotation)
+                                                    const FRotator& CameraRotation)
 {
     const int32 Phase = GetBlinkPhase(WorldTimeSeconds);
     if (Lights.empty())
@@ -169,7 +175,7 @@ void UVertigyroFlashingLightsComponent::UpdateCards(double WorldTimeSeconds, con
 }
 
 void UVertigyroFlashingLightsComponent::RebuildCards(int32 Phase, const FVector& CameraLocation,
-                                                      const FRotator& CameraRotation)
+                                                     const FRotator& CameraRotation)
 {
     ++RebuildCount;
     if (!MeshComponent)

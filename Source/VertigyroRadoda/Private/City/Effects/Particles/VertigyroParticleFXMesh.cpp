@@ -9,6 +9,7 @@
 #include "Core/Math/MathUtility.h"
 #include "OriginalData/QuorlMeshLibrary.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "World/World.h"
@@ -19,9 +20,9 @@
 
 namespace
 {
-constexpr const char* CardMaterialPath = "/Game/Materials/M_VertigyroParticleFX.M_VertigyroParticleFX";
-constexpr const char* FallbackCardMaterialPath = "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor";
-constexpr const char* KernelMaterialPath = "/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture";
+constexpr const char* CardMaterialPath = BuiltInAssetPaths::ParticleFXMaterial;
+constexpr const char* FallbackCardMaterialPath = BuiltInAssetPaths::LitVertexColorMaterial;
+constexpr const char* KernelMaterialPath = BuiltInAssetPaths::SpriteTextureMaterial;
 constexpr int32 EffectShapeGeoIds[] = {124, 174, 327, 328, 329, 330, 331};
 constexpr float EffectShapeUnitsPerCm = 2621.44f;
 constexpr std::size_t FullPaletteSize = 256;
@@ -63,9 +64,9 @@ FLinearColor SrgbColor(uint8 R, uint8 G, uint8 B)
 FLinearColor GetFixedEffectColor(uint8 Index)
 {
     static const FColor FireColors[16] = {
-        {143, 16, 5, 255},  {144, 26, 5, 255},  {154, 32, 5, 255},  {159, 47, 5, 255},
-        {165, 53, 5, 255},  {170, 63, 10, 255}, {176, 69, 10, 255}, {181, 80, 10, 255},
-        {191, 90, 10, 255}, {192, 96, 10, 255}, {202, 111, 10, 255}, {207, 117, 10, 255},
+        {143, 16, 5, 255},   {144, 26, 5, 255},   {154, 32, 5, 255},   {159, 47, 5, 255},
+        {165, 53, 5, 255},   {170, 63, 10, 255},  {176, 69, 10, 255},  {181, 80, 10, 255},
+        {191, 90, 10, 255},  {192, 96, 10, 255},  {202, 111, 10, 255}, {207, 117, 10, 255},
         {208, 127, 10, 255}, {218, 133, 10, 255}, {223, 144, 10, 255}, {229, 154, 10, 255},
     };
     if (Index >= 16 && Index <= 31)
@@ -168,8 +169,8 @@ void ShowSection(UProceduralMeshComponent& Mesh, int32 SectionIndex, const FEffe
         Mesh.ClearMeshSection(SectionIndex);
         return;
     }
-    Mesh.CreateMeshSection_LinearColor(SectionIndex, Section.Positions, Section.Triangles, Section.Normals,
-                                       Section.UV0, Section.Colors, Section.Tangents, false, false);
+    Mesh.CreateMeshSection_LinearColor(SectionIndex, Section.Positions, Section.Triangles, Section.Normals, Section.UV0,
+                                       Section.Colors, Section.Tangents, false, false);
     if (Material)
     {
         Mesh.SetMaterial(SectionIndex, Material);
@@ -265,9 +266,8 @@ void UVertigyroParticleFXComponent::DrawShape(const FEffectBurstView& View, cons
     const FVertigyroEffectPrimitive& Primitive = Found->second;
     const double Scale = Slot.SizeCm / std::max(Primitive.SizeCm, 1.0f);
     // The shape faces the camera with its x axis pointing at the viewer.
-    const auto Place = [&](const FVector& Q) {
-        return Slot.Location + (View.Right * Q.Y - View.Forward * Q.X + View.Up * Q.Z) * Scale;
-    };
+    const auto Place = [&](const FVector& Q)
+    { return Slot.Location + (View.Right * Q.Y - View.Forward * Q.X + View.Up * Q.Z) * Scale; };
     for (std::size_t Index = 0; Index < Primitive.Points.size(); ++Index)
     {
         const FVertigyroEffectPrimitivePoint& Point = Primitive.Points[Index];
