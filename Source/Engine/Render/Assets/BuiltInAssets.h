@@ -32,6 +32,9 @@ inline constexpr const char* LitSpriteTextureMaterial =
 inline constexpr const char* ParticleFXMaterial = "/Game/Materials/M_VertigyroParticleFX.M_VertigyroParticleFX";
 inline constexpr const char* WaterMaterial = "/Game/Materials/M_VertigyroWater.M_VertigyroWater";
 inline constexpr const char* TerrainMaterial = "/Game/Materials/M_VertigyroTerrain.M_VertigyroTerrain";
+// The game's day and night values, written by the game and read by the back ends' shaders.
+inline constexpr const char* DayNightParameterCollection =
+    "/Game/Materials/MPC_VertigyroDayNight.MPC_VertigyroDayNight";
 } // namespace BuiltInAssetPaths
 
 // Fill the registry when it is first used; each lives beside the assets it builds.

@@ -20,9 +20,6 @@
 
 namespace
 {
-constexpr const char* CardMaterialPath = BuiltInAssetPaths::ParticleFXMaterial;
-constexpr const char* FallbackCardMaterialPath = BuiltInAssetPaths::LitVertexColorMaterial;
-constexpr const char* KernelMaterialPath = BuiltInAssetPaths::SpriteTextureMaterial;
 constexpr int32 EffectShapeGeoIds[] = {124, 174, 327, 328, 329, 330, 331};
 constexpr float EffectShapeUnitsPerCm = 2621.44f;
 constexpr std::size_t FullPaletteSize = 256;
@@ -44,13 +41,13 @@ FSharedParticleMaterials& ResolveSharedMaterials()
     static FSharedParticleMaterials Materials;
     if (!Materials.bResolved || !Materials.Card.IsValid() || !Materials.Kernel.IsValid())
     {
-        UMaterialInterface* Card = LoadObject<UMaterialInterface>(nullptr, CardMaterialPath);
+        UMaterialInterface* Card = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::ParticleFXMaterial);
         if (!Card)
         {
-            Card = LoadObject<UMaterialInterface>(nullptr, FallbackCardMaterialPath);
+            Card = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::LitVertexColorMaterial);
         }
         Materials.Card = Card;
-        Materials.Kernel = LoadObject<UMaterialInterface>(nullptr, KernelMaterialPath);
+        Materials.Kernel = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::SpriteTextureMaterial);
         Materials.bResolved = true;
     }
     return Materials;
