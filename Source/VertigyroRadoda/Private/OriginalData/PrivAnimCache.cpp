@@ -10,7 +10,10 @@
 
 namespace
 {
-constexpr const char* PaletteMeshFiles[] = {"vyr3d1.qrl", "VYR3D1.QRL", "VYR3D2.QRL", "VYR3D3.QRL"};
+// The city mesh files, the first one also in upper case.
+constexpr const char* PaletteMeshFiles[] = {OriginalGameFiles::CityMeshFileNames[0], "VYR3D1.QRL",
+                                            OriginalGameFiles::CityMeshFileNames[1],
+                                            OriginalGameFiles::CityMeshFileNames[2]};
 constexpr const char* HeadBitmapFiles[] = {OriginalGameFiles::CityBitmap, "BMP/vyr3d.bmp"};
 
 // Game thread only, like every user of the people art.
@@ -31,7 +34,7 @@ bool ReadFirstPalette(const std::string& Root, std::vector<FColor>& OutPalette)
 {
     for (const char* const Name : PaletteMeshFiles)
     {
-        const std::string Path = FPaths::Combine(Root, "GEO", Name);
+        const std::string Path = FPaths::Combine(Root, OriginalGameFiles::CityMeshFolder, Name);
         FQuorlMeshFile File;
         std::string Ignored;
         if (FPaths::FileExists(Path) && FQuorlMeshFile::Read(Path, File, Ignored) && !File.Palette.empty())

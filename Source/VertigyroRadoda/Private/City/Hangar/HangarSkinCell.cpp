@@ -19,7 +19,9 @@ bool ReadHangarSkinCell(const std::string& OriginalGameRoot, int32 Cell, FQuorlI
     }
     std::string Error;
     FQuorlMeshFile PaletteFile;
-    if (!FQuorlMeshFile::Read(FPaths::Combine(OriginalGameRoot, OriginalGameFiles::FirstCityMesh), PaletteFile, Error))
+    if (!FQuorlMeshFile::Read(FPaths::Combine(OriginalGameRoot, OriginalGameFiles::CityMeshFolder,
+                                              OriginalGameFiles::CityMeshFileNames[0]),
+                              PaletteFile, Error))
     {
         return false;
     }
