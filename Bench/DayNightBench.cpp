@@ -11,6 +11,7 @@
 #include "City/Environment/VertigyroDayNightSubsystem.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialParameterCollection.h"
 #include "Render/Materials/MaterialParameterCollectionInstance.h"
 #include "Render/Texture/Texture2D.h"
@@ -39,7 +40,7 @@ void BM_DayNightSteadyTick(benchmark::State& State)
     World->Tick(0.016f);
     UVertigyroDayNightSubsystem* const DayNight = UVertigyroDayNightSubsystem::Get(World);
     const UMaterialParameterCollectionInstance* const Collection = GetParameterCollectionInstance(
-        World, LoadObject<UMaterialParameterCollection>(nullptr, DayNightCollectionPath));
+        World, LoadObject<UMaterialParameterCollection>(nullptr, BuiltInAssetPaths::DayNightParameterCollection));
     const uint32 Revision = Collection->GetRevision();
     TimeCalls(
         State, "us", MicrosecondsPerSecond, [DayNight] { DayNight->Tick(0.016f); }, 1000);

@@ -69,12 +69,19 @@ TEST(PrivAnimCacheTest, AFailedRootIsRememberedUntilRestart)
     WriteFigures(Folder, "X/PRIVANIM.DF");
     WriteMeshFile(Folder, "GEO/vyr3d1.qrl");
     EXPECT_EQ(LoadPrivAnimCache(Folder.Path(), Error), nullptr) << "the disk is not read again";
-    EXPECT_EQ(Error, "privanim data previously failed to load for this root.");
+    EXPECT_EQ(Error, "privanim data under '" + Folder.Path() +
+                         "' previously failed to load: privanim.df not found under '" + Folder.Path() + "/X'.")
+        << "the first cause and its path are kept";
 
     FTemporaryFolder NoPalette;
     WriteFigures(NoPalette, "X/privanim.df");
     EXPECT_EQ(LoadPrivAnimCache(NoPalette.Path(), Error), nullptr);
     EXPECT_EQ(Error, "No GEO CMAP palette found under '" + NoPalette.Path() + "/GEO'.");
+    WriteMeshFile(NoPalette, "GEO/vyr3d1.qrl");
+    EXPECT_EQ(LoadPrivAnimCache(NoPalette.Path(), Error), nullptr);
+    EXPECT_EQ(Error, "privanim data under '" + NoPalette.Path() +
+                         "' previously failed to load: No GEO CMAP palette found under '" + NoPalette.Path() + "/GEO'.")
+        << "each root keeps its own first cause";
 
     FTemporaryFolder NoHeads;
     WriteFigures(NoHeads, "X/privanim.df");

@@ -17,6 +17,7 @@
 #include "Platform/OpenGL/GLTextureCache.h"
 #include "Platform/SDL/SdlGLWindow.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Backend/RenderScene.h"
 #include "Render/Fog/ExponentialHeightFogComponent.h"
 #include "Render/Lights/DirectionalLightComponent.h"
@@ -43,7 +44,6 @@ namespace
 {
 FOpenGLRenderBackend* GActiveBackend = nullptr;
 
-constexpr const char* DayNightCollectionPath = "/Game/Materials/MPC_VertigyroDayNight.MPC_VertigyroDayNight";
 constexpr const char* DayNightUniformPrefix = "DayNight_";
 // The engine stores fog densities and falloffs scaled up by 1000 so artists need not type tiny
 // numbers; the shaders take them per centimetre.
@@ -258,7 +258,7 @@ void FOpenGLRenderBackend::PrepareFrame(const FRenderScene& Scene, const FMinima
     }
 
     if (const UMaterialParameterCollection* const Collection =
-            LoadObject<UMaterialParameterCollection>(nullptr, DayNightCollectionPath))
+            LoadObject<UMaterialParameterCollection>(nullptr, BuiltInAssetPaths::DayNightParameterCollection))
     {
         UMaterialParameterCollectionInstance* const Instance =
             Frame.World ? GetParameterCollectionInstance(Frame.World, Collection) : nullptr;

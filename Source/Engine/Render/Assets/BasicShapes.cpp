@@ -172,8 +172,8 @@ void RegisterShape(FAssetRegistry& Registry, const char* Path, void (*Build)(FSh
 
 void RegisterBasicShapes(FAssetRegistry& Registry)
 {
-    RegisterShape(Registry, "/Engine/BasicShapes/Cube.Cube", BuildCube);
-    RegisterShape(Registry, "/Engine/BasicShapes/Cylinder.Cylinder", BuildCylinder);
-    RegisterShape(Registry, "/Engine/BasicShapes/Sphere.Sphere", BuildSphere);
-    RegisterShape(Registry, "/Engine/BasicShapes/Plane.Plane", BuildPlane);
+    RegisterShape(Registry, BuiltInAssetPaths::CubeMesh, BuildCube);
+    RegisterShape(Registry, BuiltInAssetPaths::CylinderMesh, BuildCylinder);
+    RegisterShape(Registry, BuiltInAssetPaths::SphereMesh, BuildSphere);
+    RegisterShape(Registry, BuiltInAssetPaths::PlaneMesh, BuildPlane);
 }

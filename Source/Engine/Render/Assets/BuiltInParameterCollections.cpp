@@ -50,8 +50,7 @@ const std::vector<FCollectionScalarParameter>& GetDayNightScalars()
 
 void RegisterBuiltInParameterCollections(FAssetRegistry& Registry)
 {
-    Registry.RegisterAsset("/Game/Materials/MPC_VertigyroDayNight.MPC_VertigyroDayNight",
-                           UMaterialParameterCollection::StaticClass(),
+    Registry.RegisterAsset(BuiltInAssetPaths::DayNightParameterCollection, UMaterialParameterCollection::StaticClass(),
                            [](UObject* Package, std::string_view ObjectName) -> UObject*
                            {
                                UMaterialParameterCollection* const Collection =

@@ -3,16 +3,17 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
+#include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
-#include "Core/Math/MathUtility.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Profile/Settings/VertigyroVehicleMaterialSubsystem.h"
 #include "Flight/Helipads/VertigyroOnFootPilot.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Profile/People/VertigyroReactionEvent.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
@@ -60,10 +61,9 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     CameraGroundProbeParams = FCollisionQueryParams(FName("VertigyroCameraGroundProbe"), false, this);
     CameraAvoidanceProbeParams = FCollisionQueryParams(FName("VertigyroCameraAvoidanceProbe"), false, this);
     CameraPullInProbeParams = FCollisionQueryParams(FName("VertigyroCameraPullInProbe"), false, this);
-    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
-    UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder");
-    UMaterialInterface* BlackUnlit = LoadObject<UMaterialInterface>(
-        nullptr, "/Engine/EngineDebugMaterials/BlackUnlitMaterial.BlackUnlitMaterial");
+    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, BuiltInAssetPaths::CubeMesh);
+    UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, BuiltInAssetPaths::CylinderMesh);
+    UMaterialInterface* BlackUnlit = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::BlackUnlitMaterial);
 
     CollisionComponent = CreateDefaultSubobject<UCapsuleComponent>("CollisionComponent");
     CollisionComponent->InitCapsuleSize(95.0f, 95.0f);
@@ -190,10 +190,8 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     CrosshairComponent->bCastShadow = false;
     CrosshairComponent->SetVisibility(false);
 
-    ModelVertexColorMaterial =
-        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
-    RotorDiscMaterial =
-        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc");
+    ModelVertexColorMaterial = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::LitVertexColorMaterial);
+    RotorDiscMaterial = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::RotorDiscMaterial);
 
     for (int32 Mode = 0; Mode < VertigyroCameraModeCount; ++Mode)
     {

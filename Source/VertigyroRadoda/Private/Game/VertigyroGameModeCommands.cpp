@@ -1,5 +1,6 @@
 // The city game mode's console commands for testing missions.
 #include "Game/VertigyroGameMode.h"
+#include "Game/VertigyroMapPaths.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Missions/Director/VertigyroMissionCatalogue.h"
 #include "Missions/VertigyroMissionSystemActor.h"
@@ -21,16 +22,16 @@ constexpr int32 MaxFirebombs = 30;
 constexpr float BurnOutSeconds = 61.0f;
 constexpr int32 RiotMissionFlags = 0x1000;
 
-const TAutoExecFunction<AVertigyroGameMode, int32, bool> ArsonFirebomb(
-    "VyrArsonFirebomb", &AVertigyroGameMode::VyrArsonFirebomb,
-    "Firebombs the player's position Count times (1..30); with the flag the ignitions burn at once.");
+const TAutoExecFunction<AVertigyroGameMode, int32, bool>
+    ArsonFirebomb("VyrArsonFirebomb", &AVertigyroGameMode::VyrArsonFirebomb,
+                  "Firebombs the player's position Count times (1..30); with the flag the ignitions burn at once.");
 const TAutoExecFunction<AVertigyroGameMode, int32> CityJobs("VyrCityJobs", &AVertigyroGameMode::VyrCityJobs,
                                                             "Starts city jobs for a career city at once.");
 const TAutoExecFunction<AVertigyroGameMode, int32> FreeRoam("VyrFreeRoam", &AVertigyroGameMode::VyrFreeRoam,
                                                             "Starts free roam with a career city's parameters.");
-const TAutoExecFunction<AVertigyroGameMode, int32, int32> LoadMission(
-    "VyrLoadMission", &AVertigyroGameMode::VyrLoadMission,
-    "Starts one mission of a catalogue row with a career city's parameters.");
+const TAutoExecFunction<AVertigyroGameMode, int32, int32>
+    LoadMission("VyrLoadMission", &AVertigyroGameMode::VyrLoadMission,
+                "Starts one mission of a catalogue row with a career city's parameters.");
 const TAutoExecFunction<AVertigyroGameMode> MainMenu("VyrMainMenu", &AVertigyroGameMode::VyrMainMenu,
                                                      "Forgets the session and opens the main menu.");
 const TAutoExecFunction<AVertigyroGameMode> StartRiot("VyrStartRiot", &AVertigyroGameMode::VyrStartRiot,
@@ -93,7 +94,7 @@ void AVertigyroGameMode::VyrMainMenu()
     {
         Session->ResetSession();
     }
-    UGameplayStatics::OpenLevel(this, "/Game/MainMenu", true);
+    UGameplayStatics::OpenLevel(this, VertigyroMapPaths::MainMenu, true);
 }
 
 void AVertigyroGameMode::VyrStartRiot()

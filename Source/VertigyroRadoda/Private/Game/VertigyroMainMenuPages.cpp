@@ -4,6 +4,7 @@
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Game/VertigyroMainMenuGameMode.h"
+#include "Game/VertigyroMapPaths.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Media/MediaPlayer.h"
 #include "Media/MediaSoundComponent.h"
@@ -122,7 +123,7 @@ void AVertigyroMainMenuGameMode::TravelToCity()
         return;
     }
     ClearFrontEndScreen();
-    UGameplayStatics::OpenLevel(this, "/Game/CityRender", true);
+    UGameplayStatics::OpenLevel(this, VertigyroMapPaths::CityRender, true);
 }
 
 std::shared_ptr<SWidget> AVertigyroMainMenuGameMode::BuildPage(EVertigyroFrontEndScreen Screen)
@@ -164,8 +165,8 @@ std::shared_ptr<SWidget> AVertigyroMainMenuGameMode::BuildPage(EVertigyroFrontEn
     }
     return SNew(SVertigyroMainMenu)
         .Art(Art)
-        .OnRowChosen(FOnVertigyroMainMenuRowChosen::CreateLambda(
-            [this](EVertigyroMainMenuRow Row) { OnMainMenuChoice(static_cast<int32>(Row)); }));
+        .OnRowChosen(FOnVertigyroMainMenuRowChosen::CreateLambda([this](EVertigyroMainMenuRow Row)
+                                                                 { OnMainMenuChoice(static_cast<int32>(Row)); }));
 }
 
 std::shared_ptr<SWidget> AVertigyroMainMenuGameMode::BuildIntroPage()
@@ -223,6 +224,7 @@ std::shared_ptr<SWidget> AVertigyroMainMenuGameMode::BuildCareerSelectPage()
         .Art(Art)
         .CityIds(Cities)
         .bCanCancel(bNewCareer)
-        .OnCityChosen(FOnVertigyroCareerCityChosen::CreateUObject(this, &AVertigyroMainMenuGameMode::OnCareerCitySelected))
+        .OnCityChosen(
+            FOnVertigyroCareerCityChosen::CreateUObject(this, &AVertigyroMainMenuGameMode::OnCareerCitySelected))
         .OnCancel(FSimpleDelegate::CreateUObject(this, &AVertigyroMainMenuGameMode::ReturnToMainMenu));
 }

@@ -1,10 +1,10 @@
-// The game's two maps. The engine opens /Game/MainMenu at start; the front end travels to
-// /Game/CityRender once a game is chosen.
+// The game's two maps and what each one holds.
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Environment/VertigyroCitySky.h"
 #include "Game/VertigyroGameMode.h"
 #include "Game/VertigyroMainMenuGameMode.h"
+#include "Game/VertigyroMapPaths.h"
 #include "World/DaySequence/CelestialVaultDaySequenceActor.h"
 #include "World/MapRegistry.h"
 
@@ -14,7 +14,7 @@ const FAutoRegisterMap MainMenuMap(
     []
     {
         FMapDefinition Map;
-        Map.Path = "/Game/MainMenu";
+        Map.Path = VertigyroMapPaths::MainMenu;
         Map.GameMode = AVertigyroMainMenuGameMode::StaticClass();
         return Map;
     });
@@ -23,7 +23,7 @@ const FAutoRegisterMap CityRenderMap(
     []
     {
         FMapDefinition Map;
-        Map.Path = "/Game/CityRender";
+        Map.Path = VertigyroMapPaths::CityRender;
         Map.GameMode = AVertigyroGameMode::StaticClass();
         Map.PlacedActors.push_back({AUrbanexCityActor::StaticClass(), FTransform(), "UrbanexCityActor", {}});
         Map.PlacedActors.push_back({ACelestialVaultDaySequenceActor::StaticClass(), FTransform(), "DaySequenceActor",

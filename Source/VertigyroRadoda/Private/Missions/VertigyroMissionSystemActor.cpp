@@ -5,6 +5,7 @@
 #include "Ground/Agent/VertigyroPassengerEvents.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
@@ -28,8 +29,7 @@ UMaterialInterface* GetFlameMaterial()
     static bool bResolved = false;
     if (!bResolved || Material.IsStale())
     {
-        Material = LoadObject<UMaterialInterface>(
-            nullptr, "/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
+        Material = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::SpriteTextureMaterial);
         bResolved = true;
     }
     return Material.Get();

@@ -5,6 +5,7 @@
 #include "OriginalData/MeshSectionArrays.h"
 #include "OriginalData/QuorlMeshFile.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
@@ -19,9 +20,7 @@ constexpr int32 TexturedFaceKinds[] = {13, 18};
 
 UMaterialInterface* FindVertexColorMaterial()
 {
-    static UMaterialInterface* const Material =
-        LoadObject<UMaterialInterface>(nullptr, "/Engine/EngineDebugMaterials/VertexColorMaterial.VertexColorMaterial");
-    return Material;
+    return LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::VertexColorMaterial);
 }
 
 bool IsTexturedKind(uint8 Kind)

@@ -2,16 +2,19 @@
 
 #include "Core/Files/Paths.h"
 #include "Core/Strings/Printf.h"
+#include "OriginalData/OriginalGameFiles.h"
 #include "OriginalData/QuorlCompositeBitmap.h"
 #include "OriginalData/QuorlMeshFile.h"
 
-#include <set>
 #include <utility>
 
 namespace
 {
-constexpr const char* PaletteMeshFiles[] = {"vyr3d1.qrl", "VYR3D1.QRL", "VYR3D2.QRL", "VYR3D3.QRL"};
-constexpr const char* HeadBitmapFiles[] = {"BMP/VYR3D.BMP", "BMP/vyr3d.bmp"};
+// The city mesh files, the first one also in upper case.
+constexpr const char* PaletteMeshFiles[] = {OriginalGameFiles::CityMeshFileNames[0], "VYR3D1.QRL",
+                                            OriginalGameFiles::CityMeshFileNames[1],
+                                            OriginalGameFiles::CityMeshFileNames[2]};
+constexpr const char* HeadBitmapFiles[] = {OriginalGameFiles::CityBitmap, "BMP/vyr3d.bmp"};
 
 // Game thread only, like every user of the people art.
 std::map<std::string, std::shared_ptr<const FPrivAnimCache>>& CacheByRoot()
@@ -20,9 +23,10 @@ std::map<std::string, std::shared_ptr<const FPrivAnimCache>>& CacheByRoot()
     return Caches;
 }
 
-std::set<std::string>& FailedRoots()
+// What later calls report for each root that failed, by key: the root and the first cause.
+std::map<std::string, std::string>& FailedRoots()
 {
-    static std::set<std::string> Failed;
+    static std::map<std::string, std::string> Failed;
     return Failed;
 }
 
@@ -30,7 +34,7 @@ bool ReadFirstPalette(const std::string& Root, std::vector<FColor>& OutPalette)
 {
     for (const char* const Name : PaletteMeshFiles)
     {
-        const std::string Path = FPaths::Combine(Root, "GEO", Name);
+        const std::string Path = FPaths::Combine(Root, OriginalGameFiles::CityMeshFolder, Name);
         FQuorlMeshFile File;
         std::string Ignored;
         if (FPaths::FileExists(Path) && FQuorlMeshFile::Read(Path, File, Ignored) && !File.Palette.empty())
@@ -104,15 +108,16 @@ std::shared_ptr<const FPrivAnimCache> LoadPrivAnimCache(const std::string& Root,
     {
         return Found->second;
     }
-    if (FailedRoots().contains(Key))
+    if (const auto Failed = FailedRoots().find(Key); Failed != FailedRoots().end())
     {
-        OutError = "privanim data previously failed to load for this root.";
+        OutError = Failed->second;
         return nullptr;
     }
     auto Cache = std::make_shared<FPrivAnimCache>();
     if (!ReadCache(Key, Root, *Cache, OutError))
     {
-        FailedRoots().insert(Key);
+        FailedRoots().emplace(
+            Key, Printf("privanim data under '%s' previously failed to load: %s", Root.c_str(), OutError.c_str()));
         return nullptr;
     }
     CacheByRoot().emplace(Key, Cache);

@@ -3,14 +3,13 @@
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Strings/Printf.h"
+#include "OriginalData/OriginalGameFiles.h"
 #include "OriginalData/QuorlBuildingCodes.h"
 
 #include <array>
 
 namespace
 {
-constexpr const char* GeoFolderName = "GEO";
-constexpr std::array<const char*, 3> MeshFileNames = {"vyr3d1.qrl", "VYR3D2.QRL", "VYR3D3.QRL"};
 
 // One 16.16 unit is 25 cm; exact in single precision.
 constexpr float DefaultCmPerRawUnit = 25.0f / 65536.0f;
@@ -35,15 +34,15 @@ bool FQuorlMeshLibrary::LoadFromOriginalGameRoot(const std::string& Root, std::s
         OutError = "No original game root is configured.";
         return false;
     }
-    const std::string GeoFolder = FPaths::Combine(MakeAbsoluteRoot(Root), GeoFolderName);
+    const std::string GeoFolder = FPaths::Combine(MakeAbsoluteRoot(Root), OriginalGameFiles::CityMeshFolder);
     if (!IFileManager::Get().DirectoryExists(GeoFolder))
     {
         OutError = Printf("Original game GEO folder was not found at '%s'.", GeoFolder.c_str());
         return false;
     }
 
-    Files.reserve(MeshFileNames.size());
-    for (const char* FileName : MeshFileNames)
+    Files.reserve(OriginalGameFiles::CityMeshFileNames.size());
+    for (const char* FileName : OriginalGameFiles::CityMeshFileNames)
     {
         FQuorlMeshFile File;
         if (!FQuorlMeshFile::Read(FPaths::Combine(GeoFolder, FileName), File, OutError))

@@ -10,6 +10,7 @@
 #include "OriginalData/CityFile.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"
 #include "World/GameplayStatics.h"
@@ -35,11 +36,10 @@ std::string ResolveFromProject(const std::string& Path)
     return FPaths::ConvertRelativePathToFull(Path);
 }
 
+// Without the cube the component stays meshless.
 UInstancedStaticMeshComponent* MakeFarInstances(AVertigyroTrafficSystemActor& Owner, const char* Name,
-                                                USceneComponent* Root)
+                                                USceneComponent* Root, UStaticMesh* Cube)
 {
-    // One look-up per process serves both components; without the cube they stay meshless.
-    static UStaticMesh* const Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
     UInstancedStaticMeshComponent* Component = Owner.CreateDefaultSubobject<UInstancedStaticMeshComponent>(Name);
     Component->SetupAttachment(Root);
     if (Cube)
@@ -66,8 +66,10 @@ AVertigyroTrafficSystemActor::AVertigyroTrafficSystemActor()
     PrimaryActorTick.bCanEverTick = true;
     GroundAgentClass = AVertigyroGroundAgent::StaticClass();
     RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
-    FarPedestrianInstances = MakeFarInstances(*this, "FarPedestrianInstances", RootComponent);
-    FarVehicleInstances = MakeFarInstances(*this, "FarVehicleInstances", RootComponent);
+    // One look-up serves both components.
+    UStaticMesh* const Cube = LoadObject<UStaticMesh>(nullptr, BuiltInAssetPaths::CubeMesh);
+    FarPedestrianInstances = MakeFarInstances(*this, "FarPedestrianInstances", RootComponent, Cube);
+    FarVehicleInstances = MakeFarInstances(*this, "FarVehicleInstances", RootComponent, Cube);
     VehicleMeshNames = {"AUTO", "AUTO2", "AUTO3", "AUTO4", "AUTO5", "AUTO6", "CARPOLIC", "CARAMBUL"};
     PedestrianMeshNames = {"PEOPLE1"};
     TrafficRandom.Initialize(RandomSeed);

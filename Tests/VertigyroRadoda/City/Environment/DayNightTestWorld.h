@@ -5,6 +5,7 @@
 #include "City/Environment/VertigyroDayNightSubsystem.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialParameterCollection.h"
 #include "Render/Materials/MaterialParameterCollectionInstance.h"
 #include "World/DaySequence/CelestialVaultDaySequenceActor.h"
@@ -28,7 +29,8 @@ struct FDayNightTestWorld
     UMaterialParameterCollectionInstance* GetCollection() const
     {
         return GetParameterCollectionInstance(
-            World.World, LoadObject<UMaterialParameterCollection>(nullptr, DayNightCollectionPath));
+            World.World,
+            LoadObject<UMaterialParameterCollection>(nullptr, BuiltInAssetPaths::DayNightParameterCollection));
     }
 
     // Jumps to the evening hour whose night alpha is Alpha (0..1).

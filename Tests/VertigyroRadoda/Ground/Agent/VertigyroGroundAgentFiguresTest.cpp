@@ -371,7 +371,9 @@ TEST(VertigyroGroundAgentFigures, AFailedRootIsNotReadAgain)
         }
         else
         {
-            EXPECT_EQ(Agent->LastMeshLoadError, "privanim data previously failed to load for this root.");
+            EXPECT_EQ(Agent->LastMeshLoadError,
+                      "privanim data under '" + Broken.Path() + "' previously failed to load: " + FirstErrors[Index])
+                << "the root and the first cause are kept";
         }
     }
 }

@@ -10,8 +10,8 @@
 #include "City/Actor/CityTerrainSection.h"
 #include "City/Actor/CityWaterSection.h"
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Lights/VertigyroStreetLightsComponent.h"
 #include "City/Mesh/CityBridgeRamps.h"
 #include "City/Mesh/CityTerrainMesh.h"
@@ -23,6 +23,7 @@
 #include "Core/Time/PlatformTime.h"
 #include "Profile/Loading/VertigyroLoadingStep.h"
 #include "OriginalData/CityFile.h"
+#include "OriginalData/OriginalGameFiles.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
@@ -44,7 +45,6 @@ constexpr int32 LoadingStepCityClassMap = 5;
 constexpr int32 MinFadeTiles = 1;
 constexpr int32 MaxFadeTiles = 8;
 
-constexpr const char* CityBitmapPath = "BMP/VYR3D.BMP";
 constexpr const char* SkyBitmapPath = "BMP/SKY.BMP";
 constexpr const char* LowTerrainBitmapPath = "BMP/TILED1.BMP";
 // SKY.BMP's image 4 is cut into the cells of page 20.
@@ -220,8 +220,8 @@ void PrepareObjects(AUrbanexCityActor& City, FCityRebuildContext& Context)
         // The tree sprites come from these images even when nothing else is textured.
         if (const std::vector<FColor>* Palette = Context.MeshLibrary.GetFirstFilePalette())
         {
-            Context.bCityBitmapRead =
-                ReadOriginalBitmap(Context.OriginalGameRoot, CityBitmapPath, *Palette, Context.CityBitmap);
+            Context.bCityBitmapRead = ReadOriginalBitmap(Context.OriginalGameRoot, OriginalGameFiles::CityBitmap,
+                                                         *Palette, Context.CityBitmap);
         }
     }
     PrepareCityObjects(City, Context);
@@ -421,7 +421,6 @@ void AUrbanexCityActor::RebuildCity()
             LastObjectWorkMilliseconds += Step.Milliseconds;
         }
     }
-
 }
 
 // Section: the reset and the failure path
@@ -541,7 +540,7 @@ void AUrbanexCityActor::MakeRuntimeTextures(FCityRebuildContext& Context)
     FCityTextureState& Textures = Context.Textures;
     const FCityAtlasMaterials& Atlas = Textures.AtlasMaterials;
     Context.bCityBitmapRead =
-        ReadOriginalBitmap(Context.OriginalGameRoot, CityBitmapPath, *Palette, Context.CityBitmap);
+        ReadOriginalBitmap(Context.OriginalGameRoot, OriginalGameFiles::CityBitmap, *Palette, Context.CityBitmap);
     if (!Context.bCityBitmapRead)
     {
         return;

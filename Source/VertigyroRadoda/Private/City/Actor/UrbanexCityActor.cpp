@@ -1,16 +1,17 @@
 #include "City/Actor/UrbanexCityActor.h"
 
 #include "City/Actor/CityWaterSection.h"
-#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
-#include "City/Lights/VertigyroStreetLightsComponent.h"
 #include "City/Environment/CityWindowMaterial.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
+#include "City/Lights/VertigyroStreetLightsComponent.h"
 #include "City/Model/CityCornerHeights.h"
 #include "Core/Files/Paths.h"
 #include "Core/Strings/AsciiWhitespace.h"
 #include "OriginalData/CityFile.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
@@ -60,13 +61,12 @@ AUrbanexCityActor::AUrbanexCityActor()
     SceneRoot = CreateDefaultSubobject<USceneComponent>("SceneRoot");
     RootComponent = SceneRoot;
 
-    VertexColorMaterial = MakeCityWindowMaterial(
-        FindCityMaterial("/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor"), this);
-    TexturedMaterial = FindCityMaterial("/Game/Materials/M_VertigyroLitTexture.M_VertigyroLitTexture");
-    BlurDiscMaterial = FindCityMaterial("/Game/Materials/M_VertigyroRotorDisc.M_VertigyroRotorDisc");
-    SpriteCardMaterial = FindCityMaterial("/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
-    WaterMaterial = FindCityMaterial("/Game/Materials/M_VertigyroWater.M_VertigyroWater");
-    TerrainMaterial = FindCityMaterial("/Game/Materials/M_VertigyroTerrain.M_VertigyroTerrain");
+    VertexColorMaterial = MakeCityWindowMaterial(FindCityMaterial(BuiltInAssetPaths::LitVertexColorMaterial), this);
+    TexturedMaterial = FindCityMaterial(BuiltInAssetPaths::LitTextureMaterial);
+    BlurDiscMaterial = FindCityMaterial(BuiltInAssetPaths::RotorDiscMaterial);
+    SpriteCardMaterial = FindCityMaterial(BuiltInAssetPaths::SpriteTextureMaterial);
+    WaterMaterial = FindCityMaterial(BuiltInAssetPaths::WaterMaterial);
+    TerrainMaterial = FindCityMaterial(BuiltInAssetPaths::TerrainMaterial);
 
     TerrainMeshComponent = MakeSolidMeshComponent(*this, "TerrainMeshComponent", SceneRoot);
     OriginalMeshComponent = MakeSolidMeshComponent(*this, "OriginalMeshComponent", SceneRoot);

@@ -8,6 +8,7 @@
 #include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialParameterCollection.h"
 #include "Render/Materials/MaterialParameterCollectionInstance.h"
 #include "World/ActorIterator.h"
@@ -256,7 +257,8 @@ void UVertigyroDayNightSubsystem::SetCollectionScalar(const FName& Name, float V
 {
     if (!CachedParameterCollection)
     {
-        CachedParameterCollection = LoadObject<UMaterialParameterCollection>(nullptr, DayNightCollectionPath);
+        CachedParameterCollection =
+            LoadObject<UMaterialParameterCollection>(nullptr, BuiltInAssetPaths::DayNightParameterCollection);
         if (!CachedParameterCollection)
         {
             return;

@@ -10,8 +10,6 @@
 class ADaySequenceActor;
 class UMaterialParameterCollection;
 
-inline constexpr const char* DayNightCollectionPath = "/Game/Materials/MPC_VertigyroDayNight.MPC_VertigyroDayNight";
-
 // The world's clock as the game sees it. Each frame it reads the time of day from the world's day
 // sequence, derives the night alpha (smooth one-hour fades from 06:00 and 18:00) and writes the
 // night blend, the lit-window values, the low-power flag and the shading values into the world's

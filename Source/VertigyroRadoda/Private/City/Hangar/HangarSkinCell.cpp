@@ -2,6 +2,7 @@
 
 #include "Core/Files/Paths.h"
 #include "OriginalData/AtlasTile.h"
+#include "OriginalData/OriginalGameFiles.h"
 #include "OriginalData/QuorlCompositeBitmap.h"
 #include "OriginalData/QuorlMeshFile.h"
 
@@ -18,13 +19,15 @@ bool ReadHangarSkinCell(const std::string& OriginalGameRoot, int32 Cell, FQuorlI
     }
     std::string Error;
     FQuorlMeshFile PaletteFile;
-    if (!FQuorlMeshFile::Read(FPaths::Combine(OriginalGameRoot, "GEO", "vyr3d1.qrl"), PaletteFile, Error))
+    if (!FQuorlMeshFile::Read(FPaths::Combine(OriginalGameRoot, OriginalGameFiles::CityMeshFolder,
+                                              OriginalGameFiles::CityMeshFileNames[0]),
+                              PaletteFile, Error))
     {
         return false;
     }
     FQuorlCompositeBitmap Bitmap;
-    if (!FQuorlCompositeBitmap::Read(FPaths::Combine(OriginalGameRoot, "BMP", "VYR3D.BMP"), PaletteFile.Palette, Bitmap,
-                                     Error, true))
+    if (!FQuorlCompositeBitmap::Read(FPaths::Combine(OriginalGameRoot, OriginalGameFiles::CityBitmap),
+                                     PaletteFile.Palette, Bitmap, Error, true))
     {
         return false;
     }

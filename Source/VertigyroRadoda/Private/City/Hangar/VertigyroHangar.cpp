@@ -9,6 +9,7 @@
 #include "OriginalAssets/RuntimeTextures.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
@@ -63,10 +64,8 @@ AVertigyroHangar::AVertigyroHangar()
     EntryTrigger->SetGenerateOverlapEvents(true);
     EntryTrigger->SetCanEverAffectNavigation(false);
 
-    ShellMaterial =
-        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor");
-    TexturedMaterial =
-        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroLitTexture.M_VertigyroLitTexture");
+    ShellMaterial = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::LitVertexColorMaterial);
+    TexturedMaterial = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::LitTextureMaterial);
 }
 
 void AVertigyroHangar::BeginPlay()
@@ -99,8 +98,8 @@ void AVertigyroHangar::Tick(float DeltaSeconds)
 }
 
 void AVertigyroHangar::HandleTriggerBeginOverlap(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor,
-                                                 UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
-                                                 bool bFromSweep, const FHitResult& SweepResult)
+                                                 UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep,
+                                                 const FHitResult& SweepResult)
 {
     (void)OverlappedComponent, (void)OtherComp, (void)OtherBodyIndex, (void)bFromSweep, (void)SweepResult;
     TryOpenMenuForActor(OtherActor);
@@ -192,7 +191,8 @@ bool AVertigyroHangar::PlaceAtAirport(IVertigyroHelipadSite* Site, const FVector
 
     if (City)
     {
-        for (const FIntPoint Tile : {Centre, Centre + FIntPoint(1, 0), Centre + FIntPoint(0, 1), Centre + FIntPoint(1, 1)})
+        for (const FIntPoint Tile :
+             {Centre, Centre + FIntPoint(1, 0), Centre + FIntPoint(0, 1), Centre + FIntPoint(1, 1)})
         {
             std::vector<FIntPoint> Cleared;
             if (City->DemolishBuildingAtTile(Tile.X, Tile.Y, Cleared, false))
@@ -226,9 +226,8 @@ bool AVertigyroHangar::IsLocationInsideEntryTrigger(const FVector& WorldLocation
     const FTransform& Transform = EntryTrigger->GetComponentTransform();
     const FVector Unrotated = Transform.GetRotation().UnrotateVector(WorldLocation - Transform.GetTranslation());
     const FVector Scale = Transform.GetScale3D();
-    const auto Unscale = [](double Value, double AxisScale) {
-        return std::abs(AxisScale) <= MinScale ? 0.0 : Value / AxisScale;
-    };
+    const auto Unscale = [](double Value, double AxisScale)
+    { return std::abs(AxisScale) <= MinScale ? 0.0 : Value / AxisScale; };
     // Once the scale is divided out the local point compares with the unscaled extent.
     const FVector Local(Unscale(Unrotated.X, Scale.X), Unscale(Unrotated.Y, Scale.Y), Unscale(Unrotated.Z, Scale.Z));
     const FVector Extent = EntryTrigger->GetUnscaledBoxExtent();

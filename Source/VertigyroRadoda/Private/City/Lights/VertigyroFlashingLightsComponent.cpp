@@ -8,6 +8,7 @@
 #include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Object/ObjectGlobals.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Lights/PointLightComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
@@ -49,8 +50,7 @@ bool QuatDiffersBeyond(const FQuat& A, const FQuat& B, double Tolerance)
 UVertigyroFlashingLightsComponent::UVertigyroFlashingLightsComponent()
 {
     PrimaryComponentTick.bCanEverTick = false;
-    CardMaterial =
-        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroParticleFX.M_VertigyroParticleFX");
+    CardMaterial = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::ParticleFXMaterial);
 }
 
 void UVertigyroFlashingLightsComponent::OnRegister()

@@ -3,6 +3,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
+#include "OriginalData/OriginalGameFiles.h"
 #include "OriginalData/TweakFile.h"
 #include "OriginalData/TweakFileControls.h"
 
@@ -52,7 +53,7 @@ bool ReadHeliTweakTuning(std::string_view DataRoot, std::string_view TypeSection
                          FVertigyroRopeTuning& RopeTuning, FVertigyroDamageTuning& DamageTuning, std::string& OutError)
 {
     OutError.clear();
-    const std::string Path = FPaths::Combine(DataRoot, "tweak", "heli.twk");
+    const std::string Path = FPaths::Combine(DataRoot, OriginalGameFiles::HelicopterTweaks);
     FTweakFile File;
     if (!FTweakFile::Read(Path, File, OutError))
     {

@@ -3,6 +3,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Math/MathUtility.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
+#include "OriginalData/OriginalGameFiles.h"
 #include "OriginalData/TweakFile.h"
 #include "OriginalData/TweakFileControls.h"
 #include "World/GameInstance.h"
@@ -121,7 +122,7 @@ void UVertigyroCareerSubsystem::LoadHelicopterPrices(const std::string& Original
     }
     FTweakFile TweakFile;
     std::string Error;
-    if (!FTweakFile::Read(FPaths::Combine(OriginalGameRoot, "tweak", "heli.twk"), TweakFile, Error))
+    if (!FTweakFile::Read(FPaths::Combine(OriginalGameRoot, OriginalGameFiles::HelicopterTweaks), TweakFile, Error))
     {
         return;
     }

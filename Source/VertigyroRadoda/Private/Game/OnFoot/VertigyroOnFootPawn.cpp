@@ -5,6 +5,7 @@
 #include "Input/InputComponent.h"
 #include "Object/ObjectGlobals.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Mesh/StaticMesh.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "World/GameFramework/CameraComponent.h"
@@ -41,7 +42,7 @@ AVertigyroOnFootPawn::AVertigyroOnFootPawn()
 
     BodyProxyComponent = CreateDefaultSubobject<UStaticMeshComponent>("BodyProxy");
     BodyProxyComponent->SetupAttachment(Capsule);
-    BodyProxyComponent->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube"));
+    BodyProxyComponent->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, BuiltInAssetPaths::CubeMesh));
     BodyProxyComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     BodyProxyComponent->SetCanEverAffectNavigation(false);
     BodyProxyComponent->SetRelativeLocation(FVector(0.0, 0.0, -1.5));

@@ -9,6 +9,7 @@
 #include "Profile/Settings/VertigyroVehicleMaterialSubsystem.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/Material.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
@@ -49,38 +50,30 @@ UMaterialInterface* FindMaterial(const char* Path)
     return Found && Found->IsA<UMaterial>() ? static_cast<UMaterialInterface*>(Found) : nullptr;
 }
 
-// Every agent shares the two texture materials: looked up by the first agent, and again only
-// when the engine let one go, so a spawn does not pay for two lookups by path.
-struct FTextureMaterials
+// Every agent shares these: looked up by the first agent, and again only when the engine let one
+// go, so a spawn does not pay for lookups by path.
+struct FSharedAgentAssets
 {
+    TWeakObjectPtr<UStaticMesh> Cube;
+    TWeakObjectPtr<UMaterialInterface> VertexColor;
     TWeakObjectPtr<UMaterialInterface> Sprite;
     TWeakObjectPtr<UMaterialInterface> FigureHead;
     bool bResolved = false;
+
+    bool IsStale() const { return Cube.IsStale() || VertexColor.IsStale() || Sprite.IsStale() || FigureHead.IsStale(); }
 };
 
-const FTextureMaterials& GetTextureMaterials()
+const FSharedAgentAssets& GetSharedAgentAssets()
 {
-    static FTextureMaterials Materials;
-    if (!Materials.bResolved || Materials.Sprite.IsStale() || Materials.FigureHead.IsStale())
+    static FSharedAgentAssets Assets;
+    if (!Assets.bResolved || Assets.IsStale())
     {
-        Materials.Sprite = FindMaterial("/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
-        Materials.FigureHead = FindMaterial("/Game/Materials/M_VertigyroLitSpriteTexture.M_VertigyroLitSpriteTexture");
-        Materials.bResolved = true;
+        Assets.Cube = LoadObject<UStaticMesh>(nullptr, BuiltInAssetPaths::CubeMesh);
+        Assets.VertexColor = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::LitVertexColorMaterial);
+        Assets.Sprite = FindMaterial(BuiltInAssetPaths::SpriteTextureMaterial);
+        Assets.FigureHead = FindMaterial(BuiltInAssetPaths::LitSpriteTextureMaterial);
+        Assets.bResolved = true;
     }
-    return Materials;
-}
-
-struct FClassAssets
-{
-    UStaticMesh* Cube = nullptr;
-    UMaterialInterface* VertexColor = nullptr;
-};
-
-const FClassAssets& GetClassAssets()
-{
-    static const FClassAssets Assets{
-        LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube"),
-        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor")};
     return Assets;
 }
 
@@ -118,7 +111,7 @@ EVertigyroMissionPassengerKind PassengerKindForState(int32 PersonState)
 AVertigyroGroundAgent::AVertigyroGroundAgent()
 {
     PrimaryActorTick.bCanEverTick = true;
-    const FClassAssets& Assets = GetClassAssets();
+    const FSharedAgentAssets& Assets = GetSharedAgentAssets();
 
     CollisionComponent = CreateDefaultSubobject<UCapsuleComponent>("CollisionComponent");
     CollisionComponent->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
@@ -145,7 +138,7 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
     ProxyMeshComponent->SetupAttachment(VisualRoot);
     ProxyMeshComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     ProxyMeshComponent->SetCanEverAffectNavigation(false);
-    ProxyMeshComponent->SetStaticMesh(Assets.Cube);
+    ProxyMeshComponent->SetStaticMesh(Assets.Cube.Get());
 
     HeadlightLeft = CreateDefaultSubobject<USpotLightComponent>("HeadlightLeft");
     HeadlightRight = CreateDefaultSubobject<USpotLightComponent>("HeadlightRight");
@@ -156,10 +149,9 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
         Light->SetVisibility(false);
     }
 
-    VertexColorMaterial = Assets.VertexColor;
-    const FTextureMaterials& TextureMaterials = GetTextureMaterials();
-    SpriteMaterial = TextureMaterials.Sprite.Get();
-    FigureHeadMaterial = TextureMaterials.FigureHead.Get();
+    VertexColorMaterial = Assets.VertexColor.Get();
+    SpriteMaterial = Assets.Sprite.Get();
+    FigureHeadMaterial = Assets.FigureHead.Get();
 
     PedestrianFigurePool = {"fatman", "2blonde", "Child",  "5.5man", "SUIT",
                             "5man",   "SHADES",  "Blonde", "2woman", "Woman"};
@@ -656,10 +648,10 @@ float AVertigyroGroundAgent::DistanceToOrientedBox(const FBox& Box, const FTrans
 
 void AVertigyroGroundAgent::LoadFigureHeadMaterial()
 {
-    FigureHeadMaterial = GetTextureMaterials().FigureHead.Get();
+    FigureHeadMaterial = GetSharedAgentAssets().FigureHead.Get();
 }
 
 void AVertigyroGroundAgent::LoadSpriteMaterial()
 {
-    SpriteMaterial = GetTextureMaterials().Sprite.Get();
+    SpriteMaterial = GetSharedAgentAssets().Sprite.Get();
 }

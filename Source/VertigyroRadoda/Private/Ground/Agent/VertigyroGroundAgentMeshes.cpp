@@ -10,6 +10,7 @@
 #include "OriginalData/MeshTriangleBuffers.h"
 #include "OriginalData/PeopleSpriteSheet.h"
 #include "OriginalData/QuorlMeshLibraryCache.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
@@ -182,8 +183,8 @@ bool AVertigyroGroundAgent::LoadOriginalPedestrianSpriteFromOriginalGameRoot()
     }
     if (!SpriteMaterial)
     {
-        LastMeshLoadError = Printf("Missing %s for original pedestrian sprites.",
-                                   "/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture");
+        LastMeshLoadError =
+            Printf("Missing %s for original pedestrian sprites.", BuiltInAssetPaths::SpriteTextureMaterial);
         return FailOriginalMeshLoad();
     }
     UTexture2D* Texture = nullptr;

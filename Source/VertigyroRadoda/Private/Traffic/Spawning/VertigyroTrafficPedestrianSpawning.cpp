@@ -181,7 +181,8 @@ bool AVertigyroTrafficSystemActor::SpawnAmbientAtTile(int32 TileX, int32 TileY, 
             Found->second < static_cast<int32>(PedestrianNodes.size()))
         {
             const int32 Class = ChoosePersonKindForSpawn(PedestrianNodes[Found->second].PeopleTileClass, TrafficLfsr);
-            if (Class != -1 && SpawnPedestrianAtTile(TileX, TileY, Class, 0, -1, -1, std::nullopt, false, false))
+            if (Class != -1 && SpawnPedestrianAtTile(TileX, TileY, Class, EVertigyroPersonState::Ambient, -1, -1,
+                                                     std::nullopt, false, false))
             {
                 bSpawned = true;
             }
@@ -268,7 +269,7 @@ int32 AVertigyroTrafficSystemActor::SpawnSpecialSitePeople(int32 TileX, int32 Ti
         const int32 SiteClass = ChoosePersonKindForTile(TileX, TileY);
         if (CanSpawn())
         {
-            SpawnOne(SiteClass, 0, GroupLeaderProgram, LeaderVariant,
+            SpawnOne(SiteClass, EVertigyroPersonState::Ambient, GroupLeaderProgram, LeaderVariant,
                      FVector2D(GroupLeaderOffset.X, GroupLeaderOffset.Y), false);
         }
         for (const FSiteOffset& Offset : GroupMemberOffsets)
@@ -277,14 +278,16 @@ int32 AVertigyroTrafficSystemActor::SpawnSpecialSitePeople(int32 TileX, int32 Ti
             {
                 break;
             }
-            SpawnOne(SiteClass, 0, GroupMemberProgram, MemberVariant, FVector2D(Offset.X, Offset.Y), false);
+            SpawnOne(SiteClass, EVertigyroPersonState::Ambient, GroupMemberProgram, MemberVariant,
+                     FVector2D(Offset.X, Offset.Y), false);
         }
         return Spawned;
     }
     const int32 SiteClass = ChoosePersonKindForTile(TileX, TileY);
     if (CanSpawn())
     {
-        SpawnOne(SiteClass, 0, LoneSiteProgram, -1, FVector2D(LoneSiteOffset.X, LoneSiteOffset.Y), false);
+        SpawnOne(SiteClass, EVertigyroPersonState::Ambient, LoneSiteProgram, -1,
+                 FVector2D(LoneSiteOffset.X, LoneSiteOffset.Y), false);
     }
     return Spawned;
 }

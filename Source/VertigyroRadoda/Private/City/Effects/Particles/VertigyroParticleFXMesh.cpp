@@ -9,6 +9,7 @@
 #include "Core/Math/MathUtility.h"
 #include "OriginalData/QuorlMeshLibrary.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "World/World.h"
@@ -19,9 +20,6 @@
 
 namespace
 {
-constexpr const char* CardMaterialPath = "/Game/Materials/M_VertigyroParticleFX.M_VertigyroParticleFX";
-constexpr const char* FallbackCardMaterialPath = "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor";
-constexpr const char* KernelMaterialPath = "/Game/Materials/M_VertigyroSpriteTexture.M_VertigyroSpriteTexture";
 constexpr int32 EffectShapeGeoIds[] = {124, 174, 327, 328, 329, 330, 331};
 constexpr float EffectShapeUnitsPerCm = 2621.44f;
 constexpr std::size_t FullPaletteSize = 256;
@@ -43,13 +41,13 @@ FSharedParticleMaterials& ResolveSharedMaterials()
     static FSharedParticleMaterials Materials;
     if (!Materials.bResolved || !Materials.Card.IsValid() || !Materials.Kernel.IsValid())
     {
-        UMaterialInterface* Card = LoadObject<UMaterialInterface>(nullptr, CardMaterialPath);
+        UMaterialInterface* Card = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::ParticleFXMaterial);
         if (!Card)
         {
-            Card = LoadObject<UMaterialInterface>(nullptr, FallbackCardMaterialPath);
+            Card = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::LitVertexColorMaterial);
         }
         Materials.Card = Card;
-        Materials.Kernel = LoadObject<UMaterialInterface>(nullptr, KernelMaterialPath);
+        Materials.Kernel = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::SpriteTextureMaterial);
         Materials.bResolved = true;
     }
     return Materials;
