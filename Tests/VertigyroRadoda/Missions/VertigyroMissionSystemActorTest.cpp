@@ -3,6 +3,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "City/Effects/VertigyroFireRenderComponent.h"
+#include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
@@ -403,6 +404,37 @@ TEST(VertigyroMissionSystemActor, EventQueriesMeasureTileDistanceAndFlameHeights
     // Far up the answer is held to int32, not wrapped.
     EXPECT_EQ(Missions->GetHeightAboveNearestFlame(Point + FVector(0.0, 0.0, 1e9)),
               std::numeric_limits<int32>::max());
+}
+
+TEST(VertigyroMissionSystemActor, WaterTheHelicopterLandsDousesTheFlameItHits)
+{
+    FMissionSystemCity Test;
+    AVertigyroMissionSystemActor* const Missions = Test.Missions;
+    AVertigyroHelicopterPawn* const Helicopter = Test.World->SpawnActor<AVertigyroHelicopterPawn>();
+    Test.BeginPlay();
+    Missions->ResetSessionToPending();
+    FVertigyroMissionDirector& Director = Missions->Director;
+    const FIntPoint Road = FindRoadTile(Test, 30, 30);
+    constexpr int32 Burning = 100 << 16;
+    FVertigyroMissionFlame& Flame = Director.Flames[0];
+    Flame = FVertigyroMissionFlame();
+    Flame.bActive = true;
+    Flame.TileX = Road.X;
+    Flame.TileY = Road.Y;
+    Flame.Strength = Burning;
+    Director.ActiveFlameCount = 1;
+    FVertigyroWaterLanding Landing;
+    Landing.bLanded = true;
+    ASSERT_TRUE(Missions->GetFlameWorldPoint(Flame, Landing.Point));
+    Landing.Tile = Road;
+    Landing.Hit.Strength = 8 << 16;
+
+    // Water on the sea side of the hit (no douse) leaves the flame; dousing water weakens it.
+    Helicopter->WaterFXComponent->OnWaterLanded.Broadcast(Landing);
+    EXPECT_EQ(Flame.Strength, Burning);
+    Landing.Hit.bDouse = true;
+    Helicopter->WaterFXComponent->OnWaterLanded.Broadcast(Landing);
+    EXPECT_LT(Flame.Strength, Burning);
 }
 
 TEST(VertigyroMissionSystemActor, IgnitionsBurnDownTheirFuseAndCatchByTier)
