@@ -5,6 +5,7 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
+#include "World/SceneComponent.h"
 
 #include "Fixtures/FixtureCityActor.h"
 #include "Fixtures/FixtureCityGenerator.h"
@@ -60,6 +61,10 @@ FTrafficSmokeRun::FTrafficSmokeRun(const FTrafficSmokeRunOptions& InOptions) : O
     Traffic->FinishSpawning(FTransform());
 
     Pawn = World->SpawnActor<APawn>();
+    // A pawn without a root cannot be moved, and the loop must carry the ambient rule round the town.
+    USceneComponent* const PawnRoot = NewObject<USceneComponent>(Pawn, "Root");
+    Pawn->SetRootComponent(PawnRoot);
+    PawnRoot->RegisterComponent();
     APlayerController* const Player = World->SpawnActor<APlayerController>();
     Player->Possess(Pawn);
     World->BeginPlay();

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -85,6 +86,7 @@ FSmokeFigures RunSmoke(EVertigyroTrafficAiMode Mode, int32 Frames = RunFrames)
     std::unordered_map<const AVertigyroGroundAgent*, double> HoldSeconds;
     std::unordered_map<const AVertigyroGroundAgent*, int32> HeldAtJunction;
     std::unordered_set<const AVertigyroGroundAgent*> Listed;
+    std::vector<TWeakObjectPtr<AVertigyroGroundAgent>> DeadLastFrame;
     int32 GuidanceFailures = 0;
     // Counted, not asserted frame by frame: one broken rule would otherwise print for every vehicle.
     int32 Faults = 0;
@@ -165,12 +167,24 @@ FSmokeFigures RunSmoke(EVertigyroTrafficAiMode Mode, int32 Frames = RunFrames)
             Check(Vehicle->IsHidden() && !Vehicle->IsActorTickEnabled(), "a tunnel vehicle shown or ticking", Frame);
             Check(Traffic.VehicleStates.count(Transit.Vehicle) == 1, "a tunnel vehicle without its state", Frame);
         }
+        for (const TWeakObjectPtr<AVertigyroGroundAgent>& Key : DeadLastFrame)
+        {
+            Check(Traffic.VehicleStates.count(Key) == 0, "a dead vehicle's state kept past the next traffic tick",
+                  Frame);
+        }
+        DeadLastFrame.clear();
         for (const auto& [Key, State] : Traffic.VehicleStates)
         {
             const AVertigyroGroundAgent* const Vehicle = Key.Get();
-            // Off the lists, only a despawned vehicle waiting out its life span keeps a state.
-            Check(Vehicle && (Listed.count(Vehicle) || Vehicle->IsHidden()),
-                  "a state for a vehicle the traffic no longer has", Frame);
+            // A vehicle whose life span ran out after the traffic ticked keeps its state until the
+            // next tick; off the lists, only a despawned vehicle waiting out its life span has one.
+            if (!Vehicle)
+            {
+                DeadLastFrame.push_back(Key);
+                continue;
+            }
+            Check(Listed.count(Vehicle) || Vehicle->IsHidden(), "a state for a vehicle the traffic no longer has",
+                  Frame);
         }
         for (const TWeakObjectPtr<AVertigyroGroundAgent>& Agent : Traffic.PedestrianAgents)
         {
