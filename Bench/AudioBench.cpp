@@ -1,8 +1,8 @@
 // Audio costs. Loopback rendering: OpenAL Soft's loopback device at 48 kHz stereo with 64
 // streaming sources (looping procedural waves, half of them positional), rendered a frame's worth
 // at a time as the game does; one iteration is one second of audio, so its time is milliseconds
-// per second of audio (under 20 is the target). Subsystem tick: 132 slots with sounds and 40 one-shots waiting to end; reported as
-// microseconds per tick (under 30 is the target).
+// per second of audio (under 20 is the target). Subsystem tick: 132 slots with sounds and 40 one-shots waiting to end;
+// reported as microseconds per tick (under 30 is the target).
 
 #include "Audio/AudioComponent.h"
 #include "Audio/AudioDevice.h"

@@ -24,8 +24,7 @@ void BM_CareerSelectFrame(benchmark::State& State)
             Stage.Folders.WriteMovie(Stage.Folders.ContentFile("Movies/Career/CITY" + std::to_string(City) + "_S.mp4"));
         }
         UVertigyroHangarArt* const Art = Stage.MakeArt();
-        const std::shared_ptr<SVertigyroCareerSelect> Page =
-            SNew(SVertigyroCareerSelect).Art(Art).CityIds({0, 1, 2});
+        const std::shared_ptr<SVertigyroCareerSelect> Page = SNew(SVertigyroCareerSelect).Art(Art).CityIds({0, 1, 2});
         const FVector2D Size(1920, 1080);
         FSlateWindowElementList List;
         FSlateBatchedWindow Batched;

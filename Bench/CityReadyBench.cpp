@@ -4,8 +4,8 @@
 #include "PerItemTiming.h"
 
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Game/VertigyroGameMode.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Game/VertigyroGameMode.h"
 #include "World/GameFramework/PlayerController.h"
 
 #include "Engine/World/WorldTestFixture.h"

@@ -38,4 +38,3 @@ void operator delete(void* Memory, std::size_t) noexcept
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-

@@ -56,7 +56,8 @@ public:
             }
         }
         // The bridge's pieces first, so some vehicles cross the deck.
-        std::stable_partition(LinkedNodes.begin(), LinkedNodes.end(), [this](int32 Node)
+        std::stable_partition(LinkedNodes.begin(), LinkedNodes.end(),
+                              [this](int32 Node)
                               { return Traffic->RoadNodes[Node].BuildingCode == FixtureCity::BridgeCode; });
     }
 

@@ -82,12 +82,15 @@ struct FSettingsPage
             default:
                 Item = SNew(SComboBox<FOption>)
                            .OptionsSource(&Options)
-                           .OnGenerateWidget_Lambda([](FOption Option) { return SNew(STextBlock).Text(FText::FromString(*Option)); })
-                           [SNew(STextBlock).Text(FText::FromString("Low"))];
+                           .OnGenerateWidget_Lambda(
+                               [](FOption Option) {
+                                   return SNew(STextBlock).Text(FText::FromString(*Option));
+                               })[SNew(STextBlock).Text(FText::FromString("Low"))];
                 break;
             }
             Rows->AddSlot()[SNew(SHorizontalBox) +
-                            SHorizontalBox::Slot().FillWidth(1.0f)[SNew(STextBlock).Text(FText::FromString("Setting " + std::to_string(Row)))] +
+                            SHorizontalBox::Slot().FillWidth(
+                                1.0f)[SNew(STextBlock).Text(FText::FromString("Setting " + std::to_string(Row)))] +
                             SHorizontalBox::Slot().FillWidth(1.0f)[Item]];
         }
         std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);

@@ -78,8 +78,9 @@ struct FBusyPool
         for (int32 Index = 0; Index < 300; ++Index)
         {
             const double Angle = Index * 0.1;
-            Pool->SpawnDirectionalEffect(Town + FVector(0.0, 0.0, Index), FVector(std::cos(Angle), std::sin(Angle), 1.0) * 300.0,
-                                         0.0f, FLinearColor(1.0f, 0.8f, 0.2f), 3.0f, -200.0f);
+            Pool->SpawnDirectionalEffect(Town + FVector(0.0, 0.0, Index),
+                                         FVector(std::cos(Angle), std::sin(Angle), 1.0) * 300.0, 0.0f,
+                                         FLinearColor(1.0f, 0.8f, 0.2f), 3.0f, -200.0f);
         }
         for (int32 Index = 0; Index < 10; ++Index)
         {

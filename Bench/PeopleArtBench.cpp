@@ -29,7 +29,9 @@ std::vector<uint8> MakePeopleDf()
     std::vector<FDfFileWriter::FInstruction> Instructions(InstructionsPerProgram);
     for (int32 Index = 0; Index < InstructionsPerProgram; ++Index)
     {
-        Instructions[Index] = {static_cast<uint16>(Index % 40), static_cast<uint8>(Index + 1), 0xFE,
+        Instructions[Index] = {static_cast<uint16>(Index % 40),
+                               static_cast<uint8>(Index + 1),
+                               0xFE,
                                {static_cast<uint16>(Index), 2, 3, 4}};
     }
     for (int32 Program = 0; Program < ProgramCount; ++Program)
@@ -49,7 +51,8 @@ std::vector<std::array<int8, 6>> MakePoints(int32 Frames, int32 Seed)
         {
             const int8 Swing = static_cast<int8>((Frame * 3 + Seed) % 11 - 5);
             Points.push_back({Swing, static_cast<int8>(Part - 7), static_cast<int8>(-60 + Part * 4),
-                              static_cast<int8>(-Swing), static_cast<int8>(Part - 6), static_cast<int8>(-52 + Part * 4)});
+                              static_cast<int8>(-Swing), static_cast<int8>(Part - 6),
+                              static_cast<int8>(-52 + Part * 4)});
         }
     }
     return Points;

@@ -27,9 +27,8 @@ struct FCheapHost
     FCheapHost()
     {
         Host.bLogCalls = false;
-        Host.AnswerFunction = [this](int32 Slot, int32 CallIndex) {
-            return GoldenHostAnswer(CurrentPerson, Slot, CallIndex);
-        };
+        Host.AnswerFunction = [this](int32 Slot, int32 CallIndex)
+        { return GoldenHostAnswer(CurrentPerson, Slot, CallIndex); };
     }
 };
 
@@ -49,9 +48,8 @@ void BM_LoopingExpressionSteps(benchmark::State& State)
         benchmark::DoNotOptimize(RunBehavior(Behavior, Programs, Host));
     }
     State.counters["allocations"] = static_cast<double>(GAllocationCount.load() - AllocationsBefore);
-    State.counters["steps/s"] =
-        benchmark::Counter(static_cast<double>(State.iterations() * VertigyroBehavior::StepBudget),
-                           benchmark::Counter::kIsRate);
+    State.counters["steps/s"] = benchmark::Counter(
+        static_cast<double>(State.iterations() * VertigyroBehavior::StepBudget), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoopingExpressionSteps);
 
@@ -80,7 +78,8 @@ void BM_TwoThousandPersonsOneRunEach(benchmark::State& State)
     }
     const FBehaviorProgramSet& Programs = GetGoldenBehaviorPrograms();
     FCheapHost Cheap;
-    const auto RunAll = [&Persons, &Programs, &Cheap]() {
+    const auto RunAll = [&Persons, &Programs, &Cheap]()
+    {
         for (int32 Index = 0; Index < PersonCount; ++Index)
         {
             Cheap.CurrentPerson = Index;

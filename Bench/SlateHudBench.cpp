@@ -58,8 +58,7 @@ struct FHud
                         [this, Row] { return FText::FromString(std::to_string(Frame * 7 + Row) + " kt"); });
                 }
                 Rows->AddSlot().AutoHeight()
-                    [SNew(SHorizontalBox) +
-                     SHorizontalBox::Slot().AutoWidth()[SNew(SImage).Image(Brush)] +
+                    [SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[SNew(SImage).Image(Brush)] +
                      SHorizontalBox::Slot().AutoWidth()[SNew(SSpacer).Size(FVector2D(4, 4))] +
                      SHorizontalBox::Slot().FillWidth(1.0f)[SNew(STextBlock).Text(Text).ShadowOffset(FVector2D(1, 1))] +
                      SHorizontalBox::Slot().FillWidth(1.0f)[SNew(SProgressBar).Percent(std::optional<float>(0.5f))]];
@@ -95,7 +94,8 @@ void BM_SlateHudFrame(benchmark::State& State)
     State.counters["draw_calls"] = Batched.GetNumDrawCalls();
     State.counters["widgets"] = Hud.Widgets;
     State.counters["text_runs"] = Hud.TextRuns;
-    State.counters["elements"] = static_cast<double>(Application.GetLastElementLists().front().GetDrawElements().size());
+    State.counters["elements"] =
+        static_cast<double>(Application.GetLastElementLists().front().GetDrawElements().size());
     FSlateApplication::Shutdown();
     for (UTexture2D* Texture : Hud.Textures)
     {

@@ -21,10 +21,10 @@ class IRenderBackend;
 
 // Owns start-up, the per-frame tick and shutdown of the running game: makes the engine and its
 // renderer (the OpenGL window unless -nullrhi, falling back to the null renderer with one message
-// when no context can be made) and its audio (OpenAL Soft unless -nosound, likewise falling back) and its movies (FFmpeg unless -nullrhi), opens the default map, advances one frame per Tick (by the
-// measured time, or exactly -FixedDeltaSeconds), runs -ExecCmds= through the console after the
-// first frame, and stops after -Frames=N frames, on the quit command, on closing the window or on
-// SIGINT/SIGTERM.
+// when no context can be made) and its audio (OpenAL Soft unless -nosound, likewise falling back) and its movies
+// (FFmpeg unless -nullrhi), opens the default map, advances one frame per Tick (by the measured time, or exactly
+// -FixedDeltaSeconds), runs -ExecCmds= through the console after the first frame, and stops after -Frames=N frames, on
+// the quit command, on closing the window or on SIGINT/SIGTERM.
 class FEngineLoop
 {
 public:

@@ -61,9 +61,8 @@ void CollectUnknownSwitches(const std::string& CommandLine, std::vector<std::str
         {
             continue;
         }
-        const std::string_view Name = Argument.substr(1, Argument.find('=') == std::string_view::npos
-                                                             ? std::string_view::npos
-                                                             : Argument.find('=') - 1);
+        const std::string_view Name = Argument.substr(
+            1, Argument.find('=') == std::string_view::npos ? std::string_view::npos : Argument.find('=') - 1);
         if (!IsKnownSwitch(Name))
         {
             OutUnknown.emplace_back(Argument);
@@ -83,8 +82,10 @@ bool ParseLaunchOptions(const std::string& CommandLine, FLaunchOptions& OutOptio
     FParse::Value(CommandLine, "Screenshot=", Options.ScreenshotPath);
 
     std::string Text;
-    const auto ReadResolution = [&](const char* Match, int& OutPixels) {
-        if (FParse::Value(CommandLine, Match, Text) && (!FParse::Value(CommandLine, Match, OutPixels) || OutPixels <= 0))
+    const auto ReadResolution = [&](const char* Match, int& OutPixels)
+    {
+        if (FParse::Value(CommandLine, Match, Text) &&
+            (!FParse::Value(CommandLine, Match, OutPixels) || OutPixels <= 0))
         {
             OutError = Printf("-%s%s is not a positive whole number of pixels.", Match, Text.c_str());
             return false;

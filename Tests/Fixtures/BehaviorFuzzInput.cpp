@@ -67,7 +67,8 @@ std::vector<uint8> FBehaviorFuzzInput::Encode(int32 PersonState, uint16 Seed, co
     Bytes.push_back(static_cast<uint8>(PersonState));
     WriteUInt16(Bytes, Seed);
     // In id order, so that the seeds do not depend on the hash map's order.
-    const std::map<int32, const FBehaviorProgram*> Sorted = [&Programs]() {
+    const std::map<int32, const FBehaviorProgram*> Sorted = [&Programs]()
+    {
         std::map<int32, const FBehaviorProgram*> Result;
         for (const auto& Entry : Programs)
         {

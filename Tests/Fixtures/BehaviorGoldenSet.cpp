@@ -77,10 +77,7 @@ FBehaviorProgramSet BuildPrograms()
         .Record(22, 5, 6, {1, 2})
         .Record(0, 6, 6, {1})
         .Call(1402, 0, 0);
-    B.Program(1402)
-        .Record(79, 1, 1, {0})
-        .Expression(V, 1, DrawBelow, V, 0, 2, 2)
-        .Expression(V, 1, Greater, L, 3, T, F);
+    B.Program(1402).Record(79, 1, 1, {0}).Expression(V, 1, DrawBelow, V, 0, 2, 2).Expression(V, 1, Greater, L, 3, T, F);
     // Medevac patient: maybe become one, else lose condition and die below -20.
     B.Program(800)
         .Record(35, 1, 2, {0xFFFF})
@@ -115,30 +112,23 @@ FBehaviorProgramSet BuildPrograms()
     // To the budget: a program the set lacks.
     B.Program(666).Call(999, T, F);
     // Reactions.
-    B.Program(910)
-        .Record(33, 1, 1)
-        .Expression(V, 0, Assign, L, 4, 2, 2)
-        .Record(4, T, T, {0});
-    B.Program(903)
-        .Record(32, 1, 1)
-        .Expression(V, 0, Assign, L, 2, 2, 2)
-        .Record(0, T, T, {0});
+    B.Program(910).Record(33, 1, 1).Expression(V, 0, Assign, L, 4, 2, 2).Record(4, T, T, {0});
+    B.Program(903).Record(32, 1, 1).Expression(V, 0, Assign, L, 2, 2, 2).Record(0, T, T, {0});
     return B.Build();
 }
 
 constexpr FGoldenPerson GoldenPersons[] = {
-    {0, 0, 0x0001},  {0, 4, 0x8000},  {0, 10, 0x1234}, {1, 7, 0x4321},  {3, 15, 0x0F0F},
-    {3, 9, 0x7777},  {8, 14, 0x2468}, {8, 14, 0x1357}, {6, 12, 0x5A5A}, {10, 15, 0x0042},
-    {10, 8, 0x0101}, {17, 18, 0x3C3C}, {0, 16, 0x6001}, {1, 2, 0x0777}, {3, 5, 0x1111},
-    {15, 3, 0x2222}, {16, 1, 0x3333}, {6, 11, 0x4444}, {10, 20, 0x5555}, {0, 21, 0xFFFF},
+    {0, 0, 0x0001},  {0, 4, 0x8000},   {0, 10, 0x1234}, {1, 7, 0x4321},   {3, 15, 0x0F0F},
+    {3, 9, 0x7777},  {8, 14, 0x2468},  {8, 14, 0x1357}, {6, 12, 0x5A5A},  {10, 15, 0x0042},
+    {10, 8, 0x0101}, {17, 18, 0x3C3C}, {0, 16, 0x6001}, {1, 2, 0x0777},   {3, 5, 0x1111},
+    {15, 3, 0x2222}, {16, 1, 0x3333},  {6, 11, 0x4444}, {10, 20, 0x5555}, {0, 21, 0xFFFF},
 };
 
 constexpr uint64 GoldenHashes[] = {
-    0x5AF9CD5B2ADE227Bull, 0x2545DF9060EA4C8Cull, 0xA5518D020B21DFD4ull, 0x903EA0A40E66A299ull,
-    0x7DF3DBA3FB8DDE0Full, 0x5CA8DCFD1A3FBB52ull, 0xE39D0D385FB0AAFDull, 0x083C5F652EC42CB6ull,
-    0x405B449EEFC6F1BDull, 0x18672F15B6FD286Eull, 0xB9A0984DCA8ED3CEull, 0x8316274763C7B768ull,
-    0x8A49A461096A2031ull, 0x03E85067B1812A00ull, 0x80EC4CC7B09790F7ull, 0xC9D027D27C3E5679ull,
-    0x4B2CFE3D40F710C5ull, 0x996502E240BB092Bull, 0xD9F40701AB51A350ull, 0xABD79E9B3CF054B2ull,
+    0x5AF9CD5B2ADE227Bull, 0x2545DF9060EA4C8Cull, 0xA5518D020B21DFD4ull, 0x903EA0A40E66A299ull, 0x7DF3DBA3FB8DDE0Full,
+    0x5CA8DCFD1A3FBB52ull, 0xE39D0D385FB0AAFDull, 0x083C5F652EC42CB6ull, 0x405B449EEFC6F1BDull, 0x18672F15B6FD286Eull,
+    0xB9A0984DCA8ED3CEull, 0x8316274763C7B768ull, 0x8A49A461096A2031ull, 0x03E85067B1812A00ull, 0x80EC4CC7B09790F7ull,
+    0xC9D027D27C3E5679ull, 0x4B2CFE3D40F710C5ull, 0x996502E240BB092Bull, 0xD9F40701AB51A350ull, 0xABD79E9B3CF054B2ull,
 };
 static_assert(std::size(GoldenHashes) == std::size(GoldenPersons));
 

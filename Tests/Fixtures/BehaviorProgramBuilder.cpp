@@ -27,8 +27,8 @@ FBehaviorProgramBuilder& FBehaviorProgramBuilder::Call(int32 ProgramId, uint8 Tr
 }
 
 FBehaviorProgramBuilder& FBehaviorProgramBuilder::Expression(uint16 LeftKind, uint16 LeftIndex, uint16 Operator,
-                                                             uint16 RightKind, uint16 RightIndex,
-                                                             uint8 TrueTarget, uint8 FalseTarget)
+                                                             uint16 RightKind, uint16 RightIndex, uint8 TrueTarget,
+                                                             uint8 FalseTarget)
 {
     return Record(2, TrueTarget, FalseTarget,
                   {LeftIndex, RightIndex, Operator, static_cast<uint16>((LeftKind << 8) | RightKind)});

@@ -252,8 +252,7 @@ void FDfFileWriter::AddClipPoses(const std::string& PoseKey, uint16 Id, int32 Fr
 std::vector<std::pair<std::string, std::vector<uint8>>> FDfFileWriter::MakePeopleFuzzSeeds()
 {
     FDfFileWriter People;
-    People.Add("BHAV", 128, "walk",
-               BehaviorProgram({{2, 1, 255, {1, 2, 3, 4}}, {7, 254, 253, {0, 0, 0xFFFF, 9}}}));
+    People.Add("BHAV", 128, "walk", BehaviorProgram({{2, 1, 255, {1, 2, 3, 4}}, {7, 254, 253, {0, 0, 0xFFFF, 9}}}));
     People.Add("BHAV", 129, "tiny", {7});
     People.Add("BHAV", 128, "again", BehaviorProgram({{1, 0, 0, {}}}));
     People.Add("STR#", 1, "strings", {1, 2, 3});
@@ -266,15 +265,20 @@ std::vector<std::pair<std::string, std::vector<uint8>>> FDfFileWriter::MakePeopl
 
 std::vector<std::pair<std::string, std::vector<uint8>>> FDfFileWriter::MakePrivAnimFuzzSeeds()
 {
-    const std::vector<FSkeletonPart> Parts = {{.Kind = 2, .Name = "body", .Parent = ""},
-                                              {.Kind = 9, .ColorSlot = 3, .Name = "head", .Parent = "body"},
-                                              {.Kind = 10, .FixedColor = 1, .Name = "leg", .Parent = "body", .Taper = 0.5f}};
+    const std::vector<FSkeletonPart> Parts = {
+        {.Kind = 2, .Name = "body", .Parent = ""},
+        {.Kind = 9, .ColorSlot = 3, .Name = "head", .Parent = "body"},
+        {.Kind = 10, .FixedColor = 1, .Name = "leg", .Parent = "body", .Taper = 0.5f}};
     FDfFileWriter Figures;
     Figures.AddFigure("Blonde", 1, Parts, {{"1Wal", "walk"}, {"1Run", "runs"}, {"NoMo", "walk"}});
     Figures.AddFigure("Ranger", 2, Parts, {{"1Wal", "walk"}, {"Gone", "miss"}});
     Figures.AddClipPoses("walk", 1, 2, 3,
-                         {{0, 0, -40, 0, 0, 0}, {0, 0, -50, 0, 0, -44}, {0, 5, 0, 0, 5, 40},
-                          {1, 0, -40, 1, 0, 0}, {1, 0, -50, 1, 0, -44}, {1, -5, 0, 1, -5, 40}});
+                         {{0, 0, -40, 0, 0, 0},
+                          {0, 0, -50, 0, 0, -44},
+                          {0, 5, 0, 0, 5, 40},
+                          {1, 0, -40, 1, 0, 0},
+                          {1, 0, -50, 1, 0, -44},
+                          {1, -5, 0, 1, -5, 40}});
     Figures.AddClipPoses("runs", 2, 1, 3, {{0, 0, -40, 0, 0, 0}, {0, 0, -50, 0, 0, -44}, {0, 5, 0, 0, 5, 40}});
     FDfFileWriter NoSkeleton;
     NoSkeleton.Add("BODC", 1, "Lonely", {});

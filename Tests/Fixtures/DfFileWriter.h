@@ -40,7 +40,7 @@ public:
     {
         uint32 DirectoryOffset = 0;
         int64 NameListStart = 0;
-        std::vector<int64> ReferenceListStarts; // per type, absolute
+        std::vector<int64> ReferenceListStarts;     // per type, absolute
         std::vector<std::vector<int64>> DataBlocks; // per type, per resource: absolute offset of the length
         int64 FileSize = 0;
     };
@@ -58,7 +58,8 @@ public:
     bool SaveToFile(const std::string& Path) const;
 
     // Payload builders.
-    static std::vector<uint8> RecordArray(int32 RecordSize, int32 Rows, int32 Columns, const std::vector<uint8>& Records);
+    static std::vector<uint8> RecordArray(int32 RecordSize, int32 Rows, int32 Columns,
+                                          const std::vector<uint8>& Records);
     // Instructions: opcode, true target, false target and four operands.
     struct FInstruction
     {

@@ -73,8 +73,7 @@ bool FFakeBehaviorHost::IsPlayerNearby()
     return AskBool(5);
 }
 
-bool FFakeBehaviorHost::GetPlayerTileSpeedAndDirection(FVertigyroPersonBehavior&,
-                                                       FVertigyroPlayerTileMotion& OutMotion)
+bool FFakeBehaviorHost::GetPlayerTileSpeedAndDirection(FVertigyroPersonBehavior&, FVertigyroPlayerTileMotion& OutMotion)
 {
     const bool bFound = AskBool(6);
     OutMotion = bFound ? PlayerMotion : FVertigyroPlayerTileMotion();

@@ -31,7 +31,8 @@ FVector TileCentre(FIntPoint Tile);
 AUrbanexCityActor* BuildFlightWorld(FTestWorld& World);
 
 // A pawn that loads nothing from an install, seeded with its bottom on the ground point.
-template <typename TPawn = AVertigyroHelicopterPawn> TPawn* SpawnFlightPawn(FTestWorld& World, const FVector& GroundPoint)
+template <typename TPawn = AVertigyroHelicopterPawn>
+TPawn* SpawnFlightPawn(FTestWorld& World, const FVector& GroundPoint)
 {
     TPawn* Pawn = World->template SpawnActorDeferred<TPawn>(TPawn::StaticClass(), FTransform());
     Pawn->bLoadTuningOnBeginPlay = false;

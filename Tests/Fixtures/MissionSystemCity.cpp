@@ -34,15 +34,16 @@ FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClas
 
     City = SpawnRebuiltCityActor(*World.World, CityPath, Root);
     FActorSpawnParameters Parameters;
-    Traffic = static_cast<AVertigyroTrafficSystemActor*>(World->SpawnActor(
-        TrafficClass ? TrafficClass : AVertigyroTrafficSystemActor::StaticClass(), static_cast<const FTransform*>(nullptr), Parameters));
+    Traffic = static_cast<AVertigyroTrafficSystemActor*>(
+        World->SpawnActor(TrafficClass ? TrafficClass : AVertigyroTrafficSystemActor::StaticClass(),
+                          static_cast<const FTransform*>(nullptr), Parameters));
     Traffic->OriginalGameRoot.Path = Root;
     Player = World->SpawnActor<APlayerController>();
     Pilot = World->SpawnActor<AVertigyroOnFootPawn>();
     Player->Possess(Pilot);
-    Missions = static_cast<AVertigyroMissionSystemActor*>(World->SpawnActor(
-        MissionClass ? MissionClass : AVertigyroMissionSystemActor::StaticClass(), static_cast<const FTransform*>(nullptr),
-        Parameters));
+    Missions = static_cast<AVertigyroMissionSystemActor*>(
+        World->SpawnActor(MissionClass ? MissionClass : AVertigyroMissionSystemActor::StaticClass(),
+                          static_cast<const FTransform*>(nullptr), Parameters));
 }
 
 void FMissionSystemCity::BeginPlay()

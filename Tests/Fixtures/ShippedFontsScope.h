@@ -11,7 +11,10 @@
 class FShippedFontsScope
 {
 public:
-    FShippedFontsScope() { FSlateFontCache::Get().SetFontFolder(FPaths::Combine(FPaths::ProjectContentDir(), "Slate/Fonts")); }
+    FShippedFontsScope()
+    {
+        FSlateFontCache::Get().SetFontFolder(FPaths::Combine(FPaths::ProjectContentDir(), "Slate/Fonts"));
+    }
     ~FShippedFontsScope() { FSlateFontCache::Get().SetFontFolder(""); }
     FShippedFontsScope(const FShippedFontsScope&) = delete;
     FShippedFontsScope& operator=(const FShippedFontsScope&) = delete;

@@ -10,7 +10,8 @@
 class SSlatePaintProbe : public SLeafWidget
 {
 public:
-    using FPaintFunction = std::function<void(const FGeometry&, FSlateWindowElementList&, int32 LayerId, bool bEnabled)>;
+    using FPaintFunction =
+        std::function<void(const FGeometry&, FSlateWindowElementList&, int32 LayerId, bool bEnabled)>;
 
     SLATE_BEGIN_ARGS(SSlatePaintProbe) : _DesiredSize(FVector2D(10.0, 10.0)) {}
     SLATE_ARGUMENT(FVector2D, DesiredSize)

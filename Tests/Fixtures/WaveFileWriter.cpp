@@ -88,7 +88,8 @@ std::vector<std::pair<std::string, std::vector<uint8>>> FWaveFileWriter::MakeFuz
     FWaveFileWriter Truncated;
     Truncated.Silence(8);
     Truncated.DataSizeSurplus = 4;
-    return {{"mono16.wav", Mono16.ToBytes()}, {"stereo8.wav", Stereo8.ToBytes()}, {"truncated.wav", Truncated.ToBytes()}};
+    return {
+        {"mono16.wav", Mono16.ToBytes()}, {"stereo8.wav", Stereo8.ToBytes()}, {"truncated.wav", Truncated.ToBytes()}};
 }
 
 std::vector<int16> MakeSineSamples(int32 Frames, int32 SampleRate, double FrequencyHz, int16 Amplitude)

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
             // Pictures always fit the screen and their buffer, and time never runs backwards.
             if (Picture.SizeX < 1 || Picture.SizeY < 1 || Picture.SizeX > FFFmpegMediaDecoder::MaxOutputSizeX ||
                 Picture.SizeY > FFFmpegMediaDecoder::MaxOutputSizeY ||
-                Picture.Pixels.size() != static_cast<size_t>(Picture.SizeX) * Picture.SizeY * 4 || !(Picture.Time >= 0.0))
+                Picture.Pixels.size() != static_cast<size_t>(Picture.SizeX) * Picture.SizeY * 4 ||
+                !(Picture.Time >= 0.0))
             {
                 __builtin_trap();
             }

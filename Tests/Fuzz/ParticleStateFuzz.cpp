@@ -9,8 +9,7 @@
 // restored into slots that write back alike and survive a few frames of simulation and drawing.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
 {
-    static UVertigyroParticleFXComponent* const Pool =
-        NewObject<UVertigyroParticleFXComponent>(nullptr, "FuzzEffects");
+    static UVertigyroParticleFXComponent* const Pool = NewObject<UVertigyroParticleFXComponent>(nullptr, "FuzzEffects");
     std::vector<uint8> Before;
     if (!Pool->CaptureState(Before))
     {

@@ -14,13 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
     FFakeBehaviorHost Host;
     Host.bLogCalls = false;
     const std::vector<uint8>& Script = Input.HostScript;
-    Host.AnswerFunction = [&Script](int32 Slot, int32 CallIndex) -> int32 {
+    Host.AnswerFunction = [&Script](int32 Slot, int32 CallIndex) -> int32
+    {
         if (Script.empty())
         {
             return 0;
         }
-        const uint8 Byte = Script[(static_cast<std::size_t>(Slot) * 7 + static_cast<std::size_t>(CallIndex)) %
-                                  Script.size()];
+        const uint8 Byte =
+            Script[(static_cast<std::size_t>(Slot) * 7 + static_cast<std::size_t>(CallIndex)) % Script.size()];
         // Mostly small answers (goto results, booleans, tile classes), sometimes extreme ones.
         return Byte >= 250 ? (Byte & 1 ? 2147483647 : -2147483647 - 1) : static_cast<int32>(Byte % 16) - 1;
     };

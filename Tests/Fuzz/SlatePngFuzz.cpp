@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
     if (Texture)
     {
         const FTexturePlatformData* const Platform = Texture->GetPlatformData();
-        if (!Platform || Texture->GetSizeX() < 1 || Texture->GetSizeX() > MaxSlateImageSide || Texture->GetSizeY() < 1 ||
-            Texture->GetSizeY() > MaxSlateImageSide ||
+        if (!Platform || Texture->GetSizeX() < 1 || Texture->GetSizeX() > MaxSlateImageSide ||
+            Texture->GetSizeY() < 1 || Texture->GetSizeY() > MaxSlateImageSide ||
             Platform->Mips[0].BulkData.GetBulkDataSize() !=
                 static_cast<int64>(Texture->GetSizeX()) * Texture->GetSizeY() * 4)
         {

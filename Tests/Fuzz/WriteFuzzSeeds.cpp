@@ -1,7 +1,7 @@
 // Writes the seed corpus of every fuzz target, one folder per target, from the fixture writers:
 //     VertigyroFuzzSeeds <output folder>
-#include "Fixtures/BurningCity.h"
 #include "Fixtures/BehaviorFuzzInput.h"
+#include "Fixtures/BurningCity.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/DfFileWriter.h"
 #include "Fixtures/MediaClipWriter.h"
@@ -14,8 +14,8 @@
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/FileManager.h"
-#include "Core/Image/PngWriter.h"
 #include "Core/Files/Paths.h"
+#include "Core/Image/PngWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -171,18 +171,17 @@ int main(int ArgumentCount, char** Arguments)
         return 2;
     }
     const std::string Folder = Arguments[1];
-    const bool bWritten = WriteCityFileSeeds(Folder) && WriteTweakFileSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
-                          WriteMissionDirectorStateSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
-                          WriteFigureAdjustmentsSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) &&
-                          WriteSlatePngSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) &&
-                          WriteParticleStateSeeds(Folder);
+    const bool bWritten =
+        WriteCityFileSeeds(Folder) && WriteTweakFileSeeds(Folder) &&
+        WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
+        WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
+        WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
+        WriteMissionDirectorStateSeeds(Folder) &&
+        WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
+        WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
+        WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
+        WriteFigureAdjustmentsSeeds(Folder) &&
+        WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) && WriteSlatePngSeeds(Folder) &&
+        WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder);
     return bWritten ? 0 : 1;
 }

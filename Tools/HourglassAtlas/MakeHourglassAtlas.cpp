@@ -86,8 +86,8 @@ void DrawHourglass(FCell& Cell, double Progress)
     for (int32 Y = static_cast<int32>(GlassTop); Y <= static_cast<int32>(GlassBottom); ++Y)
     {
         const double Half = GlassHalfWidth(Y + 0.5);
-        for (int32 X = static_cast<int32>(CentreX - Half - GlassLine); X <= static_cast<int32>(CentreX + Half + GlassLine);
-             ++X)
+        for (int32 X = static_cast<int32>(CentreX - Half - GlassLine);
+             X <= static_cast<int32>(CentreX + Half + GlassLine); ++X)
         {
             const double Offset = std::abs(X + 0.5 - CentreX);
             if (Offset > Half + GlassLine)

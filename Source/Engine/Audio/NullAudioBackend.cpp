@@ -27,7 +27,8 @@ int32 FNullAudioBackend::StartVoice(USoundWave& Wave, const FAudioVoiceParams& P
         if (!Wave.IsProcedural() && !Wave.bLooping)
         {
             const double Pitch = std::max(Params.Pitch, 0.0001f);
-            Voice.EndSeconds = FPlatformTime::Seconds() + std::max(0.0, static_cast<double>(Wave.Duration - StartTime)) / Pitch;
+            Voice.EndSeconds =
+                FPlatformTime::Seconds() + std::max(0.0, static_cast<double>(Wave.Duration - StartTime)) / Pitch;
         }
         return static_cast<int32>(Index);
     }
@@ -72,5 +73,6 @@ const FAudioVoiceParams* FNullAudioBackend::GetVoiceParams(int32 Voice) const
 
 int32 FNullAudioBackend::GetNumVoicesInUse() const
 {
-    return static_cast<int32>(std::count_if(Voices.begin(), Voices.end(), [](const FVoice& Voice) { return Voice.bInUse; }));
+    return static_cast<int32>(
+        std::count_if(Voices.begin(), Voices.end(), [](const FVoice& Voice) { return Voice.bInUse; }));
 }

@@ -38,8 +38,8 @@ public:
         }
         const auto* Object = static_cast<const btCollisionObject*>(Proxy->m_clientObject);
         const FSceneElement* Element = GetSceneElement(Object);
-        if (!Element || Filter.GetResponse(*Element->Body->Component, *Element->Body->Body, *Element->Element) ==
-                            ECR_Ignore)
+        if (!Element ||
+            Filter.GetResponse(*Element->Body->Component, *Element->Body->Body, *Element->Element) == ECR_Ignore)
         {
             return true;
         }

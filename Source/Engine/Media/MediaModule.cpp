@@ -40,5 +40,6 @@ void FMediaModule::RegisterPlayer(UMediaPlayer* Player)
 
 void FMediaModule::UnregisterPlayer(UMediaPlayer* Player)
 {
-    std::erase_if(Players, [Player](const TWeakObjectPtr<UMediaPlayer>& Weak) { return !Weak.IsValid() || Weak.Get() == Player; });
+    std::erase_if(Players, [Player](const TWeakObjectPtr<UMediaPlayer>& Weak)
+                  { return !Weak.IsValid() || Weak.Get() == Player; });
 }

@@ -140,8 +140,8 @@ void UMediaPlayer::AttachTexture(UMediaTexture* Texture)
     // A texture joining late shows the current frame at once.
     for (const TWeakObjectPtr<UMediaTexture>& Weak : Textures)
     {
-        if (const UMediaTexture* const Other = Weak.Get(); Other && Other != Texture && Other->HasFrame() &&
-                                                            Other->GetMediaPlayer() == this)
+        if (const UMediaTexture* const Other = Weak.Get();
+            Other && Other != Texture && Other->HasFrame() && Other->GetMediaPlayer() == this)
         {
             Texture->CopyFrame(*Other);
             break;
@@ -168,7 +168,8 @@ bool UMediaPlayer::WantsAudio() const
 void UMediaPlayer::FailOpen()
 {
     const std::string FailedUrl = Url;
-    UE_LOG(LogMediaPlayer, Warning, "Media file \"%s\" did not open: %s", FailedUrl.c_str(), Session->GetError().c_str());
+    UE_LOG(LogMediaPlayer, Warning, "Media file \"%s\" did not open: %s", FailedUrl.c_str(),
+           Session->GetError().c_str());
     ReleaseSession();
     Url.clear();
     bHasError = true;
@@ -307,7 +308,8 @@ void UMediaPlayer::ClearTextures()
 {
     for (const TWeakObjectPtr<UMediaTexture>& Weak : Textures)
     {
-        if (UMediaTexture* const Texture = Weak.Get(); Texture && Texture->GetMediaPlayer() == this && Texture->AutoClear)
+        if (UMediaTexture* const Texture = Weak.Get();
+            Texture && Texture->GetMediaPlayer() == this && Texture->AutoClear)
         {
             Texture->ShowClearColor();
         }

@@ -1,6 +1,5 @@
 #include "Media/NullMediaBackend.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -46,7 +45,8 @@ public:
         int32 FrameNumber = static_cast<int32>(std::floor(Clock * Clip.FrameRate + 1e-9));
         if (Clip.Duration > 0.0)
         {
-            const int32 LastFrame = std::max(0, static_cast<int32>(std::ceil(Clip.Duration * Clip.FrameRate - 1e-9)) - 1);
+            const int32 LastFrame =
+                std::max(0, static_cast<int32>(std::ceil(Clip.Duration * Clip.FrameRate - 1e-9)) - 1);
             FrameNumber = std::min(FrameNumber, LastFrame);
         }
         FrameNumber = std::max(FrameNumber, 0);
@@ -84,11 +84,13 @@ public:
             NextSample = 0;
         }
         const double End = Clip.Duration > 0.0 ? std::min(Until, Clip.Duration) : Until;
-        const int64 First = std::max<int64>(NextSample, static_cast<int64>(std::ceil(std::max(0.0, DropBefore) * FMediaAudioChunk::SampleRate)));
+        const int64 First = std::max<int64>(
+            NextSample, static_cast<int64>(std::ceil(std::max(0.0, DropBefore) * FMediaAudioChunk::SampleRate)));
         const int64 Last = static_cast<int64>(std::floor(End * FMediaAudioChunk::SampleRate));
         for (int64 Sample = First; Sample < Last; ++Sample)
         {
-            const double Phase = 2.0 * std::numbers::pi * Clip.ToneHz * static_cast<double>(Sample) / FMediaAudioChunk::SampleRate;
+            const double Phase =
+                2.0 * std::numbers::pi * Clip.ToneHz * static_cast<double>(Sample) / FMediaAudioChunk::SampleRate;
             const int16 Value = static_cast<int16>(std::lround(Clip.ToneAmplitude * std::sin(Phase)));
             OutSamples.push_back(Value);
             OutSamples.push_back(Value);

@@ -14,7 +14,8 @@ void UGameViewportClient::CreateViewportWindow(const FVector2D& SizePixels)
         return;
     }
     FSlateApplication& Application = FSlateApplication::Get();
-    Window = SNew(SWindow).ClientSize(SizePixels)[SAssignNew(ViewportWidget, SViewport)[SAssignNew(ViewportOverlay, SOverlay)]];
+    Window = SNew(SWindow).ClientSize(
+        SizePixels)[SAssignNew(ViewportWidget, SViewport)[SAssignNew(ViewportOverlay, SOverlay)]];
     ViewportWidget->SetViewportInterface(this);
     Application.AddWindow(Window);
     Application.SetGameViewportWidget(ViewportWidget);

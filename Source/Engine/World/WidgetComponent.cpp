@@ -61,16 +61,15 @@ void UWidgetComponent::SetWidget(std::shared_ptr<SWidget> InWidget)
         return;
     }
     const TWeakObjectPtr<UWidgetComponent> Weak(this);
-    LayerEntry = SNew(SBox)
-                     .Visibility_Lambda(
-                         [Weak]
-                         {
-                             FVector2D Fraction;
-                             const UWidgetComponent* const Component = Weak.Get();
-                             return Component && Component->IsVisible() && Component->GetScreenFraction(Fraction)
-                                        ? EVisibility::HitTestInvisible
-                                        : EVisibility::Collapsed;
-                         })[Widget];
+    LayerEntry = SNew(SBox).Visibility_Lambda(
+        [Weak]
+        {
+            FVector2D Fraction;
+            const UWidgetComponent* const Component = Weak.Get();
+            return Component && Component->IsVisible() && Component->GetScreenFraction(Fraction)
+                       ? EVisibility::HitTestInvisible
+                       : EVisibility::Collapsed;
+        })[Widget];
     Layer->AddSlot()
         .Anchors(TAttribute<FAnchors>::CreateLambda(
             [Weak]

@@ -256,8 +256,8 @@ TEST(CollisionInstanceTest, InstancesChangedWhileTheirCollisionWasOffCollideWher
         void (*SwitchOn)(UInstancedStaticMeshComponent&);
     };
     const FCase Cases[] = {
-        {"its collision", [](UInstancedStaticMeshComponent& Instances)
-         { Instances.SetCollisionEnabled(ECollisionEnabled::QueryOnly); }},
+        {"its collision",
+         [](UInstancedStaticMeshComponent& Instances) { Instances.SetCollisionEnabled(ECollisionEnabled::QueryOnly); }},
         {"a profile", [](UInstancedStaticMeshComponent& Instances)
          { Instances.SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName); }},
     };

@@ -239,7 +239,9 @@ TEST_F(FFmpegMediaTest, FourPlayersAndACloseMidDecode)
     // Closed before its decoder has even opened the file, and again while it decodes.
     Players[0]->Close();
     ASSERT_TRUE(Players[0]->OpenFile(Path));
-    ASSERT_TRUE(WaitFor([&] { return std::none_of(Players.begin(), Players.end(), [](UMediaPlayer* P) { return P->IsPreparing(); }); }));
+    ASSERT_TRUE(WaitFor(
+        [&]
+        { return std::none_of(Players.begin(), Players.end(), [](UMediaPlayer* P) { return P->IsPreparing(); }); }));
     for (int32 Step = 0; Step < 20; ++Step)
     {
         FMediaModule::Get().Tick(1.0 / 30.0);

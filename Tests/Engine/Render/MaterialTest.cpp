@@ -5,8 +5,8 @@
 #include "Render/Materials/MaterialParameterCollectionInstance.h"
 #include "Render/Texture/Texture2D.h"
 
-#include "Fixtures/RootObjectScope.h"
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

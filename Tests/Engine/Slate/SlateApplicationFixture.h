@@ -21,8 +21,8 @@ protected:
     void TearDown() override { FSlateApplication::Shutdown(); }
 
     FSlateApplication& App() { return FSlateApplication::Get(); }
-    template <typename WidgetType> std::shared_ptr<WidgetType> Place(std::shared_ptr<WidgetType> Widget, float X, float Y,
-                                                                     float W, float H)
+    template <typename WidgetType>
+    std::shared_ptr<WidgetType> Place(std::shared_ptr<WidgetType> Widget, float X, float Y, float W, float H)
     {
         Canvas->AddSlot().Offset(FMargin(X, Y, W, H))[Widget];
         return Widget;

@@ -1,9 +1,9 @@
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Engine/World/TestEngineOnMap.h"
+#include "Fixtures/SlatePaintProbe.h"
 #include "Input/InputComponent.h"
 #include "Input/InputFrameStage.h"
 #include "Input/NullInputBackend.h"
-#include "Fixtures/SlatePaintProbe.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Application/SlateFrameHooks.h"
 #include "Slate/Widgets/Input/SButton.h"
@@ -128,7 +128,8 @@ TEST_F(GameViewportWidgetsTest, WidgetsGetEventsFirstAndWhatTheyLeaveReachesTheG
             ++Clicks;
             return FReply::Handled();
         });
-    Client->AddViewportWidgetContent(SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[Button], 10);
+    Client->AddViewportWidgetContent(SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[Button],
+                                     10);
     Frame();
     PressKey(EKeys::F);
     EXPECT_EQ(GFires, 1);
@@ -187,7 +188,8 @@ TEST_F(GameViewportWidgetsTest, ScreenSpaceWidgetComponentDrawsWhereItsLocationP
     const FVector Forward = View.Rotation.RotateVector(FVector(1, 0, 0));
     const FVector Right = View.Rotation.RotateVector(FVector(0, 1, 0));
     const FVector Up = View.Rotation.RotateVector(FVector(0, 0, 1));
-    AWidgetCarrier* const Carrier = Cast<AWidgetCarrier>(GEngine->GetGameWorld()->SpawnActor(AWidgetCarrier::StaticClass()));
+    AWidgetCarrier* const Carrier =
+        Cast<AWidgetCarrier>(GEngine->GetGameWorld()->SpawnActor(AWidgetCarrier::StaticClass()));
     ASSERT_NE(Carrier, nullptr);
     Carrier->Widget->SetWidgetSpace(EWidgetSpace::Screen);
     Carrier->Widget->SetDrawAtDesiredSize(true);
@@ -224,8 +226,10 @@ TEST_F(GameViewportWidgetsTest, WidgetsTickAndPaintAfterTheWorldInTheEngineFrame
     GActorTicks = 0;
     GEngine->GetGameWorld()->SpawnActor(ATickCounter::StaticClass());
     std::vector<int32> SeenByPaint;
-    Client->AddViewportWidgetContent(SNew(SSlatePaintProbe).OnPaintElements(
-        [&SeenByPaint](const FGeometry&, FSlateWindowElementList&, int32, bool) { SeenByPaint.push_back(GActorTicks); }));
+    Client->AddViewportWidgetContent(
+        SNew(SSlatePaintProbe)
+            .OnPaintElements([&SeenByPaint](const FGeometry&, FSlateWindowElementList&, int32, bool)
+                             { SeenByPaint.push_back(GActorTicks); }));
     auto* const Renderer = static_cast<FSlateNullRenderer*>(FSlateApplication::Get().GetRenderer());
     const uint64 FramesBefore = Renderer->GetFramesDrawn();
     GEngine->Tick(1.0f / 60.0f);

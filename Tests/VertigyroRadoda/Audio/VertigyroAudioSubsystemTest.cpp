@@ -3,8 +3,8 @@
 #include "Audio/AudioComponent.h"
 #include "Audio/SoundAttenuation.h"
 #include "Audio/SoundWave.h"
-#include "World/Actor.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
+#include "World/Actor.h"
 
 #include "AudioTestInstall.h"
 #include "Engine/World/WorldTestFixture.h"
@@ -333,8 +333,8 @@ TEST_F(VertigyroAudioSubsystemTest, StopAllReportsOnlyActiveSlots)
     // Slot 1 is over but not yet reaped by a tick; it still counts as active for the stop.
     Audio->QueueSlot(48);
     Audio->StopAll();
-    ExpectRecorded({{5, 0, 1, true}, {5, 1, 0, true}, {5, 47, 0, true}, {6, 0, 0, false}, {6, 1, 0, false},
-                    {6, 47, 0, false}});
+    ExpectRecorded(
+        {{5, 0, 1, true}, {5, 1, 0, true}, {5, 47, 0, true}, {6, 0, 0, false}, {6, 1, 0, false}, {6, 47, 0, false}});
     EXPECT_TRUE(Audio->GetPendingSlots().empty());
     for (const int32 SlotId : {0, 1, 47})
     {

@@ -1,5 +1,5 @@
-#include "Audio/VertigyroDecodedSoundCache.h"
 #include "Audio/VertigyroSoundPaths.h"
+#include "Audio/VertigyroDecodedSoundCache.h"
 
 #include "AudioTestInstall.h"
 

@@ -13,10 +13,10 @@ TEST(VertigyroSoundTablesTest, SlotRowsAndTheirFolderPreference)
         bool bPreferLanguageFolder;
     };
     const FCase Cases[] = {
-        {0, "COPLOOP", false},  {17, "AMBSRN11", false}, {28, "CESSLP1", false},   {29, "HELP1", true},
-        {30, "CA_CHING", false}, {32, "AMBSRN11", false}, {46, "AL02", false},     {47, "D1000", true},
-        {74, "L009", true},     {110, "DIS068", true},   {111, "aDrOpen", false},  {113, "xWhoa", false},
-        {126, "xWhoa", false},  {127, "BLIP1", false},   {129, "FIRESTAR", false}, {130, "D1019", true},
+        {0, "COPLOOP", false},   {17, "AMBSRN11", false}, {28, "CESSLP1", false},   {29, "HELP1", true},
+        {30, "CA_CHING", false}, {32, "AMBSRN11", false}, {46, "AL02", false},      {47, "D1000", true},
+        {74, "L009", true},      {110, "DIS068", true},   {111, "aDrOpen", false},  {113, "xWhoa", false},
+        {126, "xWhoa", false},   {127, "BLIP1", false},   {129, "FIRESTAR", false}, {130, "D1019", true},
         {131, "D1020", true},
     };
     for (const FCase& Case : Cases)
@@ -42,9 +42,8 @@ TEST(VertigyroSoundTablesTest, VoiceGroupRows)
     EXPECT_EQ(FindVoiceGroupDef(0), nullptr);
     EXPECT_EQ(FindVoiceGroupDef(63), nullptr);
     EXPECT_EQ(FindVoiceGroupDef(1)->Variants, (std::vector<std::string>{"assert1", "assert2", "assert3", "assert4"}));
-    EXPECT_EQ(FindVoiceGroupDef(37)->Variants,
-              (std::vector<std::string>{"trbna", "trbnc_", "trbng", "trptb", "trpte", "trptf_", "tubab", "tubae",
-                                        "tubaf_"}));
+    EXPECT_EQ(FindVoiceGroupDef(37)->Variants, (std::vector<std::string>{"trbna", "trbnc_", "trbng", "trptb", "trpte",
+                                                                         "trptf_", "tubab", "tubae", "tubaf_"}));
     EXPECT_EQ(FindVoiceGroupDef(46)->Variants.size(), 9u);
     EXPECT_EQ(FindVoiceGroupDef(60)->Variants, (std::vector<std::string>{"doropn"}));
     EXPECT_EQ(FindVoiceGroupDef(62)->Variants, (std::vector<std::string>{"REPAIR"}));

@@ -139,7 +139,8 @@ TEST(VertigyroLoadingScreen, StepsOutsideTheTableShowTheNearestEndCaption)
 
 TEST(VertigyroLoadingScreen, CaptionTableSharesStepsOneToTwoFourToFiveSixToEightAndNineToTen)
 {
-    const std::vector<std::vector<int32>> Groups = {{0}, {1, 2}, {3}, {4, 5}, {6, 7, 8}, {9, 10}, {11}, {12}, {13}, {14}};
+    const std::vector<std::vector<int32>> Groups = {{0},     {1, 2}, {3},  {4, 5}, {6, 7, 8},
+                                                    {9, 10}, {11},   {12}, {13},   {14}};
     std::set<std::string> Distinct;
     for (const std::vector<int32>& Group : Groups)
     {

@@ -1,5 +1,5 @@
-#include "Game/VertigyroLoadingScreen.h"
 #include "Game/VertigyroLoadingSubsystem.h"
+#include "Game/VertigyroLoadingScreen.h"
 
 #include "Engine/World/TestEngineOnMap.h"
 #include "Engine/World/WorldTestFixture.h"
@@ -79,9 +79,9 @@ TEST(VertigyroLoadingSubsystem, CityMapsShowTheScreenAndOtherMapsHideIt)
         bool bScreenAfter;
     };
     const FCase Cases[] = {
-        {EEvent::PreLoad, "/Game/CityRender", false, true},  {EEvent::PreLoad, "/game/cityrender", false, true},
-        {EEvent::PreLoad, "/Game/MainMenu", true, false},    {EEvent::PostLoad, "/Game/CityRender", true, true},
-        {EEvent::PostLoad, "/Game/MainMenu", true, false},   {EEvent::PostLoad, nullptr, true, false},
+        {EEvent::PreLoad, "/Game/CityRender", false, true}, {EEvent::PreLoad, "/game/cityrender", false, true},
+        {EEvent::PreLoad, "/Game/MainMenu", true, false},   {EEvent::PostLoad, "/Game/CityRender", true, true},
+        {EEvent::PostLoad, "/Game/MainMenu", true, false},  {EEvent::PostLoad, nullptr, true, false},
     };
     for (const FCase& Case : Cases)
     {
@@ -206,7 +206,8 @@ TEST(VertigyroLoadingSubsystem, WithoutMoviePlayerTheScreenCoversTheViewportAtZO
     {
         std::optional<int32> Layer;
         FSlateApplication::Get().TickAndDrawWidgets();
-        for (const FSlateDrawElement& Element : FSlateApplication::Get().GetLastElementLists().front().GetDrawElements())
+        for (const FSlateDrawElement& Element :
+             FSlateApplication::Get().GetLastElementLists().front().GetDrawElements())
         {
             if (Element.Tint == Tint && Element.Primitive == ESlateDrawPrimitive::Box &&
                 Element.Transform.TransformVector(Element.LocalSize) == FVector2D(1280.0, 720.0))

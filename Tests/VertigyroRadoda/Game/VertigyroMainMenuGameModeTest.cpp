@@ -12,7 +12,6 @@
 #include "Fixtures/WaveFileWriter.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
-#include "Profile/Settings/VertigyroSettings.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Input/Keys.h"
 #include "Media/MediaModule.h"
@@ -21,9 +20,10 @@
 #include "Object/ObjectGlobals.h"
 #include "OriginalData/CityFile.h"
 #include "OriginalData/OriginalDataRoots.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Slate/Application/SlateApplication.h"
-#include "Slate/Widgets/SViewport.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
+#include "Slate/Widgets/SViewport.h"
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 #include "UI/Pickers/SVertigyroUserCityPicker.h"
 #include "World/Engine.h"
@@ -95,7 +95,10 @@ protected:
         FSlateApplication::Shutdown();
     }
 
-    std::string InstallFile(const std::string& Relative) const { return Folders.ContentFile("../Vertigyro/" + Relative); }
+    std::string InstallFile(const std::string& Relative) const
+    {
+        return Folders.ContentFile("../Vertigyro/" + Relative);
+    }
     std::string CareerCityFile(int32 City) const
     {
         return InstallFile("cities/career/city" + std::to_string(City) + ".ux2");
@@ -188,7 +191,12 @@ TEST_F(VertigyroMainMenuGameModeTest, OpensOnThePageTheSessionAndCommandLineCall
         {"first start", "", {}, EVertigyroFrontEndScreen::Intro, {}, false, false},
         {"nullrhi", "-nullrhi", {}, EVertigyroFrontEndScreen::MainMenu, {}, false, false},
         {"back from city 0", "", CompleteLevel(0), EVertigyroFrontEndScreen::CareerSelect, {3, 4, 1}, false, true},
-        {"back from the last city", "", CompleteLevel(29), EVertigyroFrontEndScreen::CareerSelect, {0, 1, 2}, true,
+        {"back from the last city",
+         "",
+         CompleteLevel(29),
+         EVertigyroFrontEndScreen::CareerSelect,
+         {0, 1, 2},
+         true,
          false},
         {"back from city 27", "", CompleteLevel(27), EVertigyroFrontEndScreen::CareerSelect, {29}, false, true},
     };
@@ -294,8 +302,10 @@ TEST_F(VertigyroMainMenuGameModeTest, MainMenuRowsLeadToTheirPagesAndQuitEndsThe
     {
         int32 Row;
         EVertigyroFrontEndScreen Expected;
-    } Rows[] = {{0, EVertigyroFrontEndScreen::CareerSelect}, {1, EVertigyroFrontEndScreen::SavedGamePicker},
-                {2, EVertigyroFrontEndScreen::UserCityPicker}, {3, EVertigyroFrontEndScreen::SavedGamePicker},
+    } Rows[] = {{0, EVertigyroFrontEndScreen::CareerSelect},
+                {1, EVertigyroFrontEndScreen::SavedGamePicker},
+                {2, EVertigyroFrontEndScreen::UserCityPicker},
+                {3, EVertigyroFrontEndScreen::SavedGamePicker},
                 {7, EVertigyroFrontEndScreen::MainMenu}};
     for (const auto& Case : Rows)
     {

@@ -110,7 +110,7 @@ TEST_F(VertigyroSessionTest, UnderscoreListsBeforeLettersWithoutACareerFolder)
     {
         Folder.WriteFile(std::string("Work/Vertigyro/cities/") + Name, "x");
     }
-    EXPECT_EQ(ListUserCityFiles(), (std::vector<std::string>{CitiesFolder() + "/a1.ux2", CitiesFolder() + "/B1.ux2",
-                                                             CitiesFolder() + "/my_city.ux2",
-                                                             CitiesFolder() + "/mycity.ux2"}));
+    EXPECT_EQ(ListUserCityFiles(),
+              (std::vector<std::string>{CitiesFolder() + "/a1.ux2", CitiesFolder() + "/B1.ux2",
+                                        CitiesFolder() + "/my_city.ux2", CitiesFolder() + "/mycity.ux2"}));
 }

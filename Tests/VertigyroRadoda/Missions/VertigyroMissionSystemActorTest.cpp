@@ -5,8 +5,8 @@
 #include "City/Effects/VertigyroFireRenderComponent.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
-#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
@@ -144,7 +144,8 @@ TEST(VertigyroMissionSystemActor, WithoutTrafficEveryHostCallAnswersItsNeutralVa
     AVertigyroMissionSystemActor* const Missions = World->SpawnActor<AVertigyroMissionSystemActor>();
     World->BeginPlay();
     EXPECT_EQ(Missions->GetRootComponent(), static_cast<USceneComponent*>(Missions->FireRenderComponent));
-    EXPECT_EQ(Missions->FireSmokeComponent->GetAttachParent(), static_cast<USceneComponent*>(Missions->FireRenderComponent));
+    EXPECT_EQ(Missions->FireSmokeComponent->GetAttachParent(),
+              static_cast<USceneComponent*>(Missions->FireRenderComponent));
     EXPECT_EQ(Missions->GetTrafficSystem(), nullptr);
     // The ambient vehicles are made once and then kept.
     AVertigyroAmbientVehiclesActor* const Ambient = Missions->GetAmbientVehiclesActor();
@@ -273,8 +274,8 @@ TEST(VertigyroMissionSystemActor, TheFrameRunsItsServicesInOrderAndOnlyCityJobsC
     Test.Tick(1);
     EXPECT_EQ(Missions->SessionMode, EVertigyroMissionSessionMode::CityJobs);
     EXPECT_EQ(Missions->Director.ActiveCityIndex, 0);
-    const std::vector<std::string> CityJobs = {"Transport", "Rescue",   "Medevac",         "Ignitions",
-                                               "FireRendering", "FireLoop", "Sirens", "Riot",
+    const std::vector<std::string> CityJobs = {"Transport",       "Rescue",     "Medevac", "Ignitions",
+                                               "FireRendering",   "FireLoop",   "Sirens",  "Riot",
                                                "LevelCompletion", "MessageLog", "Markers"};
     EXPECT_EQ(Missions->Steps, CityJobs);
     EXPECT_FLOAT_EQ(Missions->ElapsedSeconds, 0.05f);
@@ -402,8 +403,7 @@ TEST(VertigyroMissionSystemActor, EventQueriesMeasureTileDistanceAndFlameHeights
     EXPECT_EQ(Missions->GetHeightAboveNearestFlame(Point + FVector(151.0, 0.0, 100.0)), 0);
     EXPECT_EQ(Missions->GetHeightAboveNearestFlame(FVector(std::nan(""), Point.Y, Point.Z)), 0);
     // Far up the answer is held to int32, not wrapped.
-    EXPECT_EQ(Missions->GetHeightAboveNearestFlame(Point + FVector(0.0, 0.0, 1e9)),
-              std::numeric_limits<int32>::max());
+    EXPECT_EQ(Missions->GetHeightAboveNearestFlame(Point + FVector(0.0, 0.0, 1e9)), std::numeric_limits<int32>::max());
 }
 
 TEST(VertigyroMissionSystemActor, WaterTheHelicopterLandsDousesTheFlameItHits)
@@ -457,8 +457,7 @@ TEST(VertigyroMissionSystemActor, IgnitionsBurnDownTheirFuseAndCatchByTier)
     EXPECT_EQ(Missions->PendingIgnitions[0].Location.Z, RoofZ);
     Missions->TickPendingIgnitions(59.0f);
     EXPECT_EQ(Missions->PendingIgnitions.size(), 30u);
-    EXPECT_GT(Missions->FireSmokeComponent->CountLiveEffects(8) + Missions->FireSmokeComponent->CountLiveEffects(0),
-              0);
+    EXPECT_GT(Missions->FireSmokeComponent->CountLiveEffects(8) + Missions->FireSmokeComponent->CountLiveEffects(0), 0);
     Missions->PendingIgnitions.clear();
 
     // Of many ignitions on a free tile, the tier decides how many catch: one in 8 - tier.

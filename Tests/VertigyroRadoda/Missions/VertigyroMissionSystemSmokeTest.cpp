@@ -2,8 +2,8 @@
 // player puts out, checked frame by frame.
 #include "Missions/VertigyroMissionSystemActor.h"
 
-#include "Game/VertigyroGameMode.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Game/VertigyroGameMode.h"
 #include "Missions/Director/VertigyroMissionMessage.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/World.h"
@@ -159,8 +159,7 @@ FSmokeRun RunCityJobs()
     {
         Goals += Message.Code == GoalMessageCode ? 1 : 0;
         Run.FireEventsStarted += Message.Kind == EVertigyroMissionMessageKind::Started && (Message.EventFlags & 0x1);
-        const bool bFirebomb =
-            std::count(Run.FirebombEvents.begin(), Run.FirebombEvents.end(), Message.EventId) > 0;
+        const bool bFirebomb = std::count(Run.FirebombEvents.begin(), Run.FirebombEvents.end(), Message.EventId) > 0;
         bFirebombPaid |= bFirebomb && Message.Kind != EVertigyroMissionMessageKind::Started && Message.Value > 0;
     }
     EXPECT_TRUE(bFirebombPaid) << "the doused fire pays";

@@ -85,8 +85,8 @@ TEST(PrivAnimFigureMeshTest, BuildsTwoSectionsPerFrameAndShowsOneFrame)
     Figure.SkeletonRows = {MakeRow(1, "body"), MakeRow(9, "head")};
     const FPrivAnimClip Clip = MakeClip(8, 2);
     bool bTexturedHead = true;
-    ASSERT_TRUE(BuildPrivAnimFigureMesh(Component, Figure, Clip, MakePalette(), NoSizeStep(), UnitScale,
-                                        NoAdjustments, bTexturedHead));
+    ASSERT_TRUE(BuildPrivAnimFigureMesh(Component, Figure, Clip, MakePalette(), NoSizeStep(), UnitScale, NoAdjustments,
+                                        bTexturedHead));
     EXPECT_FALSE(bTexturedHead);
     ASSERT_EQ(Component->GetNumSections(), 16);
     for (int32 Section = 0; Section < 16; ++Section)
@@ -191,10 +191,9 @@ TEST(PrivAnimFigureMeshTest, ColoursComeFromThePaletteSlotShiftedByTheVariant)
         std::optional<int32> PaletteIndex; // none: the fallback colour
     };
     const FCase Cases[] = {
-        {2, 0, 0, 2 * 16 + 36},
-        {2, 0, 13, 1 * 16 + 36}, // (2 + 13) mod 14
-        {2, 1, 13, 2 * 16 + 36}, // a fixed colour ignores the variant
-        {14, 1, 0, std::nullopt}, // index 260
+        {2, 0, 0, 2 * 16 + 36},   {2, 0, 13, 1 * 16 + 36}, // (2 + 13) mod 14
+        {2, 1, 13, 2 * 16 + 36},                           // a fixed colour ignores the variant
+        {14, 1, 0, std::nullopt},                          // index 260
         {13, 0, 0, 13 * 16 + 36},
     };
     FRootObjectScope Scope;
@@ -231,8 +230,8 @@ TEST(PrivAnimFigureMeshTest, AdjustmentsHideScaleAndShiftParts)
     const FFigureScale Scale{2.0f, 0.0f};
     bool bTexturedHead = false;
 
-    ASSERT_TRUE(
-        BuildPrivAnimFigureMesh(Component, Figure, Clip, MakePalette(), NoSizeStep(), Scale, NoAdjustments, bTexturedHead));
+    ASSERT_TRUE(BuildPrivAnimFigureMesh(Component, Figure, Clip, MakePalette(), NoSizeStep(), Scale, NoAdjustments,
+                                        bTexturedHead));
     const FBox Plain = SectionBounds(*Component->GetProcMeshSection(0));
     EXPECT_EQ(Component->GetProcMeshSection(0)->ProcVertexBuffer.size(), 48u) << "kind 0 and masked parts are skipped";
 

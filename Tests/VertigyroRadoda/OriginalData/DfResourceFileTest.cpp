@@ -65,14 +65,16 @@ TEST(DfResourceFileTest, ParsesOrFailsWithTheMessageOfTheFirstFault)
 {
     const FParseCase Cases[] = {
         {"count field 0 is one resource",
-         [] {
+         []
+         {
              FDfFileWriter Writer;
              Writer.Add("BHAV", 1, "one", {5});
              return Writer.Build();
          },
          nullptr},
         {"ends exactly at the name list",
-         [] {
+         []
+         {
              FDfFileWriter::FLayout Layout;
              std::vector<uint8> Bytes = MakeTwoTypeWriter().Build(&Layout);
              Bytes.resize(static_cast<std::size_t>(Layout.NameListStart));
@@ -80,7 +82,8 @@ TEST(DfResourceFileTest, ParsesOrFailsWithTheMessageOfTheFirstFault)
          },
          nullptr},
         {"one byte short of the name list",
-         [] {
+         []
+         {
              FDfFileWriter::FLayout Layout;
              std::vector<uint8> Bytes = MakeTwoTypeWriter().Build(&Layout);
              Bytes.resize(static_cast<std::size_t>(Layout.NameListStart - 1));
@@ -89,28 +92,32 @@ TEST(DfResourceFileTest, ParsesOrFailsWithTheMessageOfTheFirstFault)
          "DF string table out of range."},
         {"too small", [] { return std::vector<uint8>(31, 0); }, "File too small for a DF header."},
         {"directory beyond the file",
-         [] {
+         []
+         {
              std::vector<uint8> Bytes = MakeTwoTypeWriter().Build();
              Bytes[4] = 0x7F;
              return Bytes;
          },
          "DF directory header out of range."},
         {"directory length below 30",
-         [] {
+         []
+         {
              FDfFileWriter Writer = MakeTwoTypeWriter();
              Writer.DirectoryLengthField = 29;
              return Writer.Build();
          },
          "DF directory header out of range."},
         {"type entries past the end",
-         [] {
+         []
+         {
              FDfFileWriter Writer = MakeTwoTypeWriter();
              Writer.TypeCountField = 0xFFFF;
              return Writer.Build();
          },
          "DF section table out of range."},
         {"reference list past the end",
-         [] {
+         []
+         {
              FDfFileWriter Writer = MakeTwoTypeWriter();
              Writer.Types[1].ReferenceListOffset = 0xFFF0;
              return Writer.Build();

@@ -36,7 +36,8 @@ TEST(FigureAdjustmentsTest, ReadsPartsByFigureIgnoringCase)
 
     ASSERT_TRUE(ParseFigureAdjustments(MakeFile(R"({"visible": false, "offset": [0,0,0], "scale": [1,1,1]})"),
                                        Adjustments, Error));
-    EXPECT_FALSE(FFigureAdjustments::FindPart(*FFigureAdjustments::FindFigure(Adjustments, "blonde"), "head")->bVisible);
+    EXPECT_FALSE(
+        FFigureAdjustments::FindPart(*FFigureAdjustments::FindFigure(Adjustments, "blonde"), "head")->bVisible);
 }
 
 TEST(FigureAdjustmentsTest, TheFirstFailureRejectsTheWholeFile)

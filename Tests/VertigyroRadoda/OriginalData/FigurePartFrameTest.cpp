@@ -58,7 +58,8 @@ TEST(FigurePartFrameTest, AdjustsPointsAndNormals)
     FFigurePartAdjustment Double;
     Double.Scale = FVector(2, 2, 2);
     Double.Offset = FVector(1, 0, -1);
-    ExpectNear(AdjustPartPoint(Double, Point, Centre, 0.5, Frame), Centre + (Point - Centre) * 2 + FVector(0.5, 0, -0.5),
+    ExpectNear(AdjustPartPoint(Double, Point, Centre, 0.5, Frame),
+               Centre + (Point - Centre) * 2 + FVector(0.5, 0, -0.5),
                "doubled about the centre, shifted along world axes");
 
     ExpectNear(AdjustPartNormal(Frame, FVector(0, 0, 3), FVector(1, 1, 1)), FVector(0, 0, 1), "normalised");

@@ -25,9 +25,8 @@ TEST(QuorlMeshMarkers, LightsAndSmokeMarkersComeFromTheirFacesFirstVertexScaledA
     FQuorlMeshObject Object;
     // Stored (x, y, z) is engine (z, x, y).
     Object.Vertices = {{1 * One, 2 * One, 3 * One}, {4 * One, 9 * One, 0}, {0, 9 * One, 5 * One}};
-    Object.Faces = {MakeFace(25, 7, {0}),   MakeFace(25, 200, {1, 0}), MakeFace(25, 1, {3}),
-                    MakeFace(25, 1, {}),    MakeFace(26, 4, {1}),      MakeFace(26, 5, {2}),
-                    MakeFace(26, 6, {0}),   MakeFace(1, 0, {0, 1, 2})};
+    Object.Faces = {MakeFace(25, 7, {0}), MakeFace(25, 200, {1, 0}), MakeFace(25, 1, {3}), MakeFace(25, 1, {}),
+                    MakeFace(26, 4, {1}), MakeFace(26, 5, {2}),      MakeFace(26, 6, {0}), MakeFace(1, 0, {0, 1, 2})};
     std::vector<FColor> Palette(8, FColor(0, 0, 0, 255));
     Palette[7] = FColor(255, 0, 0, 51);
 

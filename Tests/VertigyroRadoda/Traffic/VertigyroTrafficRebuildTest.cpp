@@ -7,8 +7,8 @@
 #include "Game/VertigyroLoadingScreen.h"
 #include "Game/VertigyroLoadingSubsystem.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "World/GameplayStatics.h"
 
 #include "Engine/World/WorldTestFixture.h"
@@ -28,8 +28,14 @@ namespace
 {
 constexpr double T = 400.0;
 
-double CentreX(double X) { return (X + 0.5) * T - 64.0 * T; }
-double CentreY(double Y) { return 64.0 * T - (Y + 0.5) * T; }
+double CentreX(double X)
+{
+    return (X + 0.5) * T - 64.0 * T;
+}
+double CentreY(double Y)
+{
+    return 64.0 * T - (Y + 0.5) * T;
+}
 
 class VertigyroTrafficRebuildTest : public testing::Test
 {
@@ -339,9 +345,9 @@ TEST(VertigyroTrafficFixtureCity, BuildsFromTheCityActorWithBridgeNodesOverTheDe
     EXPECT_FLOAT_EQ(Height, Deck);
 
     // Bound for a tunnel portal, the portal's deck decides wherever the vehicle is.
-    const auto Portal = std::find_if(Traffic->RoadNodes.begin(), Traffic->RoadNodes.end(),
-                                     [](const FVertigyroTrafficNode& Node)
-                                     { return Node.BuildingCode == FixtureCity::WestRampCode; });
+    const auto Portal =
+        std::find_if(Traffic->RoadNodes.begin(), Traffic->RoadNodes.end(),
+                     [](const FVertigyroTrafficNode& Node) { return Node.BuildingCode == FixtureCity::WestRampCode; });
     ASSERT_NE(Portal, Traffic->RoadNodes.end());
     ASSERT_EQ(Portal->TileX, RampColumn);
     const float PortalDeck = 777.0f;
@@ -351,7 +357,6 @@ TEST(VertigyroTrafficFixtureCity, BuildsFromTheCityActorWithBridgeNodesOverTheDe
     ASSERT_TRUE(Traffic->TileToWorld(2, 2, Elsewhere));
     ASSERT_TRUE(Traffic->GetRoadSurfaceHeight(Vehicle, Elsewhere, Height, bElevated));
     EXPECT_FLOAT_EQ(Height, PortalDeck);
-
 }
 
 TEST(VertigyroTrafficFixtureCity, ACityStartThroughTheGameModeBuildsTheTrafficOfItsCity)

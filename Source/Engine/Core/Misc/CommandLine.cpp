@@ -84,8 +84,8 @@ std::string FCommandLine::BuildFromArguments(int ArgumentCount, const char* cons
             Line.push_back(' ');
         }
         const std::size_t Equals = Argument.find('=');
-        const bool bNeedsQuotes = Argument.find_first_of(" \t") != std::string_view::npos &&
-                                  Argument.find('"') == std::string_view::npos;
+        const bool bNeedsQuotes =
+            Argument.find_first_of(" \t") != std::string_view::npos && Argument.find('"') == std::string_view::npos;
         if (bNeedsQuotes && Equals != std::string_view::npos)
         {
             Line.append(Argument.substr(0, Equals + 1));
@@ -110,29 +110,33 @@ std::string FCommandLine::BuildFromArguments(int ArgumentCount, const char* cons
 bool FParse::Param(std::string_view Line, std::string_view Name)
 {
     bool bFound = false;
-    ForEachArgument(Line, [&](std::string_view Argument) {
-        if (Argument.size() > 1 && (Argument.front() == '-' || Argument.front() == '/') &&
-            EqualsIgnoreCase(StripSwitchPrefix(Argument), Name))
-        {
-            bFound = true;
-        }
-        return bFound;
-    });
+    ForEachArgument(Line,
+                    [&](std::string_view Argument)
+                    {
+                        if (Argument.size() > 1 && (Argument.front() == '-' || Argument.front() == '/') &&
+                            EqualsIgnoreCase(StripSwitchPrefix(Argument), Name))
+                        {
+                            bFound = true;
+                        }
+                        return bFound;
+                    });
     return bFound;
 }
 
 bool FParse::Value(std::string_view Line, std::string_view Match, std::string& OutValue)
 {
     bool bFound = false;
-    ForEachArgument(Line, [&](std::string_view Argument) {
-        const std::string_view Body = StripSwitchPrefix(Argument);
-        if (StartsWithIgnoreCase(Body, Match))
-        {
-            OutValue = Unquote(Body.substr(Match.size()));
-            bFound = true;
-        }
-        return bFound;
-    });
+    ForEachArgument(Line,
+                    [&](std::string_view Argument)
+                    {
+                        const std::string_view Body = StripSwitchPrefix(Argument);
+                        if (StartsWithIgnoreCase(Body, Match))
+                        {
+                            OutValue = Unquote(Body.substr(Match.size()));
+                            bFound = true;
+                        }
+                        return bFound;
+                    });
     return bFound;
 }
 

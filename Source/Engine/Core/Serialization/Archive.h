@@ -34,8 +34,7 @@ public:
     int64 BytesLeft() const { return TotalSize() - Tell(); }
 
     // Serialises a value of a fixed-width arithmetic or enum type in little-endian order.
-    template <typename T>
-    void SerializeLittleEndian(T& Value)
+    template <typename T> void SerializeLittleEndian(T& Value)
     {
         static_assert(std::is_trivially_copyable_v<T>);
         static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "big-endian hosts need byte swapping here");
@@ -50,16 +49,56 @@ private:
     bool bIsError = false;
 };
 
-inline FArchive& operator<<(FArchive& Ar, int8& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, uint8& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, int16& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, uint16& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, int32& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, uint32& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, int64& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, uint64& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, float& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, double& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, int8& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, uint8& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, int16& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, uint16& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, int32& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, uint32& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, int64& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, uint64& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, float& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, double& Value)
+{
+    Ar.SerializeLittleEndian(Value);
+    return Ar;
+}
 
 inline FArchive& operator<<(FArchive& Ar, bool& Value)
 {

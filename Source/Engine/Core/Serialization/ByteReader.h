@@ -47,15 +47,26 @@ public:
                (static_cast<uint32>(Byte(Position + 2)) << 8) | static_cast<uint32>(Byte(Position + 3));
     }
 
-    constexpr bool ReadUInt16LE(int64 Position, uint16& Out) const { return Read(Position, Out, &FByteReader::UInt16LE); }
-    constexpr bool ReadUInt32LE(int64 Position, uint32& Out) const { return Read(Position, Out, &FByteReader::UInt32LE); }
+    constexpr bool ReadUInt16LE(int64 Position, uint16& Out) const
+    {
+        return Read(Position, Out, &FByteReader::UInt16LE);
+    }
+    constexpr bool ReadUInt32LE(int64 Position, uint32& Out) const
+    {
+        return Read(Position, Out, &FByteReader::UInt32LE);
+    }
     constexpr bool ReadInt32LE(int64 Position, int32& Out) const { return Read(Position, Out, &FByteReader::Int32LE); }
-    constexpr bool ReadUInt16BE(int64 Position, uint16& Out) const { return Read(Position, Out, &FByteReader::UInt16BE); }
-    constexpr bool ReadUInt32BE(int64 Position, uint32& Out) const { return Read(Position, Out, &FByteReader::UInt32BE); }
+    constexpr bool ReadUInt16BE(int64 Position, uint16& Out) const
+    {
+        return Read(Position, Out, &FByteReader::UInt16BE);
+    }
+    constexpr bool ReadUInt32BE(int64 Position, uint32& Out) const
+    {
+        return Read(Position, Out, &FByteReader::UInt32BE);
+    }
 
 private:
-    template <typename T>
-    constexpr bool Read(int64 Position, T& Out, T (FByteReader::*Unchecked)(int64) const) const
+    template <typename T> constexpr bool Read(int64 Position, T& Out, T (FByteReader::*Unchecked)(int64) const) const
     {
         if (!Has(Position, static_cast<int64>(sizeof(T))))
         {

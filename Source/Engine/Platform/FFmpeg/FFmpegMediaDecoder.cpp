@@ -168,7 +168,8 @@ bool FFFmpegMediaDecoder::OpenMemory(const uint8* Data, size_t Size, std::string
     MemorySize = Size;
     MemoryPosition = 0;
     uint8* const Buffer = static_cast<uint8*>(av_malloc(MemoryBufferBytes));
-    MemoryIO = Buffer ? avio_alloc_context(Buffer, MemoryBufferBytes, 0, this, &ReadMemory, nullptr, &SeekMemory) : nullptr;
+    MemoryIO =
+        Buffer ? avio_alloc_context(Buffer, MemoryBufferBytes, 0, this, &ReadMemory, nullptr, &SeekMemory) : nullptr;
     if (!MemoryIO)
     {
         av_free(Buffer);

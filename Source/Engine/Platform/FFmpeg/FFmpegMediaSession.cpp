@@ -112,8 +112,8 @@ void FFFmpegMediaSession::TakeAudio(int32 Pass, double DropBefore, double Until,
         }
         const auto FrameAt = [&Chunk](double Time)
         {
-            return std::clamp<int64>(static_cast<int64>(std::floor((Time - Chunk.Time) * FMediaAudioChunk::SampleRate)), 0,
-                                     Chunk.GetNumFrames());
+            return std::clamp<int64>(static_cast<int64>(std::floor((Time - Chunk.Time) * FMediaAudioChunk::SampleRate)),
+                                     0, Chunk.GetNumFrames());
         };
         const int64 First = FrameAt(DropBefore);
         const int64 Last = FrameAt(Until);
@@ -156,8 +156,8 @@ void FFFmpegMediaSession::RequestPass(int32 Pass)
 void FFFmpegMediaSession::Fail(std::string Reason)
 {
     Error = std::move(Reason);
-    Status = Status == EMediaSessionStatus::Preparing ? EMediaSessionStatus::OpenFailed
-                                                        : EMediaSessionStatus::PlaybackError;
+    Status =
+        Status == EMediaSessionStatus::Preparing ? EMediaSessionStatus::OpenFailed : EMediaSessionStatus::PlaybackError;
 }
 
 void FFFmpegMediaSession::Run()

@@ -97,8 +97,8 @@ bool FOpenALAudioBackend::Open(const FSettings& Settings, std::string& OutReason
             OutReason = Printf("OpenAL cannot render %d Hz 16-bit stereo into memory", Settings.SampleRate);
             return false;
         }
-        Attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                      ALC_FREQUENCY, Settings.SampleRate};
+        Attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                      ALC_SHORT_SOFT,           ALC_FREQUENCY,   Settings.SampleRate};
     }
     else
     {

@@ -85,7 +85,8 @@ bool FGLLoadingScreenPainter::PlayMovie()
         std::string Error;
         if (!Window.MakeContextCurrent(Error))
         {
-            UE_LOG(LogLoadingScreenPainter, Error, "The game thread could not take the context back: %s", Error.c_str());
+            UE_LOG(LogLoadingScreenPainter, Error, "The game thread could not take the context back: %s",
+                   Error.c_str());
         }
         WidgetTextures.clear();
         return false;
@@ -140,7 +141,8 @@ void FGLLoadingScreenPainter::PaintLoop(std::shared_ptr<SWidget> Widget, FVector
     double LastSeconds = StartSeconds;
     // Paints keep to a fixed rhythm, so the time a paint takes does not slow the next one.
     using FClock = std::chrono::steady_clock;
-    const auto Interval = std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(PaintIntervalSeconds));
+    const auto Interval =
+        std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(PaintIntervalSeconds));
     FClock::time_point NextPaint = FClock::now();
     std::unique_lock Lock(Mutex);
     while (!bStopRequested)

@@ -146,7 +146,7 @@ void FGLMeshCache::DeleteBuffers(FGpuBuffers& Buffers)
 }
 
 const FGLMeshCache::FSectionBufferEntry* FGLMeshCache::AcquireSectionBuffer(const UProceduralMeshComponent& Component,
-                                                                          int32 SectionIndex)
+                                                                            int32 SectionIndex)
 {
     const FProcMeshSection* const Section = Component.GetProcMeshSection(SectionIndex);
     if (!Section || Section->ProcIndexBuffer.empty() || Section->ProcVertexBuffer.empty())

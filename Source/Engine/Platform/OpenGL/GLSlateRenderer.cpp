@@ -36,11 +36,14 @@ std::shared_ptr<FGLSlateRenderer> FGLSlateRenderer::Create(const std::string& Sh
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Renderer->IndexBuffer);
     constexpr GLsizei Stride = sizeof(FSlateRenderVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FSlateRenderVertex, X)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FSlateRenderVertex, X)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FSlateRenderVertex, U)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FSlateRenderVertex, U)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FSlateRenderVertex, R)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FSlateRenderVertex, R)));
     glBindVertexArray(0);
     return Renderer;
 }
@@ -96,8 +99,8 @@ void FGLSlateRenderer::UploadAtlasPages()
                 {
                     glBindTexture(GL_TEXTURE_2D, AtlasTextures[Page]);
                     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FSlateFontAtlas::PageSize, FSlateFontAtlas::PageSize, 0, GL_RED,
-                                 GL_UNSIGNED_BYTE, Source.Coverage.data());
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FSlateFontAtlas::PageSize, FSlateFontAtlas::PageSize, 0,
+                                 GL_RED, GL_UNSIGNED_BYTE, Source.Coverage.data());
                     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
                     AtlasRevisions[Page] = Source.Revision;
                 }
@@ -112,7 +115,8 @@ int32 FGLSlateRenderer::Draw(GLuint Framebuffer, const FIntPoint& Size)
         return 0;
     }
     // A texture destroyed since it was painted draws as white.
-    return DrawBatched(Pending, Framebuffer, Size, [this](std::size_t BatchIndex)
+    return DrawBatched(Pending, Framebuffer, Size,
+                       [this](std::size_t BatchIndex)
                        { TextureCache.Bind(Cast<UTexture>(PendingTextures[BatchIndex].Get()), 0); });
 }
 

@@ -4,9 +4,9 @@
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderScene.h"
 #include "Render/Backend/SceneViewExtension.h"
+#include "World/Engine.h"
 #include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/Engine.h"
 #include "World/GameViewportClient.h"
 #include "World/World.h"
 

@@ -295,13 +295,13 @@ bool UProceduralMeshComponent::IsMeshSectionVisible(int32 SectionIndex) const
 FProcMeshSection* UProceduralMeshComponent::GetProcMeshSection(int32 SectionIndex)
 {
     return SectionIndex >= 0 && SectionIndex < GetNumSections() ? &EditSection(ProcMeshSections[SectionIndex])
-                                                                 : nullptr;
+                                                                : nullptr;
 }
 
 const FProcMeshSection* UProceduralMeshComponent::GetProcMeshSection(int32 SectionIndex) const
 {
     return SectionIndex >= 0 && SectionIndex < GetNumSections() ? &ProcMeshSections[SectionIndex].Buffer->Section
-                                                                 : nullptr;
+                                                                : nullptr;
 }
 
 void UProceduralMeshComponent::SetProcMeshSection(int32 SectionIndex, const FProcMeshSection& Section)
@@ -319,8 +319,7 @@ void UProceduralMeshComponent::SetProcMeshSection(int32 SectionIndex, const FPro
 }
 
 void UProceduralMeshComponent::SetSharedMeshSection(int32 SectionIndex,
-                                                    std::shared_ptr<const FProcMeshSectionBuffer> Buffer,
-                                                    bool bVisible)
+                                                    std::shared_ptr<const FProcMeshSectionBuffer> Buffer, bool bVisible)
 {
     FSectionSlot* const Found = FindOrAddSlot(SectionIndex);
     if (!Found)

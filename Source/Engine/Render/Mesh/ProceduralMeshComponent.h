@@ -66,8 +66,7 @@ class UProceduralMeshComponent : public UMeshComponent
 
     // Shows Buffer (null: an empty section) as section SectionIndex without copying it; this
     // component's visibility of it is bVisible.
-    void SetSharedMeshSection(int32 SectionIndex, std::shared_ptr<const FProcMeshSectionBuffer> Buffer,
-                              bool bVisible);
+    void SetSharedMeshSection(int32 SectionIndex, std::shared_ptr<const FProcMeshSectionBuffer> Buffer, bool bVisible);
     // The section's contents for other components to show; from then on this component copies
     // before editing them. Null for a section that does not exist.
     std::shared_ptr<const FProcMeshSectionBuffer> ShareMeshSection(int32 SectionIndex);

@@ -2,8 +2,8 @@
 
 IMPLEMENT_CLASS(USplineMeshComponent);
 
-void USplineMeshComponent::SetStartAndEnd(const FVector& StartPos, const FVector& InStartTangent,
-                                          const FVector& EndPos, const FVector& InEndTangent, bool bUpdateMesh)
+void USplineMeshComponent::SetStartAndEnd(const FVector& StartPos, const FVector& InStartTangent, const FVector& EndPos,
+                                          const FVector& InEndTangent, bool bUpdateMesh)
 {
     StartPosition = StartPos;
     StartTangent = InStartTangent;

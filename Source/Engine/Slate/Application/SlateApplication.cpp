@@ -198,9 +198,9 @@ void FSlateApplication::PaintOverlays(FSlateWindowElementList& List, float Scale
     const FGeometry Root = FGeometry::MakeRoot(List.GetWindowSize() / static_cast<double>(Scale), Scale);
     if (ToolTipText && !ToolTipText->IsEmpty())
     {
-        const std::shared_ptr<SWidget> ToolTip =
-            SNew(SBorder).BorderImage(FCoreStyle::Get().GetBrush("ToolTip.Background")).Padding(FMargin(6.0f, 3.0f))
-                [SNew(STextBlock).Text(*ToolTipText)];
+        const std::shared_ptr<SWidget> ToolTip = SNew(SBorder)
+                                                     .BorderImage(FCoreStyle::Get().GetBrush("ToolTip.Background"))
+                                                     .Padding(FMargin(6.0f, 3.0f))[SNew(STextBlock).Text(*ToolTipText)];
         ToolTip->SlatePrepass(Scale);
         // Below and right of the cursor, kept inside the window.
         FVector2D Position = CursorPosition / static_cast<double>(Scale) + FVector2D(12.0, 16.0);
@@ -212,8 +212,8 @@ void FSlateApplication::PaintOverlays(FSlateWindowElementList& List, float Scale
     if (DragDropContent && DragDecorator)
     {
         DragDecorator->SlatePrepass(Scale);
-        PaintAbove(DragDecorator,
-                   Root.MakeChild(DragDropContent->DecoratorPosition / static_cast<double>(Scale), DragDecorator->GetDesiredSize()));
+        PaintAbove(DragDecorator, Root.MakeChild(DragDropContent->DecoratorPosition / static_cast<double>(Scale),
+                                                 DragDecorator->GetDesiredSize()));
     }
 }
 

@@ -41,7 +41,8 @@ FWidgetPath FSlateApplication::GetPathToWidget(const std::shared_ptr<SWidget>& W
     return Path;
 }
 
-bool FSlateApplication::RouteToFocusPath(uint32 UserIndex, const std::function<FReply(SWidget&, const FGeometry&)>& Handler,
+bool FSlateApplication::RouteToFocusPath(uint32 UserIndex,
+                                         const std::function<FReply(SWidget&, const FGeometry&)>& Handler,
                                          const std::function<FReply(SWidget&, const FGeometry&)>* Preview)
 {
     std::shared_ptr<SWidget> Focused = GetUserFocusedWidget(UserIndex);
@@ -179,7 +180,8 @@ bool FSlateApplication::ProcessNavigation(uint32 UserIndex, EUINavigation Naviga
         case EUINavigationRule::Stop:
             return true;
         case EUINavigationRule::Explicit:
-            return Reply.GetFocusRecipient() && SetUserFocus(UserIndex, Reply.GetFocusRecipient(), EFocusCause::Navigation);
+            return Reply.GetFocusRecipient() &&
+                   SetUserFocus(UserIndex, Reply.GetFocusRecipient(), EFocusCause::Navigation);
         default:
             break;
         }

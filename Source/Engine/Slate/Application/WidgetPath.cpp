@@ -23,7 +23,8 @@ bool HitTestWidget(const FArrangedWidget& Arranged, const FVector2D& Position, F
         return false;
     }
     const bool bUnder = Arranged.Geometry.IsUnderLocation(Position);
-    if (Widget.GetClipping() != EWidgetClipping::Inherit && Widget.GetClipping() != EWidgetClipping::OnDemand && !bUnder)
+    if (Widget.GetClipping() != EWidgetClipping::Inherit && Widget.GetClipping() != EWidgetClipping::OnDemand &&
+        !bUnder)
     {
         return false;
     }

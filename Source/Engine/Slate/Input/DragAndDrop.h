@@ -29,7 +29,10 @@ public:
         (void)MouseEvent;
     }
     // Every move while dragging; the default moves the decorator to the cursor.
-    virtual void OnDragged(const FDragDropEvent& DragDropEvent) { DecoratorPosition = DragDropEvent.GetScreenSpacePosition(); }
+    virtual void OnDragged(const FDragDropEvent& DragDropEvent)
+    {
+        DecoratorPosition = DragDropEvent.GetScreenSpacePosition();
+    }
     virtual std::shared_ptr<SWidget> GetDefaultDecorator() const { return nullptr; }
 
     // Window pixels of the decorator's top left.
@@ -42,7 +45,10 @@ public:
         static const FName Id(#TYPE);                                                                                  \
         return Id;                                                                                                     \
     }                                                                                                                  \
-    bool IsOfTypeImpl(const FName& Type) const override { return GetTypeId() == Type || BASE::IsOfTypeImpl(Type); }
+    bool IsOfTypeImpl(const FName& Type) const override                                                                \
+    {                                                                                                                  \
+        return GetTypeId() == Type || BASE::IsOfTypeImpl(Type);                                                        \
+    }
 
 template <typename OperationType> std::shared_ptr<OperationType> FDragDropEvent::GetOperationAs() const
 {

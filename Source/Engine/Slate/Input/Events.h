@@ -101,9 +101,9 @@ class FPointerEvent : public FInputEvent
 {
 public:
     FPointerEvent() = default;
-    FPointerEvent(uint32 InUserIndex, const FVector2D& InScreenSpacePosition, const FVector2D& InLastScreenSpacePosition,
-                  const std::set<FKey>& InPressedButtons, const FKey& InEffectingButton, float InWheelDelta,
-                  const FModifierKeysState& InModifiers)
+    FPointerEvent(uint32 InUserIndex, const FVector2D& InScreenSpacePosition,
+                  const FVector2D& InLastScreenSpacePosition, const std::set<FKey>& InPressedButtons,
+                  const FKey& InEffectingButton, float InWheelDelta, const FModifierKeysState& InModifiers)
         : FInputEvent(InModifiers, InUserIndex, false), ScreenSpacePosition(InScreenSpacePosition),
           LastScreenSpacePosition(InLastScreenSpacePosition), PressedButtons(InPressedButtons),
           EffectingButton(InEffectingButton), WheelDelta(InWheelDelta)

@@ -29,9 +29,8 @@ FGeometry FGeometry::MakeChild(const FVector2D& ChildOffset, const FVector2D& Lo
     FGeometry Child = MakeChild(ChildOffset, LocalSize, ChildScale);
     const FVector2D PivotLocal = LocalSize * Pivot;
     // Around the pivot: move it to the origin, transform, move back.
-    const FSlateRenderTransform AroundPivot = FSlateRenderTransform(PivotLocal)
-                                                  .Concatenate(RenderTransform)
-                                                  .Concatenate(FSlateRenderTransform(-PivotLocal));
+    const FSlateRenderTransform AroundPivot =
+        FSlateRenderTransform(PivotLocal).Concatenate(RenderTransform).Concatenate(FSlateRenderTransform(-PivotLocal));
     Child.AccumulatedRenderTransform = Child.AccumulatedRenderTransform.Concatenate(AroundPivot);
     return Child;
 }

@@ -141,8 +141,7 @@ void FSlateDrawElement::MakeLines(FSlateWindowElementList& List, int32 Layer, co
             return;
         }
     }
-    if (FSlateDrawElement* const Element =
-            List.AddElement(ESlateDrawPrimitive::Lines, Layer, Geometry, Effects, Tint))
+    if (FSlateDrawElement* const Element = List.AddElement(ESlateDrawPrimitive::Lines, Layer, Geometry, Effects, Tint))
     {
         Element->Points = std::move(Points);
         Element->bAntialias = bAntialias;

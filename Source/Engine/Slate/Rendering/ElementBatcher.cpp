@@ -2,8 +2,8 @@
 
 // Sections: batching, boxes, rounded boxes, text, lines, gradients, custom geometry.
 
-#include "Slate/Fonts/SlateFontCache.h"
 #include "Core/Strings/Utf.h"
+#include "Slate/Fonts/SlateFontCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,14 @@ namespace
 {
 FSlateRenderVertex MakeVertex(const FVector2D& Window, const FVector2D& UV, const FLinearColor& Color)
 {
-    return FSlateRenderVertex{static_cast<float>(Window.X), static_cast<float>(Window.Y), static_cast<float>(UV.X),
-                              static_cast<float>(UV.Y),     Color.R,                      Color.G,
-                              Color.B,                      Color.A};
+    return FSlateRenderVertex{static_cast<float>(Window.X),
+                              static_cast<float>(Window.Y),
+                              static_cast<float>(UV.X),
+                              static_cast<float>(UV.Y),
+                              Color.R,
+                              Color.G,
+                              Color.B,
+                              Color.A};
 }
 
 FLinearColor Multiply(const FLinearColor& A, const FLinearColor& B)
@@ -221,7 +226,8 @@ void FSlateElementBatcher::AddBox(const FSlateDrawElement& Element, FPendingBatc
     if (Brush.DrawAs == ESlateBrushDrawType::Image)
     {
         FVector2D TiledMax = UVMax;
-        const bool bTileX = Brush.Tiling == ESlateBrushTileType::Horizontal || Brush.Tiling == ESlateBrushTileType::Both;
+        const bool bTileX =
+            Brush.Tiling == ESlateBrushTileType::Horizontal || Brush.Tiling == ESlateBrushTileType::Both;
         const bool bTileY = Brush.Tiling == ESlateBrushTileType::Vertical || Brush.Tiling == ESlateBrushTileType::Both;
         if (bTileX && Brush.ImageSize.X > 0.0)
         {
@@ -246,8 +252,8 @@ void FSlateElementBatcher::AddBox(const FSlateDrawElement& Element, FPendingBatc
     {
         for (int32 Column = 0; Column < 3; ++Column)
         {
-            if ((Row == 1 && Column == 1 && Brush.DrawAs == ESlateBrushDrawType::Border) || X[Column + 1] <= X[Column] ||
-                Y[Row + 1] <= Y[Row])
+            if ((Row == 1 && Column == 1 && Brush.DrawAs == ESlateBrushDrawType::Border) ||
+                X[Column + 1] <= X[Column] || Y[Row + 1] <= Y[Row])
             {
                 continue;
             }
@@ -287,9 +293,10 @@ void FSlateElementBatcher::AddRoundedBox(const FSlateDrawElement& Element, FPend
             const double Radius = std::max(0.0, Radii[Corner] - Inset);
             const double StartAngle = std::numbers::pi * (1.0 + 0.5 * Corner);
             // A square corner keeps its inset point.
-            const FVector2D Centre = Radii[Corner] > Inset ? Centres[Corner]
-                                                           : FVector2D(Corner == 0 || Corner == 3 ? Inset : Size.X - Inset,
-                                                                       Corner < 2 ? Inset : Size.Y - Inset);
+            const FVector2D Centre = Radii[Corner] > Inset
+                                         ? Centres[Corner]
+                                         : FVector2D(Corner == 0 || Corner == 3 ? Inset : Size.X - Inset,
+                                                     Corner < 2 ? Inset : Size.Y - Inset);
             for (int32 Step = 0; Step <= SegmentsPerCorner; ++Step)
             {
                 const double Angle = StartAngle + 0.5 * std::numbers::pi * Step / SegmentsPerCorner;
@@ -301,7 +308,8 @@ void FSlateElementBatcher::AddRoundedBox(const FSlateDrawElement& Element, FPend
     const FVector2D Solid = FSlateFontAtlas::GetSolidUV();
     const FLinearColor Fill = Multiply(Element.Tint, Brush.TintColor.GetSpecifiedColor());
     const FLinearColor Outline = Multiply(Element.Tint, Brush.OutlineSettings.Color.GetSpecifiedColor());
-    const double Width = std::clamp(static_cast<double>(Brush.OutlineSettings.Width), 0.0, MaxRadius > 0 ? MaxRadius : 0.0);
+    const double Width =
+        std::clamp(static_cast<double>(Brush.OutlineSettings.Width), 0.0, MaxRadius > 0 ? MaxRadius : 0.0);
     std::vector<FVector2D> Outer;
     std::vector<FVector2D> Inner;
     Perimeter(0.0, Outer);
@@ -425,9 +433,11 @@ void FSlateElementBatcher::AddGradient(const FSlateDrawElement& Element, FPendin
     std::stable_sort(Stops.begin(), Stops.end(),
                      [bAlongX](const FSlateGradientStop& A, const FSlateGradientStop& B)
                      { return bAlongX ? A.Position.X < B.Position.X : A.Position.Y < B.Position.Y; });
-    const auto Along = [bAlongX](const FSlateGradientStop& Stop) { return bAlongX ? Stop.Position.X : Stop.Position.Y; };
+    const auto Along = [bAlongX](const FSlateGradientStop& Stop)
+    { return bAlongX ? Stop.Position.X : Stop.Position.Y; };
     // Ends take the colour of the nearest stop.
-    Stops.insert(Stops.begin(), FSlateGradientStop{bAlongX ? FVector2D(0.0, 0.0) : FVector2D(0.0, 0.0), Stops.front().Color});
+    Stops.insert(Stops.begin(),
+                 FSlateGradientStop{bAlongX ? FVector2D(0.0, 0.0) : FVector2D(0.0, 0.0), Stops.front().Color});
     Stops.push_back(FSlateGradientStop{bAlongX ? FVector2D(Length, 0.0) : FVector2D(0.0, Length), Stops.back().Color});
     const FVector2D UVs[4] = {Solid, Solid, Solid, Solid};
     for (std::size_t Index = 0; Index + 1 < Stops.size(); ++Index)

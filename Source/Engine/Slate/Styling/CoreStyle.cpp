@@ -40,8 +40,8 @@ FCoreStyle::FCoreStyle()
     Brushes["NoBorder"] = FSlateNoResource();
     Brushes["ToolPanel.GroupBorder"] = MakeColorBrush(Panel);
     Brushes["Border"] = MakeColorBrush(Panel);
-    Brushes["ToolTip.Background"] = MakeRounded(FLinearColor(0.02f, 0.02f, 0.02f, 0.95f), 3.0f,
-                                                FLinearColor(0.4f, 0.4f, 0.4f, 1.0f), 1.0f);
+    Brushes["ToolTip.Background"] =
+        MakeRounded(FLinearColor(0.02f, 0.02f, 0.02f, 0.95f), 3.0f, FLinearColor(0.4f, 0.4f, 0.4f, 1.0f), 1.0f);
     Brushes["Menu.Background"] = MakeColorBrush(Panel);
 
     auto NormalText = std::make_unique<FTextBlockStyle>();

@@ -87,13 +87,13 @@ private:
 // A rounded box of plain colour with an optional outline.
 struct FSlateRoundedBoxBrush : FSlateBrush
 {
-    FSlateRoundedBoxBrush(const FSlateColor& InFill, float InRadius, const FSlateColor& InOutline = FLinearColor::Transparent,
-                          float InOutlineWidth = 0.0f)
+    FSlateRoundedBoxBrush(const FSlateColor& InFill, float InRadius,
+                          const FSlateColor& InOutline = FLinearColor::Transparent, float InOutlineWidth = 0.0f)
     {
         DrawAs = ESlateBrushDrawType::RoundedBox;
         TintColor = InFill;
-        OutlineSettings = FSlateBrushOutlineSettings(FVector4(InRadius, InRadius, InRadius, InRadius), InOutline,
-                                                     InOutlineWidth);
+        OutlineSettings =
+            FSlateBrushOutlineSettings(FVector4(InRadius, InRadius, InRadius, InRadius), InOutline, InOutlineWidth);
     }
 };
 

@@ -18,8 +18,8 @@ FSlateDynamicImageBrush::FSlateDynamicImageBrush(const std::string& PngPath, con
         return;
     }
     SetResourceObject(Texture);
-    ImageSize = InImageSize.X > 0.0 && InImageSize.Y > 0.0 ? InImageSize
-                                                          : FVector2D(Texture->GetSizeX(), Texture->GetSizeY());
+    ImageSize =
+        InImageSize.X > 0.0 && InImageSize.Y > 0.0 ? InImageSize : FVector2D(Texture->GetSizeX(), Texture->GetSizeY());
 }
 
 FSlateDynamicImageBrush::~FSlateDynamicImageBrush()

@@ -13,7 +13,7 @@ public:
 
     TAttribute() = default;
     template <typename OtherType, typename = std::enable_if_t<std::is_constructible_v<ObjectType, OtherType&&> &&
-                                                               !std::is_invocable_v<OtherType>>>
+                                                              !std::is_invocable_v<OtherType>>>
     TAttribute(OtherType&& InValue) : Value(std::forward<OtherType>(InValue)), bIsSet(true)
     {
     }

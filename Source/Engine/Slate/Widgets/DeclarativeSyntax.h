@@ -13,8 +13,8 @@
 #include "Slate/Types/SlateEnums.h"
 #include "Slate/Types/Visibility.h"
 
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -173,8 +173,8 @@ template <typename ArgsType> struct TSlateBaseNamedArgs : FSlateBaseNamedArgs
     }
 
 #define SLATE_SLOT_ARGUMENT(SlotType, SlotName)                                                                        \
-    std::vector<SlotType> _##SlotName;                                                      \
-    WidgetArgsType& operator+(SlotType InSlot)                                                \
+    std::vector<SlotType> _##SlotName;                                                                                 \
+    WidgetArgsType& operator+(SlotType InSlot)                                                                         \
     {                                                                                                                  \
         _##SlotName.push_back(std::move(InSlot));                                                                      \
         return *this;                                                                                                  \
@@ -185,7 +185,8 @@ template <typename ArgsType> struct TSlateBaseNamedArgs : FSlateBaseNamedArgs
 template <typename WidgetType, typename... ExtraTypes> class TSlateDecl
 {
 public:
-    explicit TSlateDecl(const char* InTypeName, ExtraTypes... InExtra) : TypeName(InTypeName), Extra(std::move(InExtra)...)
+    explicit TSlateDecl(const char* InTypeName, ExtraTypes... InExtra)
+        : TypeName(InTypeName), Extra(std::move(InExtra)...)
     {
     }
     template <typename ExposedType> TSlateDecl& Expose(std::shared_ptr<ExposedType>& OutWidget)
@@ -221,5 +222,5 @@ TSlateDecl<WidgetType, std::decay_t<ExtraTypes>...> MakeSlateDecl(const char* Ty
 #define SNew(WidgetType, ...)                                                                                          \
     MakeSlateDecl<WidgetType>(#WidgetType __VA_OPT__(, ) __VA_ARGS__) <<= typename WidgetType::FArguments()
 #define SAssignNew(ExposeAs, WidgetType, ...)                                                                          \
-    MakeSlateDecl<WidgetType>(#WidgetType __VA_OPT__(, ) __VA_ARGS__).Expose(ExposeAs) <<=                           \
+    MakeSlateDecl<WidgetType>(#WidgetType __VA_OPT__(, ) __VA_ARGS__).Expose(ExposeAs) <<=                             \
         typename WidgetType::FArguments()

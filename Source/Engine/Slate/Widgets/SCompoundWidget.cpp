@@ -41,8 +41,8 @@ FWidgetStyle SCompoundWidget::MakeContentStyle(const FWidgetStyle& InWidgetStyle
 }
 
 int32 SCompoundWidget::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,
-                               const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
-                               int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+                               const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
+                               const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
     FArrangedChildren Children(EVisibility::Visible);
     ArrangeChildren(AllottedGeometry, Children);

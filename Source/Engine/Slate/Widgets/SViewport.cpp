@@ -57,16 +57,16 @@ FReply SViewport::OnAnalogValueChanged(const FGeometry&, const FAnalogInputEvent
 
 FReply SViewport::OnMouseButtonDown(const FGeometry&, const FPointerEvent& MouseEvent)
 {
-    return ToReply(ViewportInterface && ViewportInterface->OnMouseDown(MouseEvent.GetEffectingButton(),
-                                                                       MouseEvent.GetScreenSpacePosition(),
-                                                                       MouseEvent.GetInputDeviceId()));
+    return ToReply(ViewportInterface &&
+                   ViewportInterface->OnMouseDown(MouseEvent.GetEffectingButton(), MouseEvent.GetScreenSpacePosition(),
+                                                  MouseEvent.GetInputDeviceId()));
 }
 
 FReply SViewport::OnMouseButtonUp(const FGeometry&, const FPointerEvent& MouseEvent)
 {
-    return ToReply(ViewportInterface && ViewportInterface->OnMouseUp(MouseEvent.GetEffectingButton(),
-                                                                     MouseEvent.GetScreenSpacePosition(),
-                                                                     MouseEvent.GetInputDeviceId()));
+    return ToReply(ViewportInterface &&
+                   ViewportInterface->OnMouseUp(MouseEvent.GetEffectingButton(), MouseEvent.GetScreenSpacePosition(),
+                                                MouseEvent.GetInputDeviceId()));
 }
 
 FReply SViewport::OnMouseButtonDoubleClick(const FGeometry&, const FPointerEvent& MouseEvent)
@@ -84,7 +84,7 @@ FReply SViewport::OnMouseMove(const FGeometry&, const FPointerEvent& MouseEvent)
 
 FReply SViewport::OnMouseWheel(const FGeometry&, const FPointerEvent& MouseEvent)
 {
-    return ToReply(ViewportInterface && ViewportInterface->OnMouseWheel(MouseEvent.GetWheelDelta(),
-                                                                        MouseEvent.GetScreenSpacePosition(),
-                                                                        MouseEvent.GetInputDeviceId()));
+    return ToReply(ViewportInterface &&
+                   ViewportInterface->OnMouseWheel(MouseEvent.GetWheelDelta(), MouseEvent.GetScreenSpacePosition(),
+                                                   MouseEvent.GetInputDeviceId()));
 }

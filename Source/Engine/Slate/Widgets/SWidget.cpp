@@ -39,8 +39,8 @@ void SWidget::SlatePrepass(float LayoutScaleMultiplier)
             Child->SlatePrepass(LayoutScaleMultiplier * GetRelativeLayoutScale(Index, LayoutScaleMultiplier));
         }
     }
-    DesiredSize = GetVisibility() == EVisibility::Collapsed ? FVector2D::ZeroVector
-                                                            : ComputeDesiredSize(LayoutScaleMultiplier);
+    DesiredSize =
+        GetVisibility() == EVisibility::Collapsed ? FVector2D::ZeroVector : ComputeDesiredSize(LayoutScaleMultiplier);
 }
 
 void SWidget::ArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const
@@ -92,9 +92,9 @@ void FArrangedChildren::AddWidget(const FGeometry& Parent, const std::shared_ptr
         return;
     }
     const std::optional<FSlateRenderTransform> RenderTransform = Child->GetRenderTransform();
-    FGeometry Geometry = RenderTransform ? Parent.MakeChild(Offset, Size, Scale, *RenderTransform,
-                                                            Child->GetRenderTransformPivot())
-                                         : Parent.MakeChild(Offset, Size, Scale);
+    FGeometry Geometry = RenderTransform
+                             ? Parent.MakeChild(Offset, Size, Scale, *RenderTransform, Child->GetRenderTransformPivot())
+                             : Parent.MakeChild(Offset, Size, Scale);
     Widgets.push_back(FArrangedWidget{Child, Geometry});
 }
 

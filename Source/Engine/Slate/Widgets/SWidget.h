@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Core/Strings/Name.h"
-#include "Slate/Layout/ArrangedChildren.h"
 #include "Slate/Input/CursorReply.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Input/NavigationReply.h"
 #include "Slate/Input/Reply.h"
+#include "Slate/Layout/ArrangedChildren.h"
 #include "Slate/Layout/Geometry.h"
 #include "Slate/Rendering/PaintArgs.h"
 #include "Slate/Widgets/DeclarativeSyntax.h"

@@ -21,7 +21,10 @@ public:
         static const FName Id(#ThisType);                                                                              \
         return Id;                                                                                                     \
     }                                                                                                                  \
-    bool IsOfTypeName(const FName& Type) const override { return Type == GetTypeId() || ParentType::IsOfTypeName(Type); }
+    bool IsOfTypeName(const FName& Type) const override                                                                \
+    {                                                                                                                  \
+        return Type == GetTypeId() || ParentType::IsOfTypeName(Type);                                                  \
+    }
 
 // A name a widget is tagged with.
 class FTagMetaData : public ISlateMetaData

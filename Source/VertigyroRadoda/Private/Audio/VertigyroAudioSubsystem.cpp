@@ -264,8 +264,9 @@ bool UVertigyroAudioSubsystem::StartSlot(int32 SlotId, bool bLoop)
     Component->SetPitchMultiplier(Slot.Pitch);
     ApplySlotVolume(SlotId);
     Slot.bLooping = bLoop;
-    Slot.EndTime = bLoop ? 0.0
-                         : Now() + Slot.Decoded.DurationSeconds / std::max(static_cast<double>(Slot.Pitch), MinPitchForTiming);
+    Slot.EndTime =
+        bLoop ? 0.0
+              : Now() + Slot.Decoded.DurationSeconds / std::max(static_cast<double>(Slot.Pitch), MinPitchForTiming);
     Component->Play(0.0f);
     return true;
 }
@@ -305,8 +306,7 @@ bool UVertigyroAudioSubsystem::PlaySlot(int32 SlotId, uint32 Flags)
 
 bool UVertigyroAudioSubsystem::PlaySlotAtLocation(int32 SlotId, const FVector& Location, uint32 Flags)
 {
-    if (!EnsureSlotLoaded(SlotId) ||
-        !IsAudibleOctagonalDistance(OctagonalSoundDistance(Location, ListenerLocation)))
+    if (!EnsureSlotLoaded(SlotId) || !IsAudibleOctagonalDistance(OctagonalSoundDistance(Location, ListenerLocation)))
     {
         return false;
     }
@@ -408,8 +408,7 @@ void UVertigyroAudioSubsystem::SetSlotFrequencyOffset(int32 SlotId, int32 Offset
     }
 }
 
-bool UVertigyroAudioSubsystem::AssignSoundToSlot(int32 SlotId, const std::string& SoundName,
-                                                 bool bPreferLanguageFolder)
+bool UVertigyroAudioSubsystem::AssignSoundToSlot(int32 SlotId, const std::string& SoundName, bool bPreferLanguageFolder)
 {
     if (!FindSoundSlotDef(SlotId) || !bReady)
     {
@@ -534,13 +533,13 @@ bool UVertigyroAudioSubsystem::PlayVoiceGroupInSlot(int32 SlotId, int32 GroupId,
 
 bool UVertigyroAudioSubsystem::IsVoiceGroupOneShotPlaying(int32 VoiceGroupId, double Time) const
 {
-    return std::any_of(OneShots.begin(), OneShots.end(), [VoiceGroupId, Time](const FVertigyroAudioOneShot& OneShot)
+    return std::any_of(OneShots.begin(), OneShots.end(),
+                       [VoiceGroupId, Time](const FVertigyroAudioOneShot& OneShot)
                        { return OneShot.VoiceGroupId == VoiceGroupId && OneShot.Component && OneShot.EndTime > Time; });
 }
 
 bool UVertigyroAudioSubsystem::PlayOneShotAtLocation(const FVertigyroDecodedWave* Decoded, const FVector& Location,
-                                                     int32 FrequencyOffsetHz, bool bNonPositional,
-                                                     int32 VoiceGroupId)
+                                                     int32 FrequencyOffsetHz, bool bNonPositional, int32 VoiceGroupId)
 {
     const double Time = Now();
     // One group never overlaps itself: the remark that plays stands for this one.
@@ -569,9 +568,11 @@ bool UVertigyroAudioSubsystem::PlayOneShotAtLocation(const FVertigyroDecodedWave
 
     // The distance volume works in original units (centimetres x 0.16).
     const double DistanceSquaredCm = FVector::DistSquared(Location, ListenerLocation);
-    const int32 Volume = bNonPositional ? FullSoundVolume
-                                        : DistanceToSoundVolume(static_cast<float>(std::sqrt(DistanceSquaredCm * 0.0256)));
-    OneShots.push_back(FVertigyroAudioOneShot{Component, Time + Decoded->DurationSeconds / Pitch, Volume, VoiceGroupId});
+    const int32 Volume = bNonPositional
+                             ? FullSoundVolume
+                             : DistanceToSoundVolume(static_cast<float>(std::sqrt(DistanceSquaredCm * 0.0256)));
+    OneShots.push_back(
+        FVertigyroAudioOneShot{Component, Time + Decoded->DurationSeconds / Pitch, Volume, VoiceGroupId});
     Component->SetVolumeMultiplier(VolumeToGain(ScaleVolumeByMaster(Volume, MasterVolume)));
     Component->Play(0.0f);
     return true;
@@ -616,9 +617,9 @@ UAudioComponent* UVertigyroAudioSubsystem::PlayAttachedVoiceLoop(int32 GroupId, 
     Overrides.bEnableReverbSend = false;
     Component->SetPitchMultiplier(FrequencyToPitch(FrequencyHz, Decoded->SampleRate));
     Component->SetVolumeMultiplier(VolumeToGain(MasterVolume) * std::max(VolumeScale, 0.0f));
-    Component->AttachToComponent(Parent, FAttachmentTransformRules(EAttachmentRule::SnapToTarget,
-                                                                   EAttachmentRule::SnapToTarget,
-                                                                   EAttachmentRule::KeepWorld, false));
+    Component->AttachToComponent(Parent,
+                                 FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget,
+                                                           EAttachmentRule::KeepWorld, false));
     Component->Play(0.0f);
     AttachedVoiceLoopComponents.push_back(Component);
     return Component;
@@ -963,7 +964,8 @@ void UVertigyroAudioSubsystem::Tick(float DeltaTime)
         if (const FVertigyroSoundSlot* const Slot = GetSlot(CurrentQueuedSlot))
         {
             const bool bQueuedTimeOver = QueuedEndTime > 0.0 && Time >= QueuedEndTime;
-            bEnded = Slot->bLooping ? bQueuedTimeOver : (Slot->EndTime <= 0.0 || Time >= Slot->EndTime || bQueuedTimeOver);
+            bEnded =
+                Slot->bLooping ? bQueuedTimeOver : (Slot->EndTime <= 0.0 || Time >= Slot->EndTime || bQueuedTimeOver);
         }
         if (!bEnded)
         {

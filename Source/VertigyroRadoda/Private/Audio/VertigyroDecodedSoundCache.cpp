@@ -1,8 +1,8 @@
 #include "Audio/VertigyroDecodedSoundCache.h"
 
 const FVertigyroDecodedWave* FVertigyroDecodedSoundCache::GetDecodedSound(const FVertigyroSoundFolders& Folders,
-                                                                           std::string_view Name,
-                                                                           bool bPreferLanguageFolder)
+                                                                          std::string_view Name,
+                                                                          bool bPreferLanguageFolder)
 {
     const std::string Key = ToLowerAscii(Name);
     const auto Found = Entries.find(Key);

@@ -45,7 +45,8 @@ USoundWaveProcedural* CreateProceduralWave(const FVertigyroDecodedWave& Decoded,
     if (bLoop)
     {
         // Read on the stream thread and never changed, so sharing it needs no lock.
-        const std::shared_ptr<const std::vector<uint8>> LoopPcm = std::make_shared<const std::vector<uint8>>(Decoded.Pcm);
+        const std::shared_ptr<const std::vector<uint8>> LoopPcm =
+            std::make_shared<const std::vector<uint8>>(Decoded.Pcm);
         Wave->OnSoundWaveProceduralUnderflow.BindLambda(
             [LoopPcm](USoundWaveProcedural* Underflowed, int32)
             { Underflowed->QueueAudio(LoopPcm->data(), static_cast<int32>(LoopPcm->size())); });

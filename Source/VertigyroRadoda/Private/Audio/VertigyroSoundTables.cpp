@@ -9,138 +9,138 @@ namespace
 // table name only stands in until a variant is assigned; D1019 and D1020 continue the D1000 run
 // after them.
 constexpr std::array<FVertigyroSoundSlotDef, NumVertigyroSoundSlots> SoundSlotDefs = {{
-    {"COPLOOP", false}, // 0
-    {"EXPLODE", false}, // 1
+    {"COPLOOP", false},  // 0
+    {"EXPLODE", false},  // 1
     {"CHOPSTOP", false}, // 2
     {"CHOPSTAR", false}, // 3
-    {"BLDEXPL", false}, // 4
+    {"BLDEXPL", false},  // 4
     {"MACHGUN1", false}, // 5
-    {"MISSILE", false}, // 6
-    {"BOOM1", false}, // 7
-    {"PUNCH3", false}, // 8
-    {"KAPOW4", false}, // 9
-    {"SPLISH", false}, // 10
+    {"MISSILE", false},  // 6
+    {"BOOM1", false},    // 7
+    {"PUNCH3", false},   // 8
+    {"KAPOW4", false},   // 9
+    {"SPLISH", false},   // 10
     {"FIREMIS2", false}, // 11
-    {"MEVAC", false}, // 12
+    {"MEVAC", false},    // 12
     {"FIRELP11", false}, // 13
     {"MOTOROLD", false}, // 14
-    {"DOUSE", false}, // 15
-    {"FIREDMG", false}, // 16
+    {"DOUSE", false},    // 15
+    {"FIREDMG", false},  // 16
     {"AMBSRN11", false}, // 17
     {"FIRESIRE", false}, // 18
     {"POLICESI", false}, // 19
     {"FIRHOSLP", false}, // 20
-    {"WINCHLP", false}, // 21
+    {"WINCHLP", false},  // 21
     {"SOFTBMP2", false}, // 22
-    {"TGSHWH", false}, // 23
-    {"TGPOP", false}, // 24
-    {"TRAIN1", false}, // 25
-    {"CRSH2", false}, // 26
-    {"DIVE1", false}, // 27
-    {"CESSLP1", false}, // 28
-    {"HELP1", true}, // 29
+    {"TGSHWH", false},   // 23
+    {"TGPOP", false},    // 24
+    {"TRAIN1", false},   // 25
+    {"CRSH2", false},    // 26
+    {"DIVE1", false},    // 27
+    {"CESSLP1", false},  // 28
+    {"HELP1", true},     // 29
     {"CA_CHING", false}, // 30
     {"WATERCAN", false}, // 31
     {"AMBSRN11", false}, // 32
-    {"CHEER", false}, // 33
-    {"BOO", false}, // 34
-    {"UFO", false}, // 35
-    {"LASER", false}, // 36
-    {"DOROPN", false}, // 37
-    {"DORCLS", false}, // 38
-    {"HORN1", false}, // 39
-    {"HORN2", false}, // 40
-    {"HORN3", false}, // 41
-    {"ACCEL2", false}, // 42
+    {"CHEER", false},    // 33
+    {"BOO", false},      // 34
+    {"UFO", false},      // 35
+    {"LASER", false},    // 36
+    {"DOROPN", false},   // 37
+    {"DORCLS", false},   // 38
+    {"HORN1", false},    // 39
+    {"HORN2", false},    // 40
+    {"HORN3", false},    // 41
+    {"ACCEL2", false},   // 42
     {"TSCREECH", false}, // 43
-    {"GASOUT", false}, // 44
-    {"AL01", false}, // 45
-    {"AL02", false}, // 46
-    {"D1000", true}, // 47
-    {"D1001", true}, // 48
-    {"D1002", true}, // 49
-    {"D1003", true}, // 50
-    {"D1004", true}, // 51
-    {"D1005", true}, // 52
-    {"D1006", true}, // 53
-    {"D1007", true}, // 54
-    {"D1008", true}, // 55
-    {"D1009", true}, // 56
-    {"D1010", true}, // 57
-    {"D1011", true}, // 58
-    {"D1012", true}, // 59
-    {"D1013", true}, // 60
-    {"D1014", true}, // 61
-    {"D1015", true}, // 62
-    {"D1016", true}, // 63
-    {"D1017", true}, // 64
-    {"D1018", true}, // 65
-    {"L001", true}, // 66
-    {"L002", true}, // 67
-    {"L003", true}, // 68
-    {"L004", true}, // 69
-    {"L005", true}, // 70
-    {"L006", true}, // 71
-    {"L007", true}, // 72
-    {"L008", true}, // 73
-    {"L009", true}, // 74
-    {"D2001", true}, // 75
-    {"D2002", true}, // 76
-    {"D2003", true}, // 77
-    {"D2004", true}, // 78
-    {"D2005", true}, // 79
-    {"D2006", true}, // 80
-    {"D2007", true}, // 81
-    {"D2008", true}, // 82
-    {"D2009", true}, // 83
-    {"D2010", true}, // 84
-    {"D2011", true}, // 85
-    {"D2012", true}, // 86
-    {"D2013", true}, // 87
-    {"D2014", true}, // 88
-    {"D2015", true}, // 89
-    {"D2016", true}, // 90
-    {"D2017", true}, // 91
-    {"D2018", true}, // 92
-    {"D2019", true}, // 93
-    {"D2020", true}, // 94
-    {"DIS053", true}, // 95
-    {"DIS054", true}, // 96
-    {"DIS055", true}, // 97
-    {"DIS056", true}, // 98
-    {"DIS057", true}, // 99
-    {"DIS058", true}, // 100
-    {"DIS059", true}, // 101
-    {"DIS060", true}, // 102
-    {"DIS061", true}, // 103
-    {"DIS062", true}, // 104
-    {"DIS063", true}, // 105
-    {"DIS064", true}, // 106
-    {"DIS065", true}, // 107
-    {"DIS066", true}, // 108
-    {"DIS067", true}, // 109
-    {"DIS068", true}, // 110
-    {"aDrOpen", false}, // 111
+    {"GASOUT", false},   // 44
+    {"AL01", false},     // 45
+    {"AL02", false},     // 46
+    {"D1000", true},     // 47
+    {"D1001", true},     // 48
+    {"D1002", true},     // 49
+    {"D1003", true},     // 50
+    {"D1004", true},     // 51
+    {"D1005", true},     // 52
+    {"D1006", true},     // 53
+    {"D1007", true},     // 54
+    {"D1008", true},     // 55
+    {"D1009", true},     // 56
+    {"D1010", true},     // 57
+    {"D1011", true},     // 58
+    {"D1012", true},     // 59
+    {"D1013", true},     // 60
+    {"D1014", true},     // 61
+    {"D1015", true},     // 62
+    {"D1016", true},     // 63
+    {"D1017", true},     // 64
+    {"D1018", true},     // 65
+    {"L001", true},      // 66
+    {"L002", true},      // 67
+    {"L003", true},      // 68
+    {"L004", true},      // 69
+    {"L005", true},      // 70
+    {"L006", true},      // 71
+    {"L007", true},      // 72
+    {"L008", true},      // 73
+    {"L009", true},      // 74
+    {"D2001", true},     // 75
+    {"D2002", true},     // 76
+    {"D2003", true},     // 77
+    {"D2004", true},     // 78
+    {"D2005", true},     // 79
+    {"D2006", true},     // 80
+    {"D2007", true},     // 81
+    {"D2008", true},     // 82
+    {"D2009", true},     // 83
+    {"D2010", true},     // 84
+    {"D2011", true},     // 85
+    {"D2012", true},     // 86
+    {"D2013", true},     // 87
+    {"D2014", true},     // 88
+    {"D2015", true},     // 89
+    {"D2016", true},     // 90
+    {"D2017", true},     // 91
+    {"D2018", true},     // 92
+    {"D2019", true},     // 93
+    {"D2020", true},     // 94
+    {"DIS053", true},    // 95
+    {"DIS054", true},    // 96
+    {"DIS055", true},    // 97
+    {"DIS056", true},    // 98
+    {"DIS057", true},    // 99
+    {"DIS058", true},    // 100
+    {"DIS059", true},    // 101
+    {"DIS060", true},    // 102
+    {"DIS061", true},    // 103
+    {"DIS062", true},    // 104
+    {"DIS063", true},    // 105
+    {"DIS064", true},    // 106
+    {"DIS065", true},    // 107
+    {"DIS066", true},    // 108
+    {"DIS067", true},    // 109
+    {"DIS068", true},    // 110
+    {"aDrOpen", false},  // 111
     {"aDrClose", false}, // 112
-    {"xWhoa", false}, // 113
-    {"xWhoa", false}, // 114
-    {"xWhoa", false}, // 115
-    {"xWhoa", false}, // 116
-    {"xWhoa", false}, // 117
-    {"xWhoa", false}, // 118
-    {"xWhoa", false}, // 119
-    {"xWhoa", false}, // 120
-    {"xWhoa", false}, // 121
-    {"xWhoa", false}, // 122
-    {"xWhoa", false}, // 123
-    {"xWhoa", false}, // 124
-    {"xWhoa", false}, // 125
-    {"xWhoa", false}, // 126
-    {"BLIP1", false}, // 127
-    {"NOEQUIP", false}, // 128
+    {"xWhoa", false},    // 113
+    {"xWhoa", false},    // 114
+    {"xWhoa", false},    // 115
+    {"xWhoa", false},    // 116
+    {"xWhoa", false},    // 117
+    {"xWhoa", false},    // 118
+    {"xWhoa", false},    // 119
+    {"xWhoa", false},    // 120
+    {"xWhoa", false},    // 121
+    {"xWhoa", false},    // 122
+    {"xWhoa", false},    // 123
+    {"xWhoa", false},    // 124
+    {"xWhoa", false},    // 125
+    {"xWhoa", false},    // 126
+    {"BLIP1", false},    // 127
+    {"NOEQUIP", false},  // 128
     {"FIRESTAR", false}, // 129
-    {"D1019", true}, // 130
-    {"D1020", true}, // 131
+    {"D1019", true},     // 130
+    {"D1020", true},     // 131
 }};
 
 // A trailing underscore in a variant stands for "#" in the file name.
@@ -226,8 +226,8 @@ const FVertigyroSoundSlotDef* FindSoundSlotDef(int32 SlotId)
 const FVertigyroVoiceGroupDef* FindVoiceGroupDef(int32 GroupId)
 {
     const std::vector<FVertigyroVoiceGroupDef>& Defs = VoiceGroupDefs();
-    const auto Found =
-        std::find_if(Defs.begin(), Defs.end(), [GroupId](const FVertigyroVoiceGroupDef& Def) { return Def.Id == GroupId; });
+    const auto Found = std::find_if(Defs.begin(), Defs.end(),
+                                    [GroupId](const FVertigyroVoiceGroupDef& Def) { return Def.Id == GroupId; });
     return Found == Defs.end() ? nullptr : &*Found;
 }
 

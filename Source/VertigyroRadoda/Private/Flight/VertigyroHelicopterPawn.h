@@ -3,11 +3,11 @@
 #include "Collision/CollisionQueryParams.h"
 #include "Collision/HitResult.h"
 #include "Core/CoreTypes.h"
+#include "Core/Delegates/DelegateHandle.h"
 #include "Core/Math/Box.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
-#include "Core/Delegates/DelegateHandle.h"
 #include "Flight/Camera/VertigyroCameraMode.h"
 #include "Flight/Camera/VertigyroCameraView.h"
 #include "Flight/Controls/VertigyroGamepadFlightInput.h"
@@ -19,9 +19,9 @@
 #include "Flight/Registry/VertigyroHelicopterTools.h"
 #include "Flight/Rope/VertigyroWinchState.h"
 #include "Ground/Agent/VertigyroPassengerCarrier.h"
-#include "Profile/Career/VertigyroCheckupCosts.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "Profile/Career/VertigyroCheckupCosts.h"
 #include "Replay/Hooks/VertigyroReplayRecordable.h"
 #include "World/EngineTypes.h"
 #include "World/GameFramework/Pawn.h"
@@ -355,7 +355,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // Section: passengers, rope and flight (filled in with their own parts)
     std::vector<FVertigyroMissionPassengerSlot> MissionPassengerSlots;
     // Up to Count slots of that event and kind, the person's own first; how many went.
-    int32 RemoveMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person);
+    int32 RemoveMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind,
+                                          AActor* Person);
     // One seat: the person who leaves.
     int32 RemovePassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) override
     {

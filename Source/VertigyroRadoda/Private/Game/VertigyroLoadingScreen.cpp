@@ -42,9 +42,9 @@ const std::array<FText, NumLoadingScreenSteps>& GetCaptionTable()
         const FText TailRotor = LOCTEXT("Step12", "Tightening the tail rotor");
         const FText Skids = LOCTEXT("Step13", "Kicking the skids");
         const FText Ready = LOCTEXT("Step14", "Cleared for take-off");
-        return std::array<FText, NumLoadingScreenSteps>{Lights,     Map,        Map,        Blades,  Fuel,
-                                                        Fuel,       Windscreen, Windscreen, Windscreen, Streets,
-                                                        Streets,    Radio,      TailRotor,  Skids,   Ready};
+        return std::array<FText, NumLoadingScreenSteps>{Lights,  Map,        Map,        Blades,     Fuel,
+                                                        Fuel,    Windscreen, Windscreen, Windscreen, Streets,
+                                                        Streets, Radio,      TailRotor,  Skids,      Ready};
     }();
     return Table;
 }
@@ -118,9 +118,10 @@ int32 SVertigyroLoadingScreen::OnPaint(const FPaintArgs&, const FGeometry& Allot
         FrameBrush.SetUVRegion(FBox2D(FVector2D(Column / AtlasColumns, Row / AtlasRows),
                                       FVector2D((Column + 1.0) / AtlasColumns, (Row + 1.0) / AtlasRows)));
         const FVector2D HourglassSize(HourglassWidth * Scale, HourglassHeight * Scale);
-        FSlateDrawElement::MakeTexturedBox(OutDrawElements, HourglassLayer,
-                                           AllottedGeometry.ToPaintGeometry((Size - HourglassSize) * 0.5, HourglassSize),
-                                           FrameBrush, HourglassTexture);
+        FSlateDrawElement::MakeTexturedBox(
+            OutDrawElements, HourglassLayer,
+            AllottedGeometry.ToPaintGeometry((Size - HourglassSize) * 0.5, HourglassSize), FrameBrush,
+            HourglassTexture);
     }
 
     const int32 CaptionLayer = HourglassLayer + 1;
@@ -128,9 +129,10 @@ int32 SVertigyroLoadingScreen::OnPaint(const FPaintArgs&, const FGeometry& Allot
     const float TextScale = CaptionScale * static_cast<float>(Scale);
     const double Width = CaptionWidths[static_cast<std::size_t>(Step)];
     const FVector2D CaptionOrigin((Size.X - TextScale * Width) * 0.5, Size.Y * 0.5 + CaptionTopBelowCentre * Scale);
-    FSlateDrawElement::MakeText(OutDrawElements, CaptionLayer,
-                                AllottedGeometry.ToPaintGeometry(CaptionOrigin, FVector2D(Width, CaptionHeight), TextScale),
-                                GetLoadingScreenCaption(Step).ToString(), CaptionFont);
+    FSlateDrawElement::MakeText(
+        OutDrawElements, CaptionLayer,
+        AllottedGeometry.ToPaintGeometry(CaptionOrigin, FVector2D(Width, CaptionHeight), TextScale),
+        GetLoadingScreenCaption(Step).ToString(), CaptionFont);
     return CaptionLayer;
 }
 

@@ -12,15 +12,15 @@
 
 namespace
 {
-const TAutoExecFunction<AVertigyroMainMenuGameMode, std::string> LoadGame(
-    "VyrLoadGame", &AVertigyroMainMenuGameMode::VyrLoadGame,
-    "Loads the saved game of a slot, of any kind, and opens its city; a failure does nothing.");
-const TAutoExecFunction<AVertigyroMainMenuGameMode, int32> NewCareer(
-    "VyrNewCareer", &AVertigyroMainMenuGameMode::VyrNewCareer,
-    "Starts a new career in career city 0..29 (clamped) without checking that its file exists.");
-const TAutoExecFunction<AVertigyroMainMenuGameMode, int32> NewUserGame(
-    "VyrNewUserGame", &AVertigyroMainMenuGameMode::VyrNewUserGame,
-    "Starts a user game on the city file at that place in the list of New User Game.");
+const TAutoExecFunction<AVertigyroMainMenuGameMode, std::string>
+    LoadGame("VyrLoadGame", &AVertigyroMainMenuGameMode::VyrLoadGame,
+             "Loads the saved game of a slot, of any kind, and opens its city; a failure does nothing.");
+const TAutoExecFunction<AVertigyroMainMenuGameMode, int32>
+    NewCareer("VyrNewCareer", &AVertigyroMainMenuGameMode::VyrNewCareer,
+              "Starts a new career in career city 0..29 (clamped) without checking that its file exists.");
+const TAutoExecFunction<AVertigyroMainMenuGameMode, int32>
+    NewUserGame("VyrNewUserGame", &AVertigyroMainMenuGameMode::VyrNewUserGame,
+                "Starts a user game on the city file at that place in the list of New User Game.");
 
 void ClearPendingLoad(UVertigyroSaveSubsystem* Save)
 {
@@ -108,9 +108,9 @@ void AVertigyroMainMenuGameMode::OnCareerCitySelected(int32 CareerCityIndex)
     const int32 ClampedIndex = Session->CareerCityIndex;
     Session->ResetSession();
     EnsureOriginalGamePlaceholder();
-    ShowMessage(FText::Format(NSLOCTEXT("VertigyroMainMenuGameMode", "MissingCareerCity",
-                                        "Cannot find cities/career/city{0}.ux2.\n\n{1}"),
-                              FText::AsNumber(ClampedIndex), MakeMissingOriginalGameDataText()));
+    ShowMessage(FText::Format(
+        NSLOCTEXT("VertigyroMainMenuGameMode", "MissingCareerCity", "Cannot find cities/career/city{0}.ux2.\n\n{1}"),
+        FText::AsNumber(ClampedIndex), MakeMissingOriginalGameDataText()));
 }
 
 void AVertigyroMainMenuGameMode::OnUserCityChosen(const std::string& CityFilePath)

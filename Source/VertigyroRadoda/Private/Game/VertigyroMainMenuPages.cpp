@@ -1,6 +1,5 @@
 // The front end's page switch: one page at a time on the viewport, each built fresh.
 #include "Audio/VertigyroAudioSubsystem.h"
-#include "Profile/Career/VertigyroCareerLadder.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Game/VertigyroMainMenuGameMode.h"
@@ -9,6 +8,7 @@
 #include "Media/MediaPlayer.h"
 #include "Media/MediaSoundComponent.h"
 #include "Media/MediaTexture.h"
+#include "Profile/Career/VertigyroCareerLadder.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "UI/Art/VertigyroHangarArt.h"

@@ -94,7 +94,8 @@ int32 AVertigyroMissionSystemActor::FindEventIdWithFlags(int32 Flags) const
 
 int32 AVertigyroMissionSystemActor::CountEventsWithFlags(int32 Flags) const
 {
-    return static_cast<int32>(std::count_if(Director.Events.begin(), Director.Events.end(), [Flags](const auto& Event)
+    return static_cast<int32>(std::count_if(Director.Events.begin(), Director.Events.end(),
+                                            [Flags](const auto& Event)
                                             { return Event.bActive && (Event.TypeFlags & Flags) == Flags; }));
 }
 
@@ -117,8 +118,8 @@ bool AVertigyroMissionSystemActor::GetEventTargetTile(int32 EventId, int32& OutX
     return true;
 }
 
-bool AVertigyroMissionSystemActor::FindNearestTrafficJamEvent(const FIntPoint& Tile, int32 Radius,
-                                                              FIntPoint& OutTile, int32& OutEventId) const
+bool AVertigyroMissionSystemActor::FindNearestTrafficJamEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile,
+                                                              int32& OutEventId) const
 {
     return FindNearestEvent(JamFlag, Tile, Radius, OutTile, OutEventId);
 }
@@ -166,8 +167,9 @@ void AVertigyroMissionSystemActor::CollectFlameTileCounts(std::vector<FVertigyro
         {
             continue;
         }
-        const auto Found = std::find_if(OutCounts.begin(), OutCounts.end(), [&Flame](const auto& Entry)
-                                        { return Entry.X == Flame.TileX && Entry.Y == Flame.TileY; });
+        const auto Found =
+            std::find_if(OutCounts.begin(), OutCounts.end(),
+                         [&Flame](const auto& Entry) { return Entry.X == Flame.TileX && Entry.Y == Flame.TileY; });
         if (Found != OutCounts.end())
         {
             ++Found->Count;

@@ -26,8 +26,7 @@ constexpr double SurfaceTraceReachCm = 6000.0;
 constexpr int32 BuildingFireFlags = 0x1;
 } // namespace
 
-bool AVertigyroMissionSystemActor::AddPendingIgnition(const FVector& Location, int32 TileX, int32 TileY,
-                                                      int32 EventId)
+bool AVertigyroMissionSystemActor::AddPendingIgnition(const FVector& Location, int32 TileX, int32 TileY, int32 EventId)
 {
     if (static_cast<int32>(PendingIgnitions.size()) >= MaxPendingIgnitions)
     {
@@ -135,9 +134,9 @@ void AVertigyroMissionSystemActor::TickPendingIgnitions(float Seconds)
 void AVertigyroMissionSystemActor::StartEventFire(int32 TileX, int32 TileY, int32 EventId)
 {
     const bool bEventActive = Director.FindEventIndex(EventId) >= 0;
-    const bool bCounts =
-        bEventActive ? FVertigyroMissionDirector::IsBurnableBuildingCode(GetTileBuildingCode(TileX, TileY))
-                     : Director.IsTileFreeForEvent(TileX, TileY);
+    const bool bCounts = bEventActive
+                             ? FVertigyroMissionDirector::IsBurnableBuildingCode(GetTileBuildingCode(TileX, TileY))
+                             : Director.IsTileFreeForEvent(TileX, TileY);
     if (!bCounts)
     {
         return;
@@ -222,8 +221,7 @@ bool AVertigyroMissionSystemActor::GetFlameWorldPoint(const FVertigyroMissionFla
                                       : nullptr;
     double SurfaceZ = 0.0;
     if (Cached && Cached->bValid && Cached->TileX == Flame.TileX && Cached->TileY == Flame.TileY &&
-        Cached->OffsetX == Flame.OffsetX && Cached->OffsetZ == Flame.OffsetZ &&
-        Cached->Demolitions == DemolitionCount)
+        Cached->OffsetX == Flame.OffsetX && Cached->OffsetZ == Flame.OffsetZ && Cached->Demolitions == DemolitionCount)
     {
         SurfaceZ = Cached->Z;
     }

@@ -88,18 +88,18 @@ void AdjustAddedVertices(FFigureMeshBuffers& Buffers, int32 FirstVertex, const F
         Buffers.Positions[At] = AdjustPartPoint(Adjustment, Buffers.Positions[At], Pivot, OffsetFactor, Frame);
         Buffers.Normals[At] = AdjustPartNormal(Frame, Buffers.Normals[At], Adjustment.Scale);
         FVector Tangent = Frame.ToLocal(Buffers.Tangents[At].TangentX);
-        Tangent = FVector(Tangent.X * Adjustment.Scale.X, Tangent.Y * Adjustment.Scale.Y,
-                          Tangent.Z * Adjustment.Scale.Z);
+        Tangent =
+            FVector(Tangent.X * Adjustment.Scale.X, Tangent.Y * Adjustment.Scale.Y, Tangent.Z * Adjustment.Scale.Z);
         Buffers.Tangents[At] = FProcMeshTangent(SafeUnit(Frame.ToWorld(Tangent)), false);
     }
 }
 
 struct FFigureBuildConstants
 {
-    float Thickness = 0.0f;   // engine units per size unit
-    float MinSize = 0.0f;     // the smallest size a part is built with
-    float DepthRatio = 1.0f;  // world-x squash of the boxes
-    float SizeStep = 0.0f;    // added per part index, so later parts grow slightly
+    float Thickness = 0.0f;  // engine units per size unit
+    float MinSize = 0.0f;    // the smallest size a part is built with
+    float DepthRatio = 1.0f; // world-x squash of the boxes
+    float SizeStep = 0.0f;   // added per part index, so later parts grow slightly
 };
 
 FFigureBuildConstants MakeConstants(const FFigureBuildOptions& Options, const FFigureScale& Scale, int32 PartCount)
@@ -171,8 +171,7 @@ void AddPart(const FPrivAnimSkeletonRow& Row, int32 PartIndex, const FPrivAnimPo
 
 bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAnimFigure& Figure,
                              const FPrivAnimClip& Clip, const std::vector<FColor>& Palette,
-                             const FFigureBuildOptions& Options, const FFigureScale& Scale,
-                             bool& OutTexturedHeadBuilt)
+                             const FFigureBuildOptions& Options, const FFigureScale& Scale, bool& OutTexturedHeadBuilt)
 {
     return BuildPrivAnimFigureMesh(Component, Figure, Clip, Palette, Options, Scale, GetFigureAdjustments(),
                                    OutTexturedHeadBuilt);
@@ -198,12 +197,10 @@ bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAni
     return true;
 }
 
-std::shared_ptr<const FFigureClipSections> BuildPrivAnimFigureSections(const FPrivAnimFigure& Figure,
-                                                                       const FPrivAnimClip& Clip,
-                                                                       const std::vector<FColor>& Palette,
-                                                                       const FFigureBuildOptions& Options,
-                                                                       const FFigureScale& Scale,
-                                                                       const FFigureAdjustments& Adjustments)
+std::shared_ptr<const FFigureClipSections>
+BuildPrivAnimFigureSections(const FPrivAnimFigure& Figure, const FPrivAnimClip& Clip,
+                            const std::vector<FColor>& Palette, const FFigureBuildOptions& Options,
+                            const FFigureScale& Scale, const FFigureAdjustments& Adjustments)
 {
     const int32 PartCount = static_cast<int32>(Figure.SkeletonRows.size());
     if (PartCount != Clip.PartCount || Clip.FrameCount < 1 ||
@@ -283,13 +280,11 @@ void ShowFigureClipSections(UProceduralMeshComponent* Component,
     for (std::size_t Index = 0; Index < Sections.size(); ++Index)
     {
         // Aliased to the whole set, so the set lives as long as any component shows a part of it.
-        Component->SetSharedMeshSection(static_cast<int32>(Index),
-                                        std::shared_ptr<const FProcMeshSectionBuffer>(ClipSections, Sections[Index].get()),
-                                        Index < 2);
+        Component->SetSharedMeshSection(
+            static_cast<int32>(Index),
+            std::shared_ptr<const FProcMeshSectionBuffer>(ClipSections, Sections[Index].get()), Index < 2);
     }
 }
-
-
 
 void ShowFigureFrameSections(UProceduralMeshComponent* Component, int32 FrameCount, int32 Frame,
                              bool bTwoSectionsPerFrame)

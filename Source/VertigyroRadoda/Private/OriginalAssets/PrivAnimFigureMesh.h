@@ -36,8 +36,7 @@ struct FFigureBuildOptions
 // default to the process-wide set.
 bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAnimFigure& Figure,
                              const FPrivAnimClip& Clip, const std::vector<FColor>& Palette,
-                             const FFigureBuildOptions& Options, const FFigureScale& Scale,
-                             bool& OutTexturedHeadBuilt);
+                             const FFigureBuildOptions& Options, const FFigureScale& Scale, bool& OutTexturedHeadBuilt);
 bool BuildPrivAnimFigureMesh(UProceduralMeshComponent* Component, const FPrivAnimFigure& Figure,
                              const FPrivAnimClip& Clip, const std::vector<FColor>& Palette,
                              const FFigureBuildOptions& Options, const FFigureScale& Scale,
@@ -52,12 +51,10 @@ struct FFigureClipSections
 };
 
 // The sections BuildPrivAnimFigureMesh would create, without a component; null where it fails.
-std::shared_ptr<const FFigureClipSections> BuildPrivAnimFigureSections(const FPrivAnimFigure& Figure,
-                                                                       const FPrivAnimClip& Clip,
-                                                                       const std::vector<FColor>& Palette,
-                                                                       const FFigureBuildOptions& Options,
-                                                                       const FFigureScale& Scale,
-                                                                       const FFigureAdjustments& Adjustments);
+std::shared_ptr<const FFigureClipSections>
+BuildPrivAnimFigureSections(const FPrivAnimFigure& Figure, const FPrivAnimClip& Clip,
+                            const std::vector<FColor>& Palette, const FFigureBuildOptions& Options,
+                            const FFigureScale& Scale, const FFigureAdjustments& Adjustments);
 
 // Clears the component and shows the clip's sections without copying them, only frame 0 visible.
 // The component keeps ClipSections alive (so a cache may hold it weakly). Nothing for a null

@@ -122,8 +122,8 @@ bool FDfResourceFile::Parse(std::span<const uint8> Bytes, FDfResourceFile& OutFi
 }
 
 bool FDfResourceFile::GetResourcePayload(std::span<const uint8> Bytes, const FDfResourceFile& File,
-                                         const FDfResource& Resource, int64& OutPayloadOffset,
-                                         uint32& OutPayloadLength, std::string& OutError)
+                                         const FDfResource& Resource, int64& OutPayloadOffset, uint32& OutPayloadLength,
+                                         std::string& OutError)
 {
     const FDfBytes Data(Bytes);
     const int64 LengthAt = int64(File.DataSectionOffset) + Resource.DataOffset;

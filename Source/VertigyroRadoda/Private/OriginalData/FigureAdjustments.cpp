@@ -46,7 +46,7 @@ bool ReadBoundedTriple(const FJson& Part, const char* Key, double Min, double Ma
 } // namespace
 
 const FFigurePartAdjustmentMap* FFigureAdjustments::FindFigure(const FFigureAdjustments& Adjustments,
-                                                                std::string_view FigureName)
+                                                               std::string_view FigureName)
 {
     const auto Found = Adjustments.PartsByFigure.find(FigureName);
     return Found == Adjustments.PartsByFigure.end() ? nullptr : &Found->second;

@@ -201,8 +201,8 @@ void FFigureMeshBuffers::AddEllipsoid(const FVector& Centre, double A, double B,
                 UStart = std::fmod(static_cast<float>(Segment) * SegmentU + *TextureOffset, 1.0f);
                 UEnd = UStart + SegmentU;
             }
-            const FVector Quad[4] = {PointAt(Band, Segment), PointAt(Band, Segment + 1),
-                                     PointAt(Band + 1, Segment + 1), PointAt(Band + 1, Segment)};
+            const FVector Quad[4] = {PointAt(Band, Segment), PointAt(Band, Segment + 1), PointAt(Band + 1, Segment + 1),
+                                     PointAt(Band + 1, Segment)};
             const FVector2D QuadUV[4] = {FVector2D(UStart, VTop), FVector2D(UEnd, VTop), FVector2D(UEnd, VBottom),
                                          FVector2D(UStart, VBottom)};
             if (Band == 0 || Band == EllipsoidBands - 1)
@@ -213,10 +213,9 @@ void FFigureMeshBuffers::AddEllipsoid(const FVector& Centre, double A, double B,
                                              bTop ? Quad[2] : Quad[1]};
                 const FVector2D TriangleUV[3] = {bTop ? QuadUV[0] : QuadUV[3], bTop ? QuadUV[3] : QuadUV[0],
                                                  bTop ? QuadUV[2] : QuadUV[1]};
-                const FVector Normals[3] = {
-                    bTop ? NormalAt(Band, Segment) : NormalAt(Band + 1, Segment), bTop ? NormalAt(Band + 1, Segment)
-                                                                                      : NormalAt(Band, Segment),
-                    bTop ? NormalAt(Band + 1, Segment + 1) : NormalAt(Band, Segment + 1)};
+                const FVector Normals[3] = {bTop ? NormalAt(Band, Segment) : NormalAt(Band + 1, Segment),
+                                            bTop ? NormalAt(Band + 1, Segment) : NormalAt(Band, Segment),
+                                            bTop ? NormalAt(Band + 1, Segment + 1) : NormalAt(Band, Segment + 1)};
                 const FVector FaceNormal = SafeUnit(Normals[0] + Normals[1] + Normals[2]);
                 AddTriangle(Triangle, FaceNormal, Normals, TriangleUV, SurfaceColor, false);
                 continue;

@@ -36,8 +36,8 @@ struct FFigureMeshBuffers : FMeshSectionArrays
 private:
     // Three or four corners.
     void AddPolygon(std::span<const FVector> Corners, const FVector& FaceNormal, std::span<const FVector> CornerNormals,
-                    std::span<const FVector2D> CornerUVs, std::span<const FVector2D> DefaultUVs, const FLinearColor& Color,
-                    bool bTwoSided);
+                    std::span<const FVector2D> CornerUVs, std::span<const FVector2D> DefaultUVs,
+                    const FLinearColor& Color, bool bTwoSided);
     void AppendCorners(std::span<const FVector> Corners, const FVector& FaceNormal,
                        std::span<const FVector> CornerNormals, std::span<const FVector2D> CornerUVs,
                        std::span<const FVector2D> DefaultUVs, const FLinearColor& Color);

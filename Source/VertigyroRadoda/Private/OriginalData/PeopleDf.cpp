@@ -29,8 +29,7 @@ bool ReadPeopleDf(const std::string& Path, FBehaviorProgramSet& OutPrograms, std
     return ParsePeopleDf(Bytes, OutPrograms, OutError);
 }
 
-bool ParsePeopleDf(std::span<const uint8> Bytes, FBehaviorProgramSet& OutPrograms,
-                   std::string& OutError)
+bool ParsePeopleDf(std::span<const uint8> Bytes, FBehaviorProgramSet& OutPrograms, std::string& OutError)
 {
     OutPrograms.clear();
     FDfResourceFile Container;
@@ -61,8 +60,8 @@ bool ParsePeopleDf(std::span<const uint8> Bytes, FBehaviorProgramSet& OutProgram
         const int32 Count = Data.UInt16(Payload);
         if (int64(Length) < InstructionBytes * Count + InstructionCountBytes)
         {
-            OutError = Printf("BHAV %s declares %d records but chunk is %u bytes.", Resource.Name.c_str(), Count,
-                              Length);
+            OutError =
+                Printf("BHAV %s declares %d records but chunk is %u bytes.", Resource.Name.c_str(), Count, Length);
             return false;
         }
         FBehaviorProgram Program;

@@ -38,5 +38,4 @@ std::string FindPeopleDfPath(const std::string& Root);
 // By program id; a later resource with the same id replaces an earlier one. On failure
 // OutPrograms is empty.
 bool ReadPeopleDf(const std::string& Path, FBehaviorProgramSet& OutPrograms, std::string& OutError);
-bool ParsePeopleDf(std::span<const uint8> Bytes, FBehaviorProgramSet& OutPrograms,
-                   std::string& OutError);
+bool ParsePeopleDf(std::span<const uint8> Bytes, FBehaviorProgramSet& OutPrograms, std::string& OutError);

@@ -36,5 +36,6 @@ float FPrivAnimClip::ComputeLowestPointDrop(const FPrivAnimClip& Clip, const FFi
 
 float ComputeFigureHeightOffset(const FPrivAnimClip& A, const FPrivAnimClip& B, const FFigureScale& Scale)
 {
-    return std::max(0.0f, FPrivAnimClip::ComputeLowestPointDrop(A, Scale) - FPrivAnimClip::ComputeLowestPointDrop(B, Scale));
+    return std::max(0.0f,
+                    FPrivAnimClip::ComputeLowestPointDrop(A, Scale) - FPrivAnimClip::ComputeLowestPointDrop(B, Scale));
 }

@@ -58,7 +58,8 @@ private:
 class FPrivAnimParser
 {
 public:
-    FPrivAnimParser(std::span<const uint8> InBytes, std::string& InError) : Bytes(InBytes), Data(InBytes), Error(InError)
+    FPrivAnimParser(std::span<const uint8> InBytes, std::string& InError)
+        : Bytes(InBytes), Data(InBytes), Error(InError)
     {
     }
 
@@ -264,8 +265,7 @@ int32 FPrivAnimData::FindFigureIndex(std::string_view Name) const
 const FPrivAnimClip* FPrivAnimData::FindClip(const FPrivAnimFigure& Figure, std::string_view ClipName) const
 {
     const auto Found = Figure.ClipIndexByName.find(ClipName);
-    if (Found == Figure.ClipIndexByName.end() || Found->second < 0 ||
-        Found->second >= static_cast<int32>(Clips.size()))
+    if (Found == Figure.ClipIndexByName.end() || Found->second < 0 || Found->second >= static_cast<int32>(Clips.size()))
     {
         return nullptr;
     }

@@ -133,8 +133,9 @@ private:
         }
         int32 ColorMapSize = 0;
         int32 PaletteOffset = 0;
-        if (!Data.ReadInt32LE(ColorMapSizeAt, ColorMapSize) || !Data.ReadInt32LE(ColorMapPaletteOffsetAt, PaletteOffset) ||
-            ColorMapSize <= ColorMapSizeAbove || !Data.Has(PaletteOffset, PaletteBytes))
+        if (!Data.ReadInt32LE(ColorMapSizeAt, ColorMapSize) ||
+            !Data.ReadInt32LE(ColorMapPaletteOffsetAt, PaletteOffset) || ColorMapSize <= ColorMapSizeAbove ||
+            !Data.Has(PaletteOffset, PaletteBytes))
         {
             return Fail(Printf("'%s' has an invalid CMAP section.", PathText()));
         }

@@ -242,7 +242,8 @@ bool FTweakFile::Parse(std::string_view Text, FTweakFile& OutFile, std::string& 
 
         if (Trimmed.size() >= 2 && Trimmed.front() == '[' && Trimmed.back() == ']')
         {
-            OutFile.Sections.emplace_back().Name = std::string(TrimAsciiWhitespace(Trimmed.substr(1, Trimmed.size() - 2)));
+            OutFile.Sections.emplace_back().Name =
+                std::string(TrimAsciiWhitespace(Trimmed.substr(1, Trimmed.size() - 2)));
             CurrentSection = OutFile.Sections.size() - 1;
             continue;
         }
@@ -259,8 +260,9 @@ bool FTweakFile::Parse(std::string_view Text, FTweakFile& OutFile, std::string& 
             OutFile.Sections.emplace_back();
             CurrentSection = OutFile.Sections.size() - 1;
         }
-        OutFile.Sections[CurrentSection].Values.insert_or_assign(ToLowerAscii(TrimAsciiWhitespace(Trimmed.substr(0, Equals))),
-                                                                 std::string(TrimAsciiWhitespace(Trimmed.substr(Equals + 1))));
+        OutFile.Sections[CurrentSection].Values.insert_or_assign(
+            ToLowerAscii(TrimAsciiWhitespace(Trimmed.substr(0, Equals))),
+            std::string(TrimAsciiWhitespace(Trimmed.substr(Equals + 1))));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "City/Hangar/VertigyroHelipadSite.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Transform.h"
@@ -7,7 +8,6 @@
 #include "Core/Math/Vector2D.h"
 #include "Core/Misc/FilePathProperties.h"
 #include "Core/Random/RandomStream.h"
-#include "City/Hangar/VertigyroHelipadSite.h"
 #include "Ground/Agent/VertigyroAgentGround.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -324,8 +324,8 @@ public:
     static bool IsRightTurn(const FVector& A, const FVector& B);
     static FVector GetLaneSideVector(const FVector& Direction);
     static FVector GetConnectionDirection(int32 Bit);
-    bool GetNeighbourConnectionDirection(const std::vector<FVertigyroTrafficNode>& Nodes, int32 Node,
-                                         int32 Neighbour, FVector& OutDirection) const;
+    bool GetNeighbourConnectionDirection(const std::vector<FVertigyroTrafficNode>& Nodes, int32 Node, int32 Neighbour,
+                                         FVector& OutDirection) const;
     bool RouteHasBend(int32 Target, int32 Previous, int32 Following) const;
     // Section: lane guidance
     // Steers every free vehicle with a move target at a point ahead on its lane.

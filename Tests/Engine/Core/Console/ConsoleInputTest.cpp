@@ -149,7 +149,8 @@ TEST(ConsoleInput, LogCommandSetsCategoryVerbosity)
 TEST(ConsoleInput, CommandsPrintToTheCallersDevice)
 {
     FAutoConsoleCommand Command("VyrTestEcho", "Echo test.",
-                                [](const std::vector<std::string>& Args, FOutputDevice& Ar) {
+                                [](const std::vector<std::string>& Args, FOutputDevice& Ar)
+                                {
                                     for (const std::string& Arg : Args)
                                     {
                                         Ar.Log(Arg);

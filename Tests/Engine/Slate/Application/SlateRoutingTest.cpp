@@ -168,8 +168,9 @@ TEST_F(SlateRoutingTest, MouseHitTestsThroughVisibilityTransformsAndClipping)
     Turned->SetRenderTransform(std::optional<FSlateRenderTransform>(FSlateRenderTransform::MakeRotation(90.0)));
     Turned->SetRenderTransformPivot(FVector2D(0.5, 0.5));
     const auto Clipped = Probe("Clipped", Log, {"MouseDown"});
-    Place(SNew(SBorder).Clipping(EWidgetClipping::ClipToBounds).Padding(FMargin(0.0f))
-              [SNew(SBox).WidthOverride(std::optional<float>(300.0f))[Clipped]],
+    Place(SNew(SBorder)
+              .Clipping(EWidgetClipping::ClipToBounds)
+              .Padding(FMargin(0.0f))[SNew(SBox).WidthOverride(std::optional<float>(300.0f))[Clipped]],
           0, 250, 50, 40);
     Frame();
 
@@ -178,7 +179,8 @@ TEST_F(SlateRoutingTest, MouseHitTestsThroughVisibilityTransformsAndClipping)
     Click(340, 60);  // where it would be unturned, outside now
     Click(40, 260);  // inside the clip
     Click(150, 260); // the clipped part of the box
-    EXPECT_EQ(Only(":MouseDown"), (std::vector<std::string>{"Under:MouseDown", "Turned:MouseDown", "Clipped:MouseDown"}));
+    EXPECT_EQ(Only(":MouseDown"),
+              (std::vector<std::string>{"Under:MouseDown", "Turned:MouseDown", "Clipped:MouseDown"}));
 }
 
 TEST_F(SlateRoutingTest, CaptureIsLostAtEveryEndOfCapture)
@@ -250,7 +252,8 @@ TEST_F(SlateRoutingTest, DragIsDetectedPastFiveUnitsAndEndsInADropOrACancel)
     auto Operation = std::make_shared<FTestDragOperation>();
     Operation->Decorator = Probe("Decorator", Log);
     SEventProbe* const RawSource = Source.get();
-    Source->OnDown = [RawSource](const FPointerEvent&) { return FReply::Handled().DetectDrag(RawSource->shared_from_this()); };
+    Source->OnDown = [RawSource](const FPointerEvent&)
+    { return FReply::Handled().DetectDrag(RawSource->shared_from_this()); };
     Source->OnDrag = [Operation] { return FReply::Handled().BeginDragDrop(Operation); };
     App().SetApplicationScale(2.0f);
     Window->SetFixedDPIScale(1.0f);
@@ -298,10 +301,12 @@ TEST_F(SlateRoutingTest, DragIsDetectedPastFiveUnitsAndEndsInADropOrACancel)
 TEST_F(SlateRoutingTest, MenusStackAndAClickOutsideDismissesThemAll)
 {
     const auto Behind = Place(Probe("Behind", Log, {"MouseDown"}), 0, 0, 400, 300);
-    const auto Menu = SNew(SBox).WidthOverride(std::optional<float>(50.0f)).HeightOverride(std::optional<float>(40.0f))
-                          [Probe("Menu", Log, {"MouseDown"})];
-    const auto Submenu = SNew(SBox).WidthOverride(std::optional<float>(50.0f)).HeightOverride(std::optional<float>(40.0f))
-                             [Probe("Submenu", Log, {"MouseDown"})];
+    const auto Menu = SNew(SBox)
+                          .WidthOverride(std::optional<float>(50.0f))
+                          .HeightOverride(std::optional<float>(40.0f))[Probe("Menu", Log, {"MouseDown"})];
+    const auto Submenu = SNew(SBox)
+                             .WidthOverride(std::optional<float>(50.0f))
+                             .HeightOverride(std::optional<float>(40.0f))[Probe("Submenu", Log, {"MouseDown"})];
     Frame();
     App().PushMenu(Behind, Menu, FVector2D(100, 100));
     App().PushMenu(Behind, Submenu, FVector2D(150, 100));
@@ -332,7 +337,8 @@ TEST_F(SlateRoutingTest, FocusChangesTellBothWidgetsAndFollowClicks)
     Log.clear();
     Click(250, 50);
     EXPECT_EQ(App().GetKeyboardFocusedWidget(), B);
-    EXPECT_EQ(Log, (std::vector<std::string>{"B:MouseMove", "B:MouseDown", "A:FocusLost", "B:FocusReceived", "B:MouseUp"}));
+    EXPECT_EQ(Log,
+              (std::vector<std::string>{"B:MouseMove", "B:MouseDown", "A:FocusLost", "B:FocusReceived", "B:MouseUp"}));
     EXPECT_TRUE(B->HasKeyboardFocus());
 
     App().SetUserFocus(1, A, EFocusCause::Navigation);

@@ -141,10 +141,14 @@ TEST(SlateFonts, MalformedUtf8BecomesReplacementCharacters)
         {"\xE2\x97\x8F", U"●"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
         {"\xC3", U"\uFFFD"},
-        {"\xC3" "A", U"\uFFFDA"},
+        {"\xC3"
+         "A",
+         U"\uFFFDA"},
         {"\xC0\xAF", U"\uFFFD\uFFFD"},
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
-        {"\xFF" "B", U"\uFFFDB"},
+        {"\xFF"
+         "B",
+         U"\uFFFDB"},
         {"\x80\x80", U"\uFFFD\uFFFD"},
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
@@ -181,13 +185,15 @@ TEST(SlateFonts, MeasuringOnAnotherThreadWhilePaintingIsSafe)
         {
             for (int32 Size = 8; Size < 40; ++Size)
             {
-                FSlateFontMeasure().Measure(Sample, FCoreStyle::GetDefaultFontStyle("Regular", static_cast<float>(Size)));
+                FSlateFontMeasure().Measure(Sample,
+                                            FCoreStyle::GetDefaultFontStyle("Regular", static_cast<float>(Size)));
             }
         });
     for (int32 Size = 8; Size < 40; ++Size)
     {
-        std::shared_ptr<STextBlock> Text =
-            SNew(STextBlock).Text(FText::FromString(Sample)).Font(FCoreStyle::GetDefaultFontStyle("Bold", static_cast<float>(Size)));
+        std::shared_ptr<STextBlock> Text = SNew(STextBlock)
+                                               .Text(FText::FromString(Sample))
+                                               .Font(FCoreStyle::GetDefaultFontStyle("Bold", static_cast<float>(Size)));
         FSlateWindowElementList List;
         FSlateApplication::PaintWidget(Text, FVector2D(400, 60), 1.0f, List);
     }

@@ -33,10 +33,10 @@ TEST(SlatePanelLayout, HorizontalBoxGivesAutoSlotsTheirSizeAndSharesTheRestByCoe
     const auto B = Probe(5, 5);
     const auto C = Probe(5, 5);
     const auto D = Probe(20, 8);
-    std::shared_ptr<SHorizontalBox> Box =
-        SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[A] + SHorizontalBox::Slot().FillWidth(1.0f)[B] +
-        SHorizontalBox::Slot().FillWidth(3.0f).Padding(FMargin(2.0f, 0.0f))[C] +
-        SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Bottom)[D];
+    std::shared_ptr<SHorizontalBox> Box = SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[A] +
+                                          SHorizontalBox::Slot().FillWidth(1.0f)[B] +
+                                          SHorizontalBox::Slot().FillWidth(3.0f).Padding(FMargin(2.0f, 0.0f))[C] +
+                                          SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Bottom)[D];
     PaintAt(Box, FVector2D(134, 20));
     EXPECT_EQ(Box->GetDesiredSize(), FVector2D(64, 10));
     ExpectRect(A, 0, 0, 30, 20);
@@ -54,9 +54,10 @@ TEST(SlatePanelLayout, VerticalBoxAlignsAcrossAndCollapsedSlotsTakeNoRoom)
     const auto Kept = Probe(10, 10);
     Kept->SetVisibility(EVisibility::Hidden);
     const auto Last = Probe(10, 10);
-    std::shared_ptr<SVerticalBox> Box = SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Center)[Top] +
-                                        SVerticalBox::Slot().AutoHeight()[Gone] + SVerticalBox::Slot().AutoHeight()[Kept] +
-                                        SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Right)[Last];
+    std::shared_ptr<SVerticalBox> Box =
+        SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Center)[Top] +
+        SVerticalBox::Slot().AutoHeight()[Gone] + SVerticalBox::Slot().AutoHeight()[Kept] +
+        SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Right)[Last];
     PaintAt(Box, FVector2D(40, 100));
     EXPECT_EQ(Box->GetDesiredSize(), FVector2D(10, 30));
     ExpectRect(Top, 15, 0, 25, 10);

@@ -43,7 +43,8 @@ TEST(SlateCustomVertexBuffer, RejectsBadGeometryOnceAndKeepsGoodGeometryInBothFo
     }
 
     const uint16 Indices[] = {2, 1, 0};
-    const FSlateCustomVertexBufferRef Buffer = FSlateCustomVertexBuffer::Create(Triangle, std::span<const uint16>(Indices));
+    const FSlateCustomVertexBufferRef Buffer =
+        FSlateCustomVertexBuffer::Create(Triangle, std::span<const uint16>(Indices));
     ASSERT_NE(Buffer, nullptr);
     EXPECT_FALSE(Buffer->Has32BitIndices());
     EXPECT_EQ(Buffer->GetIndices(), (std::vector<uint32>{2, 1, 0}));

@@ -1,5 +1,5 @@
-#include "Engine/Slate/SlateTestHelpers.h"
 #include "Core/Logging/LogCapture.h"
+#include "Engine/Slate/SlateTestHelpers.h"
 #include "Fixtures/SlatePaintProbe.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Widgets/Images/SImage.h"
@@ -23,14 +23,15 @@ TEST(SlateDrawElements, TreePaintsTheExactElementList)
             .BorderBackgroundColor(FLinearColor(0.2f, 0.4f, 0.6f, 1.0f))
             .ColorAndOpacity(FLinearColor(1.0f, 1.0f, 1.0f, 0.5f))
             .Padding(FMargin(4.0f))
-            .RenderOpacity(0.5f)[SNew(SVerticalBox) +
-                                 SVerticalBox::Slot().AutoHeight()[SNew(SImage).Image(&Tinted).ColorAndOpacity(
-                                     FLinearColor(1.0f, 0.0f, 0.0f, 1.0f))] +
-                                 SVerticalBox::Slot().AutoHeight()[SNew(STextBlock)
-                                                                       .Text(FText::FromString("Hi"))
-                                                                       .ShadowOffset(FVector2D(1, 2))
-                                                                       .ShadowColorAndOpacity(FLinearColor(0, 0, 0, 0.5f))
-                                                                       .IsEnabled(false)]];
+            .RenderOpacity(
+                0.5f)[SNew(SVerticalBox) +
+                      SVerticalBox::Slot().AutoHeight()[SNew(SImage).Image(&Tinted).ColorAndOpacity(
+                          FLinearColor(1.0f, 0.0f, 0.0f, 1.0f))] +
+                      SVerticalBox::Slot().AutoHeight()[SNew(STextBlock)
+                                                            .Text(FText::FromString("Hi"))
+                                                            .ShadowOffset(FVector2D(1, 2))
+                                                            .ShadowColorAndOpacity(FLinearColor(0, 0, 0, 0.5f))
+                                                            .IsEnabled(false)]];
     const FSlateWindowElementList List = PaintAt(Border, FVector2D(100, 80), 2.0f);
     const std::vector<FSlateDrawElement>& Elements = List.GetDrawElements();
     ASSERT_EQ(Elements.size(), 4u);
@@ -75,8 +76,10 @@ TEST(SlateDrawElements, ClippingStampsTheIntersectedRectangle)
 {
     const FSlateBrush* const White = FCoreStyle::Get().GetBrush("WhiteBrush");
     std::shared_ptr<SBorder> Inner = SNew(SBorder).BorderImage(White).Clipping(EWidgetClipping::ClipToBounds);
-    std::shared_ptr<SBorder> Outer =
-        SNew(SBorder).BorderImage(White).Padding(FMargin(10.0f, -5.0f, 10.0f, 10.0f)).Clipping(EWidgetClipping::ClipToBounds)[Inner];
+    std::shared_ptr<SBorder> Outer = SNew(SBorder)
+                                         .BorderImage(White)
+                                         .Padding(FMargin(10.0f, -5.0f, 10.0f, 10.0f))
+                                         .Clipping(EWidgetClipping::ClipToBounds)[Inner];
     const FSlateWindowElementList List = PaintAt(Outer, FVector2D(50, 50));
     ASSERT_EQ(List.GetDrawElements().size(), 2u);
     ASSERT_EQ(List.GetClipRects().size(), 2u);
@@ -121,8 +124,9 @@ TEST(SlateDrawElements, WidgetRemovedInItsOwnTickIsSafe)
 {
     std::shared_ptr<SVerticalBox> Box = SNew(SVerticalBox);
     std::shared_ptr<SSlatePaintProbe> Probe;
-    Box->AddSlot()[SAssignNew(Probe, SSlatePaintProbe).OnPaintElements(
-        [&Box](const FGeometry&, FSlateWindowElementList&, int32, bool) { Box->ClearChildren(); })];
+    Box->AddSlot()[SAssignNew(Probe, SSlatePaintProbe)
+                       .OnPaintElements([&Box](const FGeometry&, FSlateWindowElementList&, int32, bool)
+                                        { Box->ClearChildren(); })];
     std::weak_ptr<SSlatePaintProbe> Weak = Probe;
     Probe.reset();
     PaintAt(Box, FVector2D(20, 20));

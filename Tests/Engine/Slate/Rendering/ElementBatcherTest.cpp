@@ -147,7 +147,8 @@ TEST(SlateElementBatcher, ASharedCustomBufferIsPlacedAndTintedPerElementWithoutB
     Vertices[2].TexCoords = FVector2D(0, 1);
     Vertices[2].Color = FColor(255, 255, 255, 102);
     const uint16 Indices[] = {0, 1, 2};
-    const FSlateCustomVertexBufferRef Buffer = FSlateCustomVertexBuffer::Create(Vertices, std::span<const uint16>(Indices));
+    const FSlateCustomVertexBufferRef Buffer =
+        FSlateCustomVertexBuffer::Create(Vertices, std::span<const uint16>(Indices));
     UTexture2D* const Texture = UTexture2D::CreateTransient(4, 4);
 
     const auto Paint = [&](FSlateWindowElementList& List)
@@ -155,8 +156,9 @@ TEST(SlateElementBatcher, ASharedCustomBufferIsPlacedAndTintedPerElementWithoutB
         List.Reset(FVector2D(100, 100));
         // As given; scaled, moved and faded; then untextured, in a batch of its own.
         FSlateDrawElement::MakeCustomVerts(List, 0, FPaintGeometry(), Texture, Buffer);
-        FSlateDrawElement::MakeCustomVerts(List, 0, FPaintGeometry{FSlateRenderTransform(2.0, FVector2D(10, 20)), {}, 2.0f},
-                                           Texture, Buffer, ESlateDrawEffect::None, FLinearColor(1.0f, 0.5f, 1.0f, 0.5f));
+        FSlateDrawElement::MakeCustomVerts(
+            List, 0, FPaintGeometry{FSlateRenderTransform(2.0, FVector2D(10, 20)), {}, 2.0f}, Texture, Buffer,
+            ESlateDrawEffect::None, FLinearColor(1.0f, 0.5f, 1.0f, 0.5f));
         FSlateDrawElement::MakeCustomVerts(List, 0, At(50, 50), nullptr, Buffer);
     };
     FSlateWindowElementList List;

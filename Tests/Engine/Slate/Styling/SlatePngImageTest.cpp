@@ -1,10 +1,10 @@
+#include "Slate/Styling/SlatePngImage.h"
 #include "Core/Files/FileHelper.h"
 #include "Core/Image/PngWriter.h"
 #include "Core/Logging/LogCapture.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Render/Texture/Texture2D.h"
 #include "Slate/Styling/SlateDynamicImageBrush.h"
-#include "Slate/Styling/SlatePngImage.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ TEST(SlatePngImage, BadInputGivesTheEmptyImageWithOneWarning)
     ASSERT_TRUE(FPngWriter::WriteBgra8(Folder.File("Good.png"), 4, 4, std::vector<FColor>(16, FColor(1, 2, 3))));
     std::vector<uint8> Good;
     ASSERT_TRUE(FFileHelper::LoadFileToArray(Good, Folder.File("Good.png")));
-    Folder.WriteBytes("Truncated.png", std::vector<uint8>(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Good.size() / 2)));
+    Folder.WriteBytes("Truncated.png",
+                      std::vector<uint8>(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Good.size() / 2)));
     Folder.WriteFile("Text.png", "not an image at all");
     Folder.WriteBytes("Huge.png", PngHeaderClaiming(16385, 4));
     // A few bytes claiming a gigabyte of image data must not make the decoder reserve it.
@@ -72,12 +73,8 @@ TEST(SlatePngImage, BadInputGivesTheEmptyImageWithOneWarning)
         const char* Reason;
     };
     const FCase Cases[] = {
-        {"Truncated.png", "does not decode"},
-        {"Text.png", "not a PNG"},
-        {"Huge.png", "not a PNG"},
-        {"HugeChunk.png", "runs past the end"},
-        {"Folder.png", "Folder.png"},
-        {"Missing.png", "Missing.png"},
+        {"Truncated.png", "does not decode"},   {"Text.png", "not a PNG"},    {"Huge.png", "not a PNG"},
+        {"HugeChunk.png", "runs past the end"}, {"Folder.png", "Folder.png"}, {"Missing.png", "Missing.png"},
     };
     for (const FCase& Case : Cases)
     {
@@ -87,7 +84,8 @@ TEST(SlatePngImage, BadInputGivesTheEmptyImageWithOneWarning)
         EXPECT_EQ(Brush.DrawAs, ESlateBrushDrawType::NoDrawType) << Case.Name;
         EXPECT_EQ(Brush.ImageSize, FVector2D::ZeroVector) << Case.Name;
         EXPECT_EQ(Log.CountContaining("Warning"), 1) << Case.Name;
-        EXPECT_TRUE(Log.Contains(Case.Reason)) << Case.Name << ": " << (Log.GetLines().empty() ? "" : Log.GetLines()[0].Line);
+        EXPECT_TRUE(Log.Contains(Case.Reason))
+            << Case.Name << ": " << (Log.GetLines().empty() ? "" : Log.GetLines()[0].Line);
     }
 }
 

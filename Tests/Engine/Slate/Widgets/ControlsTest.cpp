@@ -17,12 +17,14 @@ class SlateControlsTest : public SlateApplicationFixture
 TEST_F(SlateControlsTest, ButtonsClickByMouseAndBySpaceOrEnter)
 {
     int32 Clicks = 0;
-    const auto Button = Place(SNew(SButton).Text(FText::FromString("Go")).OnClicked_Lambda(
-                                  [&Clicks]
-                                  {
-                                      ++Clicks;
-                                      return FReply::Handled();
-                                  }),
+    const auto Button = Place(SNew(SButton)
+                                  .Text(FText::FromString("Go"))
+                                  .OnClicked_Lambda(
+                                      [&Clicks]
+                                      {
+                                          ++Clicks;
+                                          return FReply::Handled();
+                                      }),
                               10, 10, 100, 40);
     const auto Plain = Place(SNew(SButton).IsFocusable(false), 200, 10, 100, 40);
     Frame();
@@ -73,12 +75,14 @@ TEST_F(SlateControlsTest, ButtonRemovedInItsOwnClickIsSafe)
 TEST_F(SlateControlsTest, CheckBoxAndSliderFollowInput)
 {
     std::vector<ECheckBoxState> States;
-    const auto Check = Place(SNew(SCheckBox).OnCheckStateChanged_Lambda([&States](ECheckBoxState State) { States.push_back(State); }),
-                             10, 10, 20, 20);
+    const auto Check =
+        Place(SNew(SCheckBox).OnCheckStateChanged_Lambda([&States](ECheckBoxState State) { States.push_back(State); }),
+              10, 10, 20, 20);
     float Reported = -1.0f;
-    const auto Slider = Place(SNew(SSlider).MinValue(0.0f).MaxValue(10.0f).Value(5.0f).StepSize(0.1f).OnValueChanged_Lambda(
-                                  [&Reported](float Value) { Reported = Value; }),
-                              50, 100, 108, 20);
+    const auto Slider =
+        Place(SNew(SSlider).MinValue(0.0f).MaxValue(10.0f).Value(5.0f).StepSize(0.1f).OnValueChanged_Lambda(
+                  [&Reported](float Value) { Reported = Value; }),
+              50, 100, 108, 20);
     Frame();
     Click(15, 15);
     Key(EKeys::SpaceBar);
@@ -107,8 +111,9 @@ TEST_F(SlateControlsTest, ListSelectsByClickAndKeysAndReportsDoubleClicks)
     std::shared_ptr<SListView<FItem>> List =
         SNew(SListView<FItem>)
             .ListItemsSource(&Items)
-            .OnGenerateRow_Lambda([](FItem Item, const std::shared_ptr<STableViewBase>& Owner) -> std::shared_ptr<ITableRow>
-                                  { return SNew(STableRow<FItem>, Owner)[SNew(STextBlock).Text(FText::FromString(*Item))]; })
+            .OnGenerateRow_Lambda(
+                [](FItem Item, const std::shared_ptr<STableViewBase>& Owner) -> std::shared_ptr<ITableRow>
+                { return SNew(STableRow<FItem>, Owner)[SNew(STextBlock).Text(FText::FromString(*Item))]; })
             .OnSelectionChanged_Lambda([&Selections](FItem Item, ESelectInfo::Type Info)
                                        { Selections.emplace_back(Item ? *Item : "", Info); })
             .OnMouseButtonDoubleClick_Lambda([&Opened](FItem Item) { Opened.push_back(*Item); });
@@ -142,9 +147,11 @@ TEST_F(SlateControlsTest, ComboBoxOpensWithEnterAndPicksTheSelection)
         SNew(SComboBox<FItem>)
             .OptionsSource(&Options)
             .InitiallySelectedItem(Options[0])
-            .OnGenerateWidget_Lambda([](FItem Item) -> std::shared_ptr<SWidget> { return SNew(STextBlock).Text(FText::FromString(*Item)); })
-            .OnSelectionChanged_Lambda([&Picked](FItem Item, ESelectInfo::Type) { Picked.push_back(*Item); })
-                [SNew(STextBlock).Text(FText::FromString("Quality"))];
+            .OnGenerateWidget_Lambda([](FItem Item) -> std::shared_ptr<SWidget>
+                                     { return SNew(STextBlock).Text(FText::FromString(*Item)); })
+            .OnSelectionChanged_Lambda(
+                [&Picked](FItem Item, ESelectInfo::Type)
+                { Picked.push_back(*Item); })[SNew(STextBlock).Text(FText::FromString("Quality"))];
     Place(Combo, 10, 10, 120, 30);
     Frame();
     EXPECT_EQ(Combo->GetType().ToString().rfind("SComboBox", 0), 0u);
@@ -188,7 +195,8 @@ TEST_F(SlateControlsTest, EditableTextSelectsAllOnFocusEditsAndCommits)
     Type(U"\u00c9");
     Key(EKeys::End);
     Key(EKeys::BackSpace);
-    EXPECT_EQ(Box->GetText().ToString(), "\xC3\x89" "Ac");
+    EXPECT_EQ(Box->GetText().ToString(), "\xC3\x89"
+                                         "Ac");
     App().OnKeyDown(EKeys::LeftShift, 0, false, KeyboardMouseInputDeviceId);
     Key(EKeys::Left);
     App().OnKeyUp(EKeys::LeftShift, 0, false, KeyboardMouseInputDeviceId);
@@ -200,11 +208,14 @@ TEST_F(SlateControlsTest, EditableTextSelectsAllOnFocusEditsAndCommits)
     App().SetKeyboardFocus(Box);
     Type(U"x");
     Key(EKeys::Escape);
-    EXPECT_EQ(Box->GetText().ToString(), "\xC3\x89" "Ac");
+    EXPECT_EQ(Box->GetText().ToString(), "\xC3\x89"
+                                         "Ac");
     App().SetKeyboardFocus(Box);
     App().SetKeyboardFocus(Other);
     ASSERT_EQ(Commits.size(), 3u);
-    EXPECT_EQ(Commits[0], std::make_pair(std::string("\xC3\x89" "Ac"), ETextCommit::OnEnter));
+    EXPECT_EQ(Commits[0], std::make_pair(std::string("\xC3\x89"
+                                                     "Ac"),
+                                         ETextCommit::OnEnter));
     EXPECT_EQ(Commits[1].second, ETextCommit::OnCleared);
     EXPECT_EQ(Commits[2].second, ETextCommit::OnUserMovedFocus);
 

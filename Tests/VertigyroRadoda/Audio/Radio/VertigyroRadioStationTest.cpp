@@ -76,7 +76,8 @@ TEST(VertigyroRadioStationTest, StationsSortByCallSignIgnoringCase)
     const FVertigyroRadioStation& Third = Radio.Stations[2];
     EXPECT_EQ(Third.CallSign, "Charlie");
     EXPECT_EQ(Third.Directory, Install.SoundFolder() + "/radio/stations/third");
-    EXPECT_EQ(Third.Music, (std::vector<std::string>{Third.Directory + "/music/a.WAV", Third.Directory + "/music/b.wav"}));
+    EXPECT_EQ(Third.Music,
+              (std::vector<std::string>{Third.Directory + "/music/a.WAV", Third.Directory + "/music/b.wav"}));
     EXPECT_EQ(Third.Dj, std::vector<std::string>{Third.Directory + "/dj/English/talk.wav"});
     EXPECT_TRUE(Third.Jingle.empty());
     const std::string Commercials = Install.SoundFolder() + "/radio/commercl/English/";

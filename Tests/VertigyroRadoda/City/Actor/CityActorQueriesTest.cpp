@@ -36,12 +36,9 @@ TEST_F(CityActorQueriesTest, GroundSampleUsesTheTileTriangles)
     };
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     const FCase Cases[] = {
-        {PointInTile(5, 5, 0.5, 0.5), true, 620.0f},
-        {PointInTile(5, 5, 0.25, 0.75), true, 760.0f},
-        {PointInTile(5, 5, 0.75, 0.25), true, 660.0f},
-        {PointInTile(-1, 5, 0.5, 0.5), false, 0.0f},
-        {FVector(NaN, 0.0, 0.0), false, 0.0f},
-        {FVector(1e30, -1e30, 0.0), false, 0.0f},
+        {PointInTile(5, 5, 0.5, 0.5), true, 620.0f},   {PointInTile(5, 5, 0.25, 0.75), true, 760.0f},
+        {PointInTile(5, 5, 0.75, 0.25), true, 660.0f}, {PointInTile(-1, 5, 0.5, 0.5), false, 0.0f},
+        {FVector(NaN, 0.0, 0.0), false, 0.0f},         {FVector(1e30, -1e30, 0.0), false, 0.0f},
     };
     for (const FCase& Case : Cases)
     {
@@ -108,7 +105,8 @@ TEST_F(CityActorQueriesTest, BuildingsStandingDemolishedAndAsRubble)
     const FVector OverShop = PointInTile(Shop.X, Shop.Y, 0.5, 0.5);
     const FVector OverRoad = PointInTile(60, 60, 0.5, 0.5);
     const UPrimitiveComponent* Merged = City->OriginalMeshComponent;
-    const UPrimitiveComponent* HouseModel = City->BuildingInstanceComponents[RecordAt(Houses[0]).InstanceRefs[0].ModelIndex];
+    const UPrimitiveComponent* HouseModel =
+        City->BuildingInstanceComponents[RecordAt(Houses[0]).InstanceRefs[0].ModelIndex];
     EXPECT_TRUE(City->IsCityGeometryHit(Merged, OverShop));
     EXPECT_FALSE(City->IsCityGeometryHit(Merged, OverRoad));
     EXPECT_TRUE(City->IsCityGeometryHit(HouseModel, OverRoad));

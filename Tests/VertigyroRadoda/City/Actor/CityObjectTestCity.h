@@ -71,8 +71,8 @@ inline std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
     Objects.push_back(FQuorlMeshFileWriter::MakeCube("LOT361", 361, 64 * One, 41));
     for (int32 Side = 1; Side <= 4; ++Side)
     {
-        Objects.push_back(FQuorlMeshFileWriter::MakeCube("RUBBLE" + std::to_string(334 + Side), 334 + Side,
-                                                         Side * 30 * One, 200));
+        Objects.push_back(
+            FQuorlMeshFileWriter::MakeCube("RUBBLE" + std::to_string(334 + Side), 334 + Side, Side * 30 * One, 200));
     }
     Objects.push_back(MakeRamp());
     return Files;

@@ -1,6 +1,6 @@
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Lights/VertigyroStreetLightsComponent.h"
 #include "City/Mesh/CityBridgeRamps.h"
 #include "City/Model/CityCornerHeights.h"

@@ -57,8 +57,8 @@ TEST_F(CityTreeGroundingTest, ATreeSinksToItsLowestFootAndAMissLeavesItWhereItIs
     EXPECT_NEAR(Offset, 15.0f, 1e-3f);
 
     Offset = 1.0f;
-    EXPECT_FALSE(TraceTreeGrounding(*City->TerrainMeshComponent,
-                                    {FVector(0.0, 0.0, 0.0), FVector(1000.0, 0.0, 0.0)}, Placement, Offset));
+    EXPECT_FALSE(TraceTreeGrounding(*City->TerrainMeshComponent, {FVector(0.0, 0.0, 0.0), FVector(1000.0, 0.0, 0.0)},
+                                    Placement, Offset));
     EXPECT_EQ(Offset, 0.0f);
     EXPECT_FALSE(TraceTreeGrounding(*City->TerrainMeshComponent, {}, Placement, Offset));
 }

@@ -20,6 +20,7 @@ inline std::vector<FColor> MakeIndexPalette(int32 Count = 256)
 
 inline UMaterialInterface* LoadEffectTestMaterial(bool bSecond = false)
 {
-    return LoadObject<UMaterialInterface>(nullptr, bSecond ? "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor"
-                                                           : "/Game/Materials/M_VertigyroParticleFX.M_VertigyroParticleFX");
+    return LoadObject<UMaterialInterface>(
+        nullptr, bSecond ? "/Game/Materials/M_VertigyroLitVertexColor.M_VertigyroLitVertexColor"
+                         : "/Game/Materials/M_VertigyroParticleFX.M_VertigyroParticleFX");
 }

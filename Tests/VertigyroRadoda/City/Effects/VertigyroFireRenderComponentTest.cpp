@@ -5,8 +5,8 @@
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
-#include "Engine/World/WorldTestFixture.h"
 #include "EffectTestPalette.h"
+#include "Engine/World/WorldTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -25,9 +25,8 @@ bool CoversPointOnPlane(const FCityMeshBuffer& Buffer, double X, double Y, doubl
         {
             continue;
         }
-        const auto Side = [Y, Z](const FVector& P, const FVector& Q) {
-            return (Q.Y - P.Y) * (Z - P.Z) - (Q.Z - P.Z) * (Y - P.Y);
-        };
+        const auto Side = [Y, Z](const FVector& P, const FVector& Q)
+        { return (Q.Y - P.Y) * (Z - P.Z) - (Q.Z - P.Z) * (Y - P.Y); };
         const double S1 = Side(A, B);
         const double S2 = Side(B, C);
         const double S3 = Side(C, A);
@@ -99,7 +98,8 @@ TEST(HangarShell, FacesAreDoubleSidedWithOutwardFirstWindingAndAnOpenDoor)
         }
         for (const auto& [A, B, C] : Windings)
         {
-            const auto Reverse = std::min({std::make_tuple(A, C, B), std::make_tuple(C, B, A), std::make_tuple(B, A, C)});
+            const auto Reverse =
+                std::min({std::make_tuple(A, C, B), std::make_tuple(C, B, A), std::make_tuple(B, A, C)});
             EXPECT_EQ(Windings.count(Reverse), 1u);
         }
     }

@@ -1,22 +1,22 @@
+#include "City/Hangar/VertigyroHangar.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Hangar/HangarShell.h"
 #include "City/Model/HangarSite.h"
-#include "City/Hangar/VertigyroHangar.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Hangar/VertigyroHangarMenuSession.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Input/NullInputBackend.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalData/CityFile.h"
-#include "Input/NullInputBackend.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
-#include "Traffic/VertigyroTrafficSystemActor.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SBox.h"
 #include "Slate/Widgets/SViewport.h"
-#include "UI/Hangar/SVertigyroHangarMenu.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
 #include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Hangar/SVertigyroHangarMenu.h"
 #include "World/GameFramework/CharacterMovementComponent.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
@@ -118,8 +118,8 @@ TEST_F(VertigyroHangarTest, WithoutAnInstallEverySectionShowsItsFlatColourAndFai
 {
     AVertigyroHangar* const Hangar = SpawnHangar();
     ASSERT_EQ(Hangar->ShellMesh->GetNumSections(), HangarShellSectionCount);
-    for (const EHangarShellSection Section :
-         {EHangarShellSection::Walls, EHangarShellSection::Roof, EHangarShellSection::Floor, EHangarShellSection::Stripe})
+    for (const EHangarShellSection Section : {EHangarShellSection::Walls, EHangarShellSection::Roof,
+                                              EHangarShellSection::Floor, EHangarShellSection::Stripe})
     {
         EXPECT_EQ(FirstVertexColor(*Hangar, Section), GetHangarFlatColor(Section).ToFColor(false));
         EXPECT_EQ(Hangar->ShellMesh->GetMaterial(static_cast<int32>(Section)), Hangar->ShellMaterial);
@@ -168,7 +168,8 @@ TEST_F(VertigyroHangarTest, SkinsComeFromTheTextureSheetAndTheStripeStaysVertexC
 TEST_F(VertigyroHangarTest, ThePilotWalkingInOpensTheScreenOnceAndClosingPutsThemOutside)
 {
     AVertigyroHangar* const Hangar = SpawnHangar();
-    AVertigyroHelicopterPawn* const Parked = World->SpawnActor<AVertigyroHelicopterPawn>(FVector(0.0, 3000.0, 0.0), FRotator());
+    AVertigyroHelicopterPawn* const Parked =
+        World->SpawnActor<AVertigyroHelicopterPawn>(FVector(0.0, 3000.0, 0.0), FRotator());
     Parked->ActiveHelicopterTypeIndex = 2;
     AVertigyroMissionSystemActor* const Missions = World->SpawnActor<AVertigyroMissionSystemActor>();
     Advance(0.5f);
@@ -308,7 +309,10 @@ protected:
     }
 
     // Tile (X, Y) of the city at its local corner with the smaller x and y.
-    static FVector TileCorner(int32 X, int32 Y) { return FVector(X * 400.0 - 25600.0, 25600.0 - Y * 400.0, SiteHeight); }
+    static FVector TileCorner(int32 X, int32 Y)
+    {
+        return FVector(X * 400.0 - 25600.0, 25600.0 - Y * 400.0, SiteHeight);
+    }
     uint8 TrafficCode(FIntPoint Tile) const { return Traffic->TileBuildingCodes[Tile.X + CityTilesPerSide * Tile.Y]; }
 
     static constexpr float SiteHeight = 1000.0f;

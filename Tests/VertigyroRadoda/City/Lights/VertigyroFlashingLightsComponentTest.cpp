@@ -79,7 +79,7 @@ TEST_F(VertigyroFlashingLightsComponentTest, PaletteIndicesBlinkInTurnThroughThe
         double Time;
         int32 Lit; // -1: dark
     };
-    const FCase Cases[] = {{0.00, 0}, {0.05, 1}, {0.10, 2}, {0.15, 3}, {0.20, 4},
+    const FCase Cases[] = {{0.00, 0}, {0.05, 1},  {0.10, 2},  {0.15, 3}, {0.20, 4},
                            {0.25, 5}, {0.30, -1}, {0.35, -1}, {0.40, 0}};
     for (const FCase& Case : Cases)
     {
@@ -94,7 +94,8 @@ TEST_F(VertigyroFlashingLightsComponentTest, PaletteIndicesBlinkInTurnThroughThe
         }
         ASSERT_EQ(CountCards(), 1);
         const FProcMeshSection* Section = Lights->MeshComponent->GetProcMeshSection(0);
-        const double CenterY = 0.5 * (Section->ProcVertexBuffer[0].Position.Y + Section->ProcVertexBuffer[2].Position.Y);
+        const double CenterY =
+            0.5 * (Section->ProcVertexBuffer[0].Position.Y + Section->ProcVertexBuffer[2].Position.Y);
         EXPECT_NEAR(CenterY, 100.0 * Case.Lit, 0.01);
         EXPECT_EQ(CountVisiblePointLights(), 1);
     }

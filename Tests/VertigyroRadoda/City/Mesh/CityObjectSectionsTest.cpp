@@ -82,8 +82,8 @@ TEST(CityObjectSections, FacesGoToTheSectionOfTheirKeyWithTheirOwnRules)
     {
         FCitySectionMap Sections;
         int32 Textured = 0;
-        const int32 Added = Append(MakeSquareObject({Case.Face}), MakeSettings(Case.bTwoSided), Keys, Sections,
-                                   Textured);
+        const int32 Added =
+            Append(MakeSquareObject({Case.Face}), MakeSettings(Case.bTwoSided), Keys, Sections, Textured);
         EXPECT_EQ(Added, Case.Triangles) << Case.Name;
         EXPECT_EQ(Textured, Case.TexturedTriangles) << Case.Name;
         if (Case.Triangles == 0)
@@ -126,9 +126,9 @@ TEST(CityObjectSections, SkipFlagsLinesAndThePlacementTurn)
     Settings.Skips.bSkipRoadSurfaceFaces = true;
     Settings.Skips.bSkipDeckMarkerFaces = true;
     Settings.Skips.bSkipLightConeFaces = true;
-    const FQuorlMeshObject Object = MakeSquareObject({MakeFace(15, {0, 1, 2}, 48), MakeFace(15, {0, 1, 2}, 128),
-                                                      MakeFace(20, {0, 1, 2}, 112), MakeFace(11, {0, 1, 2}),
-                                                      MakeFace(1, {0, 4}), MakeFace(15, {0, 1, 2}, 49)});
+    const FQuorlMeshObject Object =
+        MakeSquareObject({MakeFace(15, {0, 1, 2}, 48), MakeFace(15, {0, 1, 2}, 128), MakeFace(20, {0, 1, 2}, 112),
+                          MakeFace(11, {0, 1, 2}), MakeFace(1, {0, 4}), MakeFace(15, {0, 1, 2}, 49)});
     FCitySectionMap Sections;
     int32 Textured = 0;
     EXPECT_EQ(Append(Object, Settings, Keys, Sections, Textured, FVector(100.0, 200.0, 300.0)), 1);
@@ -141,9 +141,9 @@ TEST(CityObjectSections, DeckPlanesTakeTheHighestRoadFaceUnderTheMarkersAndRamps
     // Two horizontal road faces over the stored x-z square, at heights 1 and 3, and a marker pair
     // at height 1.5, whose ceiling of 2.5 leaves the higher face out.
     FQuorlMeshObject Object;
-    Object.Vertices = {{-One, One, -One}, {One, One, -One}, {One, One, One},      {-One, One, One},
+    Object.Vertices = {{-One, One, -One},     {One, One, -One},     {One, One, One},     {-One, One, One},
                        {-One, 3 * One, -One}, {One, 3 * One, -One}, {One, 3 * One, One}, {-One, 3 * One, One},
-                       {0, 3 * One / 2, 0}, {0, 3 * One / 2, 0}};
+                       {0, 3 * One / 2, 0},   {0, 3 * One / 2, 0}};
     Object.Faces = {MakeFace(15, {0, 1, 2, 3}, 48), MakeFace(15, {4, 5, 6, 7}, 48), MakeFace(20, {8, 9}, 112)};
     const FVector P(10.0, 20.0, 0.0);
     FCityDeckPlane Plane;

@@ -39,8 +39,8 @@ TEST(CityPowerLinesTest, WireSegmentsAndSag)
 
     FCityMeshBuffer Section;
     int32 Triangles = 0;
-    AppendPowerLineWire(Section, FVector(0.0, 0.0, 500.0), FVector(1000.0, 0.0, 500.0), 400.0f,
-                        FLinearColor::White, Triangles);
+    AppendPowerLineWire(Section, FVector(0.0, 0.0, 500.0), FVector(1000.0, 0.0, 500.0), 400.0f, FLinearColor::White,
+                        Triangles);
     EXPECT_EQ(Triangles, 48 * 8);
     double Lowest = 1e9;
     for (const FVector& Position : Section.Positions)

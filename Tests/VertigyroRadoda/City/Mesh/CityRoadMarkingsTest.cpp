@@ -31,9 +31,9 @@ TEST(CityRoadMarkingsTest, StraightPiecesGetTwoDashesAndBendsOneAlongTheChord)
         FVector2D To;
     };
     const FCase Cases[] = {
-        {29, 2, {152.0, 0.0}, {48.0, 0.0}},   // from x + 1 (the lower bit) towards x - 1
-        {30, 2, {0.0, 152.0}, {0.0, 48.0}},   // y - 1 to y + 1
-        {37, 1, {0.0, 200.0}, {200.0, 0.0}},  // y - 1 to x + 1, a dash of 0.52 of the chord at its middle
+        {29, 2, {152.0, 0.0}, {48.0, 0.0}},  // from x + 1 (the lower bit) towards x - 1
+        {30, 2, {0.0, 152.0}, {0.0, 48.0}},  // y - 1 to y + 1
+        {37, 1, {0.0, 200.0}, {200.0, 0.0}}, // y - 1 to x + 1, a dash of 0.52 of the chord at its middle
         {43, 0, {}, {}},
         {40, 0, {}, {}},
         {50, 0, {}, {}},

@@ -20,8 +20,8 @@ TEST(CityTreeSpritesTest, GroundingPointsComeFromTheLowestOpaqueRowOnBothPlanes)
     const FVector Origin(100.0, 200.0, 50.0);
     const std::vector<FVector> Points = CollectSpriteGroundingPoints(Image, Origin, 40.0, 80.0);
     // Row 2 lies at (2 * 2 / 4 - 1) * 80 = 0 above the origin; columns 1 and 3 at e = 10 and -30.
-    const std::vector<FVector> Expected = {{110.0, 200.0, 50.0}, {100.0, 210.0, 50.0},
-                                           {70.0, 200.0, 50.0},  {100.0, 170.0, 50.0}};
+    const std::vector<FVector> Expected = {
+        {110.0, 200.0, 50.0}, {100.0, 210.0, 50.0}, {70.0, 200.0, 50.0}, {100.0, 170.0, 50.0}};
     EXPECT_EQ(Points, Expected);
 
     Image.Pixels.pop_back();

@@ -65,7 +65,8 @@ TEST(CityObjectTables, ChooseTheMainAndCompanionOfEachKindOfTile)
         Tile.BitFlags = Case.BitFlags;
         bool bFirst231Placed = true;
         const FCityObjectChoiceInputs Inputs{Case.Misc, FixtureHash, true};
-        const FCityTileObjectChoice Choice = ChooseTileObjects(Tile, Case.X, Case.Y, Case.bFlat, Inputs, bFirst231Placed);
+        const FCityTileObjectChoice Choice =
+            ChooseTileObjects(Tile, Case.X, Case.Y, Case.bFlat, Inputs, bFirst231Placed);
         EXPECT_EQ(Choice.Ids.MainObjectId, Case.ExpectedMain) << Case.Name;
         EXPECT_EQ(Choice.Ids.CompanionObjectId, Case.ExpectedCompanion) << Case.Name;
         EXPECT_EQ(Choice.bDecoration, Case.bExpectedDecoration) << Case.Name;

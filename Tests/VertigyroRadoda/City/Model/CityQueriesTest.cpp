@@ -15,8 +15,8 @@ TEST(CityQueriesTest, TileTriangleSplitsFromTheFirstCornerToTheOpposite)
         float Expected;
     };
     const FCase Cases[] = {
-        {0.5f, 0.5f, 20.0f},   // on the diagonal: both triangles give h00 + (h11 - h00) / 2
-        {0.75f, 0.25f, 60.0f}, // lower-right triangle: 0 + 100 * 0.75 - 60 * 0.25
+        {0.5f, 0.5f, 20.0f},    // on the diagonal: both triangles give h00 + (h11 - h00) / 2
+        {0.75f, 0.25f, 60.0f},  // lower-right triangle: 0 + 100 * 0.75 - 60 * 0.25
         {0.25f, 0.75f, 160.0f}, // upper-left triangle: 0 - 260 * 0.25 + 300 * 0.75
         {-1.0f, 2.0f, 300.0f},  // clamped to corner (0, 1)
     };
@@ -40,8 +40,8 @@ TEST(CityQueriesTest, LocatingATileRejectsPointsOutsideTheCityOrNotFinite)
 
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     const double Inf = std::numeric_limits<double>::infinity();
-    const double Points[][2] = {{-64.0 * 400.0 - 1.0, 0.0}, {64.0 * 400.0, 0.0}, {0.0, -64.0 * 400.0},
-                                {NaN, 0.0},                 {0.0, Inf},          {1e300, -1e300}};
+    const double Points[][2] = {
+        {-64.0 * 400.0 - 1.0, 0.0}, {64.0 * 400.0, 0.0}, {0.0, -64.0 * 400.0}, {NaN, 0.0}, {0.0, Inf}, {1e300, -1e300}};
     for (const auto& Point : Points)
     {
         EXPECT_FALSE(LocateCityTile(Point[0], Point[1], 400.0f, 1e-4, Tile)) << Point[0] << ", " << Point[1];

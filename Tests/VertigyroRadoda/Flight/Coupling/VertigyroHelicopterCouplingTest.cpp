@@ -1,7 +1,7 @@
 #include "Flight/Coupling/FlightWorldCoordinates.h"
-#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Math/MathUtility.h"

@@ -52,9 +52,10 @@ TEST(VertigyroHelicopterFlightGoldenRun, ScriptedFlightMatchesTheHashList)
         bTookOff = bTookOff || !Pawn->bIsLanded;
         if ((Step + 1) % ScriptedPawnFlight::StepsPerSecond == 0)
         {
-            Text += Printf("%d %016llx mode=%d altitude=%d x=%d y=%d\n", (Step + 1) / ScriptedPawnFlight::StepsPerSecond,
-                           static_cast<unsigned long long>(Digest), static_cast<int32>(Pawn->FlightState.Mode),
-                           Pawn->FlightState.Altitude, Pawn->FlightState.X, Pawn->FlightState.Y);
+            Text +=
+                Printf("%d %016llx mode=%d altitude=%d x=%d y=%d\n", (Step + 1) / ScriptedPawnFlight::StepsPerSecond,
+                       static_cast<unsigned long long>(Digest), static_cast<int32>(Pawn->FlightState.Mode),
+                       Pawn->FlightState.Altitude, Pawn->FlightState.X, Pawn->FlightState.Y);
         }
     }
     EXPECT_TRUE(bTookOff);

@@ -36,23 +36,30 @@ TEST_F(VertigyroHelicopterComponentsTest, ComponentsComeInOrderWithTheirParents)
 {
     ASSERT_NE(Pawn, nullptr);
     std::vector<std::pair<std::string, std::string>> Expected = {
-        {"CollisionComponent", ""},     {"ModelPivot", "CollisionComponent"}, {"CameraAnchor", "ModelPivot"},
-        {"BodyMesh", "ModelPivot"},     {"MainRotor", "BodyMesh"},            {"TailRotor", "BodyMesh"},
-        {"HeliBodyMesh", "ModelPivot"}, {"HeliMainRotor", "HeliBodyMesh"},    {"HeliTailRotor", "HeliBodyMesh"},
-        {"FlashingLights", "HeliBodyMesh"}, {"HeliCannon", "HeliBodyMesh"},   {"HeliBracketMesh", "HeliBodyMesh"},
-        {"CockpitCannon", "Camera"},    {"Rope", "CollisionComponent"},
+        {"CollisionComponent", ""},        {"ModelPivot", "CollisionComponent"},
+        {"CameraAnchor", "ModelPivot"},    {"BodyMesh", "ModelPivot"},
+        {"MainRotor", "BodyMesh"},         {"TailRotor", "BodyMesh"},
+        {"HeliBodyMesh", "ModelPivot"},    {"HeliMainRotor", "HeliBodyMesh"},
+        {"HeliTailRotor", "HeliBodyMesh"}, {"FlashingLights", "HeliBodyMesh"},
+        {"HeliCannon", "HeliBodyMesh"},    {"HeliBracketMesh", "HeliBodyMesh"},
+        {"CockpitCannon", "Camera"},       {"Rope", "CollisionComponent"},
     };
     for (int32 Segment = 0; Segment < 19; ++Segment)
     {
-        Expected.push_back({(Segment < 10 ? "RopeSegment0" : "RopeSegment") + std::to_string(Segment),
-                            "CollisionComponent"});
+        Expected.push_back(
+            {(Segment < 10 ? "RopeSegment0" : "RopeSegment") + std::to_string(Segment), "CollisionComponent"});
     }
     const std::vector<std::pair<std::string, std::string>> Tail = {
-        {"Bucket", "CollisionComponent"},      {"OriginalBucket", "CollisionComponent"},
-        {"OriginalHarness", "CollisionComponent"}, {"WaterFX", "CollisionComponent"},
-        {"TearGasPool", "CollisionComponent"}, {"VuvedePool", "CollisionComponent"},
-        {"SearchLight", "ModelPivot"},         {"CameraBoom", "CameraAnchor"},
-        {"Camera", "CameraBoom"},              {"Crosshair", "CollisionComponent"},
+        {"Bucket", "CollisionComponent"},
+        {"OriginalBucket", "CollisionComponent"},
+        {"OriginalHarness", "CollisionComponent"},
+        {"WaterFX", "CollisionComponent"},
+        {"TearGasPool", "CollisionComponent"},
+        {"VuvedePool", "CollisionComponent"},
+        {"SearchLight", "ModelPivot"},
+        {"CameraBoom", "CameraAnchor"},
+        {"Camera", "CameraBoom"},
+        {"Crosshair", "CollisionComponent"},
     };
     Expected.insert(Expected.end(), Tail.begin(), Tail.end());
 

@@ -67,7 +67,8 @@ TEST(VertigyroOnFootPawnTest, ParksAHelicopterBesideItselfOnlyWithoutOneNearAndB
 {
     FBoardingScene Scene;
     EXPECT_EQ(Scene.Pilot->ParkedHelicopter, Scene.Helicopter);
-    AVertigyroOnFootPawn* const Lonely = Scene.World->SpawnActor<AVertigyroOnFootPawn>(FVector(50000.0, 0.0, 0.0), FRotator());
+    AVertigyroOnFootPawn* const Lonely =
+        Scene.World->SpawnActor<AVertigyroOnFootPawn>(FVector(50000.0, 0.0, 0.0), FRotator());
     ASSERT_NE(Lonely->ParkedHelicopter, nullptr);
     EXPECT_NE(Lonely->ParkedHelicopter, Scene.Helicopter);
     EXPECT_NEAR(Lonely->ParkedHelicopter->GetActorLocation().X, 50160.0, 1.0);

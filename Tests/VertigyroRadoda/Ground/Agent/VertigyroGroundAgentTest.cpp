@@ -3,12 +3,12 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMeshComponent.h"
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
 #include "Replay/Hooks/VertigyroReplaySample.h"
-#include "World/ShapeComponent.h"
 #include "World/SceneComponent.h"
-#include "Render/Mesh/StaticMeshComponent.h"
-#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "World/ShapeComponent.h"
 
 #include <gtest/gtest.h>
 

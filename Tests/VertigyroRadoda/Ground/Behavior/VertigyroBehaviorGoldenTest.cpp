@@ -16,9 +16,8 @@ FFakeBehaviorHost MakeGoldenHost(int32 PersonIndex)
 {
     FFakeBehaviorHost Host;
     Host.bLogCalls = false;
-    Host.AnswerFunction = [PersonIndex](int32 Slot, int32 CallIndex) {
-        return GoldenHostAnswer(PersonIndex, Slot, CallIndex);
-    };
+    Host.AnswerFunction = [PersonIndex](int32 Slot, int32 CallIndex)
+    { return GoldenHostAnswer(PersonIndex, Slot, CallIndex); };
     return Host;
 }
 

@@ -61,7 +61,8 @@ uint16 ClipWord(const char* Text)
 // The caller sets clip "True" or "Fals" by how program 601 returns through the target.
 std::function<void(FBuilder&)> ReturnThrough(uint8 Target)
 {
-    return [Target](FBuilder& B) {
+    return [Target](FBuilder& B)
+    {
         B.Program(600)
             .Call(601, 1, 2)
             .Record(SetClip, 3, 3, {ClipWord("Tr"), ClipWord("ue")})
@@ -74,7 +75,8 @@ std::function<void(FBuilder&)> ReturnThrough(uint8 Target)
 // A GOTO without selection at record 18 whose false edge leads to record 12 (clip "Old!").
 std::function<void(FBuilder&)> FailedGotoAt18(int32 ProgramId)
 {
-    return [ProgramId](FBuilder& B) {
+    return [ProgramId](FBuilder& B)
+    {
         B.Program(ProgramId);
         PadTo(B, 12, Stop).Record(SetClip, 13, 13, {ClipWord("Ol"), ClipWord("d!")});
         PadTo(B, 5, Stop).Record(Goto, 12, 12, {0}).Record(Stop, T, F);
@@ -99,9 +101,16 @@ TEST(VertigyroBehaviorInterpreter, EdgeCasesOfTheRunLoop)
 {
     const FRunCase Cases[] = {
         {"A true loop on record 0 uses the budget and stays there",
-         [](FBuilder& B) { B.Program(600).Record(Nothing, 0, 0); }, {}, 0, 1, EResult::OutOfBudget, {{600, 0}}, ""},
+         [](FBuilder& B) { B.Program(600).Record(Nothing, 0, 0); },
+         {},
+         0,
+         1,
+         EResult::OutOfBudget,
+         {{600, 0}},
+         ""},
         {"Twelve frames are pushed and the twelfth runs",
-         [](FBuilder& B) {
+         [](FBuilder& B)
+         {
              B.Program(600).Call(2001, T, F);
              for (int32 Id = 2001; Id < 2011; ++Id)
              {
@@ -109,38 +118,71 @@ TEST(VertigyroBehaviorInterpreter, EdgeCasesOfTheRunLoop)
              }
              B.Program(2011).Record(0, T, F, {0});
          },
-         {}, 0, 1, EResult::Done, {}, ""},
+         {},
+         0,
+         1,
+         EResult::Done,
+         {},
+         ""},
         {"A call from the twelfth frame restarts the state program",
-         [](FBuilder& B) {
+         [](FBuilder& B)
+         {
              B.Program(600).Call(2001, T, F);
              for (int32 Id = 2001; Id <= 2011; ++Id)
              {
                  B.Program(Id).Call(Id + 1, T, F);
              }
          },
-         {}, 0, 1, EResult::OutOfBudget, {{600, 0}}, ""},
+         {},
+         0,
+         1,
+         EResult::OutOfBudget,
+         {{600, 0}},
+         ""},
         {"Returning into a primitive runs it again instead of following an edge",
-         [](FBuilder& B) {
-             B.Program(600).Record(Stop, T, F).Record(SetClip, 2, 2, {ClipWord("Ag"), ClipWord("in")}).Record(Stop, T, F);
+         [](FBuilder& B)
+         {
+             B.Program(600)
+                 .Record(Stop, T, F)
+                 .Record(SetClip, 2, 2, {ClipWord("Ag"), ClipWord("in")})
+                 .Record(Stop, T, F);
              B.Program(910).Record(Nothing, T, F);
          },
-         {{600, 1}, {910, 0}}, 0, 1, EResult::Stopped, {{600, 2}}, "Agin"},
+         {{600, 1}, {910, 0}},
+         0,
+         1,
+         EResult::Stopped,
+         {{600, 2}},
+         "Agin"},
         {"Opcode 26 below a returning state program restarts it again",
-         [](FBuilder& B) {
+         [](FBuilder& B)
+         {
              B.Program(1000).Record(RestartState, 1, 1);
              B.Program(600).Record(Nothing, T, F);
          },
-         {{1000, 0}}, 0, 2, EResult::Yielded, {{1000, 0}, {600, 0}}, ""},
+         {{1000, 0}},
+         0,
+         2,
+         EResult::Yielded,
+         {{1000, 0}, {600, 0}},
+         ""},
         {"Target 200 returns false", ReturnThrough(200), {}, 0, 1, EResult::Stopped, {{600, 3}}, "Fals"},
         {"Target 254 returns true", ReturnThrough(T), {}, 0, 1, EResult::Stopped, {{600, 3}}, "True"},
         {"A return walk passes a missing caller as a false return",
-         [](FBuilder& B) {
+         [](FBuilder& B)
+         {
              B.Program(600).Call(601, 1, 2).Record(Stop, T, F).Record(SetClip, 1, 1, {ClipWord("Mi"), ClipWord("ss")});
              B.Program(601).Record(Nothing, T, F);
          },
-         {{600, 0}, {601, 40}, {601, 0}}, 0, 1, EResult::Stopped, {{600, 1}}, "Miss"},
+         {{600, 0}, {601, 40}, {601, 0}},
+         0,
+         1,
+         EResult::Stopped,
+         {{600, 1}},
+         "Miss"},
         {"A jump past the end pops, and the caller calls again with fresh locals",
-         [](FBuilder& B) {
+         [](FBuilder& B)
+         {
              B.Program(600).Call(601, T, F);
              B.Program(601)
                  .Expression(FBuilder::LocalKind, 0, 2, FBuilder::LiteralKind, 0, 1, 2)
@@ -148,41 +190,100 @@ TEST(VertigyroBehaviorInterpreter, EdgeCasesOfTheRunLoop)
                  .Record(Stop, T, F);
              PadTo(B, 27, Stop);
          },
-         {}, 0, 1, EResult::OutOfBudget, {{600, 0}}, ""},
+         {},
+         0,
+         1,
+         EResult::OutOfBudget,
+         {{600, 0}},
+         ""},
         {"A call of a missing program uses the budget in every run",
-         [](FBuilder& B) { B.Program(600).Call(999, T, F); }, {}, 0, 3, EResult::OutOfBudget, {{600, 0}}, ""},
+         [](FBuilder& B) { B.Program(600).Call(999, T, F); },
+         {},
+         0,
+         3,
+         EResult::OutOfBudget,
+         {{600, 0}},
+         ""},
         {"An empty stack restarts from person state -1 read as 65535",
-         [](FBuilder& B) { B.Program(600).Record(0, T, F, {0}); }, {}, -1, 1, EResult::Done, {}, ""},
+         [](FBuilder& B) { B.Program(600).Record(0, T, F, {0}); },
+         {},
+         -1,
+         1,
+         EResult::Done,
+         {},
+         ""},
         {"A missing state program ends the run empty",
-         [](FBuilder& B) { B.Program(601).Record(Stop, T, F); }, {}, 0, 1, EResult::Done, {}, ""},
+         [](FBuilder& B) { B.Program(601).Record(Stop, T, F); },
+         {},
+         0,
+         1,
+         EResult::Done,
+         {},
+         ""},
         {"An out-of-range saved record pops to a finished stack",
-         [](FBuilder& B) { B.Program(600).Record(Stop, T, F); }, {{600, -3}}, 0, 1, EResult::Done, {}, ""},
-        {"A failed GOTO at 1150 record 18 goes to 19 instead of 12", FailedGotoAt18(1150), {{1150, 18}}, 0, 1,
-         EResult::Stopped, {{1150, 19}}, ""},
-        {"The GOTO row holds only for its own program", FailedGotoAt18(1151), {{1151, 18}}, 0, 1, EResult::Stopped,
-         {{1151, 13}}, "Old!"},
+         [](FBuilder& B) { B.Program(600).Record(Stop, T, F); },
+         {{600, -3}},
+         0,
+         1,
+         EResult::Done,
+         {},
+         ""},
+        {"A failed GOTO at 1150 record 18 goes to 19 instead of 12",
+         FailedGotoAt18(1150),
+         {{1150, 18}},
+         0,
+         1,
+         EResult::Stopped,
+         {{1150, 19}},
+         ""},
+        {"The GOTO row holds only for its own program",
+         FailedGotoAt18(1151),
+         {{1151, 18}},
+         0,
+         1,
+         EResult::Stopped,
+         {{1151, 13}},
+         "Old!"},
         {"A failed GOTO at 1060 record 13 goes to 11 instead of 7",
-         [](FBuilder& B) {
+         [](FBuilder& B)
+         {
              B.Program(1060);
              PadTo(B, 11, Stop).Record(SetClip, 12, 12, {ClipWord("Ne"), ClipWord("w!")}).Record(Stop, T, F);
              B.Record(Goto, 7, 7, {0});
          },
-         {{1060, 13}}, 0, 1, EResult::Stopped, {{1060, 12}}, "New!"},
+         {{1060, 13}},
+         0,
+         1,
+         EResult::Stopped,
+         {{1060, 12}},
+         "New!"},
         {"Returning from 1102 at 1150 record 19 goes to 16 instead of 12",
-         [](FBuilder& B) {
+         [](FBuilder& B)
+         {
              B.Program(1150);
              PadTo(B, 16, Nothing).Record(SetClip, 17, 17, {ClipWord("Ne"), ClipWord("w!")}).Record(Stop, T, F);
              B.Record(Stop, T, F).Call(1102, 12, 12);
              B.Program(1102).Record(Nothing, T, F);
          },
-         {{1150, 19}}, 0, 1, EResult::Stopped, {{1150, 17}}, "New!"},
+         {{1150, 19}},
+         0,
+         1,
+         EResult::Stopped,
+         {{1150, 17}},
+         "New!"},
         {"Returning from 1102 at 1060 record 11 goes to 10 instead of 7",
-         [](FBuilder& B) {
+         [](FBuilder& B)
+         {
              B.Program(1060);
              PadTo(B, 10, Stop).Record(SetClip, 7, 7, {ClipWord("Ne"), ClipWord("w!")}).Call(1102, 7, 7);
              B.Program(1102).Record(Nothing, F, F);
          },
-         {{1060, 11}}, 0, 1, EResult::Stopped, {{1060, 7}}, "New!"},
+         {{1060, 11}},
+         0,
+         1,
+         EResult::Stopped,
+         {{1060, 7}},
+         "New!"},
     };
     for (const FRunCase& Case : Cases)
     {

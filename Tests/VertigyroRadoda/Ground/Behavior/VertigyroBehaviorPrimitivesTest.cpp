@@ -81,8 +81,16 @@ TEST(VertigyroBehaviorPrimitives, EachOpcodeAsksItsSlotAndAnswers)
         {.Opcode = 0, .Expected = EResult::Yield, .Locals = {1, 0, 0, 0}},
         {.Opcode = 0, .Operands = {3}, .Expected = EResult::True},
         {.Opcode = 1, .Operands = {0x4E6F, 0x4D6F}, .Check = Standing},
-        {.Opcode = 4, .Answers = {{4, 1}}, .ExpectedCalls = {{4, {}}}, .Expected = EResult::Yield, .Locals = {1, 0, 0, 0}},
-        {.Opcode = 4, .Answers = {{4, 0}}, .ExpectedCalls = {{4, {}}}, .Expected = EResult::False, .Locals = {1, 0, 0, 0}},
+        {.Opcode = 4,
+         .Answers = {{4, 1}},
+         .ExpectedCalls = {{4, {}}},
+         .Expected = EResult::Yield,
+         .Locals = {1, 0, 0, 0}},
+        {.Opcode = 4,
+         .Answers = {{4, 0}},
+         .ExpectedCalls = {{4, {}}},
+         .Expected = EResult::False,
+         .Locals = {1, 0, 0, 0}},
         {.Opcode = 4, .Operands = {3}, .Check = Standing},
         {.Opcode = 6},
         {.Opcode = 67},
@@ -96,7 +104,11 @@ TEST(VertigyroBehaviorPrimitives, EachOpcodeAsksItsSlotAndAnswers)
          .Locals = {1, 0, 0, 0}},
         {.Opcode = 13, .Operands = {0xFFFF}, .ExpectedCalls = {{53, {-1}}}},
         {.Opcode = 14, .Operands = {0xFFFE}, .Answers = {{9, 1}}, .ExpectedCalls = {{9, {-2}}}},
-        {.Opcode = 15, .Operands = {5, 4, 7, 2}, .Answers = {{8, 1}}, .ExpectedCalls = {{8, {5}}}, .Locals = {2, 0, 3, 0}},
+        {.Opcode = 15,
+         .Operands = {5, 4, 7, 2},
+         .Answers = {{8, 1}},
+         .ExpectedCalls = {{8, {5}}},
+         .Locals = {2, 0, 3, 0}},
         {.Opcode = 15,
          .Operands = {5, 0, 7, 2},
          .Answers = {{8, 1}},
@@ -115,21 +127,36 @@ TEST(VertigyroBehaviorPrimitives, EachOpcodeAsksItsSlotAndAnswers)
         {.Opcode = 18, .ExpectedCalls = {{10, {}}}, .Expected = EResult::False},
         {.Opcode = 18, .Setup = NoSelection},
         {.Opcode = 19, .Operands = {10}, .ExpectedCalls = {{1, {}}}},
-        {.Opcode = 19, .Operands = {0xFFFF}, .Answers = {{1, -1}}, .ExpectedCalls = {{1, {}}}, .Expected = EResult::False},
+        {.Opcode = 19,
+         .Operands = {0xFFFF},
+         .Answers = {{1, -1}},
+         .ExpectedCalls = {{1, {}}},
+         .Expected = EResult::False},
         {.Opcode = 20, .ExpectedCalls = {{1, {}}}},
         {.Opcode = 20, .Answers = {{1, 7}}, .ExpectedCalls = {{1, {}}}, .Expected = EResult::False},
         {.Opcode = 21, .Answers = {{28, 1}}, .ExpectedCalls = {{28, {}}}},
-        {.Opcode = 22, .Operands = {1, 2}, .Answers = {{2, 1}, {6, 1}}, .ExpectedCalls = {{2, {}}, {6, {}}}, .Locals = {2, 4, 6, 0}},
-        {.Opcode = 22, .Operands = {1, 2}, .Answers = {{2, 1}}, .ExpectedCalls = {{2, {}}, {6, {}}}, .Expected = EResult::False},
+        {.Opcode = 22,
+         .Operands = {1, 2},
+         .Answers = {{2, 1}, {6, 1}},
+         .ExpectedCalls = {{2, {}}, {6, {}}},
+         .Locals = {2, 4, 6, 0}},
+        {.Opcode = 22,
+         .Operands = {1, 2},
+         .Answers = {{2, 1}},
+         .ExpectedCalls = {{2, {}}, {6, {}}},
+         .Expected = EResult::False},
         {.Opcode = 23,
          .Operands = {20},
-         .Check = [](const FVertigyroPersonBehavior& B) {
-             return B.Attributes[Attribute::Agitation] == 10 && B.Attributes[Attribute::PreviousAgitation] == 7;
-         }},
+         .Check = [](const FVertigyroPersonBehavior& B)
+         { return B.Attributes[Attribute::Agitation] == 10 && B.Attributes[Attribute::PreviousAgitation] == 7; }},
         {.Opcode = 23,
          .Operands = {0xFFF6},
          .Check = [](const FVertigyroPersonBehavior& B) { return B.Attributes[Attribute::Agitation] == 0; }},
-        {.Opcode = 24, .Operands = {9, 1, 2, 3}, .Answers = {{14, 1}}, .ExpectedCalls = {{14, {5}}}, .Locals = {2, 5, 5, 7}},
+        {.Opcode = 24,
+         .Operands = {9, 1, 2, 3},
+         .Answers = {{14, 1}},
+         .ExpectedCalls = {{14, {5}}},
+         .Locals = {2, 5, 5, 7}},
         {.Opcode = 24, .Operands = {9, 1, 2, 3}, .ExpectedCalls = {{14, {5}}}, .Expected = EResult::False},
         {.Opcode = 25, .Operands = {0xFFFF}, .ExpectedCalls = {{25, {}}}},
         {.Opcode = 26, .Check = [](const FVertigyroPersonBehavior& B) { return B.Frames.size() == 1; }},
@@ -137,7 +164,8 @@ TEST(VertigyroBehaviorPrimitives, EachOpcodeAsksItsSlotAndAnswers)
          .Expected = EResult::Yield,
          .Locals = {0, 0, 0, 0},
          .Setup = [](FVertigyroPersonBehavior& B) { B.Attributes[Attribute::PersonState] = 3; },
-         .Check = [](const FVertigyroPersonBehavior& B) { return B.Frames.size() == 2 && B.Frames[1].ProgramId == 850; }},
+         .Check = [](const FVertigyroPersonBehavior& B)
+         { return B.Frames.size() == 2 && B.Frames[1].ProgramId == 850; }},
         {.Opcode = 27, .ExpectedCalls = {{15, {1.5}}}},
         {.Opcode = 27,
          .ExpectedCalls = {{15, {3.0}}},
@@ -152,19 +180,43 @@ TEST(VertigyroBehaviorPrimitives, EachOpcodeAsksItsSlotAndAnswers)
         {.Opcode = 32, .ExpectedCalls = {{12, {0}}}, .Expected = EResult::False},
         {.Opcode = 33, .Answers = {{12, 1}}, .ExpectedCalls = {{12, {1}}}},
         {.Opcode = 34, .ExpectedCalls = {{1, {}}}},
-        {.Opcode = 34, .Answers = {{1, 7}, {4, 1}}, .ExpectedCalls = {{1, {}}, {4, {}}}, .Expected = EResult::Yield, .Locals = {1, 0, 0, 0}},
-        {.Opcode = 34, .Operands = {3}, .Answers = {{1, -1}}, .ExpectedCalls = {{1, {}}}, .Expected = EResult::False, .Check = Standing},
+        {.Opcode = 34,
+         .Answers = {{1, 7}, {4, 1}},
+         .ExpectedCalls = {{1, {}}, {4, {}}},
+         .Expected = EResult::Yield,
+         .Locals = {1, 0, 0, 0}},
+        {.Opcode = 34,
+         .Operands = {3},
+         .Answers = {{1, -1}},
+         .ExpectedCalls = {{1, {}}},
+         .Expected = EResult::False,
+         .Check = Standing},
         {.Opcode = 35, .Answers = {{18, 2}}, .ExpectedCalls = {{18, {}}}, .Expected = EResult::False},
-        {.Opcode = 35, .Answers = {{18, 1}, {19, 1}}, .ExpectedCalls = {{18, {}}, {19, {}}}, .Expected = EResult::Yield},
+        {.Opcode = 35,
+         .Answers = {{18, 1}, {19, 1}},
+         .ExpectedCalls = {{18, {}}, {19, {}}},
+         .Expected = EResult::Yield},
         {.Opcode = 35, .Operands = {0xFFFF}, .ExpectedCalls = {{19, {}}}, .Expected = EResult::False},
-        {.Opcode = 36, .Operands = {0xFFFB, 1}, .Answers = {{17, 1}}, .ExpectedCalls = {{17, {-5}}}, .Locals = {2, 3, 0, 0}},
+        {.Opcode = 36,
+         .Operands = {0xFFFB, 1},
+         .Answers = {{17, 1}},
+         .ExpectedCalls = {{17, {-5}}},
+         .Locals = {2, 3, 0, 0}},
         {.Opcode = 37,
          .ExpectedCalls = {{47, {}}},
          .Expected = EResult::Stop,
          .Check = [](const FVertigyroPersonBehavior& B) { return B.bWrittenOff && !B.bEnded; }},
-        {.Opcode = 38, .Answers = {{23, 1}}, .ExpectedCalls = {{23, {}}}, .Expected = EResult::Yield, .Locals = {1, 0, 0, 0}},
+        {.Opcode = 38,
+         .Answers = {{23, 1}},
+         .ExpectedCalls = {{23, {}}},
+         .Expected = EResult::Yield,
+         .Locals = {1, 0, 0, 0}},
         {.Opcode = 38, .Answers = {{23, 2}}, .ExpectedCalls = {{23, {}}}, .Locals = {1, 0, 0, 0}},
-        {.Opcode = 38, .Answers = {{23, 3}}, .ExpectedCalls = {{23, {}}}, .Expected = EResult::False, .Locals = {1, 0, 0, 0}},
+        {.Opcode = 38,
+         .Answers = {{23, 3}},
+         .ExpectedCalls = {{23, {}}},
+         .Expected = EResult::False,
+         .Locals = {1, 0, 0, 0}},
         {.Opcode = 38, .ExpectedCalls = {{23, {}}}, .Expected = EResult::False, .Locals = {1, 0, 0, 0}},
         {.Opcode = 38, .Expected = EResult::False, .Setup = NoSelection},
         {.Opcode = 38, .Operands = {3}, .Expected = EResult::False, .Check = Standing},
@@ -293,23 +345,23 @@ TEST(VertigyroBehaviorPrimitives, ExpressionOperatorsByOperandKind)
     constexpr uint16 V = FBuilder::LocalKind;
     // Attribute 20 holds 32767, attribute 21 holds -32768, local 1 holds -1, local 2 holds 3.
     const FExpressionCase Cases[] = {
-        {A, 20, 0, V, 1, true, 32767},      // signed: 32767 > -1
-        {A, 21, 1, V, 1, true, -32768},     // -32768 < -1
-        {V, 1, 2, L, 0xFFFF, true, -1},     // a literal reads as signed too
-        {A, 20, 3, L, 1, true, -32768},     // 32767 + 1 wraps
-        {A, 21, 4, L, 1, true, 32767},      // -32768 - 1 wraps
-        {A, 20, 6, V, 2, true, 32765},      // low 16 bits of 98301
-        {A, 21, 7, V, 1, true, -32768},     // -32768 / -1 stays
-        {V, 2, 7, L, 0, true, 3},           // division by zero leaves it
-        {V, 2, 7, L, 0xFFFE, true, -1},     // 3 / -2 truncates toward zero
-        {V, 1, 5, A, 20, true, 32767},      // assign
-        {V, 1, 200, L, 9, true, 9},         // operators above 8 assign
-        {L, 5, 5, L, 9, true, 0},           // a literal is no destination
-        {A, 48, 5, L, 9, true, 0},          // nor an attribute out of range
-        {V, 10, 3, L, 9, true, 0},          // nor a local out of range
-        {4, 1, 5, L, 9, true, 0},           // nor an unknown kind
-        {V, 1, 2, 4, 1, false, -1},         // an unknown kind reads 0
-        {V, 1, 2, A, 48, false, -1},        // so does an attribute out of range
+        {A, 20, 0, V, 1, true, 32767},  // signed: 32767 > -1
+        {A, 21, 1, V, 1, true, -32768}, // -32768 < -1
+        {V, 1, 2, L, 0xFFFF, true, -1}, // a literal reads as signed too
+        {A, 20, 3, L, 1, true, -32768}, // 32767 + 1 wraps
+        {A, 21, 4, L, 1, true, 32767},  // -32768 - 1 wraps
+        {A, 20, 6, V, 2, true, 32765},  // low 16 bits of 98301
+        {A, 21, 7, V, 1, true, -32768}, // -32768 / -1 stays
+        {V, 2, 7, L, 0, true, 3},       // division by zero leaves it
+        {V, 2, 7, L, 0xFFFE, true, -1}, // 3 / -2 truncates toward zero
+        {V, 1, 5, A, 20, true, 32767},  // assign
+        {V, 1, 200, L, 9, true, 9},     // operators above 8 assign
+        {L, 5, 5, L, 9, true, 0},       // a literal is no destination
+        {A, 48, 5, L, 9, true, 0},      // nor an attribute out of range
+        {V, 10, 3, L, 9, true, 0},      // nor a local out of range
+        {4, 1, 5, L, 9, true, 0},       // nor an unknown kind
+        {V, 1, 2, 4, 1, false, -1},     // an unknown kind reads 0
+        {V, 1, 2, A, 48, false, -1},    // so does an attribute out of range
     };
     for (const FExpressionCase& Case : Cases)
     {
@@ -319,7 +371,8 @@ TEST(VertigyroBehaviorPrimitives, ExpressionOperatorsByOperandKind)
         Behavior.Frames.back().Locals[1] = -1;
         Behavior.Frames.back().Locals[2] = 3;
         FBuilder Builder;
-        Builder.Program(1).Expression(Case.LeftKind, Case.LeftIndex, Case.Operator, Case.RightKind, Case.RightIndex, 0, 0);
+        Builder.Program(1).Expression(Case.LeftKind, Case.LeftIndex, Case.Operator, Case.RightKind, Case.RightIndex, 0,
+                                      0);
         const FVertigyroBehaviorRecord& Record = Builder.Build().at(1).Instructions[0];
         const std::string Name = std::to_string(Case.LeftKind) + ":" + std::to_string(Case.LeftIndex) + " op " +
                                  std::to_string(Case.Operator) + " " + std::to_string(Case.RightKind) + ":" +

@@ -1,5 +1,5 @@
-#include "Replay/Hooks/VertigyroReplayFrameTime.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
+#include "Replay/Hooks/VertigyroReplayFrameTime.h"
 
 #include "Object/ObjectGlobals.h"
 

@@ -156,9 +156,9 @@ TEST_F(VertigyroTrafficFarPopulationTest, AFarCarFacesItsTargetNodeFromEveryQuar
     const FVector Target = Traffic->RoadNodes[To].WorldPosition;
     // Offsets of the car from its target, far beyond one step; a half turn exactly and just
     // short of it on either side.
-    const FVector Offsets[] = {{-5000.0, 0.0, 0.0},   {5000.0, 0.0, 0.0},    {0.0, -5000.0, 0.0},
-                               {0.0, 5000.0, 0.0},    {-3000.0, 4000.0, 0.0}, {3000.0, 4000.0, 0.0},
-                               {3000.0, -4000.0, 0.0}, {4999.0, 1e-6, 0.0},   {4999.0, -1e-6, 0.0},
+    const FVector Offsets[] = {{-5000.0, 0.0, 0.0},    {5000.0, 0.0, 0.0},     {0.0, -5000.0, 0.0},
+                               {0.0, 5000.0, 0.0},     {-3000.0, 4000.0, 0.0}, {3000.0, 4000.0, 0.0},
+                               {3000.0, -4000.0, 0.0}, {4999.0, 1e-6, 0.0},    {4999.0, -1e-6, 0.0},
                                {-4999.0, -1e-6, 0.0}};
     Traffic->FarPedestrianRecords.clear();
     Traffic->FarVehicleRecords.clear();

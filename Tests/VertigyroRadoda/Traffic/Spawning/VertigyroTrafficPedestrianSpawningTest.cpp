@@ -2,8 +2,8 @@
 
 #include "Collision/CollisionProfile.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "World/World.h"
 
 #include "Engine/Collision/CollisionTestPrimitives.h"

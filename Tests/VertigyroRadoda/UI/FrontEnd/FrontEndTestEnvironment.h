@@ -6,12 +6,12 @@
 #include "Fixtures/FrontEndArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"
-#include "Fixtures/WaveFileWriter.h"
 #include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/WaveFileWriter.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SWindow.h"
-#include "UI/FrontEnd/VertigyroFrontEndPage.h"
 #include "UI/Art/VertigyroHangarArt.h"
+#include "UI/FrontEnd/VertigyroFrontEndPage.h"
 #include "World/GameFramework/GameModeBase.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,10 @@ public:
         FSlateApplication::Get().OnKeyUp(Pressed, 0, false, KeyboardMouseInputDeviceId);
         return bHandled;
     }
-    void Hover(const FVector2D& Position) { FSlateApplication::Get().OnMouseMove(Position, KeyboardMouseInputDeviceId); }
+    void Hover(const FVector2D& Position)
+    {
+        FSlateApplication::Get().OnMouseMove(Position, KeyboardMouseInputDeviceId);
+    }
     void Click(const FVector2D& Position)
     {
         Hover(Position);

@@ -106,7 +106,8 @@ TEST_F(CareerLeafWidgetsTest, RoundedMovieFollowsItsRenderTransformAndDrawsNothi
 
     FSlateBrush Untextured;
     Untextured.SetImageSize(FVector2D(200, 108));
-    EXPECT_TRUE(PaintAt(SNew(SVertigyroRoundedMovie).Brush(&Untextured), FVector2D(200, 108)).GetDrawElements().empty());
+    EXPECT_TRUE(
+        PaintAt(SNew(SVertigyroRoundedMovie).Brush(&Untextured), FVector2D(200, 108)).GetDrawElements().empty());
     const auto Bare = SNew(SVertigyroRoundedMovie);
     EXPECT_TRUE(PaintAt(Bare, FVector2D(200, 108)).GetDrawElements().empty());
     Bare->SlatePrepass(1.0f);
@@ -121,15 +122,16 @@ TEST_F(CareerLeafWidgetsTest, HighlightCoverageIsASmoothStepAcrossTheHoleEdge)
         double Distance;
         double Coverage;
     };
-    for (const FCase& Case : {FCase{-3, 0}, FCase{-2, 0}, FCase{-1, 0.15625}, FCase{0, 0.5}, FCase{1, 0.84375},
-                              FCase{2, 1}, FCase{5, 1}})
+    for (const FCase& Case :
+         {FCase{-3, 0}, FCase{-2, 0}, FCase{-1, 0.15625}, FCase{0, 0.5}, FCase{1, 0.84375}, FCase{2, 1}, FCase{5, 1}})
     {
         EXPECT_NEAR(SVertigyroHollowHighlight::Coverage(Case.Distance), Case.Coverage, 1e-9) << Case.Distance;
     }
     // Slot 0's hole: centre (123, 74), half sizes (100, 54), radius 10.
     EXPECT_NEAR(SVertigyroHollowHighlight::SignedDistance(123, 74, 123, 74, 100, 54, 10), -54, 1e-9);
     EXPECT_NEAR(SVertigyroHollowHighlight::SignedDistance(0, 74, 123, 74, 100, 54, 10), 23, 1e-9);
-    EXPECT_NEAR(SVertigyroHollowHighlight::SignedDistance(23, 20, 123, 74, 100, 54, 10), 10 * (std::sqrt(2.0) - 1), 1e-9)
+    EXPECT_NEAR(SVertigyroHollowHighlight::SignedDistance(23, 20, 123, 74, 100, 54, 10), 10 * (std::sqrt(2.0) - 1),
+                1e-9)
         << "the hole's corner is rounded";
 }
 

@@ -96,10 +96,10 @@ TEST_F(CareerSelectTest, ArrowsMoveBetweenSlotsWithOneSoundAPress)
         int32 To;
     };
     const FCase Cases[] = {
-        {{3, 4, 5}, 1, &EKeys::Down, 2}, {{3, 4, 5}, 1, &EKeys::Up, 0},    {{3, 4, 5}, 0, &EKeys::Left, 2},
+        {{3, 4, 5}, 1, &EKeys::Down, 2},  {{3, 4, 5}, 1, &EKeys::Up, 0},    {{3, 4, 5}, 0, &EKeys::Left, 2},
         {{3, 4, 5}, 0, &EKeys::Right, 1}, {{3, 4, 5}, 2, &EKeys::Right, 0}, {{3, 4, 5}, 2, &EKeys::Left, 1},
-        {{3, 4, 5}, 0, &EKeys::Down, 2}, {{3, 4, 5}, 2, &EKeys::Up, 0},     {{3, 4, 5}, 2, &EKeys::Down, 0},
-        {{3, 4}, 0, &EKeys::Up, 1},       {{3, 4}, 1, &EKeys::Left, 0},      {{3, 4}, 0, &EKeys::Right, 1},
+        {{3, 4, 5}, 0, &EKeys::Down, 2},  {{3, 4, 5}, 2, &EKeys::Up, 0},    {{3, 4, 5}, 2, &EKeys::Down, 0},
+        {{3, 4}, 0, &EKeys::Up, 1},       {{3, 4}, 1, &EKeys::Left, 0},     {{3, 4}, 0, &EKeys::Right, 1},
         {{3}, 0, &EKeys::Down, 0},        {{}, 0, &EKeys::Left, 0},
     };
     for (const FCase& Case : Cases)
@@ -225,7 +225,9 @@ TEST_F(CareerSelectTest, TextsNameTheSelectedCityAndItsLevel)
 
 TEST_F(CareerSelectTest, WithoutArtHotspotsTextsAndButtonsStillWork)
 {
-    Page = SNew(SVertigyroCareerSelect).CityIds({5, 2}).OnCityChosen_Lambda([this](int32 City) { Chosen.push_back(City); });
+    Page = SNew(SVertigyroCareerSelect)
+               .CityIds({5, 2})
+               .OnCityChosen_Lambda([this](int32 City) { Chosen.push_back(City); });
     Env.Show(Page);
     EXPECT_TRUE(Find("SVertigyroHollowHighlight").empty());
     EXPECT_TRUE(Find("SVertigyroRoundedMovie").empty());

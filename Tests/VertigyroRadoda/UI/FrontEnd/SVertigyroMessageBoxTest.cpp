@@ -65,9 +65,10 @@ TEST(MessageBoxTest, KeysAnswerByTheKindOfBox)
         int32 Yes;
     };
     const FCase Cases[] = {
-        {false, &EKeys::Enter, true, 1, 0},  {false, &EKeys::Escape, true, 1, 0}, {false, &EKeys::SpaceBar, true, 1, 0},
-        {false, &EKeys::Tab, false, 0, 0},   {true, &EKeys::Enter, true, 0, 1},   {true, &EKeys::Escape, true, 1, 0},
-        {true, &EKeys::SpaceBar, true, 1, 0}, {true, &EKeys::Y, false, 0, 0},
+        {false, &EKeys::Enter, true, 1, 0},    {false, &EKeys::Escape, true, 1, 0},
+        {false, &EKeys::SpaceBar, true, 1, 0}, {false, &EKeys::Tab, false, 0, 0},
+        {true, &EKeys::Enter, true, 0, 1},     {true, &EKeys::Escape, true, 1, 0},
+        {true, &EKeys::SpaceBar, true, 1, 0},  {true, &EKeys::Y, false, 0, 0},
     };
     for (const FCase& Case : Cases)
     {
@@ -97,7 +98,8 @@ TEST(MessageBoxTest, PlainPanelIsCentredAndGrowsDownForALongWord)
         PaintAt(Box, FVector2D(640, 480));
         PaintAt(Box, FVector2D(640, 480));
         std::vector<std::shared_ptr<SWidget>> Borders;
-        Collect(Box, [](const SWidget& Widget) { return Widget.GetType() == FName("SBorder"); }, Borders);
+        Collect(
+            Box, [](const SWidget& Widget) { return Widget.GetType() == FName("SBorder"); }, Borders);
         EXPECT_FALSE(Borders.empty());
         return Borders.empty() ? FSlateRect() : PaintedRect(Borders[0]);
     };
@@ -112,7 +114,8 @@ TEST(MessageBoxTest, PlainPanelIsCentredAndGrowsDownForALongWord)
 
     // Yes then No are the box's buttons, in that order, and answer like the keys.
     std::vector<std::shared_ptr<SWidget>> Buttons;
-    Collect(Short, [](const SWidget& Widget) { return Widget.GetType() == FName("SButton"); }, Buttons);
+    Collect(
+        Short, [](const SWidget& Widget) { return Widget.GetType() == FName("SButton"); }, Buttons);
     ASSERT_EQ(Buttons.size(), 2u);
     EXPECT_LT(PaintedRect(Buttons[0]).Left, PaintedRect(Buttons[1]).Left);
 }
@@ -130,8 +133,10 @@ TEST(MessageBoxTest, OriginalArtLaysTheBoxOutOnItsBitmap)
     const std::shared_ptr<SVertigyroMessageBox> Box = MakeBox(Art, false, &Answers);
     PaintAt(Box, FVector2D(640, 480));
     std::vector<std::shared_ptr<SWidget>> Images, Buttons;
-    Collect(Box, [](const SWidget& Widget) { return Widget.GetType() == FName("SImage"); }, Images);
-    Collect(Box, [](const SWidget& Widget) { return Widget.GetType() == FName("SButton"); }, Buttons);
+    Collect(
+        Box, [](const SWidget& Widget) { return Widget.GetType() == FName("SImage"); }, Images);
+    Collect(
+        Box, [](const SWidget& Widget) { return Widget.GetType() == FName("SButton"); }, Buttons);
     ASSERT_FALSE(Images.empty());
     const FSlateRect Bitmap = PaintedRect(Images[0]);
     EXPECT_NEAR(Bitmap.Left, 88, 1e-3);

@@ -8,8 +8,8 @@
 #include "Slate/Widgets/Input/SButton.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/SLeafWidget.h"
-#include "UI/Menu/SVertigyroNavigableMenu.h"
 #include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
 
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"
@@ -69,10 +69,18 @@ TEST(FrontEndPageTest, FontsListStepsAndKeys)
         int32 Expected;
     };
     const FStepCase Steps[] = {
-        {ENav::Next, 4, 5, 0},           {ENav::Next, 1, 5, 2},   {ENav::Previous, 0, 5, 4},
-        {ENav::Previous, 3, 5, 2},       {ENav::PreviousNoWrap, 0, 5, -1}, {ENav::PreviousNoWrap, 3, 5, 2},
-        {ENav::First, 3, 5, 0},          {ENav::Last, 2, 5, 4},   {ENav::None, 2, 5, -1},
-        {ENav::Next, 0, 0, -1},          {ENav::Last, 0, -3, -1}, {ENav::First, 0, 0, -1},
+        {ENav::Next, 4, 5, 0},
+        {ENav::Next, 1, 5, 2},
+        {ENav::Previous, 0, 5, 4},
+        {ENav::Previous, 3, 5, 2},
+        {ENav::PreviousNoWrap, 0, 5, -1},
+        {ENav::PreviousNoWrap, 3, 5, 2},
+        {ENav::First, 3, 5, 0},
+        {ENav::Last, 2, 5, 4},
+        {ENav::None, 2, 5, -1},
+        {ENav::Next, 0, 0, -1},
+        {ENav::Last, 0, -3, -1},
+        {ENav::First, 0, 0, -1},
     };
     for (const FStepCase& Case : Steps)
     {

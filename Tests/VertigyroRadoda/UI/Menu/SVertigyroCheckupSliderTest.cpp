@@ -60,7 +60,8 @@ TEST_F(CheckupSliderTest, ValuesAndStepsFollowTheirRules)
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        const auto Slider = PlaceSlider(SVertigyroCheckupSlider::FArguments().Orientation(Case.Orientation).Locked(Case.bLocked));
+        const auto Slider =
+            PlaceSlider(SVertigyroCheckupSlider::FArguments().Orientation(Case.Orientation).Locked(Case.bLocked));
         Slider->SetValue(Case.Start);
         Changes.clear();
         Slider->ApplyAnalogInput(Case.Step);
@@ -130,8 +131,9 @@ TEST_F(CheckupSliderTest, ClicksAndDragsFollowThePointer)
     EXPECT_FLOAT_EQ(Slider->GetValue(), 0.75f) << "no drag after the release";
 
     // Another button is consumed without effect.
-    EXPECT_TRUE(Slider->OnMouseButtonDown(Slider->GetCachedGeometry(),
-                                          MakePointer(FVector2D(SliderX + 15, SliderY + 109), EKeys::RightMouseButton))
+    EXPECT_TRUE(Slider
+                    ->OnMouseButtonDown(Slider->GetCachedGeometry(),
+                                        MakePointer(FVector2D(SliderX + 15, SliderY + 109), EKeys::RightMouseButton))
                     .IsEventHandled());
     EXPECT_FLOAT_EQ(Slider->GetValue(), 0.75f);
     EXPECT_FALSE(Slider->HasMouseCapture());
@@ -164,7 +166,8 @@ TEST_F(CheckupSliderTest, LockedSliderConsumesClicksAndPaintsDisabled)
                   return FReply::Handled();
               }),
           SliderX, SliderY, SliderW, SliderH);
-    const auto Slider = PlaceSlider(SVertigyroCheckupSlider::FArguments().ThumbBrush(&Thumb).TrackBrush(&Track).Locked(true));
+    const auto Slider =
+        PlaceSlider(SVertigyroCheckupSlider::FArguments().ThumbBrush(&Thumb).TrackBrush(&Track).Locked(true));
     Slider->SetValue(0.5f);
     Changes.clear();
     Click(SliderX + 15, SliderY + 1);

@@ -72,7 +72,11 @@ TEST(NavigableMenuSearchTest, PicksByForwardDistanceSidewaysOffsetAndGap)
     const FCase Cases[] = {
         {"no current gives the first", {Origin, Rect(20, 0, 30, 10)}, -1, Right, 0},
         {"an empty list gives none", {}, -1, Right, -1},
-        {"less sideways offset wins at equal distance", {Origin, Rect(20, 6, 30, 16), Rect(20, 3, 30, 13)}, 0, Right, 2},
+        {"less sideways offset wins at equal distance",
+         {Origin, Rect(20, 6, 30, 16), Rect(20, 3, 30, 13)},
+         0,
+         Right,
+         2},
         {"identical scores keep the earlier", {Origin, Rect(20, 5, 30, 15), Rect(20, -5, 30, 5)}, 0, Right, 1},
         {"nothing further keeps the current (no wrap)", {Rect(0, 0, 10, 10), Rect(20, 0, 30, 10)}, 1, Right, 1},
         {"exactly 1 ahead is no candidate", {Origin, Rect(1, 20, 11, 30)}, 0, Right, 0},
@@ -85,7 +89,8 @@ TEST(NavigableMenuSearchTest, PicksByForwardDistanceSidewaysOffsetAndGap)
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        EXPECT_EQ(SVertigyroNavigableMenu::FindItemInDirection(Case.Rects, Case.Current, Case.Direction), Case.Expected);
+        EXPECT_EQ(SVertigyroNavigableMenu::FindItemInDirection(Case.Rects, Case.Current, Case.Direction),
+                  Case.Expected);
     }
 }
 
@@ -135,20 +140,20 @@ protected:
         CheckBox = Add(SNew(SCheckBox), 100, 120, 40, 40);
         Slider = Add(SNew(SVertigyroCheckupSlider), 300, 120, 30, 118);
         Add(SNew(SVertigyroCheckupSlider).Locked(true), 400, 120, 30, 118);
-        Combo = Add(SNew(SComboBox<FItem>)
-                        .OptionsSource(&Options)
-                        .OnGenerateWidget_Lambda([](FItem Item) { return SNew(STextBlock).Text(FText::FromString(*Item)); })
-                        .OnSelectionChanged_Lambda(
-                            [this](FItem Item, ESelectInfo::Type)
+        Combo =
+            Add(SNew(SComboBox<FItem>)
+                    .OptionsSource(&Options)
+                    .OnGenerateWidget_Lambda([](FItem Item) { return SNew(STextBlock).Text(FText::FromString(*Item)); })
+                    .OnSelectionChanged_Lambda(
+                        [this](FItem Item, ESelectInfo::Type)
+                        {
+                            Picked = Item;
+                            if (OnPick)
                             {
-                                Picked = Item;
-                                if (OnPick)
-                                {
-                                    OnPick();
-                                }
-                            })
-                        [SNew(STextBlock).Text(FText::FromString("Pick"))],
-                    500, 120, 100, 30);
+                                OnPick();
+                            }
+                        })[SNew(STextBlock).Text(FText::FromString("Pick"))],
+                500, 120, 100, 30);
         List = SNew(SListView<FItem>)
                    .ListItemsSource(&Options)
                    .OnGenerateRow_Lambda(
@@ -157,17 +162,19 @@ protected:
         ScrollBox = Add(SNew(SScrollBox) + SScrollBox::Slot()[SNew(SBox).HeightOverride(std::optional<float>(150.0f))] +
                             SScrollBox::Slot()[SNew(SBox).HeightOverride(std::optional<float>(60.0f))[List]],
                         100, 300, 200, 100);
-        TextBox = Add(SNew(SEditableTextBox).OnTextCommitted_Lambda([this](const FText& Text, ETextCommit::Type How)
-                                                                    {
-                                                                        if (How == ETextCommit::OnEnter)
-                                                                        {
-                                                                            Commits.push_back(Text.ToString());
-                                                                        }
-                                                                        if (OnCommit)
-                                                                        {
-                                                                            OnCommit();
-                                                                        }
-                                                                    }),
+        TextBox = Add(SNew(SEditableTextBox)
+                          .OnTextCommitted_Lambda(
+                              [this](const FText& Text, ETextCommit::Type How)
+                              {
+                                  if (How == ETextCommit::OnEnter)
+                                  {
+                                      Commits.push_back(Text.ToString());
+                                  }
+                                  if (OnCommit)
+                                  {
+                                      OnCommit();
+                                  }
+                              }),
                       300, 420, 150, 30);
         Add(SNew(SButton).Visibility(EVisibility::Collapsed), 500, 420, 100, 40);
         Add(SNew(SButton).IsEnabled(false), 500, 300, 100, 40);
@@ -236,12 +243,13 @@ TEST_F(NavigableMenuTest, WalkFindsTheItemsInTheOrderThePageAddedThem)
 {
     std::vector<std::shared_ptr<SWidget>> Items;
     Menu->CollectFocusableItems(Menu, Menu->GetCachedGeometry(), Items);
-    const std::vector<std::shared_ptr<SWidget>> Expected = {ButtonA, ButtonB, ButtonC, CheckBox, Slider,
-                                                            Combo,   List,    TextBox};
+    const std::vector<std::shared_ptr<SWidget>> Expected = {ButtonA, ButtonB, ButtonC, CheckBox,
+                                                            Slider,  Combo,   List,    TextBox};
     ASSERT_EQ(Items.size(), Expected.size());
     for (std::size_t Index = 0; Index < Items.size(); ++Index)
     {
-        EXPECT_EQ(Items[Index].get(), Expected[Index].get()) << "item " << Index << ": " << Items[Index]->GetTypeAsString();
+        EXPECT_EQ(Items[Index].get(), Expected[Index].get())
+            << "item " << Index << ": " << Items[Index]->GetTypeAsString();
     }
 
     // A hidden container hides what is inside it; a zero-sized item is ignored.
@@ -286,8 +294,9 @@ TEST_F(NavigableMenuTest, BottomFaceClicksOnceWhileHeld)
 TEST_F(NavigableMenuTest, ControllerNavigationMovesAndStopsOtherNavigationIsLeft)
 {
     const FGeometry& Geometry = Menu->GetCachedGeometry();
-    const auto Navigate = [&](EUINavigation Type, EUINavigationGenesis Genesis)
-    { return Menu->OnNavigation(Geometry, FNavigationEvent(FModifierKeysState(), 0, Type, Genesis)).GetBoundaryRule(); };
+    const auto Navigate = [&](EUINavigation Type, EUINavigationGenesis Genesis) {
+        return Menu->OnNavigation(Geometry, FNavigationEvent(FModifierKeysState(), 0, Type, Genesis)).GetBoundaryRule();
+    };
     EXPECT_EQ(Navigate(EUINavigation::Down, EUINavigationGenesis::Controller), EUINavigationRule::Stop);
     EXPECT_EQ(Current(), CheckBox.get());
     EXPECT_EQ(Navigate(EUINavigation::Next, EUINavigationGenesis::Controller), EUINavigationRule::Stop);
@@ -299,7 +308,8 @@ TEST_F(NavigableMenuTest, ControllerNavigationMovesAndStopsOtherNavigationIsLeft
     EXPECT_FALSE(Menu->IsGamepadNavigation());
 
     // The left stick reaches the menu as controller navigation.
-    App().OnControllerAnalog(EKeys::Gamepad_LeftX, PrimaryPlatformUserId, FInputDeviceId::CreateFromInternalId(1), 0.9f);
+    App().OnControllerAnalog(EKeys::Gamepad_LeftX, PrimaryPlatformUserId, FInputDeviceId::CreateFromInternalId(1),
+                             0.9f);
     EXPECT_EQ(Current(), Slider.get());
     EXPECT_TRUE(Menu->IsGamepadNavigation());
 }

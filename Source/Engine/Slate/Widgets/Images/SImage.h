@@ -16,7 +16,10 @@ public:
     void Construct(const FArguments& InArgs);
     void SetImage(TAttribute<const FSlateBrush*> InImage) { Image = std::move(InImage); }
     void SetColorAndOpacity(TAttribute<FSlateColor> InColor) { ColorAndOpacity = std::move(InColor); }
-    void SetDesiredSizeOverride(TAttribute<std::optional<FVector2D>> InSize) { DesiredSizeOverride = std::move(InSize); }
+    void SetDesiredSizeOverride(TAttribute<std::optional<FVector2D>> InSize)
+    {
+        DesiredSizeOverride = std::move(InSize);
+    }
 
 protected:
     FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;

@@ -61,8 +61,9 @@ int32 SButton::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry
     {
         Brush = &Style->Hovered;
     }
-    const FLinearColor Tint = MultiplyColors(ButtonColorAndOpacity.Get(FLinearColor::White).GetColor(InWidgetStyle.GetForegroundColor()),
-                                             InWidgetStyle.GetColorAndOpacityTint());
+    const FLinearColor Tint =
+        MultiplyColors(ButtonColorAndOpacity.Get(FLinearColor::White).GetColor(InWidgetStyle.GetForegroundColor()),
+                       InWidgetStyle.GetColorAndOpacityTint());
     FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Brush,
                                GetDrawEffects(bParentEnabled), Tint);
     return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1, InWidgetStyle,

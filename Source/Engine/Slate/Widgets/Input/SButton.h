@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Slate/Types/SlateDelegates.h"
 #include "Slate/Styling/SlateTypes.h"
+#include "Slate/Types/SlateDelegates.h"
 #include "Slate/Widgets/SCompoundWidget.h"
-
 
 // Content over the style's brush for its state (normal, hovered, pressed, disabled). A click is a
 // left press and release over the button (the mouse is captured between them); Space, Enter and

@@ -41,10 +41,11 @@ void SCheckBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedCh
 {
     const double BoxWidth = GetImage().ImageSize.X;
     const FVector2D Allotted = AllottedGeometry.GetLocalSize();
-    const FAlignedChild Aligned = AlignChild(FVector2D(std::max(0.0, Allotted.X - BoxWidth), Allotted.Y),
-                                             ChildSlot.Widget->GetDesiredSize(), ChildSlot.SlotPadding.Get(),
-                                             ChildSlot.HAlignment, ChildSlot.VAlignment);
-    ArrangedChildren.AddWidget(AllottedGeometry, ChildSlot.Widget, Aligned.Offset + FVector2D(BoxWidth, 0.0), Aligned.Size);
+    const FAlignedChild Aligned =
+        AlignChild(FVector2D(std::max(0.0, Allotted.X - BoxWidth), Allotted.Y), ChildSlot.Widget->GetDesiredSize(),
+                   ChildSlot.SlotPadding.Get(), ChildSlot.HAlignment, ChildSlot.VAlignment);
+    ArrangedChildren.AddWidget(AllottedGeometry, ChildSlot.Widget, Aligned.Offset + FVector2D(BoxWidth, 0.0),
+                               Aligned.Size);
 }
 
 int32 SCheckBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Slate/Types/SlateDelegates.h"
 #include "Slate/Styling/SlateTypes.h"
+#include "Slate/Types/SlateDelegates.h"
 #include "Slate/Widgets/SCompoundWidget.h"
-
 
 // A box that toggles between checked and unchecked on a click or Space/Enter, with optional
 // content beside it. A bound IsChecked only reports; the owner changes it in OnCheckStateChanged.

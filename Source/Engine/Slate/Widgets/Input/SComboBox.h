@@ -17,7 +17,8 @@ public:
     using FOnGenerateWidget = TDelegate<std::shared_ptr<SWidget>(OptionType)>;
     using FOnSelectionChanged = TDelegate<void(OptionType, ESelectInfo::Type)>;
 
-    SLATE_BEGIN_ARGS(SComboBox) : _ComboBoxStyle(nullptr), _OptionsSource(nullptr), _IsFocusable(true), _MaxListHeight(300.0f)
+    SLATE_BEGIN_ARGS(SComboBox)
+        : _ComboBoxStyle(nullptr), _OptionsSource(nullptr), _IsFocusable(true), _MaxListHeight(300.0f)
     {
     }
     SLATE_STYLE_ARGUMENT(FComboBoxStyle, ComboBoxStyle)
@@ -33,7 +34,8 @@ public:
 
     void Construct(const FArguments& InArgs)
     {
-        Style = InArgs._ComboBoxStyle ? InArgs._ComboBoxStyle : &FCoreStyle::Get().GetWidgetStyle<FComboBoxStyle>("ComboBox");
+        Style = InArgs._ComboBoxStyle ? InArgs._ComboBoxStyle
+                                      : &FCoreStyle::Get().GetWidgetStyle<FComboBoxStyle>("ComboBox");
         OptionsSource = InArgs._OptionsSource;
         OnGenerateWidget = InArgs._OnGenerateWidget;
         OnSelectionChanged = InArgs._OnSelectionChanged;
@@ -61,15 +63,17 @@ public:
                     }
                 });
         const std::shared_ptr<SWidget> MenuContent =
-            SNew(SBorder).BorderImage(&Style->MenuBackground).Padding(FMargin(1.0f))
-                [SNew(SBox).MaxDesiredHeight(std::optional<float>(MaxListHeight))[List]];
-        SetContent(SAssignNew(Anchor, SMenuAnchor)
-                       .MenuContent(MenuContent)
-                       .Placement(MenuPlacement_ComboBox)
-                       [SNew(SButton)
-                            .ButtonStyle(&Style->ButtonStyle)
-                            .IsFocusable(false)
-                            .OnClicked_Lambda([this] { return ToggleOpen(); })[InArgs._Content]]);
+            SNew(SBorder)
+                .BorderImage(&Style->MenuBackground)
+                .Padding(FMargin(1.0f))[SNew(SBox).MaxDesiredHeight(std::optional<float>(MaxListHeight))[List]];
+        SetContent(
+            SAssignNew(Anchor, SMenuAnchor)
+                .MenuContent(MenuContent)
+                .Placement(
+                    MenuPlacement_ComboBox)[SNew(SButton)
+                                                .ButtonStyle(&Style->ButtonStyle)
+                                                .IsFocusable(false)
+                                                .OnClicked_Lambda([this] { return ToggleOpen(); })[InArgs._Content]]);
     }
 
     bool SupportsKeyboardFocus() const override { return bIsFocusable; }

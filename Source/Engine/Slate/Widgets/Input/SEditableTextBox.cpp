@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-
 void SEditableTextBox::Construct(const FArguments& InArgs)
 {
     Style = InArgs._Style ? InArgs._Style
@@ -49,7 +48,8 @@ FSlateFontInfo SEditableTextBox::GetFont() const
 float SEditableTextBox::MeasurePrefix(int32 Codepoints) const
 {
     const std::u32string All = Utf8ToCodepoints(EditText);
-    const std::u32string Prefix = All.substr(0, static_cast<std::size_t>(std::clamp(Codepoints, 0, static_cast<int32>(All.size()))));
+    const std::u32string Prefix =
+        All.substr(0, static_cast<std::size_t>(std::clamp(Codepoints, 0, static_cast<int32>(All.size()))));
     return static_cast<float>(FSlateFontMeasure().Measure(CodepointsToUtf8(Prefix), GetFont()).X);
 }
 
@@ -259,24 +259,28 @@ int32 SEditableTextBox::OnPaint(const FPaintArgs&, const FGeometry& AllottedGeom
                                     : bFocused            ? &Style->BackgroundImageFocused
                                     : IsHovered()         ? &Style->BackgroundImageHovered
                                                           : &Style->BackgroundImageNormal;
-    FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(FVector2D::ZeroVector, BoxSize),
-                               Background, Effects, Inherited);
+    FSlateDrawElement::MakeBox(OutDrawElements, LayerId,
+                               AllottedGeometry.ToPaintGeometry(FVector2D::ZeroVector, BoxSize), Background, Effects,
+                               Inherited);
     const FVector2D TextOrigin(Style->Padding.Left, Style->Padding.Top);
-    const FSlateColor Foreground = ForegroundColorOverride.IsSet() ? ForegroundColorOverride.Get() : Style->ForegroundColor;
+    const FSlateColor Foreground =
+        ForegroundColorOverride.IsSet() ? ForegroundColorOverride.Get() : Style->ForegroundColor;
     if (AnyTextSelected() && bFocused)
     {
         const double Start = MeasurePrefix(GetSelectionStart());
         const double End = MeasurePrefix(GetSelectionEnd());
-        FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 1,
-                                   AllottedGeometry.ToPaintGeometry(TextOrigin + FVector2D(Start, 0.0), FVector2D(End - Start, LineHeight)),
-                                   FCoreStyle::Get().GetBrush("WhiteBrush"), Effects,
-                                   MultiplyColors(FLinearColor(0.2f, 0.45f, 0.9f, 0.6f), Inherited));
+        FSlateDrawElement::MakeBox(
+            OutDrawElements, LayerId + 1,
+            AllottedGeometry.ToPaintGeometry(TextOrigin + FVector2D(Start, 0.0), FVector2D(End - Start, LineHeight)),
+            FCoreStyle::Get().GetBrush("WhiteBrush"), Effects,
+            MultiplyColors(FLinearColor(0.2f, 0.45f, 0.9f, 0.6f), Inherited));
     }
     if (EditText.empty() && !bFocused)
     {
-        FSlateDrawElement::MakeText(OutDrawElements, LayerId + 2, AllottedGeometry.ToPaintGeometry(TextOrigin, BoxSize),
-                                    HintText.Get(FText::GetEmpty()).ToString(), TextFont, Effects,
-                                    MultiplyColors(Style->HintColor.GetColor(InWidgetStyle.GetForegroundColor()), Inherited));
+        FSlateDrawElement::MakeText(
+            OutDrawElements, LayerId + 2, AllottedGeometry.ToPaintGeometry(TextOrigin, BoxSize),
+            HintText.Get(FText::GetEmpty()).ToString(), TextFont, Effects,
+            MultiplyColors(Style->HintColor.GetColor(InWidgetStyle.GetForegroundColor()), Inherited));
     }
     else
     {
@@ -287,10 +291,11 @@ int32 SEditableTextBox::OnPaint(const FPaintArgs&, const FGeometry& AllottedGeom
     if (bFocused)
     {
         const double X = TextOrigin.X + MeasurePrefix(Caret);
-        FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 2,
-                                   AllottedGeometry.ToPaintGeometry(FVector2D(X, TextOrigin.Y), FVector2D(1.0, LineHeight)),
-                                   FCoreStyle::Get().GetBrush("WhiteBrush"), Effects,
-                                   MultiplyColors(Foreground.GetColor(InWidgetStyle.GetForegroundColor()), Inherited));
+        FSlateDrawElement::MakeBox(
+            OutDrawElements, LayerId + 2,
+            AllottedGeometry.ToPaintGeometry(FVector2D(X, TextOrigin.Y), FVector2D(1.0, LineHeight)),
+            FCoreStyle::Get().GetBrush("WhiteBrush"), Effects,
+            MultiplyColors(Foreground.GetColor(InWidgetStyle.GetForegroundColor()), Inherited));
     }
     if (HasError())
     {

@@ -15,7 +15,8 @@ void SSlider::Construct(const FArguments& InArgs)
     MaxValue = std::max(InArgs._MaxValue, InArgs._MinValue);
     StepSize = InArgs._StepSize;
     BarColor = InArgs._SliderBarColor.IsSet() ? InArgs._SliderBarColor : TAttribute<FSlateColor>(FLinearColor::White);
-    HandleColor = InArgs._SliderHandleColor.IsSet() ? InArgs._SliderHandleColor : TAttribute<FSlateColor>(FLinearColor::White);
+    HandleColor =
+        InArgs._SliderHandleColor.IsSet() ? InArgs._SliderHandleColor : TAttribute<FSlateColor>(FLinearColor::White);
     OnValueChanged = InArgs._OnValueChanged;
     OnMouseCaptureBegin = InArgs._OnMouseCaptureBegin;
     OnMouseCaptureEnd = InArgs._OnMouseCaptureEnd;
@@ -71,15 +72,17 @@ int32 SSlider::OnPaint(const FPaintArgs&, const FGeometry& AllottedGeometry, con
     const FLinearColor& Inherited = InWidgetStyle.GetColorAndOpacityTint();
     const FVector2D BarOffset = bHorizontal ? FVector2D(Thumb.X * 0.5, (Size.Y - Thickness) * 0.5)
                                             : FVector2D((Size.X - Thickness) * 0.5, Thumb.Y * 0.5);
-    const FVector2D BarSize = bHorizontal ? FVector2D(std::max(0.0, Travel), Thickness) : FVector2D(Thickness, std::max(0.0, Travel));
+    const FVector2D BarSize =
+        bHorizontal ? FVector2D(std::max(0.0, Travel), Thickness) : FVector2D(Thickness, std::max(0.0, Travel));
     FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(BarOffset, BarSize),
                                bParentEnabled ? &Style->NormalBarImage : &Style->DisabledBarImage, Effects,
                                MultiplyColors(BarColor.Get().GetColor(InWidgetStyle.GetForegroundColor()), Inherited));
     const FVector2D ThumbOffset =
         bHorizontal ? FVector2D(Along, (Size.Y - Thumb.Y) * 0.5) : FVector2D((Size.X - Thumb.X) * 0.5, Along);
-    FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(ThumbOffset, Thumb),
-                               IsHovered() ? &Style->HoveredThumbImage : &Style->NormalThumbImage, Effects,
-                               MultiplyColors(HandleColor.Get().GetColor(InWidgetStyle.GetForegroundColor()), Inherited));
+    FSlateDrawElement::MakeBox(
+        OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(ThumbOffset, Thumb),
+        IsHovered() ? &Style->HoveredThumbImage : &Style->NormalThumbImage, Effects,
+        MultiplyColors(HandleColor.Get().GetColor(InWidgetStyle.GetForegroundColor()), Inherited));
     return LayerId + 1;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Slate/Types/SlateDelegates.h"
 #include "Slate/Styling/SlateTypes.h"
+#include "Slate/Types/SlateDelegates.h"
 #include "Slate/Widgets/SLeafWidget.h"
-
 
 // A bar with a thumb for a value between MinValue and MaxValue: dragged with the mouse (captured
 // while held), stepped by the arrow keys along its orientation.

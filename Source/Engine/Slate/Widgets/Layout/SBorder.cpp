@@ -1,7 +1,7 @@
 #include "Slate/Widgets/Layout/SBorder.h"
 
-#include "Slate/Rendering/DrawElements.h"
 #include "Slate/Rendering/DrawEffects.h"
+#include "Slate/Rendering/DrawElements.h"
 #include "Slate/Styling/CoreStyle.h"
 
 void SBorder::Construct(const FArguments& InArgs)
@@ -30,6 +30,6 @@ int32 SBorder::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry
         FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Brush,
                                    GetDrawEffects(bParentEnabled), Tint);
     }
-    return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1,
-                                    InWidgetStyle, bParentEnabled);
+    return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1, InWidgetStyle,
+                                    bParentEnabled);
 }

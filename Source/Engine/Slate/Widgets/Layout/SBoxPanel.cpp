@@ -93,18 +93,24 @@ void SBoxPanel::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedCh
 
         // Along the box the slot's own alignment places content narrower than the slot.
         const bool bFillAlong = bHorizontal ? Slot.HAlignment == HAlign_Fill : Slot.VAlignment == VAlign_Fill;
-        const double AlongFraction = bHorizontal
-                                         ? (Slot.HAlignment == HAlign_Center ? 0.5 : Slot.HAlignment == HAlign_Right ? 1.0 : 0.0)
-                                         : (Slot.VAlignment == VAlign_Center ? 0.5 : Slot.VAlignment == VAlign_Bottom ? 1.0 : 0.0);
+        const double AlongFraction = bHorizontal ? (Slot.HAlignment == HAlign_Center  ? 0.5
+                                                    : Slot.HAlignment == HAlign_Right ? 1.0
+                                                                                      : 0.0)
+                                                 : (Slot.VAlignment == VAlign_Center   ? 0.5
+                                                    : Slot.VAlignment == VAlign_Bottom ? 1.0
+                                                                                       : 0.0);
         double AlongOffset = 0.0;
         double AlongSize = 0.0;
         AlignOnAxis(SlotAlong, bHorizontal ? Desired.X : Desired.Y, 0.0, 0.0, bFillAlong, AlongFraction, AlongOffset,
                     AlongSize);
 
         const bool bFillAcross = bHorizontal ? Slot.VAlignment == VAlign_Fill : Slot.HAlignment == HAlign_Fill;
-        const double AcrossFraction = bHorizontal
-                                          ? (Slot.VAlignment == VAlign_Center ? 0.5 : Slot.VAlignment == VAlign_Bottom ? 1.0 : 0.0)
-                                          : (Slot.HAlignment == HAlign_Center ? 0.5 : Slot.HAlignment == HAlign_Right ? 1.0 : 0.0);
+        const double AcrossFraction = bHorizontal ? (Slot.VAlignment == VAlign_Center   ? 0.5
+                                                     : Slot.VAlignment == VAlign_Bottom ? 1.0
+                                                                                        : 0.0)
+                                                  : (Slot.HAlignment == HAlign_Center  ? 0.5
+                                                     : Slot.HAlignment == HAlign_Right ? 1.0
+                                                                                       : 0.0);
         double AcrossOffset = 0.0;
         double AcrossSize = 0.0;
         AlignOnAxis(AllottedAcross, bHorizontal ? Desired.Y : Desired.X, CrossStart, CrossEnd, bFillAcross,

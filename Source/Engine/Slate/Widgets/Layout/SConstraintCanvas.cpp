@@ -20,7 +20,8 @@ FVector2D SConstraintCanvas::ComputeDesiredSize(float) const
         }
         const FMargin Offset = Slot.OffsetAttr.Get();
         const FAnchors Anchors = Slot.AnchorsAttr.Get();
-        const FVector2D Child = Slot.AutoSizeAttr.Get() ? Slot.Widget->GetDesiredSize() : FVector2D(Offset.Right, Offset.Bottom);
+        const FVector2D Child =
+            Slot.AutoSizeAttr.Get() ? Slot.Widget->GetDesiredSize() : FVector2D(Offset.Right, Offset.Bottom);
         if (!Anchors.IsStretchedHorizontal())
         {
             Size.X = std::max(Size.X, Offset.Left + Child.X);

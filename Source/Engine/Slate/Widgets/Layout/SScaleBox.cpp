@@ -69,10 +69,12 @@ void SScaleBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedCh
     }
     LastScale = static_cast<float>(Scale);
     const FVector2D Scaled = Desired * Scale;
-    const double HFraction =
-        ChildSlot.HAlignment == HAlign_Center || ChildSlot.HAlignment == HAlign_Fill ? 0.5 : (ChildSlot.HAlignment == HAlign_Right ? 1.0 : 0.0);
-    const double VFraction =
-        ChildSlot.VAlignment == VAlign_Center || ChildSlot.VAlignment == VAlign_Fill ? 0.5 : (ChildSlot.VAlignment == VAlign_Bottom ? 1.0 : 0.0);
+    const double HFraction = ChildSlot.HAlignment == HAlign_Center || ChildSlot.HAlignment == HAlign_Fill
+                                 ? 0.5
+                                 : (ChildSlot.HAlignment == HAlign_Right ? 1.0 : 0.0);
+    const double VFraction = ChildSlot.VAlignment == VAlign_Center || ChildSlot.VAlignment == VAlign_Fill
+                                 ? 0.5
+                                 : (ChildSlot.VAlignment == VAlign_Bottom ? 1.0 : 0.0);
     const FVector2D Offset((Allotted.X - Scaled.X) * HFraction, (Allotted.Y - Scaled.Y) * VFraction);
     ArrangedChildren.AddWidget(AllottedGeometry, ChildSlot.Widget, Offset, Desired, static_cast<float>(Scale));
 }

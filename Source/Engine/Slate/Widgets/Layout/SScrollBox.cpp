@@ -83,7 +83,9 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
         if (bVertical)
         {
             double X = 0.0, Width = 0.0;
-            const double Fraction = Slot.HAlignment == HAlign_Center ? 0.5 : Slot.HAlignment == HAlign_Right ? 1.0 : 0.0;
+            const double Fraction = Slot.HAlignment == HAlign_Center  ? 0.5
+                                    : Slot.HAlignment == HAlign_Right ? 1.0
+                                                                      : 0.0;
             AlignOnAxis(Allotted.X, Desired.X, Padding.Left, Padding.Right, Slot.HAlignment == HAlign_Fill, Fraction, X,
                         Width);
             ArrangedChildren.AddWidget(AllottedGeometry, Slot.Widget, FVector2D(X, Position + Padding.Top),
@@ -93,7 +95,9 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
         else
         {
             double Y = 0.0, Height = 0.0;
-            const double Fraction = Slot.VAlignment == VAlign_Center ? 0.5 : Slot.VAlignment == VAlign_Bottom ? 1.0 : 0.0;
+            const double Fraction = Slot.VAlignment == VAlign_Center   ? 0.5
+                                    : Slot.VAlignment == VAlign_Bottom ? 1.0
+                                                                       : 0.0;
             AlignOnAxis(Allotted.Y, Desired.Y, Padding.Top, Padding.Bottom, Slot.VAlignment == VAlign_Fill, Fraction, Y,
                         Height);
             ArrangedChildren.AddWidget(AllottedGeometry, Slot.Widget, FVector2D(Position + Padding.Left, Y),
@@ -169,8 +173,8 @@ int32 SScrollBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeome
         const double End = GetScrollOffsetOfEnd();
         const double Position = End > 0.0 ? ScrollOffset / End * (1.0 - ViewFraction) : 0.0;
         const bool bVertical = Orientation == Orient_Vertical;
-        const FVector2D ThumbOffset =
-            bVertical ? FVector2D(Size.X - Thickness, Position * Size.Y) : FVector2D(Position * Size.X, Size.Y - Thickness);
+        const FVector2D ThumbOffset = bVertical ? FVector2D(Size.X - Thickness, Position * Size.Y)
+                                                : FVector2D(Position * Size.X, Size.Y - Thickness);
         const FVector2D ThumbSize =
             bVertical ? FVector2D(Thickness, ViewFraction * Size.Y) : FVector2D(ViewFraction * Size.X, Thickness);
         ++MaxLayer;

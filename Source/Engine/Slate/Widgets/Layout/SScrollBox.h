@@ -6,7 +6,9 @@
 
 // A column (or row) of slots seen through a clipped window, moved by the scroll offset (Slate
 // units from the start). A thin thumb shows where the view is when the content overflows.
-struct FScrollBoxSlot : TSlotBase<FScrollBoxSlot>, TPaddingSlotMixin<FScrollBoxSlot>, TAlignmentSlotMixin<FScrollBoxSlot>
+struct FScrollBoxSlot : TSlotBase<FScrollBoxSlot>,
+                        TPaddingSlotMixin<FScrollBoxSlot>,
+                        TAlignmentSlotMixin<FScrollBoxSlot>
 {
 };
 
@@ -36,9 +38,10 @@ public:
     void ScrollToEnd() { ScrollOffset = GetScrollOffsetOfEnd(); }
     // Moves the offset so Widget (a descendant painted last frame) is in view, at the start, the
     // centre or the end of the view, with Padding to spare. False when Widget is not inside.
-    bool ScrollDescendantIntoView(const std::shared_ptr<SWidget>& Widget, bool bAnimateScroll = false,
-                                  EDescendantScrollDestination::Type Destination = EDescendantScrollDestination::IntoView,
-                                  float Padding = 0.0f);
+    bool
+    ScrollDescendantIntoView(const std::shared_ptr<SWidget>& Widget, bool bAnimateScroll = false,
+                             EDescendantScrollDestination::Type Destination = EDescendantScrollDestination::IntoView,
+                             float Padding = 0.0f);
 
     // A wheel step moves the view by WheelScrollUnits (away from the player: towards the start).
     static constexpr float WheelScrollUnits = 48.0f;

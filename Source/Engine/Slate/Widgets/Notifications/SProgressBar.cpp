@@ -40,9 +40,10 @@ int32 SProgressBar::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeo
         // Marquee: a quarter-width block sweeping across once a second.
         const double Phase = std::fmod(Args.CurrentTime, 1.0);
         const FVector2D Block(Inner.X * 0.25, Inner.Y);
-        FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 1,
-                                   AllottedGeometry.ToPaintGeometry(Padding + FVector2D((Inner.X - Block.X) * Phase, 0.0), Block),
-                                   &Style->MarqueeImage, Effects, FillTint);
+        FSlateDrawElement::MakeBox(
+            OutDrawElements, LayerId + 1,
+            AllottedGeometry.ToPaintGeometry(Padding + FVector2D((Inner.X - Block.X) * Phase, 0.0), Block),
+            &Style->MarqueeImage, Effects, FillTint);
         return LayerId + 1;
     }
     const double Fraction = std::clamp(std::isfinite(*Value) ? static_cast<double>(*Value) : 0.0, 0.0, 1.0);
@@ -51,7 +52,8 @@ int32 SProgressBar::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeo
     double UVFrom = 0.0;
     double UVTo = 1.0;
     const bool bHorizontal = FillType == EProgressBarFillType::LeftToRight ||
-                             FillType == EProgressBarFillType::RightToLeft || FillType == EProgressBarFillType::FillFromCenter;
+                             FillType == EProgressBarFillType::RightToLeft ||
+                             FillType == EProgressBarFillType::FillFromCenter;
     double& Along = bHorizontal ? Size.X : Size.Y;
     double& Start = bHorizontal ? Offset.X : Offset.Y;
     const double Full = Along;
@@ -82,8 +84,15 @@ int32 SProgressBar::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeo
         FBox2D Region = Fill.UVRegion;
         const double Min = bHorizontal ? Region.Min.X : Region.Min.Y;
         const double Max = bHorizontal ? Region.Max.X : Region.Max.Y;
-        const double NewMin = Min + (Max - Min) * (FillType == EProgressBarFillType::LeftToRight || FillType == EProgressBarFillType::TopToBottom ? 0.0 : UVFrom);
-        const double NewMax = Min + (Max - Min) * (FillType == EProgressBarFillType::LeftToRight || FillType == EProgressBarFillType::TopToBottom ? UVTo : (FillType == EProgressBarFillType::FillFromCenter ? UVTo : 1.0));
+        const double NewMin = Min + (Max - Min) * (FillType == EProgressBarFillType::LeftToRight ||
+                                                           FillType == EProgressBarFillType::TopToBottom
+                                                       ? 0.0
+                                                       : UVFrom);
+        const double NewMax =
+            Min + (Max - Min) *
+                      (FillType == EProgressBarFillType::LeftToRight || FillType == EProgressBarFillType::TopToBottom
+                           ? UVTo
+                           : (FillType == EProgressBarFillType::FillFromCenter ? UVTo : 1.0));
         (bHorizontal ? Region.Min.X : Region.Min.Y) = NewMin;
         (bHorizontal ? Region.Max.X : Region.Max.Y) = NewMax;
         Fill.UVRegion = Region;

@@ -11,9 +11,8 @@ class SProgressBar : public SLeafWidget
 {
 public:
     SLATE_BEGIN_ARGS(SProgressBar)
-        : _Style(nullptr), _BarFillType(EProgressBarFillType::LeftToRight),
-          _BarFillStyle(EProgressBarFillStyle::Mask), _FillColorAndOpacity(FLinearColor::White),
-          _BorderPadding(FVector2D(1.0, 0.0))
+        : _Style(nullptr), _BarFillType(EProgressBarFillType::LeftToRight), _BarFillStyle(EProgressBarFillStyle::Mask),
+          _FillColorAndOpacity(FLinearColor::White), _BorderPadding(FVector2D(1.0, 0.0))
     {
     }
     SLATE_STYLE_ARGUMENT(FProgressBarStyle, Style)

@@ -11,8 +11,8 @@ void STextBlock::Construct(const FArguments& InArgs)
         InArgs._TextStyle ? *InArgs._TextStyle : FCoreStyle::Get().GetWidgetStyle<FTextBlockStyle>("NormalText");
     BoundText = InArgs._Text;
     Font = InArgs._Font.IsSet() ? InArgs._Font : TAttribute<FSlateFontInfo>(Style.Font);
-    ColorAndOpacity = InArgs._ColorAndOpacity.IsSet() ? InArgs._ColorAndOpacity
-                                                      : TAttribute<FSlateColor>(Style.ColorAndOpacity);
+    ColorAndOpacity =
+        InArgs._ColorAndOpacity.IsSet() ? InArgs._ColorAndOpacity : TAttribute<FSlateColor>(Style.ColorAndOpacity);
     ShadowOffset = InArgs._ShadowOffset.IsSet() ? InArgs._ShadowOffset : TAttribute<FVector2D>(Style.ShadowOffset);
     ShadowColorAndOpacity = InArgs._ShadowColorAndOpacity.IsSet()
                                 ? InArgs._ShadowColorAndOpacity
@@ -103,8 +103,9 @@ int32 STextBlock::OnPaint(const FPaintArgs&, const FGeometry& AllottedGeometry, 
         const FVector2D LineSize(Line.Width, Layout.LineHeight);
         if (bShadow)
         {
-            FSlateDrawElement::MakeText(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(Position + Shadow, LineSize),
-                                        Line.Text, TextFont, Effects, ShadowColor);
+            FSlateDrawElement::MakeText(OutDrawElements, LayerId,
+                                        AllottedGeometry.ToPaintGeometry(Position + Shadow, LineSize), Line.Text,
+                                        TextFont, Effects, ShadowColor);
         }
         FSlateDrawElement::MakeText(OutDrawElements, LayerId + (bShadow ? 1 : 0),
                                     AllottedGeometry.ToPaintGeometry(Position, LineSize), Line.Text, TextFont, Effects,

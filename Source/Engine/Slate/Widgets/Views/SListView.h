@@ -14,8 +14,7 @@
 template <typename ItemType> class SListView : public STableViewBase
 {
 public:
-    using FOnGenerateRow =
-        TDelegate<std::shared_ptr<ITableRow>(ItemType, const std::shared_ptr<STableViewBase>&)>;
+    using FOnGenerateRow = TDelegate<std::shared_ptr<ITableRow>(ItemType, const std::shared_ptr<STableViewBase>&)>;
     using FOnSelectionChanged = TDelegate<void(ItemType, ESelectInfo::Type)>;
     using FOnMouseButtonDoubleClick = TDelegate<void(ItemType)>;
 
@@ -70,10 +69,7 @@ public:
             OnSelectionChanged.ExecuteIfBound(ItemType{}, ESelectInfo::Direct);
         }
     }
-    void RequestScrollIntoView(const ItemType& Item)
-    {
-        PendingScrollItem = Item;
-    }
+    void RequestScrollIntoView(const ItemType& Item) { PendingScrollItem = Item; }
     std::shared_ptr<ITableRow> WidgetFromItem(const ItemType& Item) const
     {
         const int32 Index = IndexOf(Item);

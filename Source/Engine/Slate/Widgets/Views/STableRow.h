@@ -62,9 +62,10 @@ protected:
                   bool bParentEnabled) const override
     {
         const bool bEven = IndexInList % 2 == 0;
-        const FSlateBrush* Brush = IsSelected() ? (IsHovered() ? &Style->ActiveHoveredBrush : &Style->ActiveBrush)
-                                   : IsHovered() ? (bEven ? &Style->EvenRowBackgroundHoveredBrush : &Style->OddRowBackgroundHoveredBrush)
-                                                 : (bEven ? &Style->EvenRowBackgroundBrush : &Style->OddRowBackgroundBrush);
+        const FSlateBrush* Brush =
+            IsSelected()  ? (IsHovered() ? &Style->ActiveHoveredBrush : &Style->ActiveBrush)
+            : IsHovered() ? (bEven ? &Style->EvenRowBackgroundHoveredBrush : &Style->OddRowBackgroundHoveredBrush)
+                          : (bEven ? &Style->EvenRowBackgroundBrush : &Style->OddRowBackgroundBrush);
         FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Brush,
                                    GetDrawEffects(bParentEnabled), InWidgetStyle.GetColorAndOpacityTint());
         return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1,

@@ -75,7 +75,8 @@ void UVertigyroRadioSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     {
         return;
     }
-    const auto Default = std::find_if(Stations.begin(), Stations.end(), [](const FVertigyroRadioStation& Station)
+    const auto Default = std::find_if(Stations.begin(), Stations.end(),
+                                      [](const FVertigyroRadioStation& Station)
                                       { return EqualsIgnoreCase(Station.CallSign, DefaultCallSign); });
     StationIndex = Default != Stations.end() ? static_cast<int32>(Default - Stations.begin()) : 0;
     BuildProgramme();

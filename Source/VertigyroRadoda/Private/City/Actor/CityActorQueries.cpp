@@ -3,8 +3,8 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Model/CityCornerHeights.h"
 #include "City/Model/CityQueries.h"
-#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "OriginalData/CityFile.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"
@@ -20,8 +20,14 @@ constexpr double MinQueryTileSize = 1e-4;
 // The building tests divide by the tile size alone.
 constexpr double MinBuildingTileSize = 1e-8;
 
-bool HasTileGrid(std::size_t Size) { return Size == static_cast<std::size_t>(CityTileCount); }
-bool HasCornerGrid(std::size_t Size) { return Size == static_cast<std::size_t>(CityCornerCount); }
+bool HasTileGrid(std::size_t Size)
+{
+    return Size == static_cast<std::size_t>(CityTileCount);
+}
+bool HasCornerGrid(std::size_t Size)
+{
+    return Size == static_cast<std::size_t>(CityCornerCount);
+}
 
 // A city placed without turn or scale (the usual case) moves points by its translation alone.
 inline bool IsTranslationOnly(const FTransform& Transform)
@@ -97,8 +103,8 @@ bool AUrbanexCityActor::SampleGroundAtLocation(const FVector& Location, float& O
     const int32 X = Tile.X;
     const int32 Y = Tile.Y;
     const float* const Row = CornerHeightsCm.data() + X + CityCornersPerSide * Y;
-    const float Height = InterpolateTileTriangle(static_cast<float>(Tile.U - X), static_cast<float>(Tile.V - Y),
-                                                 Row[0], Row[1], Row[1 + CityCornersPerSide], Row[CityCornersPerSide]);
+    const float Height = InterpolateTileTriangle(static_cast<float>(Tile.U - X), static_cast<float>(Tile.V - Y), Row[0],
+                                                 Row[1], Row[1 + CityCornersPerSide], Row[CityCornersPerSide]);
     OutHeight = static_cast<float>(ToWorldZ(Transform, FVector(Local.X, Local.Y, Height)));
     OutClass = TileClassMap[X + CityTilesPerSide * Y];
     if (OutTile)
@@ -280,8 +286,8 @@ bool AUrbanexCityActor::IsLocationInsideBuilding(const FVector& Location, float 
     // A tile just outside the city still has neighbours inside it; anything farther (or not
     // finite) has none, and keeps the neighbour loop clear of the saturated floor.
     if (!(static_cast<double>(TileSize) > MinBuildingTileSize) || !std::isfinite(Location.Z) ||
-        !std::isfinite(Local.X) || !std::isfinite(Local.Y) || Tile.X < -1 || Tile.Y < -1 ||
-        Tile.X > CityTilesPerSide || Tile.Y > CityTilesPerSide)
+        !std::isfinite(Local.X) || !std::isfinite(Local.Y) || Tile.X < -1 || Tile.Y < -1 || Tile.X > CityTilesPerSide ||
+        Tile.Y > CityTilesPerSide)
     {
         return false;
     }
@@ -294,8 +300,8 @@ bool AUrbanexCityActor::IsLocationInsideBuilding(const FVector& Location, float 
         for (int32 X = Tile.X - 1; X <= Tile.X + 1; ++X)
         {
             const int32 Record = GetStandingRecordAtTile(X, Y);
-            if (Record == INDEX_NONE || std::find(Tested.begin(), Tested.begin() + TestedCount, Record) !=
-                                            Tested.begin() + TestedCount)
+            if (Record == INDEX_NONE ||
+                std::find(Tested.begin(), Tested.begin() + TestedCount, Record) != Tested.begin() + TestedCount)
             {
                 continue;
             }

@@ -122,8 +122,8 @@ int32 FCityBuildingModelCache::FindOrCreateBuildingModel(const FCityBuildingMode
     FCitySectionMap Sections;
     int32 Textured = 0;
     const FVector Origin(0.0, 0.0, 0.0);
-    int32 Triangles = AppendObjectToSections(MainObject, Palette, Origin, Settings, Inputs.TextureKeys, Sections,
-                                             Textured);
+    int32 Triangles =
+        AppendObjectToSections(MainObject, Palette, Origin, Settings, Inputs.TextureKeys, Sections, Textured);
     if (Key.CompanionObjectId != -1)
     {
         const std::vector<FColor>* CompanionPalette = nullptr;

@@ -33,9 +33,9 @@ UMaterialInterface* MaterialForMergedSection(AUrbanexCityActor& City, const FCit
         return FindAtlasMaterial(Textures.AtlasMaterials.ImageMaterials, Key);
     }
     UTexture2D* const Texture = Textures.FindRuntimeTexture(Key);
-    return Texture && City.TexturedMaterial ? MakeTexturedMaterialInstance(City.TexturedMaterial, Texture, &City,
-                                                                           City.OriginalTextureMaterials)
-                                            : nullptr;
+    return Texture && City.TexturedMaterial
+               ? MakeTexturedMaterialInstance(City.TexturedMaterial, Texture, &City, City.OriginalTextureMaterials)
+               : nullptr;
 }
 } // namespace
 

@@ -29,9 +29,9 @@ FStubLists CollectStubLists(const AUrbanexCityActor& City, FCityRebuildContext& 
             continue;
         }
         Pylon = GetLoweredPylonObject(Context, Pylon);
-        Lists[Code - FirstPowerLineCode] = CollectWireStubs(
-            *Pylon, Palette, City.OriginalMeshUnitsPerCentimeter, Context.ObjectScale,
-            City.OriginalTexturedFaceFallbackColor);
+        Lists[Code - FirstPowerLineCode] =
+            CollectWireStubs(*Pylon, Palette, City.OriginalMeshUnitsPerCentimeter, Context.ObjectScale,
+                             City.OriginalTexturedFaceFallbackColor);
     }
     return Lists;
 }
@@ -168,8 +168,8 @@ void AppendPowerLineWires(AUrbanexCityActor& City, FCityRebuildContext& Context)
                 }
                 for (std::size_t I = 0; I < Pairs; ++I)
                 {
-                    AppendPowerLineWire(*Section, Here.Centre + A[I]->Near, There.Centre + B[I]->Near,
-                                        Context.TileSize, A[I]->Color, Context.ObjectTriangleCount);
+                    AppendPowerLineWire(*Section, Here.Centre + A[I]->Near, There.Centre + B[I]->Near, Context.TileSize,
+                                        A[I]->Color, Context.ObjectTriangleCount);
                 }
             }
         }

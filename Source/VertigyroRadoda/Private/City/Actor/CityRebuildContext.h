@@ -2,8 +2,8 @@
 
 #include "City/Actor/CityObjectModels.h"
 #include "City/Actor/CityRuntimeTextures.h"
-#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
+#include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Mesh/CityBridgeRamps.h"
 #include "City/Mesh/CityMeshBuffer.h"
 #include "City/Mesh/CityObjectSections.h"
@@ -17,8 +17,8 @@
 #include "OriginalData/QuorlMeshLibrary.h"
 
 #include <optional>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class AUrbanexCityActor;

@@ -62,8 +62,8 @@ FVector ComputePlacementPoint(const AUrbanexCityActor& City, const FCityRebuildC
 {
     const double T = Context.TileSize;
     const double HalfExtent = 64.0 * T;
-    FVector P(((Footprint.X - 1) / 2.0 + X + 0.5) * T - HalfExtent, HalfExtent - ((Footprint.Y - 1) / 2.0 + Y + 0.5) * T,
-              0.0);
+    FVector P(((Footprint.X - 1) / 2.0 + X + 0.5) * T - HalfExtent,
+              HalfExtent - ((Footprint.Y - 1) / 2.0 + Y + 0.5) * T, 0.0);
     const int32 Code = Context.City.Tiles[X + CityTilesPerSide * Y].BuildingCode;
     double Z = 0.0;
     if (StandsOnCornerHeights(Code))
@@ -190,8 +190,12 @@ void PrepareCityObjects(AUrbanexCityActor& City, FCityRebuildContext& Context)
         Keys.ImagesWithMaterial.insert(Entry.first);
     }
     FCitySectionMaterialResolver& Resolver = Context.MaterialResolver.emplace(City, Context.Textures);
-    const FCityModelInputs Inputs{City, Context.MeshLibrary, Context.TextureKeys, Resolver,
-                                  City.OriginalMeshUnitsPerCentimeter, Context.ObjectScale};
+    const FCityModelInputs Inputs{City,
+                                  Context.MeshLibrary,
+                                  Context.TextureKeys,
+                                  Resolver,
+                                  City.OriginalMeshUnitsPerCentimeter,
+                                  Context.ObjectScale};
     Context.BuildingModels.emplace(Inputs);
     Context.NaturalModels.emplace(Inputs);
     if (!IsBuildingInstancingOn(City, Context))
@@ -204,9 +208,8 @@ void PrepareCityObjects(AUrbanexCityActor& City, FCityRebuildContext& Context)
         const std::vector<FColor>* Palette = nullptr;
         if (const FQuorlMeshObject* const Object = Context.MeshLibrary.FindObjectByGeoId(ObjectId, Palette))
         {
-            City.RubbleModelIndices[Side - 1] =
-                Context.BuildingModels->FindOrCreateBuildingModel({ObjectId, NoCityObject, NoCityObject}, *Object,
-                                                                  Palette);
+            City.RubbleModelIndices[Side - 1] = Context.BuildingModels->FindOrCreateBuildingModel(
+                {ObjectId, NoCityObject, NoCityObject}, *Object, Palette);
         }
     }
 }
@@ -326,9 +329,8 @@ void PlaceCityObjectsOnTile(AUrbanexCityActor& City, FCityRebuildContext& Contex
         Settings.bDrawLines = !(HasUndrawnLines(Code) && !Choice.bDecoration);
         Settings.Skips.bSkipRoadSurfaceFaces = IsRoadCrossingOverRail(Code);
         Settings.Skips.bSkipLightConeFaces = IsStreetLightDecoration(CompanionId);
-        Context.ObjectTriangleCount += AppendObjectToSections(*Companion, CompanionPalette, P, Settings,
-                                                              Context.TextureKeys, Context.OriginalMeshSections,
-                                                              Textured);
+        Context.ObjectTriangleCount += AppendObjectToSections(
+            *Companion, CompanionPalette, P, Settings, Context.TextureKeys, Context.OriginalMeshSections, Textured);
     }
     ++City.LastOriginalMeshTileCount;
 }

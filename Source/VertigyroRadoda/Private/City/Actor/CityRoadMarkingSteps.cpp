@@ -16,6 +16,6 @@ void AppendRoadMarkingsOnTile(AUrbanexCityActor& City, FCityRebuildContext& Cont
     const int32 Index = X + CityTilesPerSide * Y;
     const FCityDeckPlane* const Deck =
         City.DeckPlanes.size() == static_cast<std::size_t>(CityTileCount) ? &City.DeckPlanes[Index] : nullptr;
-    BuildTileRoadMarkings(Context.MarkingBuffer, Context.CornerGrid, Context.City.Tiles[Index].BuildingCode, X, Y,
-                          Deck, Settings);
+    BuildTileRoadMarkings(Context.MarkingBuffer, Context.CornerGrid, Context.City.Tiles[Index].BuildingCode, X, Y, Deck,
+                          Settings);
 }

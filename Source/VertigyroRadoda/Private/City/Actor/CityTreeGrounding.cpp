@@ -27,8 +27,7 @@ bool TraceTreeGrounding(UPrimitiveComponent& Terrain, const std::vector<FVector>
         const FVector Foot = PlacementPoint + Point;
         const FVector World = Transform.TransformPosition(Foot);
         FHitResult Hit;
-        if (!Terrain.LineTraceComponent(Hit, FVector(World.X, World.Y, Top), FVector(World.X, World.Y, Bottom),
-                                        Params))
+        if (!Terrain.LineTraceComponent(Hit, FVector(World.X, World.Y, Top), FVector(World.X, World.Y, Bottom), Params))
         {
             return false;
         }

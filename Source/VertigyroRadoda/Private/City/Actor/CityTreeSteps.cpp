@@ -16,9 +16,9 @@ const std::vector<FCityNaturalTemplatePart>& FindOrMakeTemplates(const AUrbanexC
     if (Found == Context.TreeTemplates.end())
     {
         Found = Context.TreeTemplates
-                    .emplace(NaturalId, MakeNaturalTemplateParts(Object, NaturalId,
-                                                                 Context.bCityBitmapRead ? &Context.CityBitmap : nullptr,
-                                                                 City.OriginalMeshUnitsPerCentimeter, Context.ObjectScale))
+                    .emplace(NaturalId, MakeNaturalTemplateParts(
+                                            Object, NaturalId, Context.bCityBitmapRead ? &Context.CityBitmap : nullptr,
+                                            City.OriginalMeshUnitsPerCentimeter, Context.ObjectScale))
                     .first;
     }
     return Found->second;

@@ -1,8 +1,8 @@
 #include "City/Effects/OriginalEffectSelectorAtlas.h"
 
 #include "City/Effects/OriginalEffectSelectors.h"
-#include "OriginalData/QuorlImage.h"
 #include "OriginalAssets/RuntimeTextures.h"
+#include "OriginalData/QuorlImage.h"
 #include "Render/Texture/Texture2D.h"
 
 #include <string_view>

@@ -52,8 +52,8 @@ bool UVertigyroFireRenderComponent::BuildFromOriginalGame(const std::string& Ori
     const FQuorlMeshObject* const Object = Library.FindObjectByGeoId(FirePointsGeoId, FilePalette);
     if (!Object)
     {
-        OutError = Printf("FIREPTS flame object (id 0x%x) not found in '%s'.", FirePointsGeoId,
-                          OriginalGameRoot.c_str());
+        OutError =
+            Printf("FIREPTS flame object (id 0x%x) not found in '%s'.", FirePointsGeoId, OriginalGameRoot.c_str());
         return false;
     }
     if (!FilePalette || FilePalette->size() < FullPaletteSize)
@@ -78,7 +78,8 @@ bool UVertigyroFireRenderComponent::BuildFromOriginalGame(const std::string& Ori
         {
             continue;
         }
-        const FVector P = FQuorlMeshLibrary::ToUnrealVertex(Object->Vertices[Face.VertexIndices[0]], FirePointsUnitsPerCm);
+        const FVector P =
+            FQuorlMeshLibrary::ToUnrealVertex(Object->Vertices[Face.VertexIndices[0]], FirePointsUnitsPerCm);
         FVertigyroFirePoint Point;
         Point.Location = FVector(-FirePointsScale * P.X, -FirePointsScale * P.Y, FirePointsScale * P.Z);
         Point.BurstKind = Face.ColorIndex;

@@ -106,28 +106,22 @@ void BuildHangarShellBuffers(const FHangarShellDimensions& Shell, FHangarShellBu
     AddFace(Walls,
             FQuad{{{{-H, -H, 0}, {0, 1}}, {{-H, H, 0}, {U, 1}}, {{-H, H, W}, {U, V(W)}}, {{-H, -H, W}, {0, V(W)}}}},
             White);
-    AddFace(Walls, FTriangle{{{{-H, -H, W}, {0, V(W)}}, {{-H, H, W}, {U, V(W)}}, {{-H, 0, R}, {U / 2, V(R)}}}},
-            White);
+    AddFace(Walls, FTriangle{{{{-H, -H, W}, {0, V(W)}}, {{-H, H, W}, {U, V(W)}}, {{-H, 0, R}, {U / 2, V(R)}}}}, White);
     AddFace(Walls,
             FQuad{{{{H, -H, 0}, {0, 1}}, {{H, -D, 0}, {J1, 1}}, {{H, -D, W}, {J1, V(W)}}, {{H, -H, W}, {0, V(W)}}}},
             White);
-    AddFace(Walls,
-            FQuad{{{{H, D, 0}, {J2, 1}}, {{H, H, 0}, {U, 1}}, {{H, H, W}, {U, V(W)}}, {{H, D, W}, {J2, V(W)}}}},
+    AddFace(Walls, FQuad{{{{H, D, 0}, {J2, 1}}, {{H, H, 0}, {U, 1}}, {{H, H, W}, {U, V(W)}}, {{H, D, W}, {J2, V(W)}}}},
             White);
-    AddFace(Walls,
-            FQuad{{{{H, -D, E}, {J1, V(E)}},
-                   {{H, D, E}, {J2, V(E)}},
-                   {{H, D, W}, {J2, V(W)}},
-                   {{H, -D, W}, {J1, V(W)}}}},
-            White);
-    AddFace(Walls, FTriangle{{{{H, -H, W}, {0, V(W)}}, {{H, H, W}, {U, V(W)}}, {{H, 0, R}, {U / 2, V(R)}}}},
-            White);
+    AddFace(
+        Walls,
+        FQuad{{{{H, -D, E}, {J1, V(E)}}, {{H, D, E}, {J2, V(E)}}, {{H, D, W}, {J2, V(W)}}, {{H, -D, W}, {J1, V(W)}}}},
+        White);
+    AddFace(Walls, FTriangle{{{{H, -H, W}, {0, V(W)}}, {{H, H, W}, {U, V(W)}}, {{H, 0, R}, {U / 2, V(R)}}}}, White);
 
     FCityMeshBuffer& Roof = OutBuffers[static_cast<int32>(EHangarShellSection::Roof)];
     AddFace(Roof, FQuad{{{{-H, -H, W}, {0, 0}}, {{H, -H, W}, {U, 0}}, {{H, 0, R}, {U, S}}, {{-H, 0, R}, {0, S}}}},
             White);
-    AddFace(Roof, FQuad{{{{-H, 0, R}, {0, 0}}, {{H, 0, R}, {U, 0}}, {{H, H, W}, {U, S}}, {{-H, H, W}, {0, S}}}},
-            White);
+    AddFace(Roof, FQuad{{{{-H, 0, R}, {0, 0}}, {{H, 0, R}, {U, 0}}, {{H, H, W}, {U, S}}, {{-H, H, W}, {0, S}}}}, White);
 
     const double F = FloorHeightCm;
     AddFace(OutBuffers[static_cast<int32>(EHangarShellSection::Floor)],

@@ -170,8 +170,7 @@ bool AVertigyroHangar::PlaceAtAirport(IVertigyroHelipadSite* Site, const FVector
     FVector Corner;
     FVector AlongX;
     FVector AlongY;
-    if (!Site->GetHelipadLocation(CornerPadSlot, Corner) ||
-        !Site->GetHelipadLocation(AlongXPadSlot, AlongX) ||
+    if (!Site->GetHelipadLocation(CornerPadSlot, Corner) || !Site->GetHelipadLocation(AlongXPadSlot, AlongX) ||
         !Site->GetHelipadLocation(AlongYPadSlot, AlongY))
     {
         return false;

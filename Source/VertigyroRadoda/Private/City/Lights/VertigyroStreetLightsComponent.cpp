@@ -1,8 +1,8 @@
 #include "City/Lights/VertigyroStreetLightsComponent.h"
 
 #include "City/Lights/NightLightScale.h"
-#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Object/ObjectGlobals.h"
+#include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "World/EngineTypes.h"
 
@@ -28,8 +28,8 @@ void UVertigyroStreetLightsComponent::OnRegister()
     Super::OnRegister();
     if (!LowPowerHandle.IsValid())
     {
-        LowPowerHandle = GetLowPowerModeChangedDelegate().AddUObject(
-            this, &UVertigyroStreetLightsComponent::OnLowPowerModeChanged);
+        LowPowerHandle =
+            GetLowPowerModeChangedDelegate().AddUObject(this, &UVertigyroStreetLightsComponent::OnLowPowerModeChanged);
     }
     ApplyScale();
 }
@@ -45,7 +45,7 @@ void UVertigyroStreetLightsComponent::OnUnregister()
 }
 
 void UVertigyroStreetLightsComponent::TickComponent(float DeltaTime, ELevelTick TickType,
-                                                     FActorComponentTickFunction* ThisTickFunction)
+                                                    FActorComponentTickFunction* ThisTickFunction)
 {
     Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
     ApplyScale();

@@ -2,8 +2,8 @@
 
 #include "City/Model/CityCornerHeights.h"
 #include "Core/Misc/Crc.h"
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 #include <algorithm>
 #include <array>
@@ -263,7 +263,8 @@ int32 GetRoadDecorationObjectId(int32 BuildingCode, int32 X, int32 Y, bool bFlat
 
 int32 GetDecorationVariantHash(int32 X, int32 Y, uint32 CityHash)
 {
-    uint32 Hash = (static_cast<uint32>(X) * 0x9E3779B9u) ^ (CityHash * 0xC2B2AE35u) ^ (static_cast<uint32>(Y) * 0x85EBCA6Bu);
+    uint32 Hash =
+        (static_cast<uint32>(X) * 0x9E3779B9u) ^ (CityHash * 0xC2B2AE35u) ^ (static_cast<uint32>(Y) * 0x85EBCA6Bu);
     Hash ^= Hash >> 16;
     Hash *= 0x7FEB352Du;
     return static_cast<int32>((Hash ^ (Hash >> 15)) & 15u);

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-float SampleCornerHeightsBilinear(const std::vector<int16>& CornerGrid, double TileX, double TileY,
-                                  float HeightScale)
+float SampleCornerHeightsBilinear(const std::vector<int16>& CornerGrid, double TileX, double TileY, float HeightScale)
 {
     if (CornerGrid.size() != static_cast<std::size_t>(CityCornerCount))
     {

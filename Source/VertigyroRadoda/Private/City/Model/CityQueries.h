@@ -13,8 +13,7 @@
 // The corner-height grid (129 x 129 height units) at fractional tile coordinates, blended
 // bilinearly between the four corners around the point (indices clamped to 0..128), in centimetres
 // with HeightScale per surface level. 0 for a grid of another size.
-float SampleCornerHeightsBilinear(const std::vector<int16>& CornerGrid, double TileX, double TileY,
-                                  float HeightScale);
+float SampleCornerHeightsBilinear(const std::vector<int16>& CornerGrid, double TileX, double TileY, float HeightScale);
 
 // The height inside one tile at fractions (FractionX, FractionY), each clamped to 0..1, from its
 // corners (x, y), (x + 1, y), (x + 1, y + 1) and (x, y + 1): planar on the two triangles either

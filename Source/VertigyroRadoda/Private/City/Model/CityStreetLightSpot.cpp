@@ -74,7 +74,6 @@ bool ExtractStreetLightSpot(const FQuorlMeshObject& Object, float UnitsPerCentim
     }
     OutSpot.Location = FVector(CentreX, CentreY, MaxZ);
     OutSpot.ConeHeight = static_cast<float>(Height);
-    OutSpot.ConeAngleDegrees =
-        FMath::Atan2(static_cast<float>(Radius), static_cast<float>(Height)) * DegreesPerRadian;
+    OutSpot.ConeAngleDegrees = FMath::Atan2(static_cast<float>(Radius), static_cast<float>(Height)) * DegreesPerRadian;
     return true;
 }

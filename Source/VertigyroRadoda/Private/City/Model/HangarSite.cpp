@@ -1,8 +1,8 @@
 #include "City/Model/HangarSite.h"
 
 #include "City/Model/CityCornerHeights.h"
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 namespace
 {

@@ -57,9 +57,9 @@ UStaticMesh* BuildRuntimeStaticMesh(UObject* Outer, const std::vector<FCityModel
             const FVertexInstanceID Instance =
                 Description.CreateVertexInstance(Description.CreateVertex(ToFloat(Buffer.Positions[J])));
             const bool bHasTangent = J < static_cast<int32>(Buffer.Tangents.size());
-            Description.SetVertexInstanceNormal(
-                Instance, J < static_cast<int32>(Buffer.Normals.size()) ? ToFloat(Buffer.Normals[J])
-                                                                        : FVector3f(0.0f, 0.0f, 1.0f));
+            Description.SetVertexInstanceNormal(Instance, J < static_cast<int32>(Buffer.Normals.size())
+                                                              ? ToFloat(Buffer.Normals[J])
+                                                              : FVector3f(0.0f, 0.0f, 1.0f));
             Description.SetVertexInstanceTangent(Instance, bHasTangent ? ToFloat(Buffer.Tangents[J].TangentX)
                                                                        : FVector3f(1.0f, 0.0f, 0.0f));
             Description.SetVertexInstanceBinormalSign(Instance,

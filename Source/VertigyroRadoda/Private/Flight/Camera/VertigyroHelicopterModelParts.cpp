@@ -1,7 +1,7 @@
 // The model's attitude and rotors, and which of its parts each camera mode shows.
 #include "Core/Math/MathUtility.h"
-#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 

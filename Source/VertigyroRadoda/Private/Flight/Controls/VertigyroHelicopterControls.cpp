@@ -194,10 +194,10 @@ void AVertigyroHelicopterPawn::ClearInputState()
     {
         *Axis = 0.0f;
     }
-    for (bool* Flag : {&bControllerModifierHeld, &bFaceBottomHeld, &bFaceRightHeld, &bDPadUpHeld, &bDPadDownHeld,
-                       &bDPadLeftHeld, &bDPadRightHeld, &bPadCollectiveUp, &bPadCollectiveDown, &bCollectiveUpKeyHeld,
-                       &bCollectiveDownKeyHeld, &bPrimaryToolHeld, &bPrimaryToolUsePending, &bBucketDumpHeld,
-                       &bWaterCannonHeld})
+    for (bool* Flag :
+         {&bControllerModifierHeld, &bFaceBottomHeld, &bFaceRightHeld, &bDPadUpHeld, &bDPadDownHeld, &bDPadLeftHeld,
+          &bDPadRightHeld, &bPadCollectiveUp, &bPadCollectiveDown, &bCollectiveUpKeyHeld, &bCollectiveDownKeyHeld,
+          &bPrimaryToolHeld, &bPrimaryToolUsePending, &bBucketDumpHeld, &bWaterCannonHeld})
     {
         *Flag = false;
     }

@@ -28,7 +28,6 @@ struct FFlightStatePosition
 FFlightStatePosition WorldToFlightState(const FFlightWorldFrame& Frame, const FVector& Location, double YawDeg);
 FVector FlightStateToWorld(const FFlightWorldFrame& Frame, int32 X, int32 Y, int32 Altitude);
 // Original velocity (per tick of 1/40000 of a 2^32 turn, and units per second up) to cm/s.
-FVector FlightVelocityToWorld(const FFlightWorldFrame& Frame, int32 VelocityX, int32 VelocityY,
-                              int32 VerticalSpeed);
+FVector FlightVelocityToWorld(const FFlightWorldFrame& Frame, int32 VelocityX, int32 VelocityY, int32 VerticalSpeed);
 // The crash push-out along a hit normal: 17.0 units horizontally, as state deltas (X, Y).
 FIntPoint CrashPushOutDelta(const FVector& HitNormal);

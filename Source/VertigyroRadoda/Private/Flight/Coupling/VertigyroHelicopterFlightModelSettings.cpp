@@ -1,7 +1,7 @@
 // The [Vertigyro.FlightModel] section of the user settings file.
 #include "Core/Config/ConfigCacheIni.h"
-#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // One flight sub-step: engine start, controls, the model's step and the reactions to its events.
 #include "City/Actor/UrbanexCityActor.h"
-#include "Profile/FixedPoint/FixedPointHelpers.h"
-#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Profile/FixedPoint/FixedPointHelpers.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 
 #include <algorithm>
 
@@ -37,8 +37,9 @@ void AVertigyroHelicopterPawn::StepFlight(float DeltaSeconds)
             CurrentDamage < static_cast<float>(HelicopterTuning.MaxDamage))
         {
             EngineStartTimer += DeltaSeconds;
-            EngineStartHoldAlpha =
-                EngineStartHoldSeconds > 0.0f ? std::clamp(EngineStartTimer / EngineStartHoldSeconds, 0.0f, 1.0f) : 1.0f;
+            EngineStartHoldAlpha = EngineStartHoldSeconds > 0.0f
+                                       ? std::clamp(EngineStartTimer / EngineStartHoldSeconds, 0.0f, 1.0f)
+                                       : 1.0f;
             if (EngineStartTimer >= EngineStartHoldSeconds)
             {
                 bEngineRunning = true;
@@ -102,8 +103,7 @@ void AVertigyroHelicopterPawn::StepFlight(float DeltaSeconds)
     ApplyFlightStateToActor();
     const FVertigyroFlightEvents Events = LastFlightEvents;
 
-    if (Events.DamageTaken > 0 && (Events.bGroundHit || Events.bWaterHit || Events.bCollision) &&
-        !Events.bCrashStarted)
+    if (Events.DamageTaken > 0 && (Events.bGroundHit || Events.bWaterHit || Events.bCollision) && !Events.bCrashStarted)
     {
         for (const FVertigyroMissionPassengerSlot& Slot : MissionPassengerSlots)
         {

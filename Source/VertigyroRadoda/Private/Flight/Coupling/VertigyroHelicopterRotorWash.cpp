@@ -1,8 +1,8 @@
 // The dust the rotor raises when the craft hovers low over something.
 #include "Collision/CollisionQueryParams.h"
 #include "Core/Math/MathUtility.h"
-#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "World/SceneComponent.h"
 #include "World/World.h"
 
@@ -29,7 +29,8 @@ void AVertigyroHelicopterPawn::UpdateRotorWash()
     const FVector Location = GetActorLocation();
     FHitResult Hit;
     if (!World->LineTraceSingleByChannel(Hit, Location + FVector(0.0, 0.0, WashTraceUpCm),
-                                         Location - FVector(0.0, 0.0, WashTraceDownCm), ECC_Visibility, RotorWashParams) ||
+                                         Location - FVector(0.0, 0.0, WashTraceDownCm), ECC_Visibility,
+                                         RotorWashParams) ||
         !Hit.bBlockingHit)
     {
         return;

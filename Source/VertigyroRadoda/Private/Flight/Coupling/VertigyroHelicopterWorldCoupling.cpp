@@ -5,10 +5,10 @@
 #include "Collision/CollisionShape.h"
 #include "Flight/Coupling/FlightGroundSampleRules.h"
 #include "Flight/Coupling/FlightWorldCoordinates.h"
-#include "Profile/FixedPoint/FixedPointHelpers.h"
-#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Profile/FixedPoint/FixedPointHelpers.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/ActorIterator.h"
 #include "World/SceneComponent.h"
@@ -177,7 +177,8 @@ void AVertigyroHelicopterPawn::RunForwardProbe()
     const FVector Start = GetActorLocation() + FVector(0.0, 0.0, ForwardProbeLiftCm);
     const FVector Forward = GetRootComponent() ? GetRootComponent()->GetForwardVector() : GetActorForwardVector();
     if (World->SweepSingleByChannel(ForwardProbeHit, Start, Start + Forward * CollisionProbeDistance, FQuat::Identity,
-                                    ECC_Visibility, FCollisionShape::MakeSphere(CollisionProbeRadius), ForwardProbeParams) &&
+                                    ECC_Visibility, FCollisionShape::MakeSphere(CollisionProbeRadius),
+                                    ForwardProbeParams) &&
         ForwardProbeHit.bBlockingHit)
     {
         ForwardObstacleDistanceCm = ForwardProbeHit.Distance;

@@ -1,7 +1,7 @@
 // The pilot between the on-foot pawn and a helicopter.
 #include "Audio/VertigyroAudioSubsystem.h"
-#include "Flight/VertigyroHelicopterPawn.h"
 #include "Flight/Helipads/VertigyroOnFootPilot.h"
+#include "Flight/VertigyroHelicopterPawn.h"
 #include "World/GameFramework/InputModes.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/ShapeComponent.h"
@@ -100,7 +100,8 @@ void AVertigyroHelicopterPawn::ExitHelicopter()
     }
     const FRotator Rotation = GetActorRotation();
     const FVector Point = GetActorLocation() + GetActorForwardVector() * Forward + GetActorRightVector() * Side;
-    double Bottom = GetActorLocation().Z - (CollisionComponent ? CollisionComponent->GetScaledCapsuleHalfHeight() : 0.0);
+    double Bottom =
+        GetActorLocation().Z - (CollisionComponent ? CollisionComponent->GetScaledCapsuleHalfHeight() : 0.0);
 
     FCollisionQueryParams Query(FName("VertigyroHelicopterExit"));
     Query.AddIgnoredActor(this);

@@ -1,12 +1,12 @@
 // Putting a craft down: teleport onto a point, reset in place, respawn on a pad after a crash.
 #include "City/Model/HangarSite.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMeshComponent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/ActorIterator.h"
 #include "World/GameplayStatics.h"
-#include "Render/Mesh/ProceduralMeshComponent.h"
 #include "World/ShapeComponent.h"
-#include "Render/Mesh/StaticMeshComponent.h"
 #include "World/World.h"
 
 #include <algorithm>
@@ -85,8 +85,8 @@ void AVertigyroHelicopterPawn::ResetAircraft()
 
 bool AVertigyroHelicopterPawn::CrashRespawn()
 {
-    const AVertigyroTrafficSystemActor* const Traffic =
-        Cast<AVertigyroTrafficSystemActor>(UGameplayStatics::GetActorOfClass(this, AVertigyroTrafficSystemActor::StaticClass()));
+    const AVertigyroTrafficSystemActor* const Traffic = Cast<AVertigyroTrafficSystemActor>(
+        UGameplayStatics::GetActorOfClass(this, AVertigyroTrafficSystemActor::StaticClass()));
     if (!Traffic)
     {
         return false;

@@ -2,10 +2,10 @@
 
 #include "City/Hangar/VertigyroHangar.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Traffic/VertigyroTrafficSystemActor.h"
-#include "World/ActorIterator.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/ActorIterator.h"
 #include "World/GameplayStatics.h"
 #include "World/World.h"
 
@@ -53,8 +53,7 @@ std::vector<FPadCandidate> GatherCandidatesNearestFirst(const AVertigyroTrafficS
         }
     }
     std::stable_sort(Candidates.begin(), Candidates.end(),
-                     [&Reference](const FPadCandidate& A, const FPadCandidate& B)
-                     {
+                     [&Reference](const FPadCandidate& A, const FPadCandidate& B) {
                          return HorizontalDistanceSquared(A.Location, Reference) <
                                 HorizontalDistanceSquared(B.Location, Reference);
                      });
@@ -68,8 +67,8 @@ double SmallestSpacing(const std::vector<FPadCandidate>& Candidates)
     {
         for (std::size_t J = I + 1; J < Candidates.size(); ++J)
         {
-            Smallest = std::min(Smallest, std::sqrt(HorizontalDistanceSquared(Candidates[I].Location,
-                                                                              Candidates[J].Location)));
+            Smallest = std::min(Smallest,
+                                std::sqrt(HorizontalDistanceSquared(Candidates[I].Location, Candidates[J].Location)));
         }
     }
     return Smallest;
@@ -145,11 +144,11 @@ AVertigyroHelicopterPawn* SpawnHelicopterAtHangarPad(AVertigyroHangar* Hangar, c
         }
         Craft->TeleportTo(Pad.Location, 0.0f);
         const FBox Box = Craft->GetAirframeWorldBox();
-        const bool bClear = Box.bIsValid && std::all_of(Parked.begin(), Parked.end(),
-                                                        [&Box](const FParkedCraft& Other) {
-                                                            return Other.WorldBox.bIsValid &&
-                                                                   !OverlapsWithMargin(Box, Other.WorldBox);
-                                                        });
+        const bool bClear =
+            Box.bIsValid && std::all_of(Parked.begin(), Parked.end(),
+                                        [&Box](const FParkedCraft& Other) {
+                                            return Other.WorldBox.bIsValid && !OverlapsWithMargin(Box, Other.WorldBox);
+                                        });
         if (bClear)
         {
             Craft->SetActorEnableCollision(true);

@@ -2,10 +2,10 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Audio/VertigyroSoundSlot.h"
 #include "Core/Files/Paths.h"
-#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "World/GameFramework/CameraComponent.h"
 
 namespace
@@ -72,7 +72,8 @@ void AVertigyroHelicopterPawn::UpdateEngineSound(float DeltaSeconds)
     const int32 CannonBit = GetEquipmentMask(static_cast<uint8>(EVertigyroHelicopterTool::WaterCannon));
     const bool bCannonFitted =
         ((EquipmentState.CareerEquipmentMask | EquipmentState.DebugGrantedEquipmentMask) & CannonBit) != 0;
-    const bool bCannonFiring = bWaterCannonHeld || (bPrimaryToolHeld && Active == EVertigyroHelicopterTool::WaterCannon);
+    const bool bCannonFiring =
+        bWaterCannonHeld || (bPrimaryToolHeld && Active == EVertigyroHelicopterTool::WaterCannon);
     HoldLoopAt(*Audio, WaterCannonSlot, bCannonFiring && bCannonFitted && BucketWaterPounds > 0, Location);
     HoldLoopAt(*Audio, MachineGunSlot,
                bPrimaryToolHeld && Active == EVertigyroHelicopterTool::VuvedeMachineGun && IsVuvedeHelicopter(),

@@ -2,11 +2,11 @@
 #include "Audio/Radio/VertigyroRadioSubsystem.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Core/Config/ConfigCacheIni.h"
-#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Profile/Settings/VertigyroVehicleMaterialSubsystem.h"
 #include "Render/Lights/SpotLightComponent.h"
@@ -156,8 +156,7 @@ void AVertigyroHelicopterPawn::LoadUserViewSettings()
     ApplyRotorDiscParameters();
     ReadClampedSetting("Vertigyro.CameraGroundLift", "HeightCm", 0.0f, 4000.0f, CameraGroundLiftHeightCm);
     ReadClampedSetting("Vertigyro.CameraGroundLift", "ProbeRangeCm", 1.0f, 20000.0f, CameraGroundLiftProbeRangeCm);
-    ReadClampedSetting("Vertigyro.CameraGroundLift", "FullDistanceCm", 0.0f, 20000.0f,
-                       CameraGroundLiftFullDistanceCm);
+    ReadClampedSetting("Vertigyro.CameraGroundLift", "FullDistanceCm", 0.0f, 20000.0f, CameraGroundLiftFullDistanceCm);
     GConfig->GetBool("Vertigyro.FlightModel", "EasyModel", FlightState.EasyModel, GGameUserSettingsIni);
 }
 
@@ -185,7 +184,8 @@ void AVertigyroHelicopterPawn::ApplyStartingEquipment()
     EquipmentState.DebugTearGasRounds = 0;
     if (bWaterCannonInstalled)
     {
-        EquipmentState.CareerEquipmentMask |= GetEquipmentMask(static_cast<uint8>(EVertigyroHelicopterTool::WaterCannon));
+        EquipmentState.CareerEquipmentMask |=
+            GetEquipmentMask(static_cast<uint8>(EVertigyroHelicopterTool::WaterCannon));
     }
     bWaterCannonInstalled = IsToolAvailable(EVertigyroHelicopterTool::WaterCannon);
     UpdateToolFallbackNotice();

@@ -84,19 +84,22 @@ void UVertigyroHangarMenuSession::OpenHangarMenu(AVertigyroHangar& Hangar, APlay
     Store.Helicopter = Helicopter;
     Store.Hangar = &Hangar;
     TWeakObjectPtr<AVertigyroHangar> ClosingHangar = &Hangar;
-    MenuWidget = SNew(SVertigyroHangarMenu)
-                     .HangarArt(HangarArt)
-                     .Store(Store)
-                     .OnClose(FSimpleDelegate::CreateWeakLambda(this, [this, ClosingHangar]() {
-                         if (AVertigyroHangar* const Closing = ClosingHangar.Get())
-                         {
-                             CloseHangarMenu(*Closing);
-                         }
-                         else
-                         {
-                             RemoveMenu();
-                         }
-                     }));
+    MenuWidget =
+        SNew(SVertigyroHangarMenu)
+            .HangarArt(HangarArt)
+            .Store(Store)
+            .OnClose(FSimpleDelegate::CreateWeakLambda(this,
+                                                       [this, ClosingHangar]()
+                                                       {
+                                                           if (AVertigyroHangar* const Closing = ClosingHangar.Get())
+                                                           {
+                                                               CloseHangarMenu(*Closing);
+                                                           }
+                                                           else
+                                                           {
+                                                               RemoveMenu();
+                                                           }
+                                                       }));
     Viewport->AddViewportWidgetContent(MenuWidget, MenuZOrder);
     MenuHangar = &Hangar;
 

@@ -367,7 +367,8 @@ public:
     bool IsExtraWalkableTileClass(int32 BehaviorClass, int32 PeopleTileClass) override;
     bool AnimateStep(FVertigyroPersonBehavior& Behavior) override;
     bool IsPlayerNearby() override;
-    bool GetPlayerTileSpeedAndDirection(FVertigyroPersonBehavior& Behavior, FVertigyroPlayerTileMotion& OutMotion) override;
+    bool GetPlayerTileSpeedAndDirection(FVertigyroPersonBehavior& Behavior,
+                                        FVertigyroPlayerTileMotion& OutMotion) override;
     std::string GetTraceLabel(std::string& OutLabel) override;
     bool SelectNearestObject(FVertigyroPersonBehavior& Behavior, int32 ObjectClass, int32& OutDistanceTiles) override;
     bool TestHelicopterCondition(FVertigyroPersonBehavior& Behavior, int32 Condition) override;

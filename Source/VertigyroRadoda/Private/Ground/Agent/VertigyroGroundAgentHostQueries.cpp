@@ -23,7 +23,8 @@ bool AVertigyroGroundAgent::IsPlayerNearby()
     return false;
 }
 
-bool AVertigyroGroundAgent::GetPlayerTileSpeedAndDirection(FVertigyroPersonBehavior& Behavior, FVertigyroPlayerTileMotion& OutMotion)
+bool AVertigyroGroundAgent::GetPlayerTileSpeedAndDirection(FVertigyroPersonBehavior& Behavior,
+                                                           FVertigyroPlayerTileMotion& OutMotion)
 {
     (void)Behavior, (void)OutMotion;
     return false;
@@ -35,7 +36,8 @@ std::string AVertigyroGroundAgent::GetTraceLabel(std::string& OutLabel)
     return OutLabel;
 }
 
-bool AVertigyroGroundAgent::SelectNearestObject(FVertigyroPersonBehavior& Behavior, int32 ObjectClass, int32& OutDistanceTiles)
+bool AVertigyroGroundAgent::SelectNearestObject(FVertigyroPersonBehavior& Behavior, int32 ObjectClass,
+                                                int32& OutDistanceTiles)
 {
     (void)Behavior, (void)ObjectClass, (void)OutDistanceTiles;
     return false;
@@ -59,7 +61,8 @@ bool AVertigyroGroundAgent::FaceReactionSource(FVertigyroPersonBehavior& Behavio
     return false;
 }
 
-bool AVertigyroGroundAgent::ProbeRiotCensus(FVertigyroPersonBehavior& Behavior, int32 RadiusTiles, int32& OutDirection, int32& OutMeanAgitation, int32& OutCount)
+bool AVertigyroGroundAgent::ProbeRiotCensus(FVertigyroPersonBehavior& Behavior, int32 RadiusTiles, int32& OutDirection,
+                                            int32& OutMeanAgitation, int32& OutCount)
 {
     (void)Behavior, (void)RadiusTiles, (void)OutDirection, (void)OutMeanAgitation, (void)OutCount;
     return false;
@@ -70,7 +73,8 @@ void AVertigyroGroundAgent::SetBumpRadiusFactor(float Factor)
     BumpRadiusFactor = Factor;
 }
 
-bool AVertigyroGroundAgent::LocateNearestFire(FVertigyroPersonBehavior& Behavior, int32 RadiusTiles, int32& OutDistanceTiles)
+bool AVertigyroGroundAgent::LocateNearestFire(FVertigyroPersonBehavior& Behavior, int32 RadiusTiles,
+                                              int32& OutDistanceTiles)
 {
     (void)Behavior, (void)RadiusTiles, (void)OutDistanceTiles;
     return false;

@@ -278,8 +278,8 @@ bool AVertigyroGroundAgent::TraceGroundBelow(FVector& OutGroundPoint)
     }
     const double EndZ = FMath::Min(Feet, StartZ) - GroundProbeDistanceCm;
     FHitResult Hit;
-    if (World->LineTraceSingleByChannel(Hit, FVector(Here.X, Here.Y, StartZ), FVector(Here.X, Here.Y, EndZ),
-                                        ECC_Camera, GroundSnapQuery) &&
+    if (World->LineTraceSingleByChannel(Hit, FVector(Here.X, Here.Y, StartZ), FVector(Here.X, Here.Y, EndZ), ECC_Camera,
+                                        GroundSnapQuery) &&
         Hit.bBlockingHit)
     {
         OutGroundPoint = FVector(Here.X, Here.Y, Hit.ImpactPoint.Z + HalfHeight + 1.0);
@@ -312,8 +312,7 @@ bool AVertigyroGroundAgent::GetWalkSurfaceHeight(const FVector& Point, float& In
             FHitResult Hit;
             const FVector Start(Point.X, Point.Y, Here.Z + GroundProbeUpCm);
             const FVector End(Point.X, Point.Y, Road - GroundProbeDistanceCm);
-            if (World->LineTraceSingleByChannel(Hit, Start, End, ECC_Camera, RoadDeckQuery) &&
-                Hit.bBlockingHit)
+            if (World->LineTraceSingleByChannel(Hit, Start, End, ECC_Camera, RoadDeckQuery) && Hit.bBlockingHit)
             {
                 const AUrbanexCityActor* const City = Traffic->GetCityActor();
                 const bool bCityOwn = City && City->IsCityGeometryHit(Hit.GetComponent(), Hit.ImpactPoint);
@@ -332,8 +331,8 @@ bool AVertigyroGroundAgent::GetWalkSurfaceHeight(const FVector& Point, float& In
     }
     const double Unit = Traffic ? Traffic->GetOriginalUnitScale() : 1.0;
     const double Feet = Here.Z - GetCapsuleHalfHeight();
-    const double Top = Feet + FMath::Max(0.0, Unit * MaxStepClimbOriginalUnits) +
-                       FMath::Max(0.0f, PedestrianWalkProbeCeilingMarginCm);
+    const double Top =
+        Feet + FMath::Max(0.0, Unit * MaxStepClimbOriginalUnits) + FMath::Max(0.0f, PedestrianWalkProbeCeilingMarginCm);
     FHitResult Hit;
     if (World->LineTraceSingleByChannel(Hit, FVector(Point.X, Point.Y, Top),
                                         FVector(Point.X, Point.Y, Feet - GroundProbeDistanceCm), ECC_Camera,
@@ -448,16 +447,16 @@ void AVertigyroGroundAgent::ContainPedestrianAgainstWalls()
         const double HalfHeight = GetCapsuleHalfHeight();
         const double FullHeight = 2.0 * HalfHeight;
         const double Step = FMath::Min(FMath::Max(0.0, Unit * MaxStepClimbOriginalUnits), 0.35 * FullHeight);
-        const double Radius =
-            FMath::Max(1.0, static_cast<double>(GetCapsuleRadius() * FMath::Clamp(PedestrianStepSweepRadiusScale, 0.1f, 1.0f)));
+        const double Radius = FMath::Max(
+            1.0, static_cast<double>(GetCapsuleRadius() * FMath::Clamp(PedestrianStepSweepRadiusScale, 0.1f, 1.0f)));
         const double SweepHalfHeight = FMath::Max(FMath::Max(FullHeight - Step, 1.0) / 2.0, Radius);
         const double SweepZ = Here.Z - HalfHeight + Step + SweepHalfHeight;
         FHitResult Hit;
-        if (World->SweepSingleByChannel(Hit, FVector(LastSafeLocation.X, LastSafeLocation.Y, SweepZ),
-                                        FVector(Here.X, Here.Y, SweepZ), FQuat::Identity, ECC_Camera,
-                                        FCollisionShape::MakeCapsule(static_cast<float>(Radius),
-                                                                     static_cast<float>(SweepHalfHeight)),
-                                        WallContainmentQuery) &&
+        if (World->SweepSingleByChannel(
+                Hit, FVector(LastSafeLocation.X, LastSafeLocation.Y, SweepZ), FVector(Here.X, Here.Y, SweepZ),
+                FQuat::Identity, ECC_Camera,
+                FCollisionShape::MakeCapsule(static_cast<float>(Radius), static_cast<float>(SweepHalfHeight)),
+                WallContainmentQuery) &&
             Hit.IsValidBlockingHit())
         {
             Here = FVector(Hit.Location.X, Hit.Location.Y, Here.Z);

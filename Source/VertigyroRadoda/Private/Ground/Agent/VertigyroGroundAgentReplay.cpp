@@ -63,7 +63,8 @@ void AVertigyroGroundAgent::GetReplayDescription(FVertigyroReplayActorDescriptio
     OutDescription.FigureVariant = HeadVariant;
 }
 
-void AVertigyroGroundAgent::CaptureReplaySample(FVertigyroReplayNameTable& Names, FVertigyroReplaySample& OutSample) const
+void AVertigyroGroundAgent::CaptureReplaySample(FVertigyroReplayNameTable& Names,
+                                                FVertigyroReplaySample& OutSample) const
 {
     const FVector Location = GetActorLocation();
     const FRotator Rotation = GetActorRotation();
@@ -89,7 +90,8 @@ void AVertigyroGroundAgent::CaptureReplaySample(FVertigyroReplayNameTable& Names
     OutSample.Flags = IsHidden() ? HiddenFlag : 0;
 }
 
-void AVertigyroGroundAgent::ApplyReplaySample(const FVertigyroReplayNameTable& Names, const FVertigyroReplaySample& Sample)
+void AVertigyroGroundAgent::ApplyReplaySample(const FVertigyroReplayNameTable& Names,
+                                              const FVertigyroReplaySample& Sample)
 {
     const bool bHidden = (Sample.Flags & HiddenFlag) != 0;
     SetActorHiddenInGame(bHidden);

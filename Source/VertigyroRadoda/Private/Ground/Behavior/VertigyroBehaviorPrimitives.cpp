@@ -2,8 +2,8 @@
 
 #include "Ground/Behavior/VertigyroBehaviorHost.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "Ground/Behavior/VertigyroBehaviorOpcode.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 #include <algorithm>
 #include <cstdlib>

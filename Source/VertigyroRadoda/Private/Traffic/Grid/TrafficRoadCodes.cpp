@@ -18,19 +18,40 @@ int32 GetRoadConnectionBits(uint8 BuildingCode)
 {
     switch (BuildingCode)
     {
-    case 29: case 32: case 34: case 64: case 66: case 67: case 69:
+    case 29:
+    case 32:
+    case 34:
+    case 64:
+    case 66:
+    case 67:
+    case 69:
         return RoadBitRight | RoadBitLeft;
-    case 30: case 31: case 33: case 63: case 65: case 68: case 70:
+    case 30:
+    case 31:
+    case 33:
+    case 63:
+    case 65:
+    case 68:
+    case 70:
         return RoadBitUp | RoadBitDown;
-    case 35: return 12;
-    case 36: return 6;
-    case 37: return 3;
-    case 38: return 9;
-    case 39: return 13;
-    case 40: return 14;
-    case 41: return 7;
-    case 42: return 11;
-    default: return 15;
+    case 35:
+        return 12;
+    case 36:
+        return 6;
+    case 37:
+        return 3;
+    case 38:
+        return 9;
+    case 39:
+        return 13;
+    case 40:
+        return 14;
+    case 41:
+        return 7;
+    case 42:
+        return 11;
+    default:
+        return 15;
     }
 }
 

@@ -2,8 +2,8 @@
 #include "City/Model/CityQueries.h"
 #include "City/Model/HangarSite.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/Grid/TrafficRoadCodes.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
@@ -34,7 +34,13 @@ bool HasPedestrianNodeClass(int32 PeopleTileClass)
 {
     switch (PeopleTileClass)
     {
-    case 3: case 4: case 5: case 10: case 11: case 12: case 13:
+    case 3:
+    case 4:
+    case 5:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
         return true;
     default:
         return false;
@@ -78,8 +84,8 @@ void AVertigyroTrafficSystemActor::BuildGridsAndGraphs(const FCityFileData& City
             TileSurfaceClasses[Index] = SurfaceClassOf(Tile);
             TileWaterFlags[Index] = Tile.bWater ? 1 : 0;
 
-            const int32 Level = Tile.bWater && Tile.WaterAltitude > Tile.LandAltitude ? Tile.WaterAltitude
-                                                                                       : Tile.LandAltitude;
+            const int32 Level =
+                Tile.bWater && Tile.WaterAltitude > Tile.LandAltitude ? Tile.WaterAltitude : Tile.LandAltitude;
             const int32 Extra = Tile.TerrainCode == XterRaisedA || Tile.TerrainCode == XterRaisedB ? 1 : 0;
             const float H = static_cast<float>(Level + 1 + Extra) * HeightStep;
             TileHeights[Index] = static_cast<float>(CityTransform.TransformPosition(TileCentreLocal(X, Y, T, H)).Z);

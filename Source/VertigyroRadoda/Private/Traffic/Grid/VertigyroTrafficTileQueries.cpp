@@ -1,8 +1,8 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Model/HangarSite.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/Grid/TrafficRoadCodes.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
@@ -82,8 +82,7 @@ bool AVertigyroTrafficSystemActor::GetRoadSurfaceHeight(const AVertigyroGroundAg
     if (const AUrbanexCityActor* const City = GetCityActor())
     {
         // Through a portal the deck over the tunnel mouth decides, not the tile the car is in.
-        const FVertigyroTrafficNode* Portal =
-            Target && IsTunnelPortalCode(Target->BuildingCode) ? Target : Previous;
+        const FVertigyroTrafficNode* Portal = Target && IsTunnelPortalCode(Target->BuildingCode) ? Target : Previous;
         float Deck = 0.0f;
         if (Portal && IsTunnelPortalCode(Portal->BuildingCode) &&
             City->GetTileSurfaceHeightAtLocation(Portal->WorldPosition, Deck))

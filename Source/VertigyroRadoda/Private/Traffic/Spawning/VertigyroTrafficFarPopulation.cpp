@@ -2,8 +2,8 @@
 // moved in whole-map steps.
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Traffic/Grid/TrafficTileLocator.h"
 
@@ -242,8 +242,8 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
     }
     const FTrafficTileLocator Tiles(CityTransform, EffectiveTileSize);
     // One scratch array serves both kinds; it keeps its size so no step constructs it again.
-    FarInstanceTransforms.resize(std::max({FarInstanceTransforms.size(), FarPedestrianRecords.size(),
-                                           FarVehicleRecords.size()}));
+    FarInstanceTransforms.resize(
+        std::max({FarInstanceTransforms.size(), FarPedestrianRecords.size(), FarVehicleRecords.size()}));
     for (std::size_t Index = 0; Index < FarPedestrianRecords.size(); ++Index)
     {
         FVertigyroFarPopulationRecord& Record = FarPedestrianRecords[Index];
@@ -322,9 +322,8 @@ void AVertigyroTrafficSystemActor::StepFarPopulation(float DeltaSeconds)
             Heading = YawTowards(Dx, Dy, Distance);
         }
         const bool bHidden = IsInsideHideRadius(Record.Position, Focus, HideRadius);
-        FarInstanceTransforms[Index] =
-            FTransform(Heading, Record.Position + FVector(0.0, 0.0, VehicleInstanceLiftCm),
-                       bHidden ? FVector::ZeroVector : VehicleInstanceScale);
+        FarInstanceTransforms[Index] = FTransform(Heading, Record.Position + FVector(0.0, 0.0, VehicleInstanceLiftCm),
+                                                  bHidden ? FVector::ZeroVector : VehicleInstanceScale);
     }
     FarVehicleInstances->BatchUpdateInstancesTransforms(
         0, std::span<const FTransform>(FarInstanceTransforms.data(), FarVehicleRecords.size()), true, true, true);

@@ -4,8 +4,8 @@
 
 #include "Collision/CollisionQueryParams.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "OriginalData/CityFile.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@ constexpr size_t MinRootPathLength = 2;
 std::string AVertigyroHelicopterPawn::ResolveOriginalGameRoot() const
 {
     return ResolvePreferredOriginalGameRoot(OriginalGameRoot.size() < MinRootPathLength ? std::string_view()
-                                                                                          : OriginalGameRoot);
+                                                                                        : OriginalGameRoot);
 }
 
 void AVertigyroHelicopterPawn::BuildHudWidgets()

@@ -117,8 +117,7 @@ void SVertigyroCareerSelect::AddSlot(SConstraintCanvas& Canvas, int32 Slot)
                             .HoleRect(Hole)
                             .Alpha(TAttribute<float>::CreateLambda([this, Slot] { return HighlightAlpha[Slot]; }))
                             .Visibility(TAttribute<EVisibility>::CreateLambda(
-                                [this, Slot]
-                                {
+                                [this, Slot] {
                                     return HighlightAlpha[Slot] <= HiddenAlpha ? EVisibility::Collapsed
                                                                                : EVisibility::HitTestInvisible;
                                 })));

@@ -130,8 +130,7 @@ int32 SVertigyroHollowHighlight::OnPaint(const FPaintArgs&, const FGeometry& All
                 Vertex.Color.A = static_cast<uint8>(std::lround(std::clamp(Covered, 0.0, 1.0) * 255.0));
             }
         }
-        Grid = FSlateCustomVertexBuffer::Create(std::move(Vertices),
-                                                std::span<const uint16>(GetIndices(), IndexCount));
+        Grid = FSlateCustomVertexBuffer::Create(std::move(Vertices), std::span<const uint16>(GetIndices(), IndexCount));
         CachedSize = Size;
         CachedRegion = Region;
     }

@@ -12,19 +12,17 @@ void SVertigyroIntro::Construct(const FArguments& InArgs)
     OnSkip = InArgs._OnSkip;
     SetContent(
         SNew(SBorder)
-             .BorderImage(FCoreStyle::Get().GetBrush("WhiteBrush"))
-             .BorderBackgroundColor(FSlateColor(FLinearColor(0.0f, 0.0f, 0.0f, 1.0f)))
-             .Padding(FMargin(0.0f))
-                 [SNew(SScaleBox)
-                      .Stretch(EStretch::ScaleToFit)
-                          [SNew(SBox)
-                               .WidthOverride(std::optional<float>(640.0f))
-                               .HeightOverride(std::optional<float>(480.0f))
-                               .HAlign(HAlign_Center)
-                               .VAlign(VAlign_Center)[SNew(SBox)
-                                                          .WidthOverride(std::optional<float>(640.0f))
-                                                          .HeightOverride(std::optional<float>(280.0f))
-                                                              [SNew(SImage).Image(InArgs._Brush)]]]]);
+            .BorderImage(FCoreStyle::Get().GetBrush("WhiteBrush"))
+            .BorderBackgroundColor(FSlateColor(FLinearColor(0.0f, 0.0f, 0.0f, 1.0f)))
+            .Padding(FMargin(0.0f))[SNew(SScaleBox).Stretch(
+                EStretch::ScaleToFit)[SNew(SBox)
+                                          .WidthOverride(std::optional<float>(640.0f))
+                                          .HeightOverride(std::optional<float>(480.0f))
+                                          .HAlign(HAlign_Center)
+                                          .VAlign(VAlign_Center)[SNew(SBox)
+                                                                     .WidthOverride(std::optional<float>(640.0f))
+                                                                     .HeightOverride(std::optional<float>(280.0f))
+                                                                         [SNew(SImage).Image(InArgs._Brush)]]]]);
 }
 
 FReply SVertigyroIntro::OnKeyDown(const FGeometry&, const FKeyEvent& InKeyEvent)

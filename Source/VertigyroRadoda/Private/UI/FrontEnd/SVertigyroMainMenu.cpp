@@ -6,8 +6,8 @@
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/Text/STextBlock.h"
-#include "UI/FrontEnd/SVertigyroMenuCloudBackdrop.h"
 #include "UI/Art/VertigyroHangarArt.h"
+#include "UI/FrontEnd/SVertigyroMenuCloudBackdrop.h"
 
 #include <string>
 
@@ -173,13 +173,14 @@ void SVertigyroMainMenu::Construct(const FArguments& InArgs)
     }
     for (int32 Row = 0; Row < RowCount; ++Row)
     {
-        AddPageSlot(*Canvas, RowRect(118, 427, Row),
-                    SNew(STextBlock)
-                        .Visibility(EVisibility::HitTestInvisible)
-                        .Text(GetRowText(Row))
-                        .Font(MakePageFont(CaptionFontPx, true))
-                        .ColorAndOpacity(TAttribute<FSlateColor>::CreateLambda(
-                            [this, Row] { return FSlateColor(Row == SelectedRow ? LitCaptionColor : UnlitCaptionColor); })));
+        AddPageSlot(
+            *Canvas, RowRect(118, 427, Row),
+            SNew(STextBlock)
+                .Visibility(EVisibility::HitTestInvisible)
+                .Text(GetRowText(Row))
+                .Font(MakePageFont(CaptionFontPx, true))
+                .ColorAndOpacity(TAttribute<FSlateColor>::CreateLambda(
+                    [this, Row] { return FSlateColor(Row == SelectedRow ? LitCaptionColor : UnlitCaptionColor); })));
     }
     for (int32 Row = 0; Row < RowCount; ++Row)
     {
@@ -187,8 +188,8 @@ void SVertigyroMainMenu::Construct(const FArguments& InArgs)
         AddPageSlot(*Canvas, RowRect(31, 396, Row),
                     MakeHotspotButton(FOnClicked::CreateLambda([this, Row] { return ChooseRow(Row); }),
                                       FSimpleDelegate::CreateLambda([this, Row] { HoverRow(Row); }), ButtonStyles,
-                                      std::make_shared<FVertigyroMenuFocusOutline>(0.15384616f, 0.22328767f, -0.11538462f,
-                                                                                   0.86438358f, 1.2307693f)));
+                                      std::make_shared<FVertigyroMenuFocusOutline>(
+                                          0.15384616f, 0.22328767f, -0.11538462f, 0.86438358f, 1.2307693f)));
     }
 
     const FSlateBrush* const MovieBrush = Art ? Art->GetMenuSkyBrush() : nullptr;

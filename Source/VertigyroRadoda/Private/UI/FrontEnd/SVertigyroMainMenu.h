@@ -2,8 +2,8 @@
 
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Strings/Text.h"
-#include "UI/Menu/SVertigyroNavigableMenu.h"
 #include "UI/FrontEnd/VertigyroFrontEndPage.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
 
 #include <array>
 

@@ -49,14 +49,16 @@ void SVertigyroMessageBox::Answer(bool bYes) const
     (bYes ? OnYes : OnOk).ExecuteIfBound();
 }
 
-std::shared_ptr<SButton> SVertigyroMessageBox::MakeAnswerButton(UVertigyroHangarArt* Art, const FText& Caption, bool bYes)
+std::shared_ptr<SButton> SVertigyroMessageBox::MakeAnswerButton(UVertigyroHangarArt* Art, const FText& Caption,
+                                                                bool bYes)
 {
-    return MakeArtButton(Art, Caption, ButtonFontPx, FOnClicked::CreateLambda(
-                                                         [this, bYes]
-                                                         {
-                                                             Answer(bYes);
-                                                             return FReply::Handled();
-                                                         }),
+    return MakeArtButton(Art, Caption, ButtonFontPx,
+                         FOnClicked::CreateLambda(
+                             [this, bYes]
+                             {
+                                 Answer(bYes);
+                                 return FReply::Handled();
+                             }),
                          ButtonStyles);
 }
 
@@ -103,20 +105,23 @@ std::shared_ptr<SWidget> SVertigyroMessageBox::BuildPlainLayout(UVertigyroHangar
     }
     const std::shared_ptr<SWidget> Column =
         SNew(SVerticalBox) +
-        SVerticalBox::Slot().AutoHeight().Padding(FMargin(26.0f, 26.0f, 26.0f, 20.8f))
-            [SNew(STextBlock)
-                 .Text(Message)
-                 .Justification(ETextJustify::Center)
-                 .AutoWrapText(true)
-                 .WrappingPolicy(ETextWrappingPolicy::AllowPerCharacterWrapping)
-                 .LineHeightPercentage(1.2f)
-                 .Font(MakePageFont(MessageFontPx, false))
-                 .ColorAndOpacity(PlainMessageColor)] +
-        SVerticalBox::Slot().AutoHeight().Padding(FMargin(26.0f, 0.0f, 26.0f, 0.0f))
-            [SNew(SBox).HeightOverride(std::optional<float>(1.0f))[MakeColorBlock(SeparatorColor)]] +
+        SVerticalBox::Slot().AutoHeight().Padding(
+            FMargin(26.0f, 26.0f, 26.0f, 20.8f))[SNew(STextBlock)
+                                                     .Text(Message)
+                                                     .Justification(ETextJustify::Center)
+                                                     .AutoWrapText(true)
+                                                     .WrappingPolicy(ETextWrappingPolicy::AllowPerCharacterWrapping)
+                                                     .LineHeightPercentage(1.2f)
+                                                     .Font(MakePageFont(MessageFontPx, false))
+                                                     .ColorAndOpacity(PlainMessageColor)] +
+        SVerticalBox::Slot().AutoHeight().Padding(
+            FMargin(26.0f, 0.0f, 26.0f,
+                    0.0f))[SNew(SBox).HeightOverride(std::optional<float>(1.0f))[MakeColorBlock(SeparatorColor)]] +
         SVerticalBox::Slot().AutoHeight().Padding(FMargin(26.0f, 14.0f, 26.0f, 18.2f)).HAlign(HAlign_Center)[Buttons];
-    return SNew(SBox).HAlign(HAlign_Center).VAlign(VAlign_Center)
-        [SNew(SBox).WidthOverride(std::optional<float>(PlainPanelWidth))[MakeFallbackPanel(Column)]];
+    return SNew(SBox)
+        .HAlign(HAlign_Center)
+        .VAlign(
+            VAlign_Center)[SNew(SBox).WidthOverride(std::optional<float>(PlainPanelWidth))[MakeFallbackPanel(Column)]];
 }
 
 FReply SVertigyroMessageBox::OnKeyDown(const FGeometry&, const FKeyEvent& InKeyEvent)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Strings/Text.h"
-#include "UI/Menu/SVertigyroNavigableMenu.h"
 #include "UI/FrontEnd/VertigyroFrontEndPage.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
 
 class SHorizontalBox;
 class UVertigyroHangarArt;

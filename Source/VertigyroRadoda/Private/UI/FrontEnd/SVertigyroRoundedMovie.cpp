@@ -100,8 +100,8 @@ int32 SVertigyroRoundedMovie::OnPaint(const FPaintArgs&, const FGeometry& Allott
                 Region.Min + FVector2D(Position.X / Size.X * RegionSize.X, Position.Y / Size.Y * RegionSize.Y),
                 FColor(255, 255, 255, Index <= RingPointCount ? 255 : 0)};
         }
-        Rings = FSlateCustomVertexBuffer::Create(std::move(Vertices),
-                                                 std::span<const uint16>(GetIndices(), IndexCount));
+        Rings =
+            FSlateCustomVertexBuffer::Create(std::move(Vertices), std::span<const uint16>(GetIndices(), IndexCount));
         CachedSize = Size;
         CachedRegion = Region;
     }

@@ -11,8 +11,8 @@
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/Layout/SScaleBox.h"
 #include "Slate/Widgets/Text/STextBlock.h"
-#include "UI/Menu/SVertigyroNavigableMenu.h"
 #include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
 #include "World/Engine.h"
 #include "World/World.h"
 
@@ -43,12 +43,10 @@ FSlateBrush TintedWhite(const FLinearColor& Color)
     return Brush;
 }
 
-std::shared_ptr<SBorder> MakeFrameBorder(const FLinearColor& Color, float Padding, const std::shared_ptr<SWidget>& Content)
+std::shared_ptr<SBorder> MakeFrameBorder(const FLinearColor& Color, float Padding,
+                                         const std::shared_ptr<SWidget>& Content)
 {
-    return SNew(SBorder)
-        .BorderImage(WhiteBrush())
-        .BorderBackgroundColor(Color)
-        .Padding(FMargin(Padding))[Content];
+    return SNew(SBorder).BorderImage(WhiteBrush()).BorderBackgroundColor(Color).Padding(FMargin(Padding))[Content];
 }
 
 void ZeroPaddings(FButtonStyle& Style)
@@ -77,9 +75,11 @@ std::shared_ptr<SWidget> MakeScaledPage(const std::shared_ptr<SWidget>& Content)
 {
     return SNew(SScaleBox)
         .Stretch(EStretch::ScaleToFit)
-        .StretchDirection(EStretchDirection::Both)[SNew(SBox)
-                                                       .WidthOverride(std::optional<float>(VertigyroFrontEndPage::PageWidth))
-                                                       .HeightOverride(std::optional<float>(VertigyroFrontEndPage::PageHeight))[Content]];
+        .StretchDirection(
+            EStretchDirection::Both)[SNew(SBox)
+                                         .WidthOverride(std::optional<float>(VertigyroFrontEndPage::PageWidth))
+                                         .HeightOverride(
+                                             std::optional<float>(VertigyroFrontEndPage::PageHeight))[Content]];
 }
 
 std::shared_ptr<SWidget> MakeArtImage(UVertigyroHangarArt* Art, const std::string& BitmapName)
@@ -100,8 +100,8 @@ std::shared_ptr<SWidget> MakeFallbackPanel(const std::shared_ptr<SWidget>& Conte
 {
     const std::shared_ptr<SWidget> Inside =
         SNew(SVerticalBox) +
-        SVerticalBox::Slot().AutoHeight()[SNew(SBox).HeightOverride(std::optional<float>(FallbackStripHeight))
-                                              [MakeColorBlock(FallbackStrip)]] +
+        SVerticalBox::Slot().AutoHeight()[SNew(SBox).HeightOverride(
+            std::optional<float>(FallbackStripHeight))[MakeColorBlock(FallbackStrip)]] +
         SVerticalBox::Slot().FillHeight(1.0f)[Content];
     return MakeFrameBorder(FallbackOuter, 2.0f,
                            MakeFrameBorder(FallbackMiddle, 1.0f, MakeFrameBorder(FallbackInner, 0.0f, Inside)));
@@ -149,14 +149,14 @@ std::shared_ptr<SButton> MakeArtButton(UVertigyroHangarArt* Art, const FText& Ca
         .VAlign(VAlign_Center)
         .ContentPadding(FMargin(0.0f))
         .OnClicked(std::move(OnClicked))
-        .AddMetaData(std::make_shared<FVertigyroMenuFocusOutline>(0.1f, 0.0f, 0.0f, 1.0f, 1.0f))
-            [SNew(STextBlock)
-                 .Text(Caption)
-                 .Justification(ETextJustify::Center)
-                 .Font(MakePageFont(FontSizePx, true))
-                 .ColorAndOpacity(ButtonCaptionColor)
-                 .ShadowOffset(FVector2D(1.0, 1.0))
-                 .ShadowColorAndOpacity(ButtonShadowColor)];
+        .AddMetaData(std::make_shared<FVertigyroMenuFocusOutline>(0.1f, 0.0f, 0.0f, 1.0f,
+                                                                  1.0f))[SNew(STextBlock)
+                                                                             .Text(Caption)
+                                                                             .Justification(ETextJustify::Center)
+                                                                             .Font(MakePageFont(FontSizePx, true))
+                                                                             .ColorAndOpacity(ButtonCaptionColor)
+                                                                             .ShadowOffset(FVector2D(1.0, 1.0))
+                                                                             .ShadowColorAndOpacity(ButtonShadowColor)];
 }
 
 std::shared_ptr<SButton> MakeHotspotButton(FOnClicked OnClicked, FSimpleDelegate OnHovered,

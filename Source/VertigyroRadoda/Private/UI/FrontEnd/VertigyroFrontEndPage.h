@@ -45,7 +45,7 @@ namespace VertigyroFrontEndPage
 inline constexpr float PageWidth = 640.0f;
 inline constexpr float PageHeight = 480.0f;
 inline constexpr const char* ButtonArtName = "BUTTON.BMP";
-}
+} // namespace VertigyroFrontEndPage
 
 void AddPageSlot(SConstraintCanvas& Canvas, const FSlateRect& Rect, const std::shared_ptr<SWidget>& Widget);
 // Keeps the 640 x 480 page's shape, centred in whatever it is given.

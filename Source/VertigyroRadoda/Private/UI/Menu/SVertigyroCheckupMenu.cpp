@@ -126,7 +126,8 @@ void SVertigyroCheckupSlider::ApplyAnalogInput(const FVector2D& Direction)
     {
         return;
     }
-    const float Component = Orientation == Orient_Vertical ? -static_cast<float>(Direction.Y) : static_cast<float>(Direction.X);
+    const float Component =
+        Orientation == Orient_Vertical ? -static_cast<float>(Direction.Y) : static_cast<float>(Direction.X);
     if (!std::isfinite(Component))
     {
         return;
@@ -202,8 +203,9 @@ int32 SVertigyroCheckupSlider::OnPaint(const FPaintArgs&, const FGeometry& Allot
     const FVector2D ThumbSize = GetThumbSize();
     if (ThumbBrush)
     {
-        FSlateDrawElement::MakeBox(OutDrawElements, ThumbLayer, AllottedGeometry.ToPaintGeometry(ThumbPosition, ThumbSize),
-                                   ThumbBrush, Effects, MultiplyColors(StyleTint, ThumbBrush->TintColor.GetSpecifiedColor()));
+        FSlateDrawElement::MakeBox(OutDrawElements, ThumbLayer,
+                                   AllottedGeometry.ToPaintGeometry(ThumbPosition, ThumbSize), ThumbBrush, Effects,
+                                   MultiplyColors(StyleTint, ThumbBrush->TintColor.GetSpecifiedColor()));
         LastLayer = ThumbLayer;
     }
     if (HighlightAlpha > 0.0f && bShowValueLabel)
@@ -220,13 +222,15 @@ int32 SVertigyroCheckupSlider::OnPaint(const FPaintArgs&, const FGeometry& Allot
         const FLinearColor BoxColor(StyleTint.R * LabelBackgroundShade, StyleTint.G * LabelBackgroundShade,
                                     StyleTint.B * LabelBackgroundShade,
                                     StyleTint.A * HighlightAlpha * LabelBackgroundOpacity);
-        FSlateDrawElement::MakeBox(OutDrawElements, ThumbLayer + 1, AllottedGeometry.ToPaintGeometry(BoxPosition, BoxSize),
+        FSlateDrawElement::MakeBox(OutDrawElements, ThumbLayer + 1,
+                                   AllottedGeometry.ToPaintGeometry(BoxPosition, BoxSize),
                                    FCoreStyle::Get().GetBrush("WhiteBrush"), ESlateDrawEffect::None, BoxColor);
         FLinearColor TextColor = StyleTint;
         TextColor.A *= HighlightAlpha;
-        FSlateDrawElement::MakeText(OutDrawElements, ThumbLayer + 2,
-                                    AllottedGeometry.ToPaintGeometry(BoxPosition + FVector2D(LabelPaddingX, LabelPaddingY), TextSize),
-                                    ValueText.ToString(), Font, ESlateDrawEffect::None, TextColor);
+        FSlateDrawElement::MakeText(
+            OutDrawElements, ThumbLayer + 2,
+            AllottedGeometry.ToPaintGeometry(BoxPosition + FVector2D(LabelPaddingX, LabelPaddingY), TextSize),
+            ValueText.ToString(), Font, ESlateDrawEffect::None, TextColor);
         LastLayer = ThumbLayer + 2;
     }
     return LastLayer;

@@ -167,7 +167,8 @@ FReply SVertigyroNavigableMenu::OnMouseMove(const FGeometry&, const FPointerEven
     return FReply::Unhandled();
 }
 
-FNavigationReply SVertigyroNavigableMenu::OnNavigation(const FGeometry& MyGeometry, const FNavigationEvent& InNavigationEvent)
+FNavigationReply SVertigyroNavigableMenu::OnNavigation(const FGeometry& MyGeometry,
+                                                       const FNavigationEvent& InNavigationEvent)
 {
     if (InNavigationEvent.GetNavigationGenesis() != EUINavigationGenesis::Controller)
     {
@@ -308,8 +309,8 @@ void SVertigyroNavigableMenu::MoveFocus(const FVector2D& Direction, uint32 UserI
             }
             return;
         }
-        const FKey Arrow = Direction.X < 0.0   ? EKeys::Left
-                           : Direction.X > 0.0 ? EKeys::Right
+        const FKey Arrow = Direction.X < 0.0    ? EKeys::Left
+                           : Direction.X > 0.0  ? EKeys::Right
                            : Direction.Y >= 0.0 ? EKeys::Down
                                                 : EKeys::Up;
         SendSyntheticKey(Arrow, UserIndex);
@@ -517,7 +518,8 @@ int32 SVertigyroNavigableMenu::OnPaint(const FPaintArgs& Args, const FGeometry& 
         return MaxLayer;
     }
     const FGeometry& ItemGeometry = Item->GetCachedGeometry();
-    const FSlateRenderTransform ItemToMenu = MenuToScreen.Inverse().Concatenate(ItemGeometry.AccumulatedRenderTransform);
+    const FSlateRenderTransform ItemToMenu =
+        MenuToScreen.Inverse().Concatenate(ItemGeometry.AccumulatedRenderTransform);
     const FVector2D Size = ItemGeometry.GetLocalSize();
     const std::shared_ptr<FVertigyroMenuFocusOutline> Tag = Item->GetMetaData<FVertigyroMenuFocusOutline>();
     const FVector2D LocalMin = Tag ? FVector2D(Tag->Left * Size.X, Tag->Top * Size.Y) : FVector2D::ZeroVector;
@@ -534,6 +536,7 @@ int32 SVertigyroNavigableMenu::OnPaint(const FPaintArgs& Args, const FGeometry& 
     }
     const FSlateRoundedBoxBrush Outline(FLinearColor::Transparent, static_cast<float>(Radius),
                                         bEditingItem ? EditingOutlineColor : OutlineColor, OutlineWidth);
-    FSlateDrawElement::MakeBox(OutDrawElements, MaxLayer + 1, AllottedGeometry.ToPaintGeometry(Min, Max - Min), &Outline);
+    FSlateDrawElement::MakeBox(OutDrawElements, MaxLayer + 1, AllottedGeometry.ToPaintGeometry(Min, Max - Min),
+                               &Outline);
     return MaxLayer + 1;
 }

@@ -77,7 +77,8 @@ public:
                                std::vector<std::shared_ptr<SWidget>>& OutItems);
     void MoveFocus(const FVector2D& Direction, uint32 UserIndex);
     // The best item from Current in Direction (screen axes, y down); Current when there is none.
-    static int32 FindItemInDirection(const std::vector<FBox2D>& ItemRects, int32 CurrentIndex, const FVector2D& Direction);
+    static int32 FindItemInDirection(const std::vector<FBox2D>& ItemRects, int32 CurrentIndex,
+                                     const FVector2D& Direction);
     void ActivateFocusedItem(uint32 UserIndex);
     // A key down and up (no modifiers, not a repeat) through the application's input processing.
     void SendSyntheticKey(const FKey& Key, uint32 UserIndex);

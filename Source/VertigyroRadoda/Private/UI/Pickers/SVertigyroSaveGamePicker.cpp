@@ -20,8 +20,8 @@ void SVertigyroSaveGamePicker::Construct(const FArguments& InArgs)
     std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
     AddPickerFrame(*Canvas, InArgs._Art, GetTitle(InArgs._bCareer));
     AddPageSlot(*Canvas, VertigyroPickerFrame::ListRect,
-                MakePickerEmptyText(InArgs._Art, NSLOCTEXT("VertigyroSaveGamePicker", "NotYet",
-                                                           "Saved games are not available yet.")));
+                MakePickerEmptyText(
+                    InArgs._Art, NSLOCTEXT("VertigyroSaveGamePicker", "NotYet", "Saved games are not available yet.")));
     AddPickerCancelButton(*Canvas, InArgs._Art, FOnClicked::CreateLambda([this] { return Cancel(); }), ButtonStyles);
     SVertigyroNavigableMenu::Construct(SVertigyroNavigableMenu::FArguments()[MakeScaledPage(Canvas)]);
 }

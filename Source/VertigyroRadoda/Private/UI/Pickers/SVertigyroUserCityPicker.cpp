@@ -38,9 +38,9 @@ void SVertigyroUserCityPicker::Construct(const FArguments& InArgs)
     AddPickerFrame(*Canvas, Art, NSLOCTEXT("VertigyroUserCityPicker", "Title", "Open A Urbanex File"));
     if (CityFiles.empty())
     {
-        const FText Empty = FText::Format(
-            NSLOCTEXT("VertigyroUserCityPicker", "NoCities", "No .ux2 files found.\n\n{0}"),
-            MakeMissingOriginalGameDataText());
+        const FText Empty =
+            FText::Format(NSLOCTEXT("VertigyroUserCityPicker", "NoCities", "No .ux2 files found.\n\n{0}"),
+                          MakeMissingOriginalGameDataText());
         AddPageSlot(*Canvas, VertigyroPickerFrame::ListRect, MakePickerEmptyText(Art, Empty));
     }
     else
@@ -52,42 +52,44 @@ void SVertigyroUserCityPicker::Construct(const FArguments& InArgs)
         }
         AddPageSlot(*Canvas, VertigyroPickerFrame::ListRect, List);
     }
-    AddPickerOpenButton(*Canvas, Art, NSLOCTEXT("VertigyroUserCityPicker", "Ok", "OK"), FOnClicked::CreateLambda(
-                                                                                            [this]
-                                                                                            {
-                                                                                                OpenSelected();
-                                                                                                return FReply::Handled();
-                                                                                            }),
+    AddPickerOpenButton(*Canvas, Art, NSLOCTEXT("VertigyroUserCityPicker", "Ok", "OK"),
+                        FOnClicked::CreateLambda(
+                            [this]
+                            {
+                                OpenSelected();
+                                return FReply::Handled();
+                            }),
                         ButtonStyles);
-    AddPickerCancelButton(*Canvas, Art, FOnClicked::CreateLambda(
-                                            [this]
-                                            {
-                                                OnCancel.ExecuteIfBound();
-                                                return FReply::Handled();
-                                            }),
+    AddPickerCancelButton(*Canvas, Art,
+                          FOnClicked::CreateLambda(
+                              [this]
+                              {
+                                  OnCancel.ExecuteIfBound();
+                                  return FReply::Handled();
+                              }),
                           ButtonStyles);
     SVertigyroNavigableMenu::Construct(SVertigyroNavigableMenu::FArguments()[MakeScaledPage(Canvas)]);
 }
 
 std::shared_ptr<SWidget> SVertigyroUserCityPicker::MakeRow(UVertigyroHangarArt* Art, int32 Row)
 {
-    std::shared_ptr<SButton> Button = MakeArtButton(
-        Art, FText::FromString(MakeRowCaption(CityFiles[static_cast<std::size_t>(Row)])), RowFontPx,
-        FOnClicked::CreateLambda(
-            [this, Row]
-            {
-                // A click on another row only selects it; a second click opens it.
-                if (Row == SelectedRow)
-                {
-                    OpenSelected();
-                }
-                else
-                {
-                    SelectCity(Row);
-                }
-                return FReply::Handled();
-            }),
-        ButtonStyles);
+    std::shared_ptr<SButton> Button =
+        MakeArtButton(Art, FText::FromString(MakeRowCaption(CityFiles[static_cast<std::size_t>(Row)])), RowFontPx,
+                      FOnClicked::CreateLambda(
+                          [this, Row]
+                          {
+                              // A click on another row only selects it; a second click opens it.
+                              if (Row == SelectedRow)
+                              {
+                                  OpenSelected();
+                              }
+                              else
+                              {
+                                  SelectCity(Row);
+                              }
+                              return FReply::Handled();
+                          }),
+                      ButtonStyles);
     RowButtons.push_back(Button);
     return SNew(SBorder)
         .BorderImage(FCoreStyle::Get().GetBrush("WhiteBrush"))

@@ -29,7 +29,8 @@ void AddPickerFrame(SConstraintCanvas& Canvas, UVertigyroHangarArt* Art, const F
 void AddPickerOpenButton(SConstraintCanvas& Canvas, UVertigyroHangarArt* Art, const FText& Caption, FOnClicked OnOpen,
                          FVertigyroButtonStyleList& ButtonStyles)
 {
-    AddPageSlot(Canvas, FSlateRect(414, 388, 514, 416), MakeArtButton(Art, Caption, ButtonFontPx, OnOpen, ButtonStyles));
+    AddPageSlot(Canvas, FSlateRect(414, 388, 514, 416),
+                MakeArtButton(Art, Caption, ButtonFontPx, OnOpen, ButtonStyles));
 }
 
 void AddPickerCancelButton(SConstraintCanvas& Canvas, UVertigyroHangarArt* Art, FOnClicked OnCancel,

@@ -17,7 +17,7 @@ namespace VertigyroPickerFrame
 {
 inline constexpr const char* ArtName = "MENU4.BMP";
 inline const FSlateRect ListRect(129, 117, 515, 355);
-}
+} // namespace VertigyroPickerFrame
 
 void AddPickerFrame(SConstraintCanvas& Canvas, UVertigyroHangarArt* Art, const FText& Title);
 void AddPickerOpenButton(SConstraintCanvas& Canvas, UVertigyroHangarArt* Art, const FText& Caption, FOnClicked OnOpen,

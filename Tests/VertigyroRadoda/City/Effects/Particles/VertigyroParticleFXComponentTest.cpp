@@ -244,8 +244,8 @@ TEST(VertigyroParticleFXComponentTest, ReplayGetsOnlyTheOutermostSpawnAndRebuild
     {
         const FScopedRecording Recording;
         Test.Pool->SpawnPointEffect(FVector(10.0, 20.0, 30.0), 3, 4);
-        Test.Pool->SpawnBurstEffect(FVector(0.0), 5, 300.0f, 100.0f, 12.0f, FLinearColor(1.0f, 0.5f, 0.2f, 0.5f),
-                                    1.2f, -200.0f);
+        Test.Pool->SpawnBurstEffect(FVector(0.0), 5, 300.0f, 100.0f, 12.0f, FLinearColor(1.0f, 0.5f, 0.2f, 0.5f), 1.2f,
+                                    -200.0f);
         Test.Pool->SpawnCategory7Effect(FVector(0.0), 2, -1, -1, true);
         Test.Pool->SpawnTypedEffect(6, FVector(1.0), FVector(0.0, 0.0, -500.0), 0.0f, -1, -1);
         // A full category takes no slot and records nothing.

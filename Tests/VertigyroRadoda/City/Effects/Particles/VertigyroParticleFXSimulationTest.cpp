@@ -225,7 +225,8 @@ TEST_F(VertigyroParticleFXWaterTest, LandingWaterSplashesAndDousesOnlyOnLand)
         uint8 SoundSlot;
     };
     // On land most of its five seconds are left: the strong splash.
-    const FCase Cases[] = {{"sea", FindTile(40, 120, true), false, 8, 15}, {"land", FindTile(10, 60, false), true, 9, 10}};
+    const FCase Cases[] = {{"sea", FindTile(40, 120, true), false, 8, 15},
+                           {"land", FindTile(10, 60, false), true, 9, 10}};
     // The owner hears of every landing, to douse cars and stir people.
     std::vector<FVertigyroWaterLanding> Told;
     Test.Pool->OnWaterLanded.AddLambda([&Told](const FVertigyroWaterLanding& Heard) { Told.push_back(Heard); });

@@ -93,7 +93,8 @@ TEST(VertigyroParticleFXStateTest, BadRecordsLeaveThePoolAsItWas)
     Cases.push_back({"one byte short", std::vector<uint8>(Good.begin(), Good.end() - 1)});
     Cases.push_back({"one byte long", Good});
     Cases.back().Bytes.push_back(0);
-    const auto Broken = [&](const char* Name, std::size_t Offset, std::vector<uint8> Patch) {
+    const auto Broken = [&](const char* Name, std::size_t Offset, std::vector<uint8> Patch)
+    {
         FCase Case{Name, Good};
         std::memcpy(Case.Bytes.data() + Offset, Patch.data(), Patch.size());
         Cases.push_back(std::move(Case));

@@ -60,11 +60,14 @@ constexpr int32 GetEffectCategoryCap(int32 Category)
     return Category >= 0 && Category < VertigyroEffectCategoryCount ? Caps[Category] : 0;
 }
 
-static_assert([] {
-    int32 Sum = 0;
-    for (int32 Category = 0; Category < VertigyroEffectCategoryCount; ++Category)
+static_assert(
+    []
     {
-        Sum += GetEffectCategoryCap(Category);
-    }
-    return Sum == VertigyroEffectSlotCount;
-}(), "a category below its cap always finds a free slot");
+        int32 Sum = 0;
+        for (int32 Category = 0; Category < VertigyroEffectCategoryCount; ++Category)
+        {
+            Sum += GetEffectCategoryCap(Category);
+        }
+        return Sum == VertigyroEffectSlotCount;
+    }(),
+    "a category below its cap always finds a free slot");

@@ -157,9 +157,9 @@ int32 UVertigyroParticleFXComponent::AllocateEffectSlot(int32 Category)
 
 int32 UVertigyroParticleFXComponent::CountLiveEffects(int32 Category) const
 {
-    return static_cast<int32>(std::count_if(Slots.begin(), Slots.end(), [Category](const FVertigyroEffectSlot& Slot) {
-        return Slot.bLive != 0 && Slot.Category == Category;
-    }));
+    return static_cast<int32>(std::count_if(Slots.begin(), Slots.end(),
+                                            [Category](const FVertigyroEffectSlot& Slot)
+                                            { return Slot.bLive != 0 && Slot.Category == Category; }));
 }
 
 const std::string& UVertigyroParticleFXComponent::GetStableId()
@@ -213,7 +213,7 @@ void UVertigyroParticleFXComponent::InitEffectSlot(FVertigyroEffectSlot& Slot, u
         Slot.PrimitiveKey = VertigyroDebrisFirstShapeKey + Turn;
         DebrisShapeCounter = (Turn + 1) % 3;
     }
-        break;
+    break;
     case EVertigyroEffectShapeSource::None:
         break;
     }

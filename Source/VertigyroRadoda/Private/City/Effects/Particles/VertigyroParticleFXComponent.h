@@ -10,8 +10,8 @@
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
-#include "Profile/FixedPoint/FixedPointHelpers.h"
 #include "Object/WeakObjectPtr.h"
+#include "Profile/FixedPoint/FixedPointHelpers.h"
 #include "World/SceneComponent.h"
 
 #include <array>

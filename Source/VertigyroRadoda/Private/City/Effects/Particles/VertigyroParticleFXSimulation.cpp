@@ -40,12 +40,20 @@ int32 SubtractSaturated(int32 Value, int32 Amount)
 
 constexpr double Diagonal = 0.5773502691896258;
 const FVector FlashSparkDirections[14] = {
-    {1.0, 0.0, 0.0},   {-1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, -1.0, 0.0},
-    {0.0, 0.0, 1.0},   {0.0, 0.0, -1.0},
-    {Diagonal, Diagonal, Diagonal},   {-Diagonal, -Diagonal, -Diagonal},
-    {Diagonal, Diagonal, -Diagonal},  {-Diagonal, -Diagonal, Diagonal},
-    {Diagonal, -Diagonal, Diagonal},  {-Diagonal, Diagonal, -Diagonal},
-    {Diagonal, -Diagonal, -Diagonal}, {-Diagonal, Diagonal, Diagonal},
+    {1.0, 0.0, 0.0},
+    {-1.0, 0.0, 0.0},
+    {0.0, 1.0, 0.0},
+    {0.0, -1.0, 0.0},
+    {0.0, 0.0, 1.0},
+    {0.0, 0.0, -1.0},
+    {Diagonal, Diagonal, Diagonal},
+    {-Diagonal, -Diagonal, -Diagonal},
+    {Diagonal, Diagonal, -Diagonal},
+    {-Diagonal, -Diagonal, Diagonal},
+    {Diagonal, -Diagonal, Diagonal},
+    {-Diagonal, Diagonal, -Diagonal},
+    {Diagonal, -Diagonal, -Diagonal},
+    {-Diagonal, Diagonal, Diagonal},
 };
 } // namespace
 
@@ -109,8 +117,8 @@ void UVertigyroParticleFXComponent::UpdateEffects(float DeltaSeconds)
         }
         if (Slot.bGravity)
         {
-            const float Gravity = std::fabs(Slot.GravityCmPerSec2) > 0.01f ? std::fabs(Slot.GravityCmPerSec2)
-                                                                           : DefaultGravityCmPerSec2;
+            const float Gravity =
+                std::fabs(Slot.GravityCmPerSec2) > 0.01f ? std::fabs(Slot.GravityCmPerSec2) : DefaultGravityCmPerSec2;
             Slot.Velocity.Z -= Gravity * Dt;
         }
         Slot.Location.Z += Dt * Slot.Velocity.Z;
@@ -161,8 +169,8 @@ void UVertigyroParticleFXComponent::ReleaseSpiralSparks(FVertigyroEffectSlot& Ef
     for (int32 Spark = 0; Spark < SpiralSparkCount; ++Spark)
     {
         Direction = FVector(Cos * Direction.X - Sin * Direction.Y, Sin * Direction.X + Cos * Direction.Y, Direction.Z);
-        SpawnTypedEffect(VertigyroSparkEffectType, Effect.Location, Direction * SpiralSparkSpeedCm, 0.0f,
-                         Effect.TileX, Effect.TileY);
+        SpawnTypedEffect(VertigyroSparkEffectType, Effect.Location, Direction * SpiralSparkSpeedCm, 0.0f, Effect.TileX,
+                         Effect.TileY);
     }
 }
 
@@ -186,9 +194,9 @@ FVertigyroWaterLanding UVertigyroParticleFXComponent::StepWaterParticle(int32 Sl
         Slot.bLive = 0;
         return Landing;
     }
-    const FVector End = Slot.Location + FVector(Step.Displacement.X * OriginalUnitsToCm,
-                                                Step.Displacement.Y * OriginalUnitsToCm,
-                                                Step.Displacement.Z * OriginalUnitsToCm);
+    const FVector End =
+        Slot.Location + FVector(Step.Displacement.X * OriginalUnitsToCm, Step.Displacement.Y * OriginalUnitsToCm,
+                                Step.Displacement.Z * OriginalUnitsToCm);
     const FVertigyroWaterTrace Trace = TraceWaterStep(Slot.Location, End);
     if (!Trace.bStopped)
     {
@@ -238,8 +246,8 @@ AUrbanexCityActor* UVertigyroParticleFXComponent::FindCityActor()
 {
     if (!CityActor.IsValid())
     {
-        CityActor = static_cast<AUrbanexCityActor*>(
-            UGameplayStatics::GetActorOfClass(this, AUrbanexCityActor::StaticClass()));
+        CityActor =
+            static_cast<AUrbanexCityActor*>(UGameplayStatics::GetActorOfClass(this, AUrbanexCityActor::StaticClass()));
     }
     return CityActor.Get();
 }

@@ -3,8 +3,8 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Collision/CollisionQueryParams.h"
-#include "Profile/FixedPoint/FixedPointHelpers.h"
 #include "Collision/HitResult.h"
+#include "Profile/FixedPoint/FixedPointHelpers.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Core/Strings/Printf.h"
-#include "Profile/People/VertigyroPeopleRules.h"
 #include "Missions/Director/VertigyroMissionArithmetic.h"
 #include "Missions/Director/VertigyroMissionDirector.h"
 #include "Missions/Director/VertigyroRiotTraceClock.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 
 #include <algorithm>
 #include <limits>
