@@ -41,6 +41,7 @@ USubsystem* FSubsystemCollectionBase::AddAndInitialize(const UClass* SubsystemCl
     Subsystem->Initialize(*this);
     Subsystem->bInitialized = true;
     InitializedOrder.push_back(Subsystem);
+    FaceCache.clear();
     return Subsystem;
 }
 
@@ -66,6 +67,7 @@ void FSubsystemCollectionBase::Deinitialize()
     }
     InitializedOrder.clear();
     ByClass.clear();
+    FaceCache.clear();
     Outer = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Object/ObjectGlobals.h"
 
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -58,16 +59,24 @@ public:
 
     // The first subsystem, in initialisation order, that implements TFace: an interface declared on
     // a lower floor of the game than the subsystem, so its callers need not see the subsystem's class.
+    // Asked every frame by some callers, so each face is looked for once while the set stands.
     template <typename TFace> TFace* FindSubsystemFace() const
     {
+        const std::type_index Key(typeid(TFace));
+        if (const auto Found = FaceCache.find(Key); Found != FaceCache.end())
+        {
+            return static_cast<TFace*>(Found->second);
+        }
+        TFace* Face = nullptr;
         for (USubsystem* const Subsystem : InitializedOrder)
         {
-            if (TFace* const Face = dynamic_cast<TFace*>(Subsystem))
+            if ((Face = dynamic_cast<TFace*>(Subsystem)) != nullptr)
             {
-                return Face;
+                break;
             }
         }
-        return nullptr;
+        FaceCache.emplace(Key, Face);
+        return Face;
     }
 
 private:
@@ -78,4 +87,6 @@ private:
     bool bPopulating = false;
     std::unordered_map<const UClass*, USubsystem*> ByClass;
     std::vector<USubsystem*> InitializedOrder;
+    // Faces found so far, null for none; emptied whenever the set changes.
+    mutable std::unordered_map<std::type_index, void*> FaceCache;
 };

@@ -23,9 +23,24 @@ class USubsystemTestBase : public UWorldSubsystem
     }
 };
 
-class USubsystemTestAudio : public USubsystemTestBase
+// A face another floor would declare; Audio implements it, nothing implements the second.
+class ISubsystemTestVolume
+{
+public:
+    virtual ~ISubsystemTestVolume() = default;
+    virtual int32 GetVolume() const = 0;
+};
+
+class ISubsystemTestNobody
+{
+public:
+    virtual ~ISubsystemTestNobody() = default;
+};
+
+class USubsystemTestAudio : public USubsystemTestBase, public ISubsystemTestVolume
 {
     DECLARE_CLASS(USubsystemTestAudio, USubsystemTestBase)
+    int32 GetVolume() const override { return 7; }
     void Initialize(FSubsystemCollectionBase& Collection) override
     {
         (void)Collection;
@@ -41,11 +56,15 @@ class USubsystemTestAmbience : public USubsystemTestBase
     void Initialize(FSubsystemCollectionBase& Collection) override
     {
         GSubsystemLog.push_back("Ambience.Init.Begin");
+        VolumeBeforeAudio = Collection.FindSubsystemFace<ISubsystemTestVolume>();
         Audio = Collection.InitializeDependency<USubsystemTestAudio>();
+        VolumeAfterAudio = Collection.FindSubsystemFace<ISubsystemTestVolume>();
         GSubsystemLog.push_back("Ambience.Init.End");
     }
     void Deinitialize() override { GSubsystemLog.push_back("Ambience.Deinit"); }
     USubsystemTestAudio* Audio = nullptr;
+    ISubsystemTestVolume* VolumeBeforeAudio = nullptr;
+    ISubsystemTestVolume* VolumeAfterAudio = nullptr;
 };
 
 class USubsystemTestTicker : public UTickableWorldSubsystem
@@ -98,11 +117,28 @@ TEST_F(SubsystemTest, DependenciesInitialiseFirstAndDeinitialiseLast)
                                                        "Ambience.Deinit", "Audio.Deinit"}));
 }
 
+TEST_F(SubsystemTest, AFaceIsFoundOnTheSubsystemThatImplementsItOnceItIsMade)
+{
+    FTestWorld World;
+    const FSubsystemCollectionBase& Subsystems = World->GetSubsystemCollection();
+    USubsystemTestAmbience* const Ambience = World->GetSubsystem<USubsystemTestAmbience>();
+    ASSERT_NE(Ambience, nullptr);
+    EXPECT_EQ(Ambience->VolumeBeforeAudio, nullptr) << "asked before its subsystem was made";
+    ISubsystemTestVolume* const Volume = Subsystems.FindSubsystemFace<ISubsystemTestVolume>();
+    ASSERT_NE(Volume, nullptr);
+    EXPECT_EQ(Volume, static_cast<ISubsystemTestVolume*>(World->GetSubsystem<USubsystemTestAudio>()));
+    EXPECT_EQ(Ambience->VolumeAfterAudio, Volume) << "a face missed while populating is found once made";
+    EXPECT_EQ(Volume->GetVolume(), 7);
+    EXPECT_EQ(Subsystems.FindSubsystemFace<ISubsystemTestVolume>(), Volume);
+    EXPECT_EQ(Subsystems.FindSubsystemFace<ISubsystemTestNobody>(), nullptr);
+}
+
 TEST_F(SubsystemTest, DeclinedSubsystemsAreNotMade)
 {
     GSubsystemTestEnabled = false;
     FTestWorld World;
     EXPECT_EQ(World->GetSubsystem<USubsystemTestAudio>(), nullptr);
+    EXPECT_EQ(World->GetSubsystemCollection().FindSubsystemFace<ISubsystemTestVolume>(), nullptr);
     EXPECT_NE(World.GameInstance->GetSubsystem<USubsystemTestSession>(), nullptr);
 }
 
