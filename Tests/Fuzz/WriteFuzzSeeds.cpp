@@ -17,6 +17,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Image/PngWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -157,9 +158,27 @@ bool WriteSlatePngSeeds(const std::string& Folder)
     }
     const std::vector<FColor> One = {FColor(1, 2, 3, 4)};
     const std::vector<FColor> Stripe(33, FColor(200, 200, 200, 255));
-    return FPngWriter::WriteBgra8(FPaths::Combine(Target, "checker.png"), 8, 8, Checker) &&
-           FPngWriter::WriteBgra8(FPaths::Combine(Target, "one.png"), 1, 1, One) &&
-           FPngWriter::WriteBgra8(FPaths::Combine(Target, "stripe.png"), 33, 1, Stripe);
+    if (!FPngWriter::WriteBgra8(FPaths::Combine(Target, "checker.png"), 8, 8, Checker) ||
+        !FPngWriter::WriteBgra8(FPaths::Combine(Target, "one.png"), 1, 1, One) ||
+        !FPngWriter::WriteBgra8(FPaths::Combine(Target, "stripe.png"), 33, 1, Stripe))
+    {
+        return false;
+    }
+    // One pixel whose image data starts with an empty IDAT chunk, as a legal PNG may.
+    std::vector<uint8> Padded;
+    if (!FFileHelper::LoadFileToArray(Padded, FPaths::Combine(Target, "one.png")))
+    {
+        return false;
+    }
+    const uint8 ImageData[] = {'I', 'D', 'A', 'T'};
+    const auto Found = std::search(Padded.begin(), Padded.end(), std::begin(ImageData), std::end(ImageData));
+    if (Found - Padded.begin() < 4)
+    {
+        return false;
+    }
+    const uint8 EmptyImageData[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    Padded.insert(Found - 4, std::begin(EmptyImageData), std::end(EmptyImageData));
+    return WriteSeed(Folder, "FuzzSlatePng", "empty-first-idat.png", Padded);
 }
 } // namespace
 

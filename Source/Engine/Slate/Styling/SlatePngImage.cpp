@@ -45,6 +45,38 @@ bool ChunksLieInsideTheFile(std::span<const uint8> Bytes)
     }
     return false;
 }
+
+// An empty IDAT chunk is legal, but the decoder then copies zero bytes from a null pointer, which
+// the sanitizers stop on: the bytes it reads leave such chunks out. Empty when there is none.
+// Call only on bytes whose chunks lie inside the file.
+std::vector<uint8> WithoutEmptyImageDataChunks(std::span<const uint8> Bytes)
+{
+    const FByteReader Reader(Bytes);
+    std::vector<uint8> Kept;
+    int64 Position = PngSignatureBytes;
+    int64 CopiedUpTo = 0;
+    while (Reader.Has(Position, PngChunkFrameBytes))
+    {
+        const int64 Length = Reader.UInt32BE(Position);
+        const uint8* const Type = Bytes.data() + Position + 4;
+        const int64 Next = Position + PngChunkFrameBytes + Length;
+        if (Length == 0 && std::memcmp(Type, "IDAT", 4) == 0)
+        {
+            Kept.insert(Kept.end(), Bytes.begin() + CopiedUpTo, Bytes.begin() + Position);
+            CopiedUpTo = Next;
+        }
+        if (std::memcmp(Type, "IEND", 4) == 0)
+        {
+            break;
+        }
+        Position = Next;
+    }
+    if (CopiedUpTo > 0)
+    {
+        Kept.insert(Kept.end(), Bytes.begin() + CopiedUpTo, Bytes.end());
+    }
+    return Kept;
+}
 } // namespace
 
 UTexture2D* DecodePngToTexture(std::span<const uint8> Bytes, UObject* Outer, std::string& OutError)
@@ -78,7 +110,10 @@ UTexture2D* DecodePngToTexture(std::span<const uint8> Bytes, UObject* Outer, std
         OutError = "the PNG data does not decode (a chunk runs past the end of the file)";
         return nullptr;
     }
-    stbi_uc* const Pixels = stbi_load_from_memory(Bytes.data(), Length, &Width, &Height, &Channels, 4);
+    const std::vector<uint8> Stripped = WithoutEmptyImageDataChunks(Bytes);
+    const std::span<const uint8> Decoded = Stripped.empty() ? Bytes : std::span<const uint8>(Stripped);
+    stbi_uc* const Pixels =
+        stbi_load_from_memory(Decoded.data(), static_cast<int>(Decoded.size()), &Width, &Height, &Channels, 4);
     if (!Pixels)
     {
         OutError = Printf("the PNG data does not decode (%s)", stbi_failure_reason());
