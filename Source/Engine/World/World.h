@@ -146,6 +146,13 @@ class UWorld : public UObject, public FWorldCollisionQueries
         return World ? World->GetSubsystem<T>() : nullptr;
     }
     const FSubsystemCollectionBase& GetSubsystemCollection() const { return Subsystems; }
+    // The subsystem of the object's world that implements TFace (FSubsystemCollectionBase::
+    // FindSubsystemFace); null without object, world or face.
+    template <typename TFace> static TFace* FindSubsystemFace(const UObject* WorldContextObject)
+    {
+        const UWorld* const World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+        return World ? World->Subsystems.FindSubsystemFace<TFace>() : nullptr;
+    }
 
     // Section: time
     FTimerManager& GetTimerManager() { return TimerManager; }

@@ -49,56 +49,18 @@ private:
     bool bIsError = false;
 };
 
-inline FArchive& operator<<(FArchive& Ar, int8& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
-inline FArchive& operator<<(FArchive& Ar, uint8& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
-inline FArchive& operator<<(FArchive& Ar, int16& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
-inline FArchive& operator<<(FArchive& Ar, uint16& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
-inline FArchive& operator<<(FArchive& Ar, int32& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
-inline FArchive& operator<<(FArchive& Ar, uint32& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
-inline FArchive& operator<<(FArchive& Ar, int64& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
-inline FArchive& operator<<(FArchive& Ar, uint64& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
-inline FArchive& operator<<(FArchive& Ar, float& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
-inline FArchive& operator<<(FArchive& Ar, double& Value)
-{
-    Ar.SerializeLittleEndian(Value);
-    return Ar;
-}
+// clang-format off
+inline FArchive& operator<<(FArchive& Ar, int8& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, uint8& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, int16& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, uint16& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, int32& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, uint32& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, int64& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, uint64& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, float& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, double& Value) { Ar.SerializeLittleEndian(Value); return Ar; }
+// clang-format on
 
 inline FArchive& operator<<(FArchive& Ar, bool& Value)
 {

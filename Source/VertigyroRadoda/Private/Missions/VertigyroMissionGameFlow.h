@@ -5,8 +5,6 @@
 
 #include <string>
 
-class UObject;
-
 // What the mission system asks of the game flow above it: whether the hangar's screen is up,
 // whether the pilot walks, and the career a session starts in. A world subsystem of the game flow
 // implements it; a world without one has no screen, nobody on foot and no career.
@@ -25,6 +23,3 @@ public:
     virtual void AddCareerLogEntry(EVertigyroCareerLogKind Kind, const std::string& Text, int32 TypeMask,
                                    float SessionSeconds) = 0;
 };
-
-// The game flow of the object's world; null without object, world or game flow.
-IVertigyroMissionGameFlow* FindMissionGameFlow(const UObject* WorldContextObject);

@@ -16,6 +16,7 @@
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameplayStatics.h"
 #include "World/SceneComponent.h"
+#include "World/World.h"
 
 #include <algorithm>
 #include <vector>
@@ -93,13 +94,13 @@ bool AVertigyroMissionSystemActor::GetPlayerPawnTile(int32& OutX, int32& OutY)
 
 bool AVertigyroMissionSystemActor::IsPlayerOnFoot()
 {
-    const IVertigyroMissionGameFlow* const GameFlow = FindMissionGameFlow(this);
+    const IVertigyroMissionGameFlow* const GameFlow = UWorld::FindSubsystemFace<IVertigyroMissionGameFlow>(this);
     return GameFlow && GameFlow->IsPlayerOnFoot();
 }
 
 bool AVertigyroMissionSystemActor::IsHangarMenuOpen()
 {
-    const IVertigyroMissionGameFlow* const GameFlow = FindMissionGameFlow(this);
+    const IVertigyroMissionGameFlow* const GameFlow = UWorld::FindSubsystemFace<IVertigyroMissionGameFlow>(this);
     return GameFlow && GameFlow->IsHangarMenuOpen();
 }
 

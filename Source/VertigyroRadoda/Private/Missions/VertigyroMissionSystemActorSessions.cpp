@@ -4,6 +4,7 @@
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalData/OriginalDataRoots.h"
 #include "World/GameplayStatics.h"
+#include "World/World.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ void AVertigyroMissionSystemActor::StartSession(EVertigyroMissionSessionMode Mod
         Quiet.Ctrl1 = Quiet.Ctrl2 = Quiet.Ctrl3 = Quiet.Ctrl4 = Quiet.Ctrl5 = Quiet.Ctrl6 = Quiet.Ctrl7 = 0.0f;
         Director.SetActiveCityRecord(Quiet);
     }
-    IVertigyroMissionGameFlow* const GameFlow = FindMissionGameFlow(this);
+    IVertigyroMissionGameFlow* const GameFlow = UWorld::FindSubsystemFace<IVertigyroMissionGameFlow>(this);
     const FVertigyroCareerCityTransfer* const Transfer = GameFlow ? GameFlow->GetPendingCityTransfer() : nullptr;
     const bool bTransfer = Transfer && Mode == EVertigyroMissionSessionMode::CityJobs && Transfer->bValid;
     if (bTransfer)

@@ -147,8 +147,7 @@ bool AVertigyroHangar::IsMenuOpen() const
 
 IVertigyroHangarMenuHost* AVertigyroHangar::FindMenuHost() const
 {
-    const UWorld* const World = GetWorld();
-    return World ? World->GetSubsystemCollection().FindSubsystemFace<IVertigyroHangarMenuHost>() : nullptr;
+    return UWorld::FindSubsystemFace<IVertigyroHangarMenuHost>(this);
 }
 
 double AVertigyroHangar::GetExitPushCm() const

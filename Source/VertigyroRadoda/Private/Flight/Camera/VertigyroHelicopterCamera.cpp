@@ -9,6 +9,7 @@
 #include "World/GameFramework/SpringArmComponent.h"
 #include "World/ShapeComponent.h"
 #include "World/WidgetComponent.h"
+#include "World/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -361,7 +362,7 @@ void AVertigyroHelicopterPawn::UpdateCrosshairVisibility()
     {
         return;
     }
-    const IVertigyroReplayView* const Replay = FindReplayView(this);
+    const IVertigyroReplayView* const Replay = UWorld::FindSubsystemFace<IVertigyroReplayView>(this);
     const bool bFreeCamera = Replay && Replay->IsFreeCameraActive();
     const bool bAimedView = CameraMode == EVertigyroCameraMode::Rescue || CameraMode == EVertigyroCameraMode::Cockpit;
     const bool bWeaponView = IsVuvedeHelicopter() &&

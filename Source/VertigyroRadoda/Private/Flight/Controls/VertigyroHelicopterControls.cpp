@@ -257,7 +257,8 @@ void AVertigyroHelicopterPawn::TickGamepadControls(float DeltaSeconds)
 
 void AVertigyroHelicopterPawn::CycleCameraMode()
 {
-    if (const IVertigyroReplayView* const Replay = FindReplayView(this); Replay && Replay->IsPanelOpen())
+    if (const IVertigyroReplayView* const Replay = UWorld::FindSubsystemFace<IVertigyroReplayView>(this);
+        Replay && Replay->IsPanelOpen())
     {
         return;
     }

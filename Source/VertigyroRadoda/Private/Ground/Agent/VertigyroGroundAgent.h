@@ -52,6 +52,8 @@ public:
     ~AVertigyroGroundAgent() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+    // The owner's ground face is resolved here once, not on every movement step.
+    void SetOwner(AActor* NewOwner) override;
     void Tick(float DeltaSeconds) override;
 
     UCapsuleComponent* CollisionComponent = nullptr;
@@ -420,6 +422,9 @@ public:
     void RecordUnknownOpcode(int32 Opcode) override;
 
 private:
+    // Meaningful only while the owner lives.
+    const IVertigyroAgentGround* OwnerGround = nullptr;
+
     // Movement and ground contact.
     // Between the two the ground steps move one pending location, and the root moves once.
     void BeginPendingMove();

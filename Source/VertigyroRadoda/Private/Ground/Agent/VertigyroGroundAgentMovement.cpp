@@ -31,9 +31,15 @@ bool IsNegligible(const FVector& V)
 }
 } // namespace
 
+void AVertigyroGroundAgent::SetOwner(AActor* NewOwner)
+{
+    AActor::SetOwner(NewOwner);
+    OwnerGround = dynamic_cast<const IVertigyroAgentGround*>(GetOwner());
+}
+
 const IVertigyroAgentGround* AVertigyroGroundAgent::GetOwningTrafficSystem() const
 {
-    return dynamic_cast<const IVertigyroAgentGround*>(GetOwner());
+    return GetOwner() ? OwnerGround : nullptr;
 }
 
 void AVertigyroGroundAgent::BeginPendingMove()

@@ -1,7 +1,5 @@
 #pragma once
 
-class UObject;
-
 // What the helicopter reads of the replay, which stands above it: while the panel is open the
 // camera mode cannot be cycled, and while review flies the free camera the crosshair stays hidden.
 // The world's replay subsystem implements it.
@@ -12,6 +10,3 @@ public:
     virtual bool IsPanelOpen() const = 0;
     virtual bool IsFreeCameraActive() const = 0;
 };
-
-// The replay of the object's world; null without object, world or replay.
-const IVertigyroReplayView* FindReplayView(const UObject* WorldContextObject);
