@@ -48,6 +48,9 @@ public:
         ProjectDir.emplace("VERTIGYRO_PROJECT_DIR", Folder.File("Project"));
         const std::string City = WriteFixtureCity(Folder.File("Vertigyro"));
         Folder.MakeFolder("Vertigyro/cities/career");
+        // The fixture has no tuning or sound files, but a whole install has their folders.
+        Folder.MakeFolder("Vertigyro/tweak");
+        Folder.MakeFolder("Vertigyro/sound");
         bInstalled =
             !City.empty() && std::filesystem::copy_file(City, Folder.File("Vertigyro/cities/career/city0.ux2"));
     }

@@ -3,6 +3,7 @@
 #include "Audio/AudioComponent.h"
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Core/Files/Paths.h"
+#include "Core/Logging/LogCapture.h"
 #include "Core/Logging/OutputDevice.h"
 #include "Core/Misc/CommandLine.h"
 #include "Core/Strings/Text.h"
@@ -59,8 +60,8 @@ namespace
 constexpr const char* MapPath = "/Game/TestFrontEnd";
 
 // The engine on a front-end map with a window, the null media back end scripted per clip, and an
-// original install holding the menu sounds; tests add city files and set the session up before
-// Start.
+// original install of empty data folders besides the menu sounds; tests add city files and set the
+// session up before Start.
 class VertigyroMainMenuGameModeTest : public testing::Test
 {
 protected:
@@ -72,6 +73,7 @@ protected:
             Writer.Silence(22050);
             Folders.WriteBytes(InstallFile(std::string("sound/") + Sound), Writer.ToBytes());
         }
+        MakeDataFolders({"bmp", "cities", "geo", "tweak", "x"});
         FSlateApplication::Create();
         FMediaModule::Get().SetBackend(&Media);
         FMapDefinition Map;
@@ -102,6 +104,20 @@ protected:
     std::string CareerCityFile(int32 City) const
     {
         return InstallFile("cities/career/city" + std::to_string(City) + ".ux2");
+    }
+    void MakeDataFolders(const std::vector<std::string>& Names) const
+    {
+        for (const std::string& Name : Names)
+        {
+            std::filesystem::create_directories(InstallFile(Name));
+        }
+    }
+    void RemoveDataFolders(const std::vector<std::string>& Names) const
+    {
+        for (const std::string& Name : Names)
+        {
+            std::filesystem::remove_all(InstallFile(Name));
+        }
     }
     void WriteCity(const std::string& Path) const { ASSERT_TRUE(FCityFileWriter().SaveToFile(Path)) << Path; }
     void WriteIntroClip(int32 Clip, const FNullMediaClip& Script)
@@ -333,6 +349,7 @@ TEST_F(VertigyroMainMenuGameModeTest, ChosenCityFilesAreCheckedBeforeTheCityOpen
     Start();
 
     // No install: the missing file's message, and the placeholder is made for the player.
+    RemoveDataFolders({"bmp", "cities", "geo", "tweak", "x"});
     GameMode()->OnCareerCitySelected(0);
     EXPECT_EQ(Screen(), EVertigyroFrontEndScreen::Message);
     EXPECT_EQ(MessageText(), "Cannot find cities/career/city0.ux2.\n\n" + MakeMissingOriginalGameDataText().ToString());
@@ -365,7 +382,8 @@ TEST_F(VertigyroMainMenuGameModeTest, ChosenCityFilesAreCheckedBeforeTheCityOpen
         EXPECT_FALSE(GEngine->HasPendingTravel());
     }
 
-    // A readable career city travels to the city map.
+    // A readable career city of a whole install travels to the city map.
+    MakeDataFolders({"bmp", "geo", "tweak", "x"});
     WriteCity(CareerCityFile(0));
     GameMode()->OnCareerCitySelected(0);
     EXPECT_EQ(Session()->Kind, EVertigyroSessionKind::Career);
@@ -373,6 +391,61 @@ TEST_F(VertigyroMainMenuGameModeTest, ChosenCityFilesAreCheckedBeforeTheCityOpen
     EXPECT_TRUE(GEngine->HasPendingTravel());
     EXPECT_EQ(Screen(), EVertigyroFrontEndScreen::None);
     EXPECT_EQ(ViewportLayerCount(), 0);
+}
+
+TEST_F(VertigyroMainMenuGameModeTest, WithoutAnInstallTheFrontEndFirstSaysWhereToPutIt)
+{
+    for (const char* CommandLine : {"-nullrhi", ""})
+    {
+        SCOPED_TRACE(CommandLine);
+        TearDown();
+        SetUp();
+        RemoveDataFolders({"bmp", "cities", "geo", "tweak", "x"});
+        FCommandLine::Set(CommandLine);
+        Start();
+        // Without clip files the intro gives way at once.
+        Frame();
+        Frame();
+        EXPECT_EQ(Screen(), EVertigyroFrontEndScreen::Message);
+        EXPECT_EQ(MessageText(), MakeMissingOriginalGameDataText().ToString());
+        EXPECT_TRUE(
+            FPaths::FileExists(FPaths::Combine(GetDefaultOriginalGameFolder(), OriginalGamePlaceholderFileName)));
+        Key(EKeys::Enter);
+        EXPECT_EQ(Screen(), EVertigyroFrontEndScreen::MainMenu);
+    }
+}
+
+TEST_F(VertigyroMainMenuGameModeTest, APartialInstallIsNamedOnceBeforeTheCityOpens)
+{
+    RemoveDataFolders({"geo", "tweak", "x", "sound"});
+    const std::string City = InstallFile("cities/partial.ux2");
+    WriteCity(City);
+    FCommandLine::Set("-nullrhi");
+    Start();
+    ASSERT_EQ(Screen(), EVertigyroFrontEndScreen::MainMenu);
+
+    FLogCapture Log(true);
+    GameMode()->OnUserCityChosen(City);
+    EXPECT_EQ(Screen(), EVertigyroFrontEndScreen::Message);
+    EXPECT_EQ(MessageText(), "These folders of the original game files are missing from\n" + FindOriginalGameRoot() +
+                                 ":\ngeo, x, tweak, sound\n\nThe city opens without them.");
+    int32 Warnings = 0;
+    for (const FCapturedLogLine& Line : Log.GetLines())
+    {
+        Warnings += Line.Verbosity == ELogVerbosity::Warning ? 1 : 0;
+    }
+    EXPECT_EQ(Warnings, 4);
+    for (const char* Folder : {"'geo'", "'x'", "'tweak'", "'sound'"})
+    {
+        EXPECT_EQ(Log.CountContaining(Folder), 1) << Folder;
+    }
+    EXPECT_FALSE(GEngine->HasPendingTravel());
+
+    // OK goes on into the chosen city.
+    Key(EKeys::Enter);
+    EXPECT_EQ(Session()->Kind, EVertigyroSessionKind::User);
+    EXPECT_EQ(Session()->CityFilePath, City);
+    EXPECT_TRUE(GEngine->HasPendingTravel());
 }
 
 TEST_F(VertigyroMainMenuGameModeTest, EverySwitchStopsRadioMusicAndLooseSoundsBeforeThePagePlaysItsOwn)

@@ -186,3 +186,37 @@ TEST_F(OriginalDataRootsTest, NamesTheDefaultFolderInTheMissingDataMessage)
     EXPECT_EQ(Registered.BuildSourceString(),
               "The original Vertigyro game files have to be in place.\nPut them in:\n{0}");
 }
+
+TEST_F(OriginalDataRootsTest, NamesACopyOneFolderTooDeepInTheMissingDataMessage)
+{
+    const std::string Missing =
+        "The original Vertigyro game files have to be in place.\nPut them in:\n" + DefaultFolder();
+    Folder.MakeFolder("Work/Game/Vertigyro/Two/Levels/cities");
+    Folder.WriteFile("Work/Vertigyro/ReadMe.txt", "");
+    Folder.MakeFolder("Work/Vertigyro/Empty");
+    EXPECT_EQ(FindOriginalGameRootOneFolderTooDeep(), "");
+    EXPECT_EQ(MakeMissingOriginalGameDataText().ToString(), Missing);
+
+    Folder.MakeFolder("Work/Vertigyro/Vertigyro Install/CITIES");
+    Folder.MakeFolder("Work/Game/Vertigyro/Two/geo");
+    EXPECT_EQ(FindOriginalGameRoot(), "");
+    EXPECT_EQ(FindOriginalGameRootOneFolderTooDeep(), DefaultFolder() + "/Vertigyro Install") << "candidate order";
+    EXPECT_EQ(MakeMissingOriginalGameDataText().ToString(),
+              Missing + "\n\nThey were found one folder too deep, in:\n" + DefaultFolder() +
+                  "/Vertigyro Install\nMove what that folder holds up one level.");
+
+    // A usable root is not too deep, whatever it holds.
+    Folder.MakeFolder("Work/Vertigyro/bmp");
+    EXPECT_EQ(FindOriginalGameRootOneFolderTooDeep(), Folder.File("Work/Game/Vertigyro/Two"));
+}
+
+TEST_F(OriginalDataRootsTest, ListsTheArtFoldersARootLacks)
+{
+    Folder.MakeFolder("Install/cities");
+    Folder.MakeFolder("Install/BMP");
+    Folder.MakeFolder("Install/Geo");
+    Folder.WriteFile("Install/x", "a file, not a folder");
+    EXPECT_EQ(ListMissingOriginalGameArtFolders(Folder.File("Install")),
+              (std::vector<std::string>{"x", "tweak", "sound"}));
+    EXPECT_EQ(ListMissingOriginalGameArtFolders(""), (std::vector<std::string>{"bmp", "geo", "x", "tweak", "sound"}));
+}

@@ -62,10 +62,13 @@ void AVertigyroMainMenuGameMode::BeginPlay()
         SetFrontEndScreen(EVertigyroFrontEndScreen::Intro);
         StartNextIntroClip();
     }
+    else if (bReturnToCareerSelect)
+    {
+        SetFrontEndScreen(EVertigyroFrontEndScreen::CareerSelect);
+    }
     else
     {
-        SetFrontEndScreen(bReturnToCareerSelect ? EVertigyroFrontEndScreen::CareerSelect
-                                                : EVertigyroFrontEndScreen::MainMenu);
+        ShowOpeningMainMenu();
     }
 }
 
@@ -100,7 +103,7 @@ void AVertigyroMainMenuGameMode::StartNextIntroClip()
     bIntroClipDone = false;
     if (IntroClipIndex > IntroClipCount)
     {
-        SetFrontEndScreen(EVertigyroFrontEndScreen::MainMenu);
+        ShowOpeningMainMenu();
         return;
     }
     IntroClipStartSeconds = GetPlatformSeconds();

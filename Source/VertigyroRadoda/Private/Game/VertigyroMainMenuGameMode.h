@@ -69,6 +69,8 @@ public:
     void OnUserCityChosen(const std::string& CityFilePath);
     void OnSavedGameChosen(const std::string& SlotName);
     void ReturnToMainMenu();
+    // The message page's OK: on to the chosen city after a warning about it, else the main menu.
+    void AnswerMessage();
     void VyrLoadGame(std::string SlotName);
     void VyrNewCareer(int32 CareerCityIndex);
     void VyrNewUserGame(int32 CityIndex);
@@ -102,6 +104,11 @@ private:
     // Takes its own copy: the path is often the session's, which the refusal resets.
     bool CheckCityFileReadable(std::string CityFilePath);
     void ShowMessage(const FText& Text);
+    // The main menu as the front end opens, unless there is no install: then first where to put it.
+    void ShowOpeningMainMenu();
+    // Travels at once when the install holds every data folder; otherwise warns of each missing one
+    // and leaves the player to go on from the message.
+    void TravelToCityAfterArtCheck();
 
     FSlateBrush IntroBrush;
     int32 IntroClipIndex = 0;
@@ -112,4 +119,6 @@ private:
     // 1 career or 2 user, the values of EVertigyroSessionKind.
     uint8 SavedGamePickerKind = 0;
     FText MessageText;
+    // The message page warns about the chosen city rather than reporting a failure.
+    bool bMessageOpensCity = false;
 };

@@ -1,5 +1,6 @@
 // What the front end's pages and console commands do with the player's choice.
 #include "Core/Files/Paths.h"
+#include "Core/Logging/LogMacros.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Game/VertigyroMainMenuGameMode.h"
 #include "Game/VertigyroSessionSubsystem.h"
@@ -9,6 +10,8 @@
 #include "World/ExecFunctions.h"
 #include "World/GameInstance.h"
 #include "World/World.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVertigyroFrontEnd, Log, All);
 
 namespace
 {
@@ -34,7 +37,56 @@ void ClearPendingLoad(UVertigyroSaveSubsystem* Save)
 void AVertigyroMainMenuGameMode::ShowMessage(const FText& Text)
 {
     MessageText = Text;
+    bMessageOpensCity = false;
     SetFrontEndScreen(EVertigyroFrontEndScreen::Message);
+}
+
+void AVertigyroMainMenuGameMode::AnswerMessage()
+{
+    if (bMessageOpensCity)
+    {
+        bMessageOpensCity = false;
+        TravelToCity();
+        return;
+    }
+    ReturnToMainMenu();
+}
+
+void AVertigyroMainMenuGameMode::ShowOpeningMainMenu()
+{
+    // Every city needs the install, so the player learns where it goes before choosing one.
+    if (FindOriginalGameRoot().empty())
+    {
+        ShowMessage(MakeMissingOriginalGameDataText());
+        return;
+    }
+    SetFrontEndScreen(EVertigyroFrontEndScreen::MainMenu);
+}
+
+void AVertigyroMainMenuGameMode::TravelToCityAfterArtCheck()
+{
+    const std::string Root = FindOriginalGameRoot();
+    const std::vector<std::string> Missing = ListMissingOriginalGameArtFolders(Root);
+    if (Missing.empty())
+    {
+        TravelToCity();
+        return;
+    }
+    // A saved game may name its city even when no install is left; the folders belong in the default.
+    const std::string Shown = Root.empty() ? GetDefaultOriginalGameFolder() : Root;
+    std::string Names;
+    for (const std::string& Folder : Missing)
+    {
+        UE_LOG(LogVertigyroFrontEnd, Warning, "The original game folder '%s' is missing from '%s'.", Folder.c_str(),
+               Shown.c_str());
+        Names += (Names.empty() ? "" : ", ") + Folder;
+    }
+    // Without them a city is plain shapes on a bare sky, which looks like a fault of the game.
+    ShowMessage(FText::Format(NSLOCTEXT("VertigyroMainMenuGameMode", "MissingArtFolders",
+                                        "These folders of the original game files are missing from\n{0}:\n{1}"
+                                        "\n\nThe city opens without them."),
+                              FText::AsCultureInvariant(Shown), FText::AsCultureInvariant(Names)));
+    bMessageOpensCity = true;
 }
 
 bool AVertigyroMainMenuGameMode::CheckCityFileReadable(std::string CityFilePath)
@@ -101,7 +153,7 @@ void AVertigyroMainMenuGameMode::OnCareerCitySelected(int32 CareerCityIndex)
     {
         if (CheckCityFileReadable(Session->CityFilePath))
         {
-            TravelToCity();
+            TravelToCityAfterArtCheck();
         }
         return;
     }
@@ -123,7 +175,7 @@ void AVertigyroMainMenuGameMode::OnUserCityChosen(const std::string& CityFilePat
     Session->StartUserGame(CityFilePath);
     if (CheckCityFileReadable(CityFilePath))
     {
-        TravelToCity();
+        TravelToCityAfterArtCheck();
     }
 }
 
@@ -138,7 +190,7 @@ void AVertigyroMainMenuGameMode::OnSavedGameChosen(const std::string& SlotName)
     std::string Error;
     if (Save->LoadGame(SlotName, SavedGamePickerKind, Error))
     {
-        TravelToCity();
+        TravelToCityAfterArtCheck();
         return;
     }
     ShowMessage(FText::FromString(Error));

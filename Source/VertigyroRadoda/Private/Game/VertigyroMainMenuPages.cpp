@@ -158,7 +158,7 @@ std::shared_ptr<SWidget> AVertigyroMainMenuGameMode::BuildPage(EVertigyroFrontEn
         return SNew(SVertigyroMessageBox)
             .Art(Art)
             .Message(MessageText)
-            .OnOk(FSimpleDelegate::CreateUObject(this, &AVertigyroMainMenuGameMode::ReturnToMainMenu));
+            .OnOk(FSimpleDelegate::CreateUObject(this, &AVertigyroMainMenuGameMode::AnswerMessage));
     case EVertigyroFrontEndScreen::None:
     case EVertigyroFrontEndScreen::MainMenu:
         break;

@@ -31,6 +31,9 @@ constexpr std::array<FRootCandidate, 6> RootCandidates = {{
 constexpr std::array<const char*, 8> RootMarkerFolders = {"cities", "CITIES", "bmp",   "BMP",
                                                           "geo",    "GEO",    "tweak", "TWEAK"};
 
+// The folders a root holds besides "cities", in the order a missing one is named.
+constexpr std::array<const char*, 5> ArtFolders = {"bmp", "geo", "x", "tweak", "sound"};
+
 // The prepared instruction file ships in this folder of the content directory.
 constexpr const char* PreparedPlaceholderFolder = "Vertigyro";
 
@@ -143,6 +146,44 @@ std::string ResolveOriginalGameFile(std::string_view Relative)
     return std::string();
 }
 
+std::string FindOriginalGameRootOneFolderTooDeep()
+{
+    std::vector<std::string> Candidates;
+    GetOriginalGameRootCandidates(Candidates);
+    const IFileManager& FileManager = IFileManager::Get();
+    for (const std::string& Candidate : Candidates)
+    {
+        if (!FileManager.DirectoryExists(Candidate) || IsValidOriginalGameRoot(Candidate))
+        {
+            continue;
+        }
+        std::vector<std::string> Children;
+        FileManager.FindFiles(Children, FPaths::Combine(Candidate, "*"), false, true);
+        for (const std::string& Child : Children)
+        {
+            std::string Nested = FPaths::Combine(Candidate, Child);
+            if (IsValidOriginalGameRoot(Nested))
+            {
+                return Nested;
+            }
+        }
+    }
+    return std::string();
+}
+
+std::vector<std::string> ListMissingOriginalGameArtFolders(const std::string& Root)
+{
+    std::vector<std::string> Missing;
+    for (const char* Folder : ArtFolders)
+    {
+        if (Root.empty() || !IFileManager::Get().DirectoryExists(FPaths::Combine(Root, Folder)))
+        {
+            Missing.emplace_back(Folder);
+        }
+    }
+    return Missing;
+}
+
 void EnsureOriginalGamePlaceholder()
 {
     if (!FindOriginalGameRoot().empty())
@@ -178,7 +219,17 @@ FText MakeMissingOriginalGameDataText()
 {
     const FText& Pattern = NSLOCTEXT("VertigyroOriginalGamePaths", "MissingOriginalGameData",
                                      "The original Vertigyro game files have to be in place.\nPut them in:\n{0}");
-    return FText::Format(Pattern, FText::AsCultureInvariant(GetDefaultOriginalGameFolder()));
+    const FText Missing = FText::Format(Pattern, FText::AsCultureInvariant(GetDefaultOriginalGameFolder()));
+    const std::string TooDeep = FindOriginalGameRootOneFolderTooDeep();
+    if (TooDeep.empty())
+    {
+        return Missing;
+    }
+    // The usual slip: the install's own folder copied in, rather than what it holds.
+    const FText& TooDeepPattern =
+        NSLOCTEXT("VertigyroOriginalGamePaths", "OriginalGameDataTooDeep",
+                  "{0}\n\nThey were found one folder too deep, in:\n{1}\nMove what that folder holds up one level.");
+    return FText::Format(TooDeepPattern, Missing, FText::AsCultureInvariant(TooDeep));
 }
 
 std::string ResolvePreferredOriginalGameRoot(std::string_view Preferred)

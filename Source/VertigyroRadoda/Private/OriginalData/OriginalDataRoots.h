@@ -34,10 +34,19 @@ std::string FindOriginalGameRootMatching(const std::function<bool(const std::str
 std::string ResolveOriginalGameFolder(std::string_view Relative);
 std::string ResolveOriginalGameFile(std::string_view Relative);
 
+// The first folder directly inside a candidate that fails the validity test, in candidate order
+// and then by name, that passes it itself: a copy of the install put one folder too deep. "" when
+// there is none.
+std::string FindOriginalGameRootOneFolderTooDeep();
+
+// The data folders other than "cities" (bmp, geo, x, tweak, sound, in that order) that Root lacks.
+// A root that holds only some of them opens cities without their art, tuning or sound.
+std::vector<std::string> ListMissingOriginalGameArtFolders(const std::string& Root);
+
 // With no valid root anywhere, makes sure the default folder exists and holds the instruction
 // file. Failures are silent: the missing-data message tells the player the same thing.
 void EnsureOriginalGamePlaceholder();
 
 // "The original Vertigyro game files have to be in place. ..." naming the default folder, for the
-// message box shown when no root is found.
+// message box shown when no root is found; a copy one folder too deep is named below it.
 FText MakeMissingOriginalGameDataText();
