@@ -128,6 +128,32 @@ TEST_F(VertigyroHelicopterCouplingTest, ReleasingOnTheGroundStopsAndDownResetsTh
     EXPECT_FALSE(Pawn->bEngineRunning) << "landed and released";
 }
 
+TEST_F(VertigyroHelicopterCouplingTest, AResetInTheAirHoldsTheCraftInPlaceUntilTheEngineIsStartedAgain)
+{
+    HoldCollective(1);
+    StepUntil(7 * 60, [] { return false; });
+    ASSERT_FALSE(Pawn->bIsLanded);
+    Pawn->ResetAircraft();
+    const FVector ResetAt = Pawn->GetActorLocation();
+
+    // The reset settles the state where the craft is, engine off: it neither sinks nor answers the stick.
+    HoldCollective(0);
+    Pawn->PitchAxisInput = 1.0f;
+    StepUntil(2 * 60, [] { return false; });
+    EXPECT_TRUE(Pawn->bIsLanded);
+    EXPECT_FALSE(Pawn->bEngineRunning);
+    EXPECT_EQ(Pawn->GetActorLocation(), ResetAt);
+
+    // The start hold and the rotor's spin-up, as on a pad, and then it flies forward.
+    HoldCollective(1);
+    EXPECT_NEAR(StepUntil(120, [this] { return Pawn->bEngineRunning; }), 51, 1);
+    const int32 LiftOffStep = StepUntil(600, [this] { return !Pawn->bIsLanded; });
+    EXPECT_NEAR(LiftOffStep * SubStep, 3.0f, 0.2f);
+    HoldCollective(0);
+    StepUntil(2 * 60, [] { return false; });
+    EXPECT_GT(Pawn->GetActorLocation().X, ResetAt.X + 10.0);
+}
+
 TEST_F(VertigyroHelicopterCouplingTest, NoStartWithoutFuelOrWhenFullyDamaged)
 {
     const auto Empty = [](AVertigyroHelicopterPawn& P) { P.FlightState.Fuel = ToFixed(0.01f); };

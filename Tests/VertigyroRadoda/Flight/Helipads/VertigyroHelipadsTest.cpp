@@ -30,7 +30,8 @@ IMPLEMENT_CLASS(AVertigyroInstalledHelicopter);
 
 namespace
 {
-constexpr int32 InstalledType = 4;
+// The largest craft: its rotor, 500 cm across, reaches over the neighbouring pads 400 cm away.
+constexpr int32 LargeType = 4;
 // Small enough for every pad to hold one.
 constexpr int32 SmallType = 0;
 
@@ -45,12 +46,12 @@ protected:
     {
         // A body 250 cm long: wide enough to reach over a neighbouring pad from half a spacing away.
         FHelicopterInstallWriter()
-            .AddType({.TypeIndex = InstalledType, .BodyHalfSizeRaw = 20 * FQuorlMeshFileWriter::RawOne})
+            .AddType({.TypeIndex = LargeType, .BodyHalfSizeRaw = 20 * FQuorlMeshFileWriter::RawOne})
             .AddType({.TypeIndex = SmallType})
             .Write(Install);
         AVertigyroInstalledHelicopter::InstallRoot = Install.Path();
     }
-    AVertigyroHelicopterPawn* Buy(AVertigyroHangar* Hangar, std::string& Error, int32 Type = InstalledType)
+    AVertigyroHelicopterPawn* Buy(AVertigyroHangar* Hangar, std::string& Error, int32 Type = LargeType)
     {
         return SpawnHelicopterAtHangarPad(Hangar, AVertigyroInstalledHelicopter::StaticClass(), Type, Error);
     }
@@ -160,25 +161,54 @@ TEST_F(VertigyroHelipadsTest, SpawnFillsTheEdgePadsNearestTheHangarFrontAndNever
     AVertigyroHangar* Hangar = World->SpawnActor<AVertigyroHangar>();
     Hangar->SetActorLocation(Pad(0) * 0.5 + Pad(7) * 0.5);
     const FVector Reference = Hangar->GetActorLocation() + Hangar->GetActorForwardVector() * Hangar->TileSizeCm * 0.95;
-    std::vector<int32> Slots;
-    std::string Error;
-    while (AVertigyroHelicopterPawn* Bought = Buy(Hangar, Error, SmallType))
+    // A large craft blocks the pads beside it, so it parks on every other edge pad.
+    const struct
     {
-        EXPECT_FALSE(Bought->IsHidden());
-        EXPECT_TRUE(Bought->GetActorEnableCollision());
-        Slots.push_back(SlotUnder(*Bought));
-    }
-    EXPECT_EQ(Error, "No clear helicopter pad is available near the hangar. Move a parked helicopter first.");
-    ASSERT_EQ(Slots.size(), 8u);
-    for (std::size_t I = 1; I < Slots.size(); ++I)
+        int32 Type;
+        std::size_t Pads;
+    } Cases[] = {{SmallType, 8}, {LargeType, 4}};
+    for (const auto& Case : Cases)
     {
-        const double Before = Horizontal(Pad(Slots[I - 1]), Reference);
-        const double After = Horizontal(Pad(Slots[I]), Reference);
-        EXPECT_TRUE(Before < After - 1e-6 || (std::abs(Before - After) <= 1e-6 && Slots[I - 1] < Slots[I])) << I;
-    }
-    for (const int32 Corner : {2, 3, 8, 9})
-    {
-        EXPECT_EQ(std::count(Slots.begin(), Slots.end(), Corner), 0) << Corner;
+        SCOPED_TRACE(Case.Type);
+        std::vector<AVertigyroHelicopterPawn*> Parked;
+        std::vector<int32> Slots;
+        std::string Error;
+        while (AVertigyroHelicopterPawn* Bought = Buy(Hangar, Error, Case.Type))
+        {
+            EXPECT_FALSE(Bought->IsHidden());
+            EXPECT_TRUE(Bought->GetActorEnableCollision());
+            Parked.push_back(Bought);
+            Slots.push_back(SlotUnder(*Bought));
+        }
+        EXPECT_EQ(Error, "No clear helicopter pad is available near the hangar. Move a parked helicopter first.");
+        ASSERT_EQ(Slots.size(), Case.Pads);
+        for (std::size_t I = 1; I < Slots.size(); ++I)
+        {
+            const double Before = Horizontal(Pad(Slots[I - 1]), Reference);
+            const double After = Horizontal(Pad(Slots[I]), Reference);
+            EXPECT_TRUE(Before < After - 1e-6 || (std::abs(Before - After) <= 1e-6 && Slots[I - 1] < Slots[I])) << I;
+        }
+        for (const int32 Corner : {2, 3, 8, 9})
+        {
+            EXPECT_EQ(std::count(Slots.begin(), Slots.end(), Corner), 0) << Corner;
+        }
+        // No two parked craft, rotors included, come within 10 cm of each other.
+        for (std::size_t I = 0; I < Parked.size(); ++I)
+        {
+            for (std::size_t J = I + 1; J < Parked.size(); ++J)
+            {
+                const FBox A = Parked[I]->GetAirframeWorldBox();
+                const FBox B = Parked[J]->GetAirframeWorldBox();
+                const bool bApartInX = A.Max.X + 10.0 < B.Min.X || B.Max.X + 10.0 < A.Min.X;
+                const bool bApartInY = A.Max.Y + 10.0 < B.Min.Y || B.Max.Y + 10.0 < A.Min.Y;
+                EXPECT_TRUE(bApartInX || bApartInY) << Slots[I] << " and " << Slots[J];
+            }
+        }
+        for (AVertigyroHelicopterPawn* Craft : Parked)
+        {
+            World->DestroyActor(Craft);
+        }
+        World.Tick(1);
     }
 }
 

@@ -332,6 +332,30 @@ TEST(VertigyroFlightState, TouchDownOnlyWithinEveryLandingLimit)
     }
 }
 
+TEST(VertigyroFlightState, ADescentTooFastToTouchDownStopsOnTheGroundAndThenSettles)
+{
+    // Collective held down at full descent: the step that reaches the ground is no landing, but
+    // the craft rests on the ground, not under it, and the next step touches down.
+    FVertigyroFlightState State = MakeFlying(FixedOne / 2);
+    State.VerticalSpeed = -4 * State.Params.MaxDescent;
+    EXPECT_FALSE(StepOnce(State, Collective(-1)).bLanded);
+    EXPECT_EQ(State.Mode, EVertigyroFlightMode::Flying);
+    EXPECT_EQ(State.Altitude, Terrain);
+    EXPECT_EQ(State.VerticalSpeed, 0);
+    EXPECT_TRUE(StepOnce(State, Collective(-1)).bLanded);
+    EXPECT_EQ(State.Altitude, Terrain + SettleHeight);
+
+    // Too fast along the ground to land: it skims the ground for as long as the pilot holds down.
+    State = MakeFlying(FixedOne / 2);
+    State.VerticalSpeed = -4 * State.Params.MaxDescent;
+    State.Pitch = State.Speed = 2 * State.Params.LandMaxSpeed;
+    for (int32 Step = 0; Step < 30; ++Step)
+    {
+        EXPECT_FALSE(StepOnce(State, Collective(-1)).bLanded) << Step;
+        EXPECT_EQ(State.Altitude, Terrain) << Step;
+    }
+}
+
 TEST(VertigyroFlightState, SettlesOnARoofOnlyOutsideALockout)
 {
     FVertigyroGroundSample Roof = FlatGround();

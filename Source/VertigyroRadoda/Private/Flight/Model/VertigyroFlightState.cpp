@@ -686,6 +686,13 @@ void FVertigyroFlightState::ResolveGroundContact(const FVertigyroGroundSample& G
         Altitude = FMath::Max(Altitude, Ground.Terrain);
         BounceOffObstacle();
     }
+    // Landable ground holds the craft up: a descent too fast to touch down ends on the ground, not
+    // below it, and the stopped craft settles on the next step.
+    if (Altitude < Ground.Terrain)
+    {
+        Altitude = Ground.Terrain;
+        VerticalSpeed = FMath::Max(VerticalSpeed, 0);
+    }
 }
 
 void FVertigyroFlightState::BounceOffObstacle()
