@@ -21,8 +21,9 @@ struct FFileStamp
     int64 Size = -1;
     int64 ModifiedSeconds = -1;
 
-    static FFileStamp Of(const std::string& Path)
+    static FFileStamp OfSheet(const std::string& OriginalGameRoot)
     {
+        const std::string Path = GetPeople1BmpPath(OriginalGameRoot);
         const IFileManager& Files = IFileManager::Get();
         return {Files.FileSize(Path), Files.GetTimeStamp(Path)};
     }
@@ -59,10 +60,9 @@ bool LoadSharedPeople1Texture(const std::string& OriginalGameRoot, UTexture2D*& 
     }
     static std::map<std::string, FSheetEntry> Sheets;
     FSheetEntry& Entry = Sheets[FPaths::ConvertRelativePathToFull(OriginalGameRoot)];
-    const std::string SheetPath = GetPeople1BmpPath(OriginalGameRoot);
     if (!Entry.Error.empty())
     {
-        if (FFileStamp::Of(SheetPath) == Entry.FailedFile)
+        if (FFileStamp::OfSheet(OriginalGameRoot) == Entry.FailedFile)
         {
             OutError = Entry.Error;
             return false;
@@ -77,7 +77,7 @@ bool LoadSharedPeople1Texture(const std::string& OriginalGameRoot, UTexture2D*& 
     UTexture2D* Made = nullptr;
     if (!LoadPeople1Texture(GetSharedOwner(), OriginalGameRoot, Made, Entry.Error))
     {
-        Entry.FailedFile = FFileStamp::Of(SheetPath);
+        Entry.FailedFile = FFileStamp::OfSheet(OriginalGameRoot);
         OutError = Entry.Error;
         return false;
     }
