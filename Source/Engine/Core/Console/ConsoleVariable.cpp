@@ -39,6 +39,7 @@ bool IConsoleVariable::TrySet(std::string_view Value, EConsoleVariableFlags SetB
         return SetError(OutError, Printf("%s: \"%.*s\" is not a valid %s", GetName().c_str(),
                                          static_cast<int>(Value.size()), Value.data(), GetTypeName()));
     }
+    AdoptValueWrittenByCode();
     RememberValue(NewSetBy, Value);
     if (NewSetBy < GetLastSetBy())
     {
@@ -47,6 +48,7 @@ bool IConsoleVariable::TrySet(std::string_view Value, EConsoleVariableFlags SetB
                                          GetConsoleVariableSetByName(GetLastSetBy())));
     }
     StoreFromString(Value);
+    StoredText = GetString();
     Flags = (Flags & ~ECVF_SetByMask) | NewSetBy;
     NotifyChanged();
     return true;
@@ -55,6 +57,7 @@ bool IConsoleVariable::TrySet(std::string_view Value, EConsoleVariableFlags SetB
 bool IConsoleVariable::Unset(EConsoleVariableFlags SetBy)
 {
     const EConsoleVariableFlags OldSetBy = SetBy & ECVF_SetByMask;
+    AdoptValueWrittenByCode();
     const auto Found = std::find_if(ValuesBySource.begin(), ValuesBySource.end(),
                                     [OldSetBy](const auto& Entry) { return Entry.first == OldSetBy; });
     if (OldSetBy == ECVF_SetByConstructor || Found == ValuesBySource.end())
@@ -67,6 +70,7 @@ bool IConsoleVariable::Unset(EConsoleVariableFlags SetBy)
         // The constructor's entry is never erased, so a highest source always remains.
         const auto& [NewSetBy, NewValue] = ValuesBySource.back();
         StoreFromString(NewValue);
+        StoredText = GetString();
         Flags = (Flags & ~ECVF_SetByMask) | NewSetBy;
         NotifyChanged();
     }
@@ -77,7 +81,8 @@ void IConsoleVariable::RememberValue(EConsoleVariableFlags SetBy, std::string_vi
 {
     if (ValuesBySource.empty())
     {
-        ValuesBySource.emplace_back(GetLastSetBy(), GetString());
+        StoredText = GetString();
+        ValuesBySource.emplace_back(GetLastSetBy(), StoredText);
     }
     const auto Position =
         std::lower_bound(ValuesBySource.begin(), ValuesBySource.end(), SetBy,
@@ -90,6 +95,26 @@ void IConsoleVariable::RememberValue(EConsoleVariableFlags SetBy, std::string_vi
     {
         ValuesBySource.emplace(Position, SetBy, std::string(Value));
     }
+}
+
+void IConsoleVariable::AdoptValueWrittenByCode()
+{
+    // Before the first set the storage's value is the constructor's, whoever wrote it.
+    if (ValuesBySource.empty())
+    {
+        return;
+    }
+    std::string Current = GetString();
+    if (Current == StoredText)
+    {
+        return;
+    }
+    RememberValue(ECVF_SetByCode, Current);
+    if (GetLastSetBy() < ECVF_SetByCode)
+    {
+        Flags = (Flags & ~ECVF_SetByMask) | ECVF_SetByCode;
+    }
+    StoredText = std::move(Current);
 }
 
 void IConsoleVariable::NotifyChanged()

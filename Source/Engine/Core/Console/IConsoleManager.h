@@ -66,6 +66,9 @@ public:
     // Withdraws the value SetBy gave; when it was the live one, the highest source still holding a
     // value (in the end the constructor's) takes over and the change callbacks run. False when
     // SetBy held no value. The constructor's value cannot be withdrawn.
+    //
+    // A value that code wrote straight into a by-reference variable's storage counts, from the next
+    // TrySet or Unset on, as set by code: withdrawing a higher source gives it back, not an older one.
     bool Unset(EConsoleVariableFlags SetBy);
 
     // As TrySet; a refused value is logged (lower-priority sets only at Verbose: they are routine).
@@ -97,10 +100,13 @@ protected:
 
 private:
     void RememberValue(EConsoleVariableFlags SetBy, std::string_view Value);
+    void AdoptValueWrittenByCode();
     void NotifyChanged();
 
     // The value of each source that set one, lowest source first; empty until the first set.
     std::vector<std::pair<EConsoleVariableFlags, std::string>> ValuesBySource;
+    // GetString() as the variable itself last left its storage; a difference was written by code.
+    std::string StoredText;
     FConsoleVariableDelegate OnChangedCallback;
     FConsoleVariableMulticastDelegate OnChanged;
 };

@@ -1,10 +1,12 @@
 #include "OriginalAssets/PeopleArtTextures.h"
 
+#include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
 #include "Object/ObjectGlobals.h"
 #include "Object/WeakObjectPtr.h"
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 #include "OriginalAssets/RuntimeTextures.h"
+#include "OriginalData/PeopleSpriteSheet.h"
 #include "OriginalData/PrivAnimCache.h"
 #include "Render/Texture/Texture2D.h"
 
@@ -13,10 +15,26 @@
 
 namespace
 {
+// What a failed sheet file looked like, so that a copy the player adds or replaces is read again.
+struct FFileStamp
+{
+    int64 Size = -1;
+    int64 ModifiedSeconds = -1;
+
+    static FFileStamp OfSheet(const std::string& OriginalGameRoot)
+    {
+        const std::string Path = GetPeople1BmpPath(OriginalGameRoot);
+        const IFileManager& Files = IFileManager::Get();
+        return {Files.FileSize(Path), Files.GetTimeStamp(Path)};
+    }
+    bool operator==(const FFileStamp&) const = default;
+};
+
 struct FSheetEntry
 {
     TWeakObjectPtr<UTexture2D> Texture;
     std::string Error; // set once the sheet failed
+    FFileStamp FailedFile;
 };
 
 using FHeadTextures = std::array<TWeakObjectPtr<UTexture2D>, 11>;
@@ -44,8 +62,12 @@ bool LoadSharedPeople1Texture(const std::string& OriginalGameRoot, UTexture2D*& 
     FSheetEntry& Entry = Sheets[FPaths::ConvertRelativePathToFull(OriginalGameRoot)];
     if (!Entry.Error.empty())
     {
-        OutError = Entry.Error;
-        return false;
+        if (FFileStamp::OfSheet(OriginalGameRoot) == Entry.FailedFile)
+        {
+            OutError = Entry.Error;
+            return false;
+        }
+        Entry.Error.clear();
     }
     if (UTexture2D* const Kept = Entry.Texture.Get())
     {
@@ -55,6 +77,7 @@ bool LoadSharedPeople1Texture(const std::string& OriginalGameRoot, UTexture2D*& 
     UTexture2D* Made = nullptr;
     if (!LoadPeople1Texture(GetSharedOwner(), OriginalGameRoot, Made, Entry.Error))
     {
+        Entry.FailedFile = FFileStamp::OfSheet(OriginalGameRoot);
         OutError = Entry.Error;
         return false;
     }

@@ -13,7 +13,8 @@ struct FPrivAnimCache;
 // texture something else destroyed is made again on the next request. Game thread only.
 
 // The sheet of the root (made absolute), as LoadPeople1Texture makes it. The first answer for a
-// root is kept: a root whose sheet failed gives the same message again without reading it.
+// root is kept: a root whose sheet failed gives the same message again without reading it, until
+// the sheet file appears, goes or changes its size or time; then it is read again.
 bool LoadSharedPeople1Texture(const std::string& OriginalGameRoot, UTexture2D*& OutTexture, std::string& OutError);
 
 // The head image at entry HeadImageIndex (0..10) of the head table, from the cache's images; null

@@ -76,6 +76,29 @@ TEST(ConsoleVariable, UnsetGivesTheValueBackToTheHighestSourceLeft)
     EXPECT_FALSE(Variable->Unset(ECVF_SetByScalability)) << "a refused value is not remembered";
 }
 
+TEST(ConsoleVariable, AValueCodeWroteIntoTheReferenceIsCodesAndOutlivesAHigherSourcesUnset)
+{
+    int32 Bound = 1;
+    FAutoConsoleVariableRef Ref("Vertigyro.Test.Written", Bound, "Written test.");
+    Ref->Set("2", ECVF_SetByGameSetting);
+    Bound = 5;
+    Ref->Set("9", ECVF_SetByConsole);
+    EXPECT_TRUE(Ref->Unset(ECVF_SetByConsole));
+    EXPECT_EQ(Bound, 5) << "the value code wrote before the console's";
+    EXPECT_EQ(Ref->GetLastSetBy(), ECVF_SetByCode);
+
+    // Written while the console's value is live: the console's going leaves it standing.
+    Ref->Set("9", ECVF_SetByConsole);
+    Bound = 6;
+    EXPECT_TRUE(Ref->Unset(ECVF_SetByConsole));
+    EXPECT_EQ(Bound, 6);
+
+    EXPECT_TRUE(Ref->Unset(ECVF_SetByCode));
+    EXPECT_EQ(Bound, 2);
+    EXPECT_TRUE(Ref->Unset(ECVF_SetByGameSetting));
+    EXPECT_EQ(Bound, 1);
+}
+
 TEST(ConsoleVariable, ReadOnlyRefusesTheConsoleAndBadValuesAreRefused)
 {
     TAutoConsoleVariable<float> Variable("Vertigyro.Test.ReadOnly", 1.5f, "Read-only test.", ECVF_ReadOnly);

@@ -353,12 +353,13 @@ TEST_F(UrbanexCityActorTest, StartOfPlayRebuildsForTheSessionOrForMissingBuildin
     }
 }
 
-TEST_F(UrbanexCityActorTest, FlashingLightIntensityScaleIsNeverNegative)
+TEST_F(UrbanexCityActorTest, FlashingLightIntensityScaleIsNeverNegativeNorInfinite)
 {
     FTestWorld World;
     AUrbanexCityActor* City = SpawnCity(World, "");
-    const float Cases[][2] = {
-        {0.5f, 0.5f}, {0.0f, 0.0f}, {-1.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {3.0f, 3.0f}};
+    const float Cases[][2] = {{0.5f, 0.5f},  {0.0f, 0.0f},
+                              {-1.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                              {3.0f, 3.0f},  {std::numeric_limits<float>::infinity(), 0.0f}};
     for (const auto& [Scale, Expected] : Cases)
     {
         City->SetFlashingLightsIntensityScale(Scale);

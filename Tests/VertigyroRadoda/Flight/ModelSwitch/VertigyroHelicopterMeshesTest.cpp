@@ -106,3 +106,26 @@ TEST_F(VertigyroHelicopterMeshesTest, MeshesSitOnTheCapsuleWithHiddenDiscsAndPla
     EXPECT_EQ(Rotor->GetNumSections(), 2);
     EXPECT_EQ(Pawn->RotorDiscMaterialInstance, Instance);
 }
+
+TEST_F(VertigyroHelicopterMeshesTest, AFailedLoadAfterAGoodOneHidesTheOldModelsPartsUntilTheNextGoodLoad)
+{
+    ASSERT_TRUE(Pawn->LoadHelicopterMeshFromOriginalGameRoot()) << Pawn->LastModelLoadError;
+    // The install holds no body for the second type.
+    Pawn->ActiveHelicopterTypeIndex = 1;
+    ASSERT_FALSE(Pawn->LoadHelicopterMeshFromOriginalGameRoot());
+    EXPECT_TRUE(Pawn->BodyMeshComponent->IsVisible());
+    for (const UProceduralMeshComponent* Part :
+         {Pawn->HeliBodyMeshComponent, Pawn->HeliMainRotorMeshComponent, Pawn->HeliTailRotorMeshComponent,
+          Pawn->HeliCannonMeshComponent, Pawn->HeliBracketMeshComponent})
+    {
+        EXPECT_FALSE(Part->IsVisible()) << Part->GetName() << " still shows over the fallback body";
+    }
+    EXPECT_TRUE(Pawn->FlashingLightsComponent->GetLights().empty()) << "the old body's lights blink on";
+
+    Pawn->ActiveHelicopterTypeIndex = 0;
+    ASSERT_TRUE(Pawn->LoadHelicopterMeshFromOriginalGameRoot()) << Pawn->LastModelLoadError;
+    EXPECT_TRUE(Pawn->HeliMainRotorMeshComponent->IsVisible());
+    EXPECT_TRUE(Pawn->HeliTailRotorMeshComponent->IsVisible());
+    EXPECT_EQ(Pawn->FlashingLightsComponent->GetLights().size(), 1u);
+    EXPECT_FALSE(Pawn->BodyMeshComponent->IsVisible());
+}

@@ -322,7 +322,7 @@ TEST(VertigyroGroundAgentFigures, AgentsWithTheSameFigureClipAndColoursShowTheSa
     EXPECT_FALSE(Second->GetProcMeshSection(0)->ProcVertexBuffer.empty());
 }
 
-TEST(VertigyroGroundAgentFigures, AFailedRootIsNotReadAgain)
+TEST(VertigyroGroundAgentFigures, AFailedRootIsNotReadAgainButForAMendedSpriteSheet)
 {
     FTemporaryFolder Broken;
     Broken.WriteFile("X/privanim.df", "not a resource file");
@@ -343,10 +343,11 @@ TEST(VertigyroGroundAgentFigures, AFailedRootIsNotReadAgain)
     {
         EVertigyroGroundAgentKind Kind;
         const char* Mesh;
+        bool bReadAgain;
     };
-    const FCase Cases[] = {{EVertigyroGroundAgentKind::Pedestrian, ""},
-                           {EVertigyroGroundAgentKind::Vehicle, "CAR1"},
-                           {EVertigyroGroundAgentKind::Pedestrian, "PEOPLE1"}};
+    const FCase Cases[] = {{EVertigyroGroundAgentKind::Pedestrian, "", false},
+                           {EVertigyroGroundAgentKind::Vehicle, "CAR1", false},
+                           {EVertigyroGroundAgentKind::Pedestrian, "PEOPLE1", true}};
     std::vector<std::string> FirstErrors;
     for (const FCase& Case : Cases)
     {
@@ -360,9 +361,17 @@ TEST(VertigyroGroundAgentFigures, AFailedRootIsNotReadAgain)
     for (size_t Index = 0; Index < std::size(Cases); ++Index)
     {
         const FCase& Case = Cases[Index];
+        SCOPED_TRACE(Case.Mesh);
         AVertigyroGroundAgent* Agent = Spawn(Case.Kind, Case.Mesh);
-        EXPECT_FALSE(*Case.Mesh ? Agent->LoadOriginalMeshFromOriginalGameRoot() : Agent->BuildPedestrianFigure())
-            << "the mended files are not read until restart: " << Case.Mesh;
+        const bool bLoaded =
+            *Case.Mesh ? Agent->LoadOriginalMeshFromOriginalGameRoot() : Agent->BuildPedestrianFigure();
+        if (Case.bReadAgain)
+        {
+            EXPECT_TRUE(bLoaded) << "the mended sheet is read again: " << Agent->LastMeshLoadError;
+            EXPECT_TRUE(Agent->bUsingOriginalMesh);
+            continue;
+        }
+        EXPECT_FALSE(bLoaded) << "the mended files are not read until restart";
         EXPECT_FALSE(Agent->bUsingOriginalMesh);
         if (*Case.Mesh)
         {

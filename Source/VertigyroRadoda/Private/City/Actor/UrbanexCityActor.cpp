@@ -18,6 +18,7 @@
 #include "Render/Mesh/StaticMesh.h"
 #include "World/World.h"
 
+#include <cmath>
 #include <string_view>
 
 IMPLEMENT_CLASS(AUrbanexCityActor);
@@ -182,7 +183,8 @@ void AUrbanexCityActor::SetFlashingLightsIntensityScale(float Scale)
 {
     if (FlashingLightsComponent)
     {
-        FlashingLightsComponent->PointLightIntensityScale = Scale > 0.0f ? Scale : 0.0f;
+        // An infinite scale would make every point light infinitely bright.
+        FlashingLightsComponent->PointLightIntensityScale = std::isfinite(Scale) && Scale > 0.0f ? Scale : 0.0f;
     }
 }
 

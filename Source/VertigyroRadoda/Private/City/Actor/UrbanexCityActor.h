@@ -207,7 +207,7 @@ class AUrbanexCityActor : public AActor
     // S: centimetres per surface level.
     float GetEffectiveTerrainHeightScale() const;
     bool UsesOriginalTerrainHeightScale() const { return bUseOriginalTerrainHeightScale; }
-    // Positive values are kept; negative and not-a-number values give 0.
+    // Finite positive values are kept; negative, infinite and not-a-number values give 0.
     void SetFlashingLightsIntensityScale(float Scale);
     // Clamped to 0..120 (4 for a value that is not finite) and handed to the water at once.
     void SetWaterTextureFramesPerSecond(float FramesPerSecond);

@@ -175,9 +175,13 @@ void AVertigyroHelicopterPawn::ApplyHelicopterMeshes(const FVertigyroHelicopterB
     }
 
     bUsingOriginalMesh = true;
-    if (HeliBodyMeshComponent)
+    // The cannon and bracket follow the tools each frame; the tail rotor was settled above.
+    for (UProceduralMeshComponent* Part : {HeliBodyMeshComponent, HeliMainRotorMeshComponent})
     {
-        HeliBodyMeshComponent->SetVisibility(true);
+        if (Part)
+        {
+            Part->SetVisibility(true);
+        }
     }
     if (BodyMeshComponent)
     {
@@ -189,9 +193,20 @@ void AVertigyroHelicopterPawn::ApplyHelicopterMeshes(const FVertigyroHelicopterB
 void AVertigyroHelicopterPawn::ShowFallbackBody()
 {
     bUsingOriginalMesh = false;
-    if (HeliBodyMeshComponent)
+    // The parts hang from the original body but keep their own visibility, so a model shown before
+    // would leave its rotors and lights around the fallback body.
+    for (UProceduralMeshComponent* Part :
+         {HeliBodyMeshComponent, HeliMainRotorMeshComponent, HeliTailRotorMeshComponent, HeliCannonMeshComponent,
+          HeliBracketMeshComponent})
     {
-        HeliBodyMeshComponent->SetVisibility(false);
+        if (Part)
+        {
+            Part->SetVisibility(false);
+        }
+    }
+    if (FlashingLightsComponent)
+    {
+        FlashingLightsComponent->ClearLights();
     }
     if (BodyMeshComponent)
     {

@@ -35,10 +35,10 @@ FReply SVertigyroSaveGamePicker::Cancel()
 FReply SVertigyroSaveGamePicker::OnKeyDown(const FGeometry&, const FKeyEvent& InKeyEvent)
 {
     const FKey& Key = InKeyEvent.GetKey();
-    if (Key == EKeys::Escape)
+    // Nothing is listed to open, so Cancel is the page's only button and Enter presses it too.
+    if (Key == EKeys::Escape || Key == EKeys::Enter)
     {
         return Cancel();
     }
-    // Nothing is listed, so there is nothing to open.
-    return Key == EKeys::Enter ? FReply::Handled() : FReply::Unhandled();
+    return FReply::Unhandled();
 }

@@ -35,7 +35,7 @@ void SVertigyroUserCityPicker::Construct(const FArguments& InArgs)
     UVertigyroHangarArt* const Art = InArgs._Art;
 
     std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
-    AddPickerFrame(*Canvas, Art, NSLOCTEXT("VertigyroUserCityPicker", "Title", "Open A Urbanex File"));
+    AddPickerFrame(*Canvas, Art, NSLOCTEXT("VertigyroUserCityPicker", "Title", "Open An Urbanex File"));
     if (CityFiles.empty())
     {
         const FText Empty =
