@@ -1,27 +1,15 @@
 #include "Core/Memory/Memory.h"
 
+#include "Fixtures/ResidentMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 // The sanitizers bring their own allocator, which holds freed memory in quarantine on purpose.
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-namespace
-{
-double ResidentMegabytes()
-{
-    std::ifstream Statm("/proc/self/statm");
-    long long TotalPages = 0;
-    long long ResidentPages = 0;
-    Statm >> TotalPages >> ResidentPages;
-    return static_cast<double>(ResidentPages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-} // namespace
-
 // Blocks this small come from the heap, not from their own mappings, and the small blocks still
 // held between them keep the allocator from shrinking the heap by itself, as what outlives a world
 // does: only a trim gives the freed pages back.
