@@ -1,5 +1,8 @@
 #include "Core/Memory/Memory.h"
 
+// Any C library header declares which C library this is; without one the test below is always false.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -10,6 +10,13 @@ std::vector<std::weak_ptr<ISceneViewExtension>>& GetExtensions()
     static std::vector<std::weak_ptr<ISceneViewExtension>> Extensions;
     return Extensions;
 }
+
+// A weak pointer keeps its extension's memory until it is dropped, and a session without views
+// (no renderer) would otherwise gain one entry a world.
+void ForgetExpiredExtensions()
+{
+    std::erase_if(GetExtensions(), [](const std::weak_ptr<ISceneViewExtension>& Entry) { return Entry.expired(); });
+}
 } // namespace
 
 namespace FSceneViewExtensions
@@ -18,16 +25,16 @@ void Register(const std::shared_ptr<ISceneViewExtension>& Extension)
 {
     if (Extension)
     {
+        ForgetExpiredExtensions();
         GetExtensions().push_back(Extension);
     }
 }
 
 void SetupView(const FSceneViewSetup& View)
 {
-    std::vector<std::weak_ptr<ISceneViewExtension>>& Extensions = GetExtensions();
-    std::erase_if(Extensions, [](const std::weak_ptr<ISceneViewExtension>& Entry) { return Entry.expired(); });
+    ForgetExpiredExtensions();
     // A copy: an extension may register another while it runs.
-    const std::vector<std::weak_ptr<ISceneViewExtension>> Current = Extensions;
+    const std::vector<std::weak_ptr<ISceneViewExtension>> Current = GetExtensions();
     for (const std::weak_ptr<ISceneViewExtension>& Entry : Current)
     {
         if (const std::shared_ptr<ISceneViewExtension> Extension = Entry.lock())
