@@ -39,6 +39,8 @@ void AVertigyroInputRecordingPawn::SetupPlayerInputComponent(UInputComponent* In
         ->BindKey(EKeys::Escape, IE_Pressed,
                   FInputActionHandlerSignature::CreateWeakLambda(this, [this] { ++EscapePresses; }))
         .bExecuteWhenPaused = true;
+    Input->BindAction("VertigyroCycleCamera", IE_Pressed,
+                      FInputActionHandlerSignature::CreateWeakLambda(this, [this] { ++CycleCameraPresses; }));
 }
 
 FPlayerControllerInputCity::FPlayerControllerInputCity()

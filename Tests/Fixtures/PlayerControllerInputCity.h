@@ -25,6 +25,7 @@ class AVertigyroInputRecordingPawn : public APawn
     bool bHoldHeld = false;
     int32 ThumbstickPresses = 0;
     int32 EscapePresses = 0;
+    int32 CycleCameraPresses = 0;
 };
 
 // A city's input without the city: the engine started on a map whose game mode gives the game's
