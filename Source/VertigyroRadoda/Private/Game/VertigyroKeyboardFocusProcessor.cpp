@@ -182,8 +182,14 @@ bool FVertigyroKeyboardFocusProcessor::HandleMouseButtonDownEvent(FSlateApplicat
 
 // Section: pad detection
 
-void FVertigyroKeyboardFocusProcessor::DetectPad(AVertigyroPlayerController& Controller, FInputDeviceId DeviceId) const
+void FVertigyroKeyboardFocusProcessor::DetectPad(AVertigyroPlayerController& Controller, FInputDeviceId DeviceId)
 {
-    Controller.bPlayStationPad =
-        IsPlayStationController(GetInputBackend().GetInputDeviceHardwareIdentifier(DeviceId).ToString());
+    if (DetectedPad != DeviceId)
+    {
+        const std::string Name = GetInputBackend().GetInputDeviceHardwareIdentifier(DeviceId).ToString();
+        bDetectedPadIsPlayStation = IsPlayStationController(Name);
+        // A device the back end does not know yet is asked about again.
+        DetectedPad = Name.empty() ? std::nullopt : std::optional<FInputDeviceId>(DeviceId);
+    }
+    Controller.bPlayStationPad = bDetectedPadIsPlayStation;
 }

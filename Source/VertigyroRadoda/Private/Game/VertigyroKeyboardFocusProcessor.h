@@ -5,6 +5,7 @@
 #include "Slate/Input/InputProcessor.h"
 
 #include <map>
+#include <optional>
 
 class AVertigyroPlayerController;
 
@@ -53,9 +54,12 @@ public:
 private:
     void RepairFocus() const;
     // Asks the input back end which pad sent the event and keeps whether it is a PlayStation one.
-    void DetectPad(AVertigyroPlayerController& Controller, FInputDeviceId DeviceId) const;
+    void DetectPad(AVertigyroPlayerController& Controller, FInputDeviceId DeviceId);
 
     TWeakObjectPtr<AVertigyroPlayerController> OwningController;
     // The last value that counted for each analog key that sent an event.
     std::map<FKey, float> LastAnalogValues;
+    // The back end numbers every pad connection anew, so a known device's family is asked once.
+    std::optional<FInputDeviceId> DetectedPad;
+    bool bDetectedPadIsPlayStation = false;
 };
