@@ -139,17 +139,14 @@ void FSlateApplication::ClearUserFocus(uint32 UserIndex, EFocusCause Cause)
 
 void FSlateApplication::SetAllUserFocus(const std::shared_ptr<SWidget>& Widget, EFocusCause Cause)
 {
-    std::vector<uint32> Users = {0};
-    for (const auto& Entry : UserFocus)
+    // Each user is looked up again after the one before, since focus handlers may change the
+    // map; no list is built, so handing focus back every frame costs no allocation.
+    SetUserFocus(0, Widget, Cause);
+    for (auto Next = UserFocus.upper_bound(0); Next != UserFocus.end();)
     {
-        if (Entry.first != 0)
-        {
-            Users.push_back(Entry.first);
-        }
-    }
-    for (const uint32 User : Users)
-    {
+        const uint32 User = Next->first;
         SetUserFocus(User, Widget, Cause);
+        Next = UserFocus.upper_bound(User);
     }
 }
 

@@ -1,8 +1,27 @@
 #pragma once
 
+#include "Core/Delegates/DelegateHandle.h"
+#include "Core/Strings/Text.h"
+#include "Game/VertigyroSettingsScreen.h"
+#include "Object/WeakObjectPtr.h"
+#include "Replay/VertigyroReplaySubsystem.h"
 #include "World/GameFramework/PlayerController.h"
 
-// The player controller of the city map.
+#include <memory>
+#include <string>
+
+class APawn;
+class AVertigyroReplayFreeCamera;
+class FVertigyroKeyboardFocusProcessor;
+class SVertigyroReplayPanel;
+class SWidget;
+class UVertigyroHangarArt;
+
+// The player controller of the city map: the in-city menu key and the replay review keys, the
+// hand-over of the flight axes to the free review camera, and a Slate pre-processor that tells
+// whether a gamepad is in use (and which kind) and hands keyboard focus back to the game when a
+// HUD widget took it. The menus, saving, leaving and the replay panel live in
+// VertigyroPlayerControllerMenus.cpp.
 class AVertigyroPlayerController : public APlayerController
 {
     DECLARE_CLASS(AVertigyroPlayerController, APlayerController)
@@ -10,6 +29,70 @@ class AVertigyroPlayerController : public APlayerController
     // The cockpit HUD is clicked with the mouse, so the cursor shows from the start.
     AVertigyroPlayerController();
 
-    // Applies the user's sound, radio and render settings, so each city starts with them.
+    // Section: life cycle
+    // The menus' art, the user's sound settings, the replay's change notification and the
+    // pre-processor, so each city starts with them.
     void BeginPlay() override;
+    void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+    void SetupInputComponent() override;
+
+    // Section: console commands
+    // Logs the keyboard-focus flags and the focused widget; changes nothing.
+    void VyrInputFocus();
+    // Toggles the in-city menu.
+    void VyrSettings();
+    // Closes the replay panel when it is open, else opens it when no in-city screen is.
+    void VyrReplay();
+
+    // Section: menus and replay flows
+    void CloseSettingsMenu();
+    void OnReplayChanged();
+    void CloseReplayPanel();
+    void RemoveReplayStatusLine();
+
+    // Section: free review camera
+    // The world's replay flies its free camera (with the panel open, or recording or reviewing).
+    bool IsFreeCameraActive() const;
+    // While the free camera is active the controlled pawn gets no input; otherwise it gets it back.
+    void UpdateFreeCameraInput();
+
+    // Section: keyboard focus
+    // The description of user 0's keyboard-focused widget: its type, "<none>", or
+    // "<slate not initialised>" without Slate or game viewport.
+    static std::string DescribeKeyboardFocus();
+
+    // Native fields, in this order.
+    UVertigyroHangarArt* SettingsArt = nullptr;
+    std::shared_ptr<SWidget> MenuWidget;
+    std::shared_ptr<SWidget> MenuFocusWidget;
+    EVertigyroSettingsScreen CurrentScreen = EVertigyroSettingsScreen::None;
+    FText PendingMessage;
+    int32 PauseRequests = 0;
+    std::shared_ptr<SVertigyroReplayPanel> ReplayPanelWidget;
+    std::shared_ptr<SWidget> ReplayStatusWidget;
+    FDelegateHandle ReplayChangedHandle;
+    bool bFreeCameraDragActive = false;
+    TWeakObjectPtr<APawn> FreeCameraSuspendedPawn;
+    EVertigyroReplayState LastReplayState = EVertigyroReplayState::Idle;
+    std::shared_ptr<FVertigyroKeyboardFocusProcessor> InputProcessor;
+    // Read by the HUD: the last meaningful input came from a gamepad.
+    bool bGamepadInUse = false;
+    // Flipped by the left thumbstick button; shows the controller help rows in full.
+    bool bControllerHelpToggled = false;
+    // The gamepad in use is a PlayStation-family pad.
+    bool bPlayStationPad = false;
+    FDelegateHandle ActivationChangedHandle;
+
+private:
+    // The replay keys' effects; the panel's keys do nothing while it is closed.
+    void ToggleReplayHud();
+    void CycleReplayCamera();
+    void AddReplayMark();
+    void RunWhileReviewing(void (*Run)(UVertigyroReplaySubsystem&));
+    // Pauses, then moves the playhead by Seconds.
+    void StepReplay(float Seconds);
+    void BeginFreeCameraDrag();
+    void EndFreeCameraDrag();
+    // The free camera while it is active, else null.
+    AVertigyroReplayFreeCamera* GetActiveFreeCamera() const;
 };

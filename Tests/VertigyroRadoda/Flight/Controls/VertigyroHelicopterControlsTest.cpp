@@ -246,7 +246,7 @@ TEST(VertigyroDefaultInputIni, LoadsCleanWithEveryAxisAndAction)
     Scoped.Settings.LoadFromConfig();
 
     EXPECT_EQ(Axes.size(), 16u);
-    EXPECT_EQ(Actions.size(), 10u);
+    EXPECT_EQ(Actions.size(), 18u);
     EXPECT_TRUE(Axes.contains("VertigyroControllerRightTrigger"));
     EXPECT_TRUE(Actions.contains("VertigyroResetAircraft"));
     for (const FCapturedLogLine& Line : Lines)
