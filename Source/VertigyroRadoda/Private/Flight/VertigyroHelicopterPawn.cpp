@@ -156,10 +156,11 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     SearchLightComponent = CreateDefaultSubobject<USpotLightComponent>("SearchLight");
     SearchLightComponent->SetupAttachment(ModelPivot);
     SearchLightComponent->SetRelativeLocationAndRotation(FVector(95.0, 0.0, -35.0), FRotator(-35.0, 0.0, 0.0));
-    SearchLightComponent->SetInnerConeAngle(8.0f);
-    SearchLightComponent->SetOuterConeAngle(20.0f);
     SearchLightComponent->SetVisibility(bSearchLightStartsEnabled);
     ApplySearchLightSettings();
+    // BeginPlay sizes the cone from the beam.
+    SearchLightComponent->SetInnerConeAngle(8.0f);
+    SearchLightComponent->SetOuterConeAngle(20.0f);
 
     CameraBoom = CreateDefaultSubobject<USpringArmComponent>("CameraBoom");
     CameraBoom->SetupAttachment(CameraAnchor);

@@ -244,6 +244,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
 
     // Section: searchlight (Tools/)
     bool bSearchLightStartsEnabled = true;
+    // Unitless (1/625 candela each).
     float SearchLightIntensity = 650000.0f;
     float SearchLightExposureCompensation = 1.0f;
     float SearchLightIndirectLightingIntensity = 24.0f;

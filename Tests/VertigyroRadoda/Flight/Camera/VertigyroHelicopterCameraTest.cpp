@@ -404,3 +404,29 @@ TEST(VertigyroHelicopterCameraTest, ModelPartsFollowTheAttitudeAndHideTheBodyInT
     EXPECT_FALSE(Pawn->BodyMeshComponent->IsVisible());
     EXPECT_FALSE(Pawn->HeliBodyMeshComponent->IsVisible());
 }
+
+TEST(VertigyroHelicopterCameraTest, ThePlaceholderRotorShowsOnlyWithThePlaceholderBody)
+{
+    FTestWorld World;
+    AVertigyroHelicopterPawn* Pawn = SpawnCraft(World);
+    const struct
+    {
+        const char* What;
+        bool bOriginalMesh;
+        EVertigyroCameraMode Mode;
+        bool bShown;
+    } Cases[] = {
+        {"placeholder body, chase", false, EVertigyroCameraMode::Chase, true},
+        {"placeholder body, cockpit", false, EVertigyroCameraMode::Cockpit, false},
+        {"original model, chase", true, EVertigyroCameraMode::Chase, false},
+        {"original model, cockpit", true, EVertigyroCameraMode::Cockpit, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        Pawn->bUsingOriginalMesh = Case.bOriginalMesh;
+        Pawn->CameraMode = Case.Mode;
+        Pawn->UpdateModelParts(0.1f);
+        EXPECT_EQ(Pawn->BodyMeshComponent->IsVisible(), Case.bShown) << Case.What;
+        EXPECT_EQ(Pawn->MainRotorMeshComponent->IsVisible(), Case.bShown) << Case.What;
+    }
+}

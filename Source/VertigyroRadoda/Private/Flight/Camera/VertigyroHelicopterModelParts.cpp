@@ -71,7 +71,11 @@ void AVertigyroHelicopterPawn::UpdateModelParts(float DeltaSeconds)
     const bool bCockpit = CameraMode == EVertigyroCameraMode::Cockpit;
     SetVisible(TailRotorMeshComponent, bHasTailRotor && !bUsingOriginalMesh);
     SetVisible(HeliBodyMeshComponent, bUsingOriginalMesh && !bCockpit);
-    SetVisible(BodyMeshComponent, !bUsingOriginalMesh && !bCockpit);
+    const bool bShowPlaceholderBody = !bUsingOriginalMesh && !bCockpit;
+    SetVisible(BodyMeshComponent, bShowPlaceholderBody);
+    // The placeholder's rotor belongs to its body: left on, its 11 m blade would spin over the
+    // original model and sweep across the cockpit view.
+    SetVisible(MainRotorMeshComponent, bShowPlaceholderBody);
     const bool bOutsideOriginal = !bCockpit && bUsingOriginalMesh;
     SetVisible(HeliCannonMeshComponent,
                bOutsideOriginal && bUsingOriginalCannonMesh && IsToolAvailable(EVertigyroHelicopterTool::WaterCannon));

@@ -1,0 +1,105 @@
+#include "Engine/Platform/MissingDevice.h"
+#include "Engine/Platform/OffscreenRendering.h"
+#include "Engine/Platform/RenderTestScenes.h"
+
+#include "City/Actor/UrbanexCityActor.h"
+#include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/HelicopterFlightWorld.h"
+#include "Flight/VertigyroHelicopterPawn.h"
+#include "Platform/OpenGL/OpenGLRenderBackend.h"
+#include "Platform/OpenGL/PlatformRenderer.h"
+#include "Render/Lights/SpotLightComponent.h"
+#include "World/ActorIterator.h"
+#include "World/GameFramework/CameraComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+constexpr double HoverHeightCm = 1000.0;
+
+struct FHoverCase
+{
+    const char* Name;
+    std::function<FMinimalViewInfo(UWorld&)> BuildScene;
+    // How far ahead of the scene's camera, along its heading, the craft hovers.
+    double AheadCm;
+};
+
+int32 CountSaturated(const FRenderedImage& Image)
+{
+    int32 Count = 0;
+    for (const FColor& Pixel : Image.Pixels)
+    {
+        Count += Pixel.R == 255 && Pixel.G == 255 && Pixel.B == 255 ? 1 : 0;
+    }
+    return Count;
+}
+
+// Pixels the search light visibly brightens.
+int32 CountLitBy(const FRenderedImage& Lit, const FRenderedImage& Unlit)
+{
+    int32 Count = 0;
+    for (std::size_t Index = 0; Index < Lit.Pixels.size(); ++Index)
+    {
+        const FColor& A = Lit.Pixels[Index];
+        const FColor& B = Unlit.Pixels[Index];
+        Count += (A.R + A.G + A.B) - (B.R + B.G + B.B) >= 30 ? 1 : 0;
+    }
+    return Count;
+}
+} // namespace
+
+// The craft hovering 10 m over the town with its search light on, seen from the chase camera: the
+// lit spot shows, and stays short of burning out to white.
+TEST(HelicopterOverFixtureCity, TheSearchLightSpotShowsWithoutBurningOutTheChaseView)
+{
+    const FIntPoint Size(640, 480);
+    std::string Reason;
+    const std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(Size.X, Size.Y, Reason);
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    const FHoverCase Cases[] = {
+        {"HelicopterOverFixtureCityAtNight", &BuildFixtureCityNightScene, 1500.0},
+        {"HelicopterOverFixtureCityAtNoon", &BuildFixtureCityScene, 15000.0},
+    };
+    for (const FHoverCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FTestWorld World(false);
+        const FMinimalViewInfo SceneView = Case.BuildScene(*World.World);
+        World->BeginPlay();
+        const TActorIterator<AUrbanexCityActor> City(World.World);
+        ASSERT_TRUE(static_cast<bool>(City));
+        const FRotator Heading(0.0, SceneView.Rotation.Yaw, 0.0);
+        FVector Hover = SceneView.Location + Heading.Vector() * Case.AheadCm;
+        float Ground = 0.0f;
+        uint8 Class = 0;
+        ASSERT_TRUE(City->SampleGroundAtLocation(Hover, Ground, Class));
+        Hover.Z = Ground + HoverHeightCm;
+        AVertigyroHelicopterPawn* const Pawn =
+            HelicopterFlightWorld::SpawnFlightPawn(World, Hover - FVector(0.0, 0.0, HoverHeightCm));
+        Pawn->SetActorLocationAndRotation(Hover, Heading);
+        Pawn->SeedFlightStateFromActor();
+        // The chase camera settles behind the craft.
+        World.Tick(30, 1.0f / 30.0f);
+        ASSERT_TRUE(Pawn->SearchLightComponent->IsVisible());
+        FMinimalViewInfo View;
+        Pawn->CameraComponent->GetCameraView(0.0f, View);
+
+        const FRenderedImage Image = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
+        ASSERT_EQ(Image.Size, Size);
+        SCOPED_TRACE("drawn image: " + KeepArtifact(Image, Case.Name));
+        Pawn->SearchLightComponent->SetVisibility(false);
+        const FRenderedImage Unlit = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
+
+        const int32 Pixels = Size.X * Size.Y;
+        EXPECT_GE(CountLitBy(Image, Unlit), Pixels / 200) << "the spot does not show";
+        EXPECT_LT(CountSaturated(Image), Pixels / 50) << "more than 2 % of the picture burnt out to white";
+    }
+}
