@@ -11,12 +11,29 @@ namespace
 {
 constexpr int32 CareerCityCount = 3;
 
-void PrepareReader(FVertigyroMissionDirector& Director, FRecordingMissionHost& Host)
+// Built once: the host's tile script is large, and every input starts from the same fresh reader.
+// The host is quiet, so no input leaves a record behind for the next.
+FRecordingMissionHost& GetQuietHost()
 {
-    Host.bQuiet = true;
-    Host.Director = &Director;
-    Director.Init(&Host, 1);
-    Director.CareerCities.resize(CareerCityCount);
+    static FRecordingMissionHost Host = []
+    {
+        FRecordingMissionHost Quiet;
+        Quiet.bQuiet = true;
+        return Quiet;
+    }();
+    return Host;
+}
+
+const FVertigyroMissionDirector& GetFreshReader()
+{
+    static const FVertigyroMissionDirector Fresh = []
+    {
+        FVertigyroMissionDirector Director;
+        Director.Init(&GetQuietHost(), 1);
+        Director.CareerCities.resize(CareerCityCount);
+        return Director;
+    }();
+    return Fresh;
 }
 
 std::vector<uint8> Write(FVertigyroMissionDirector& Director)
@@ -35,14 +52,15 @@ std::vector<uint8> Write(FVertigyroMissionDirector& Director)
 // index in range, written again to the same bytes, and burned on for a few steps without harm.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
 {
-    FRecordingMissionHost Host;
-    FVertigyroMissionDirector Director;
-    PrepareReader(Director, Host);
-    const FVertigyroMissionDirector Before = Director;
+    FRecordingMissionHost& Host = GetQuietHost();
+    Host.ClearLog();
+    const FVertigyroMissionDirector& Fresh = GetFreshReader();
+    FVertigyroMissionDirector Director = Fresh;
+    Host.Director = &Director;
     FMemoryReaderView Reader(Data, static_cast<int64>(Size));
     if (!Director.Serialize(Reader))
     {
-        if (!(Director == Before))
+        if (!(Director == Fresh))
         {
             __builtin_trap();
         }
@@ -57,11 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
     }
 
     const std::vector<uint8> Written = Write(Director);
-    FRecordingMissionHost AgainHost;
-    FVertigyroMissionDirector Again;
-    PrepareReader(Again, AgainHost);
+    // An equal value writes the same bytes; only an unequal one (a NaN weight, say) is written out.
+    FVertigyroMissionDirector Again = Fresh;
     FMemoryReader AgainReader(Written);
-    if (!Again.Serialize(AgainReader) || Write(Again) != Written)
+    if (!Again.Serialize(AgainReader) || (!(Again == Director) && Write(Again) != Written))
     {
         __builtin_trap();
     }

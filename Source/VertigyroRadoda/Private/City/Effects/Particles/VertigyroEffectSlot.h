@@ -44,6 +44,8 @@ struct FVertigyroEffectSlot
     // Used when above 0.01 in magnitude, else 250.
     float GravityCmPerSec2 = 0.0f;
     bool bSpawnedChildren = false;
+
+    bool operator==(const FVertigyroEffectSlot&) const = default;
 };
 
 inline constexpr int32 VertigyroEffectSlotCount = 567;
