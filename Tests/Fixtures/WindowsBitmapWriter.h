@@ -39,6 +39,10 @@ public:
     // Through the engine's atomic saver; creates missing folders.
     bool SaveToFile(const std::string& Path) const;
 
-    // A few small well-formed and broken files (name, bytes), for fuzz seeds.
+    // A few small well-formed and broken files (name, bytes), for fuzz seeds; they include the
+    // palette files below.
     static std::vector<std::pair<std::string, std::vector<uint8>>> MakeFuzzSeeds();
+    // A 1 x 1 picture with the 256 test colours ("palette_good.bmp"), then the files a palette
+    // reader refuses: 29 bytes, a "BN" signature, 24 bits, compression 1 and 1077 bytes.
+    static std::vector<std::pair<std::string, std::vector<uint8>>> MakePaletteSeeds();
 };
