@@ -146,9 +146,13 @@ std::vector<std::pair<std::string, std::vector<uint8>>> FWindowsBitmapWriter::Ma
     TrueColour.BitsPerPixel = 24;
     FWindowsBitmapWriter RunLength = Good;
     RunLength.Compression = 1;
+    // Ends inside the compression field.
+    FWindowsBitmapWriter ThirtyOne = Good;
+    ThirtyOne.DroppedTrailingBytes = GoodBytes - 31;
     FWindowsBitmapWriter ShortPalette = Good;
     ShortPalette.DroppedTrailingBytes = GoodBytes - 1077;
     return {{"palette_good.bmp", Good.Build()},         {"palette_29_bytes.bmp", Short.Build()},
             {"palette_bn.bmp", WrongSignature.Build()}, {"palette_24_bits.bmp", TrueColour.Build()},
-            {"palette_rle.bmp", RunLength.Build()},     {"palette_1077_bytes.bmp", ShortPalette.Build()}};
+            {"palette_rle.bmp", RunLength.Build()},     {"palette_1077_bytes.bmp", ShortPalette.Build()},
+            {"palette_31_bytes.bmp", ThirtyOne.Build()}};
 }

@@ -43,6 +43,7 @@ public:
     // palette files below.
     static std::vector<std::pair<std::string, std::vector<uint8>>> MakeFuzzSeeds();
     // A 1 x 1 picture with the 256 test colours ("palette_good.bmp"), then the files a palette
-    // reader refuses: 29 bytes, a "BN" signature, 24 bits, compression 1 and 1077 bytes.
+    // reader refuses: 29 bytes, a "BN" signature, 24 bits, compression 1, 1077 bytes and 31 bytes
+    // (which end inside the compression field).
     static std::vector<std::pair<std::string, std::vector<uint8>>> MakePaletteSeeds();
 };

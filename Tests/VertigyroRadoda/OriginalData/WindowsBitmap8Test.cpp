@@ -318,6 +318,17 @@ TEST(WindowsBitmap8Palette, RefusesFilesWithTheirMessagesAndLeavesNoPalette)
     }
     EXPECT_EQ(Refused, Expected.size());
 
+    // 30 and 31 bytes end inside the compression field, which is not read past the end.
+    const std::vector<uint8> Good = FWindowsBitmapWriter::MakePaletteSeeds().front().second;
+    for (const std::size_t Length : {30u, 31u})
+    {
+        std::vector<FColor> Palette;
+        std::string Error;
+        const std::vector<uint8> Short(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Length));
+        EXPECT_FALSE(DecodeWindowsBitmap8Palette(Short, FixturePath, Palette, Error));
+        EXPECT_EQ(Error, "'/bmp/Fixture.bmp' is too small to hold a 256-colour palette.");
+    }
+
     const FTemporaryFolder Folder;
     std::vector<FColor> Palette(3);
     std::string Error;

@@ -169,11 +169,14 @@ bool DecodeWindowsBitmap8Palette(std::span<const uint8> Bytes, const std::string
         OutError = Printf("'%s' does not start with a Windows bitmap BM signature.", PathText);
         return false;
     }
-    if (Reader.UInt32LE(BitsPerPixelAt) != EightBitsUncompressedLowHalf)
+    // A file of 30 or 31 bytes ends inside the compression field: its missing half reads as 0, and
+    // the size check below refuses the file anyway.
+    const uint16 BitsPerPixel = Reader.UInt16LE(BitsPerPixelAt);
+    const uint16 CompressionLowHalf = Size >= CompressionAt + 2 ? Reader.UInt16LE(CompressionAt) : 0;
+    if ((static_cast<uint32>(CompressionLowHalf) << 16 | BitsPerPixel) != EightBitsUncompressedLowHalf)
     {
         OutError = Printf("'%s' is not an uncompressed 8-bit Windows bitmap: bpp=%u compression=%u.", PathText,
-                          static_cast<unsigned>(Reader.UInt16LE(BitsPerPixelAt)),
-                          static_cast<unsigned>(Reader.UInt16LE(CompressionAt)));
+                          static_cast<unsigned>(BitsPerPixel), static_cast<unsigned>(CompressionLowHalf));
         return false;
     }
     if (Size < FixedPaletteAt + PaletteEntryBytes * WindowsBitmap8PaletteColorCount)
