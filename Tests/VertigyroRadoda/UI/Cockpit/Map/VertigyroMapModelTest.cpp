@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -497,4 +498,25 @@ TEST_F(VertigyroMapModelTest, RedrawClearsTheLastPictureAndAdvancesThePhase)
     EXPECT_EQ(Canvas.AnimPhase, 1);
     EXPECT_EQ(LitPixels(Canvas), (FPixelSet{{62, 49}}));
     EXPECT_EQ(Canvas.Pixels.size(), static_cast<std::size_t>(CanvasPixelCount));
+}
+
+TEST_F(VertigyroMapModelTest, TilesMissionsAndUnitsFarOffTheGridDoNotOverflow)
+{
+    constexpr int32 Highest = std::numeric_limits<int32>::max();
+    constexpr int32 Lowest = std::numeric_limits<int32>::min();
+    FVertigyroMapDrawContext Context = CityAt(Highest, Highest);
+    Context.MissionIcons = &MissionIcons;
+    Context.ServiceIcons = &ServiceIcons;
+    Context.HeadingStepX = Lowest;
+    Context.HeadingStepY = Lowest;
+    Context.Missions = {ActiveMission(EVertigyroMissionEventType::Riot, {Lowest, Lowest}),
+                        ActiveMission(EVertigyroMissionEventType::Transport, {Lowest, Highest})};
+    Context.Missions[1].Point2 = {0, Lowest};
+    Context.SelectedMission = 1;
+    Context.ServiceUnits = {{0, EVertigyroStationKind::Fire, Highest, Highest, 0, 0}};
+    const FVertigyroMapCanvas Canvas = Draw(Context, 3);
+    // Every tile is off the grid; the riot lies as far down as to the right: its icon sits where the
+    // diagonal leaves the bottom edge, at column 110.
+    EXPECT_EQ(At(Canvas, 20, 20), 144);
+    EXPECT_EQ(At(Canvas, 110, 95), 246);
 }
