@@ -115,5 +115,23 @@ std::vector<std::pair<std::string, std::vector<uint8>>> FQuorlBitmapWriter::Make
     Broken.Images[1].RowOffsets.assign(40, 0);
     Broken.Images[1].RowOffsets[17] = 64 * 40 - 63;
 
-    return {{"plain.bmp", Plain.Build()}, {"shared_rows.bmp", Shared.Build()}, {"bad_row.bmp", Broken.Build()}};
+    // The cockpit map's icon file: thirteen pictures, strips of square frames at 3 and 12.
+    FQuorlBitmapWriter Icons;
+    for (int32 Picture = 0; Picture < 13; ++Picture)
+    {
+        Icons.Images.push_back(MakeImage(2, 2, {0, 1, 2, 3}));
+    }
+    Icons.Images[3] = MakeImage(32, 4, std::vector<uint8>(Gradient.begin(), Gradient.begin() + 128));
+    Icons.Images[12] = MakeImage(9, 3, std::vector<uint8>(Gradient.begin(), Gradient.begin() + 27));
+    FQuorlBitmapWriter TooWide = Icons;
+    TooWide.Images[3] = MakeImage(4097, 1, std::vector<uint8>(4097, 5));
+    FQuorlBitmapWriter SignBit = Icons;
+    SignBit.Images[3].RowOffsets = {0, static_cast<int32>(0x80000000u), 0, 0};
+
+    return {{"plain.bmp", Plain.Build()},
+            {"shared_rows.bmp", Shared.Build()},
+            {"bad_row.bmp", Broken.Build()},
+            {"map_icons.bmp", Icons.Build()},
+            {"strip_4097_wide.bmp", TooWide.Build()},
+            {"row_offset_sign_bit.bmp", SignBit.Build()}};
 }

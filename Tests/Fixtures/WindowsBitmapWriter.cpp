@@ -121,5 +121,38 @@ std::vector<std::pair<std::string, std::vector<uint8>>> FWindowsBitmapWriter::Ma
         Wide.Picture.push_back(static_cast<uint8>(Index * 13));
     }
 
-    return {{"bottom_up.bmp", BottomUp.Build()}, {"top_down.bmp", TopDown.Build()}, {"wide.bmp", Wide.Build()}};
+    std::vector<std::pair<std::string, std::vector<uint8>>> Seeds = {
+        {"bottom_up.bmp", BottomUp.Build()}, {"top_down.bmp", TopDown.Build()}, {"wide.bmp", Wide.Build()}};
+    for (auto& Seed : MakePaletteSeeds())
+    {
+        Seeds.push_back(std::move(Seed));
+    }
+    return Seeds;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8>>> FWindowsBitmapWriter::MakePaletteSeeds()
+{
+    FWindowsBitmapWriter Good;
+    Good.Palette = MakeTestPalette();
+    Good.Picture = {7};
+    // 14 + 40 + 1024 bytes of headers and palette, then one row of 4.
+    const int32 GoodBytes = static_cast<int32>(Good.Build().size());
+
+    FWindowsBitmapWriter Short = Good;
+    Short.DroppedTrailingBytes = GoodBytes - 29;
+    FWindowsBitmapWriter WrongSignature = Good;
+    WrongSignature.Signature = "BN";
+    FWindowsBitmapWriter TrueColour = Good;
+    TrueColour.BitsPerPixel = 24;
+    FWindowsBitmapWriter RunLength = Good;
+    RunLength.Compression = 1;
+    // Ends inside the compression field.
+    FWindowsBitmapWriter ThirtyOne = Good;
+    ThirtyOne.DroppedTrailingBytes = GoodBytes - 31;
+    FWindowsBitmapWriter ShortPalette = Good;
+    ShortPalette.DroppedTrailingBytes = GoodBytes - 1077;
+    return {{"palette_good.bmp", Good.Build()},         {"palette_29_bytes.bmp", Short.Build()},
+            {"palette_bn.bmp", WrongSignature.Build()}, {"palette_24_bits.bmp", TrueColour.Build()},
+            {"palette_rle.bmp", RunLength.Build()},     {"palette_1077_bytes.bmp", ShortPalette.Build()},
+            {"palette_31_bytes.bmp", ThirtyOne.Build()}};
 }

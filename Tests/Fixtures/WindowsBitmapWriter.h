@@ -39,6 +39,11 @@ public:
     // Through the engine's atomic saver; creates missing folders.
     bool SaveToFile(const std::string& Path) const;
 
-    // A few small well-formed and broken files (name, bytes), for fuzz seeds.
+    // A few small well-formed and broken files (name, bytes), for fuzz seeds; they include the
+    // palette files below.
     static std::vector<std::pair<std::string, std::vector<uint8>>> MakeFuzzSeeds();
+    // A 1 x 1 picture with the 256 test colours ("palette_good.bmp"), then the files a palette
+    // reader refuses: 29 bytes, a "BN" signature, 24 bits, compression 1, 1077 bytes and 31 bytes
+    // (which end inside the compression field).
+    static std::vector<std::pair<std::string, std::vector<uint8>>> MakePaletteSeeds();
 };

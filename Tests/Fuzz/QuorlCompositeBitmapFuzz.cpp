@@ -39,11 +39,35 @@ void CutTiles(const FQuorlImage& Image, int32 TileSize, int32 Columns)
         }
     }
 }
+// One picture as palette indices, as the cockpit map reads its icon strips.
+void CheckIndexedImage(const uint8_t* Data, std::size_t Size, int32 ImageIndex)
+{
+    FQuorlIndexedImage Image;
+    std::string Error;
+    if (FQuorlCompositeBitmap::DecodeIndexedImage({Data, Size}, "fuzz.bmp", ImageIndex, Image, Error))
+    {
+        if (Image.Width < 1 || Image.Width > FQuorlCompositeBitmap::MaxImageSide || Image.Height < 1 ||
+            Image.Height > FQuorlCompositeBitmap::MaxImageSide ||
+            Image.Indices.size() != static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height))
+        {
+            __builtin_trap();
+        }
+    }
+    else if (Error.empty() || !Image.Indices.empty() || Image.Width != 0)
+    {
+        __builtin_trap();
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
 {
     static const std::vector<FColor> Palette = FQuorlBitmapWriter::MakeTestPalette();
+    // The map's two pictures, and a small index that short files reach.
+    for (const int32 ImageIndex : {3, 12, static_cast<int32>(Size % 4)})
+    {
+        CheckIndexedImage(Data, Size, ImageIndex);
+    }
     FQuorlCompositeBitmap Bitmap;
     std::string Error;
     const bool bTransparentIndexZero = Size % 2 == 0;

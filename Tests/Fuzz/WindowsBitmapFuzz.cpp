@@ -3,9 +3,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The cockpit map's palette read: 256 entries, entry 0 alone see-through, or nothing.
+void CheckPalette(const uint8_t* Data, std::size_t Size)
+{
+    std::vector<FColor> Palette;
+    std::string Error;
+    if (DecodeWindowsBitmap8Palette({Data, Size}, "fuzz.bmp", Palette, Error))
+    {
+        if (Palette.size() != WindowsBitmap8PaletteColorCount || Palette[0].A != 0 || Palette[1].A != 255)
+        {
+            __builtin_trap();
+        }
+    }
+    else if (Error.empty() || !Palette.empty())
+    {
+        __builtin_trap();
+    }
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
 {
+    CheckPalette(Data, Size);
     FQuorlImage Image;
     std::string Error;
     const int32 TransparentIndex = Size % 2 == 0 ? WindowsBitmapTransparentPaletteIndex : NoTransparentPaletteIndex;

@@ -310,3 +310,70 @@ TEST(QuorlCompositeBitmap, ReadsAFileAndNamesOneThatCannotBeRead)
     EXPECT_EQ(Bitmap.SourcePath, Folder.File("BMP/VYR3D.BMP"));
     EXPECT_EQ(Bitmap.Images.size(), 1u);
 }
+
+TEST(QuorlCompositeBitmap, ReadsOneImageAsIndicesTheSameWayUpAsTheDecodedOnes)
+{
+    FQuorlBitmapWriter Writer;
+    Writer.Images.push_back(FQuorlBitmapWriter::MakeImage(1, 1, {9}));
+    Writer.Images.push_back(FQuorlBitmapWriter::MakeImage(3, 2, {1, 2, 3, 4, 5, 0}));
+    Writer.Images.push_back(FQuorlBitmapWriter::MakeImage(2, 1, {7, 7}));
+    const std::vector<uint8> Bytes = Writer.Build();
+
+    FQuorlIndexedImage Image;
+    std::string Error;
+    ASSERT_TRUE(FQuorlCompositeBitmap::DecodeIndexedImage(Bytes, FixturePath, 1, Image, Error)) << Error;
+    EXPECT_EQ(Image.Width, 3);
+    EXPECT_EQ(Image.Height, 2);
+    EXPECT_EQ(Image.Indices, (std::vector<uint8>{4, 5, 0, 1, 2, 3}));
+    EXPECT_EQ(Decode(Bytes, false).Bitmap.Images[1].Pixels, OpaqueColors({4, 5, 0, 1, 2, 3}));
+
+    // Images after the one wanted are not looked at: here the header promises two more.
+    Writer.ImageCount = 5;
+    ASSERT_FALSE(Decode(Writer.Build()).bSucceeded);
+    EXPECT_TRUE(FQuorlCompositeBitmap::DecodeIndexedImage(Writer.Build(), FixturePath, 1, Image, Error)) << Error;
+}
+
+TEST(QuorlCompositeBitmap, RefusesAnIndexedImageWithTheDecodersMessages)
+{
+    FQuorlBitmapWriter Plain;
+    Plain.Images.push_back(FQuorlBitmapWriter::MakeImage(2, 2, {1, 2, 3, 4}));
+    Plain.Images.push_back(FQuorlBitmapWriter::MakeImage(2, 2, {1, 2, 3, 4}));
+    FQuorlBitmapWriter SignBit = Plain;
+    SignBit.Images[1].RowOffsets = {0, static_cast<int32>(0x80000000u)};
+    FQuorlBitmapWriter BeyondLastRow = Plain;
+    BeyondLastRow.Images[1].RowOffsets = {3, 0};
+    FQuorlBitmapWriter WideEarlier = Plain;
+    WideEarlier.Images[0] = FQuorlBitmapWriter::MakeImage(4097, 1, std::vector<uint8>(4097, 1));
+    FQuorlBitmapWriter WrongSize = Plain;
+    WrongSize.DeclaredFileSize = static_cast<uint32>(Plain.Build().size() + 1);
+    FQuorlBitmapWriter Truncated = Plain;
+    Truncated.Images[1].PixelBlock.pop_back();
+
+    const struct
+    {
+        const char* Name;
+        const FQuorlBitmapWriter& Writer;
+        int32 Index;
+        std::string Error;
+    } Cases[] = {
+        {"sign bit", SignBit, 1, "'/bmp/Fixture.bmp' image 1 row 1 has invalid row offset -2147483648."},
+        {"past the last row", BeyondLastRow, 1, "'/bmp/Fixture.bmp' image 1 row 0 has invalid row offset 3."},
+        {"wide earlier image", WideEarlier, 1,
+         "'/bmp/Fixture.bmp' image 0 has invalid header: width=4097 height=1 unknown=0."},
+        {"declared size", WrongSize, 0, "'/bmp/Fixture.bmp' declares file size 77 but actual size is 76."},
+        {"pixels outside", Truncated, 1, "'/bmp/Fixture.bmp' image 1 data is outside the file."},
+        {"no such image", Plain, 2, "'/bmp/Fixture.bmp' has no image 2: it holds 2."},
+        {"negative index", Plain, -1, "'/bmp/Fixture.bmp' has no image -1: it holds 2."},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FQuorlIndexedImage Image{1, 1, {5}};
+        std::string Error;
+        EXPECT_FALSE(
+            FQuorlCompositeBitmap::DecodeIndexedImage(Case.Writer.Build(), FixturePath, Case.Index, Image, Error));
+        EXPECT_EQ(Error, Case.Error);
+        EXPECT_EQ(Image.Width, 0);
+        EXPECT_TRUE(Image.Indices.empty());
+    }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -262,4 +263,76 @@ TEST(WindowsBitmap8, ReadsAFileAndLeavesTheImageAloneWhenItCannotBeRead)
     EXPECT_EQ(Error, "Could not read Windows bitmap file '" + Missing + "'.");
     EXPECT_EQ(Image.Width, 2);
     EXPECT_EQ(Image.Pixels.size(), 4u);
+}
+
+TEST(WindowsBitmap8Palette, ReadsTheEntriesAtOffset54WithEntryZeroSeeThrough)
+{
+    const std::vector<uint8> Good = FWindowsBitmapWriter::MakePaletteSeeds().front().second;
+    // The shortest file that holds the palette, its pixel row cut off.
+    const std::vector<uint8> Shortest(Good.begin(), Good.begin() + 1078);
+    for (const std::vector<uint8>* const Bytes : {&Good, &Shortest})
+    {
+        std::vector<FColor> Palette;
+        std::string Error;
+        ASSERT_TRUE(DecodeWindowsBitmap8Palette(*Bytes, FixturePath, Palette, Error)) << Error;
+        ASSERT_EQ(Palette.size(), 256u);
+        EXPECT_EQ(Palette[0], TestColor(0).WithAlpha(0));
+        EXPECT_EQ(Palette[1], TestColor(1));
+        EXPECT_EQ(Palette[255], TestColor(255));
+    }
+
+    // The header size is not followed: the entries are read at 54 even behind a longer header.
+    FWindowsBitmapWriter LongHeader = MakeWriter(1, 1, {0});
+    LongHeader.InfoHeaderSize = 44;
+    std::vector<FColor> Palette;
+    std::string Error;
+    ASSERT_TRUE(DecodeWindowsBitmap8Palette(LongHeader.Build(), FixturePath, Palette, Error)) << Error;
+    EXPECT_EQ(Palette[1], TestColor(0));
+}
+
+TEST(WindowsBitmap8Palette, RefusesFilesWithTheirMessagesAndLeavesNoPalette)
+{
+    const std::map<std::string, std::string> Expected = {
+        {"palette_29_bytes.bmp", "'/bmp/Fixture.bmp' is too small to be a Windows bitmap."},
+        {"palette_bn.bmp", "'/bmp/Fixture.bmp' does not start with a Windows bitmap BM signature."},
+        {"palette_24_bits.bmp",
+         "'/bmp/Fixture.bmp' is not an uncompressed 8-bit Windows bitmap: bpp=24 compression=0."},
+        {"palette_rle.bmp", "'/bmp/Fixture.bmp' is not an uncompressed 8-bit Windows bitmap: bpp=8 compression=1."},
+        {"palette_1077_bytes.bmp", "'/bmp/Fixture.bmp' is too small to hold a 256-colour palette."},
+    };
+    std::size_t Refused = 0;
+    for (const auto& [Name, Bytes] : FWindowsBitmapWriter::MakePaletteSeeds())
+    {
+        const auto Found = Expected.find(Name);
+        if (Found == Expected.end())
+        {
+            continue;
+        }
+        SCOPED_TRACE(Name);
+        std::vector<FColor> Palette(3);
+        std::string Error;
+        EXPECT_FALSE(DecodeWindowsBitmap8Palette(Bytes, FixturePath, Palette, Error));
+        EXPECT_EQ(Error, Found->second);
+        EXPECT_TRUE(Palette.empty());
+        ++Refused;
+    }
+    EXPECT_EQ(Refused, Expected.size());
+
+    // 30 and 31 bytes end inside the compression field, which is not read past the end.
+    const std::vector<uint8> Good = FWindowsBitmapWriter::MakePaletteSeeds().front().second;
+    for (const std::size_t Length : {30u, 31u})
+    {
+        std::vector<FColor> Palette;
+        std::string Error;
+        const std::vector<uint8> Short(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Length));
+        EXPECT_FALSE(DecodeWindowsBitmap8Palette(Short, FixturePath, Palette, Error));
+        EXPECT_EQ(Error, "'/bmp/Fixture.bmp' is too small to hold a 256-colour palette.");
+    }
+
+    const FTemporaryFolder Folder;
+    std::vector<FColor> Palette(3);
+    std::string Error;
+    EXPECT_FALSE(ReadWindowsBitmap8Palette(Folder.File("BMP/DASH5.BMP"), Palette, Error));
+    EXPECT_EQ(Error, "Could not read Windows bitmap file '" + Folder.File("BMP/DASH5.BMP") + "'.");
+    EXPECT_EQ(Palette.size(), 3u);
 }

@@ -4,17 +4,11 @@
 
 #include <cstring>
 
-UTexture2D* CreateTransientTextureFromImage(UObject* Outer, const FQuorlImage& Image, std::string_view BaseName)
+UTexture2D* CreateTransientArtTexture(UObject* Outer, int32 Width, int32 Height, std::string_view BaseName)
 {
-    if (Image.Width <= 0 || Image.Height <= 0 ||
-        static_cast<int64>(Image.Pixels.size()) != static_cast<int64>(Image.Width) * Image.Height)
-    {
-        return nullptr;
-    }
-    UTexture2D* const Texture = UTexture2D::CreateTransient(Image.Width, Image.Height, PF_B8G8R8A8,
-                                                            Outer ? BaseName : std::string_view(), Outer);
-    FTexturePlatformData* const Data = Texture ? Texture->GetPlatformData() : nullptr;
-    if (!Data)
+    UTexture2D* const Texture =
+        UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8, Outer ? BaseName : std::string_view(), Outer);
+    if (!Texture || !Texture->GetPlatformData())
     {
         return nullptr;
     }
@@ -22,8 +16,22 @@ UTexture2D* CreateTransientTextureFromImage(UObject* Outer, const FQuorlImage& I
     Texture->SRGB = true;
     Texture->CompressionSettings = TC_VectorDisplacementmap;
     Texture->Filter = TF_Nearest;
+    return Texture;
+}
 
-    FByteBulkData& Mip = Data->Mips[0].BulkData;
+UTexture2D* CreateTransientTextureFromImage(UObject* Outer, const FQuorlImage& Image, std::string_view BaseName)
+{
+    if (Image.Width <= 0 || Image.Height <= 0 ||
+        static_cast<int64>(Image.Pixels.size()) != static_cast<int64>(Image.Width) * Image.Height)
+    {
+        return nullptr;
+    }
+    UTexture2D* const Texture = CreateTransientArtTexture(Outer, Image.Width, Image.Height, BaseName);
+    if (!Texture)
+    {
+        return nullptr;
+    }
+    FByteBulkData& Mip = Texture->GetPlatformData()->Mips[0].BulkData;
     void* const Destination = Mip.Lock(LOCK_READ_WRITE);
     if (!Destination)
     {

@@ -2,6 +2,8 @@
 
 #include "OriginalData/QuorlImage.h"
 
+#include "Core/CoreTypes.h"
+
 #include <string_view>
 
 class UObject;
@@ -18,7 +20,12 @@ inline constexpr const char* FigureHead = "VertigyroFigureHead";
 inline constexpr const char* PlayerHead = "VertigyroPlayerHead";
 inline constexpr const char* HangarSkin = "VertigyroHangarSkin";
 inline constexpr const char* HangarArt = "VertigyroHangarArt";
+inline constexpr const char* MapBuffer = "VertigyroMapBuffer";
 } // namespace RuntimeTextureNames
+
+// A zero-filled B8G8R8A8 texture with the settings below, for art filled in place through mip 0;
+// null when the engine cannot make one of that size.
+UTexture2D* CreateTransientArtTexture(UObject* Outer, int32 Width, int32 Height, std::string_view BaseName);
 
 // A B8G8R8A8 texture holding the image's pixels row by row as stored: sRGB, nearest filtering,
 // uncompressed (compression setting 5), never streamed. With an outer the texture lives inside it

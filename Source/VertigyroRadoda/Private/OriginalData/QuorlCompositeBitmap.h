@@ -13,6 +13,16 @@
 // count and the count of a 12-byte resolution table that nothing reads; each image is a width,
 // height and zero word, a row offset table and a pixel block. File rows are stored bottom row
 // first, so decoded images hold them reversed.
+
+// One image of a composite bitmap as its palette indices, rows in the order of the decoded images
+// (the file's reversed), so it comes out the same way up as they do.
+struct FQuorlIndexedImage
+{
+    int32 Width = 0;
+    int32 Height = 0;
+    std::vector<uint8> Indices; // Width * Height entries
+};
+
 struct FQuorlCompositeBitmap
 {
     static constexpr int32 MaxImageCount = 4096;
@@ -34,6 +44,15 @@ struct FQuorlCompositeBitmap
     // counts and the images decoded before the fault.
     static bool Decode(std::span<const uint8> Bytes, const std::string& Path, std::span<const FColor> Palette,
                        FQuorlCompositeBitmap& OutBitmap, std::string& OutError, bool bTransparentIndexZero);
+
+    // Image ImageIndex alone, without a palette: the header and the images before it pass the same
+    // checks as in Decode (only the wanted image's rows are read), the images after it are not
+    // looked at. A file that cannot be loaded leaves OutImage untouched; a failed check leaves it
+    // empty.
+    static bool ReadIndexedImage(const std::string& Path, int32 ImageIndex, FQuorlIndexedImage& OutImage,
+                                 std::string& OutError);
+    static bool DecodeIndexedImage(std::span<const uint8> Bytes, const std::string& Path, int32 ImageIndex,
+                                   FQuorlIndexedImage& OutImage, std::string& OutError);
 
     // Null when Index is outside the images.
     const FQuorlImage* GetImage(int32 Index) const;

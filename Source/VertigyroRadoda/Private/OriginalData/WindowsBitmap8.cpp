@@ -31,6 +31,12 @@ constexpr uint32 UncompressedRgb = 0;
 constexpr int32 MaxColors = 256;
 constexpr int64 PaletteEntryBytes = 4; // blue, green, red, reserved
 constexpr int64 RowAlignmentBytes = 4;
+
+// The palette reader's own, looser layout: a fixed palette offset behind the 40-byte header.
+constexpr int64 PaletteMinimumFileBytes = 30;
+constexpr int64 FixedPaletteAt = 54;
+constexpr uint32 EightBitsUncompressedLowHalf = 8; // bits per pixel 8, compression's low half 0
+constexpr uint8 TransparentEntryIndex = 0;
 } // namespace
 
 bool ReadWindowsBitmap8(const std::string& Path, FQuorlImage& OutImage, std::string& OutError, int32 TransparentIndex)
@@ -131,5 +137,60 @@ bool DecodeWindowsBitmap8(std::span<const uint8> Bytes, const std::string& Path,
             Target[Column] = Colors[Source[Column]];
         }
     }
+    return true;
+}
+
+bool ReadWindowsBitmap8Palette(const std::string& Path, std::vector<FColor>& OutPalette, std::string& OutError)
+{
+    std::vector<uint8> Bytes;
+    if (!FFileHelper::LoadFileToArray(Bytes, Path))
+    {
+        OutError = Printf("Could not read Windows bitmap file '%s'.", Path.c_str());
+        return false;
+    }
+    return DecodeWindowsBitmap8Palette(Bytes, Path, OutPalette, OutError);
+}
+
+bool DecodeWindowsBitmap8Palette(std::span<const uint8> Bytes, const std::string& Path, std::vector<FColor>& OutPalette,
+                                 std::string& OutError)
+{
+    const char* const PathText = Path.c_str();
+    const FByteReader Reader(Bytes);
+    const int64 Size = Reader.Size();
+    OutPalette.clear();
+
+    if (Size < PaletteMinimumFileBytes)
+    {
+        OutError = Printf("'%s' is too small to be a Windows bitmap.", PathText);
+        return false;
+    }
+    if (Bytes[0] != 'B' || Bytes[1] != 'M')
+    {
+        OutError = Printf("'%s' does not start with a Windows bitmap BM signature.", PathText);
+        return false;
+    }
+    // A file of 30 or 31 bytes ends inside the compression field: its missing half reads as 0, and
+    // the size check below refuses the file anyway.
+    const uint16 BitsPerPixel = Reader.UInt16LE(BitsPerPixelAt);
+    const uint16 CompressionLowHalf = Size >= CompressionAt + 2 ? Reader.UInt16LE(CompressionAt) : 0;
+    if ((static_cast<uint32>(CompressionLowHalf) << 16 | BitsPerPixel) != EightBitsUncompressedLowHalf)
+    {
+        OutError = Printf("'%s' is not an uncompressed 8-bit Windows bitmap: bpp=%u compression=%u.", PathText,
+                          static_cast<unsigned>(BitsPerPixel), static_cast<unsigned>(CompressionLowHalf));
+        return false;
+    }
+    if (Size < FixedPaletteAt + PaletteEntryBytes * WindowsBitmap8PaletteColorCount)
+    {
+        OutError = Printf("'%s' is too small to hold a 256-colour palette.", PathText);
+        return false;
+    }
+
+    OutPalette.resize(WindowsBitmap8PaletteColorCount);
+    for (int32 Index = 0; Index < WindowsBitmap8PaletteColorCount; ++Index)
+    {
+        const int64 EntryAt = FixedPaletteAt + PaletteEntryBytes * Index;
+        OutPalette[Index] = FColor(Bytes[EntryAt + 2], Bytes[EntryAt + 1], Bytes[EntryAt], 255);
+    }
+    OutPalette[TransparentEntryIndex].A = 0;
     return true;
 }

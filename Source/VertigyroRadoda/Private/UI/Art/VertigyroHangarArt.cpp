@@ -6,6 +6,7 @@
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Object/ObjectGlobals.h"
 #include "OriginalAssets/RuntimeTextures.h"
+#include "OriginalData/OriginalBitmapFile.h"
 #include "OriginalData/WindowsBitmap8.h"
 #include "Render/Texture/Texture2D.h"
 #include "Slate/Styling/ImageUtils.h"
@@ -31,9 +32,6 @@ constexpr std::array<std::string_view, UVertigyroHangarArt::CatalogPictureCount>
     "CAT_SCHT.BMP", "CAT_JETT.BMP", "CAT_HUGT.BMP", "CAT_MD5T.BMP",
     "CAT_BELT.BMP", "CAT_AUGT.BMP", "CAT_DAUT.BMP", "CAT_MDET.BMP"};
 constexpr std::string_view EquipmentTextPicture = "CAT_EQUT.BMP";
-
-// Installs copied from Windows spell the folder either way; the resolver takes mixed case.
-constexpr std::array<std::string_view, 2> BitmapFolders = {"BMP", "bmp"};
 
 const FVertigyroArtRect WholePicture{0, 0, 0, 0};
 
@@ -155,24 +153,7 @@ std::shared_ptr<FSlateBrush> UVertigyroHangarArt::MakeImageBrush(UObject* Resour
 
 std::string UVertigyroHangarArt::FindOriginalBitmapPath(const std::string& Name) const
 {
-    if (Root.empty() || Name.empty())
-    {
-        return {};
-    }
-    const IFileManager& FileManager = IFileManager::Get();
-    const std::vector<std::string> Spellings = GetBitmapNameSpellings(Name);
-    for (const std::string_view Folder : BitmapFolders)
-    {
-        for (const std::string& Spelling : Spellings)
-        {
-            std::string Path = FPaths::Combine(Root, Folder, Spelling);
-            if (FileManager.FileExists(Path))
-            {
-                return Path;
-            }
-        }
-    }
-    return {};
+    return FindOriginalBitmapFile(Root, Name);
 }
 
 std::string UVertigyroHangarArt::FindPngReplacement(const std::string& Name) const

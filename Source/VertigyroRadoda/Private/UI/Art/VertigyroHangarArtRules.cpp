@@ -104,15 +104,6 @@ FIntPoint GetBuiltInOriginalSize(std::string_view BitmapName)
     return FIntPoint(0, 0);
 }
 
-std::vector<std::string> GetBitmapNameSpellings(std::string_view BitmapName)
-{
-    std::vector<std::string> Spellings;
-    AddOnce(Spellings, std::string(BitmapName));
-    AddOnce(Spellings, ToUpperAscii(BitmapName));
-    AddOnce(Spellings, ToLowerAscii(BitmapName));
-    return Spellings;
-}
-
 namespace VertigyroArtKeys
 {
 std::string SlatePng(std::string_view PngFileName)

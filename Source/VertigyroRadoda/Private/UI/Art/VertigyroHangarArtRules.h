@@ -40,9 +40,6 @@ std::vector<std::string> GetPngReplacementCandidates(std::string_view BitmapName
 // zero for names without a known size.
 FIntPoint GetBuiltInOriginalSize(std::string_view BitmapName);
 
-// The name as given, in upper case and in lower case (A to Z only), each spelling once.
-std::vector<std::string> GetBitmapNameSpellings(std::string_view BitmapName);
-
 namespace VertigyroArtKeys
 {
 std::string SlatePng(std::string_view PngFileName);
