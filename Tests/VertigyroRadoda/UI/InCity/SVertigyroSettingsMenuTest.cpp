@@ -1,7 +1,6 @@
 #include "UI/InCity/SVertigyroSettingsMenu.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
-#include "Slate/Input/Events.h"
 #include "VertigyroRadoda/UI/FrontEnd/FrontEndTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -27,22 +26,12 @@ protected:
         Menu = SNew(SVertigyroSettingsMenu).Art(Env.Art).bShowCitySettings(bShowCitySettings).OnAction(OnAction);
         Env.Show(Menu);
     }
-    bool Key(const FKey& Pressed)
-    {
-        return Menu->OnKeyDown(Menu->GetCachedGeometry(), FKeyEvent(Pressed, FModifierKeysState(), 0, false))
-            .IsEventHandled();
-    }
+    bool Key(const FKey& Pressed) { return FFrontEndTestEnvironment::ScreenKey(*Menu, Pressed); }
     std::vector<std::shared_ptr<SWidget>> Hotspots()
     {
         std::vector<std::shared_ptr<SWidget>> Items;
         Menu->CollectFocusableItems(Menu, Menu->GetCachedGeometry(), Items);
         return Items;
-    }
-    void Pad(const FKey& Pressed)
-    {
-        const FInputDeviceId Device = FInputDeviceId::CreateFromInternalId(1);
-        FSlateApplication::Get().OnControllerButtonPressed(Pressed, PrimaryPlatformUserId, Device, false);
-        FSlateApplication::Get().OnControllerButtonReleased(Pressed, PrimaryPlatformUserId, Device, false);
     }
     // Page and window share units here: the window is 640 x 480.
     static FVector2D HotspotCentre(bool bShowCitySettings, int32 Row)
@@ -161,13 +150,13 @@ TEST_F(SettingsMenuTest, HoverLightsWithASoundOnlyOnAChange)
 TEST_F(SettingsMenuTest, GamepadMovesBetweenHotspotsClicksAndBacksOut)
 {
     Open(false);
-    Pad(EKeys::Gamepad_DPad_Down);
-    Pad(EKeys::Gamepad_DPad_Down);
+    Env.Pad(EKeys::Gamepad_DPad_Down);
+    Env.Pad(EKeys::Gamepad_DPad_Down);
     EXPECT_EQ(Menu->GetCurrentRow(), 2);
-    Pad(EKeys::Gamepad_FaceButton_Bottom);
+    Env.Pad(EKeys::Gamepad_FaceButton_Bottom);
     EXPECT_EQ(Actions, std::vector<EAction>{EAction::Controls});
-    Pad(EKeys::Gamepad_DPad_Up);
-    Pad(EKeys::Gamepad_FaceButton_Right);
+    Env.Pad(EKeys::Gamepad_DPad_Up);
+    Env.Pad(EKeys::Gamepad_FaceButton_Right);
     EXPECT_EQ(Menu->GetCurrentRow(), 1);
     EXPECT_EQ(Actions, (std::vector<EAction>{EAction::Controls, EAction::Continue}));
 }

@@ -1,6 +1,5 @@
 #include "UI/InCity/SVertigyroSoundSettings.h"
 
-#include "Slate/Input/Events.h"
 #include "Slate/Widgets/Input/SButton.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Menu/SVertigyroCheckupMenu.h"
@@ -53,17 +52,7 @@ protected:
                      .OnClose_Lambda([this] { Events.push_back("close"); });
         Env.Show(Dialog);
     }
-    bool Key(const FKey& Pressed)
-    {
-        return Dialog->OnKeyDown(Dialog->GetCachedGeometry(), FKeyEvent(Pressed, FModifierKeysState(), 0, false))
-            .IsEventHandled();
-    }
-    void Pad(const FKey& Pressed)
-    {
-        const FInputDeviceId Device = FInputDeviceId::CreateFromInternalId(1);
-        FSlateApplication::Get().OnControllerButtonPressed(Pressed, PrimaryPlatformUserId, Device, false);
-        FSlateApplication::Get().OnControllerButtonReleased(Pressed, PrimaryPlatformUserId, Device, false);
-    }
+    bool Key(const FKey& Pressed) { return FFrontEndTestEnvironment::ScreenKey(*Dialog, Pressed); }
     std::vector<std::shared_ptr<SWidget>> Items()
     {
         std::vector<std::shared_ptr<SWidget>> Found;
@@ -261,26 +250,26 @@ TEST_F(SoundSettingsTest, EscapeAndCancelHandBackTheOriginalsEnterAndOkAccept)
 TEST_F(SoundSettingsTest, GamepadEditsSlidersFlipsLampsAndBacksOut)
 {
     Open(Values(5160, 320, 0));
-    Pad(EKeys::Gamepad_FaceButton_Bottom);
+    Env.Pad(EKeys::Gamepad_FaceButton_Bottom);
     EXPECT_TRUE(Dialog->IsEditingItem());
     EXPECT_EQ(Dialog->GetFocusedItem(), Dialog->GetGameVolumeSlider());
-    Pad(EKeys::Gamepad_DPad_Right);
-    Pad(EKeys::Gamepad_DPad_Right);
+    Env.Pad(EKeys::Gamepad_DPad_Right);
+    Env.Pad(EKeys::Gamepad_DPad_Right);
     EXPECT_EQ(Dialog->GetWorkingValues().GameVolume, 6128) << "two steps of 0.05";
     EXPECT_EQ(GameVolumeText(), "Game Volume  60%");
-    Pad(EKeys::Gamepad_FaceButton_Right);
+    Env.Pad(EKeys::Gamepad_FaceButton_Right);
     EXPECT_FALSE(Dialog->IsEditingItem());
     EXPECT_EQ(Events, std::vector<std::string>(Applied.size(), "apply")) << "leaving the edit is no Escape";
 
-    Pad(EKeys::Gamepad_DPad_Up);
+    Env.Pad(EKeys::Gamepad_DPad_Up);
     const std::shared_ptr<SWidget> Lamp = Dialog->GetFocusedItem();
     ASSERT_NE(Lamp, nullptr);
     EXPECT_EQ(Lamp->GetToolTipText().ToString(), "DJ") << "the lamp above the slider's middle";
-    Pad(EKeys::Gamepad_FaceButton_Bottom);
+    Env.Pad(EKeys::Gamepad_FaceButton_Bottom);
     EXPECT_FALSE(Dialog->GetWorkingValues().bDjEnabled);
 
     Events.clear();
-    Pad(EKeys::Gamepad_FaceButton_Right);
+    Env.Pad(EKeys::Gamepad_FaceButton_Right);
     EXPECT_EQ(Events, (std::vector<std::string>{"apply", "close"}));
     EXPECT_EQ(Applied.back(), Values(5160, 320, 0));
 }
