@@ -1,5 +1,6 @@
 #include "Fixtures/FrontEndArtWriter.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,15 @@ std::vector<uint8> FramedField(const FBitmapSpec& Spec)
     }
     return Indices;
 }
+
+void WriteFramedBitmaps(const FHangarArtFolders& Folders, std::span<const FBitmapSpec> Specs)
+{
+    for (const FBitmapSpec& Spec : Specs)
+    {
+        Folders.WriteBitmap(Folders.InstallFile("BMP/" + std::string(Spec.Name) + ".BMP"), Spec.Width, Spec.Height,
+                            FramedField(Spec));
+    }
+}
 } // namespace
 
 void WriteFrontEndBitmaps(const FHangarArtFolders& Folders)
@@ -41,10 +51,20 @@ void WriteFrontEndBitmaps(const FHangarArtFolders& Folders)
         {"MBOX", 465, 353, 200, 100},      {"SKYCOOL", 320, 240, 180, 180},  {"CAREER", 614, 435, 50, 90},
         {"CARSEL", 557, 743, 140, 30},
     };
-    for (const FBitmapSpec& Spec : Specs)
+    WriteFramedBitmaps(Folders, Specs);
+}
+
+void WriteInCityMenuBitmaps(const FHangarArtFolders& Folders, bool bWithHorizontalThumb)
+{
+    const FBitmapSpec Specs[] = {
+        {"PLAYMENU", 343, 433, 40, 90}, {"SOUND", 550, 434, 60, 90},   {"CITYSET", 594, 435, 70, 90},
+        {"SLIDCITY", 26, 202, 110, 20}, {"SLIDERTV", 26, 14, 200, 30}, {"SLIDERBH", 192, 32, 120, 20},
+    };
+    WriteFramedBitmaps(Folders, Specs);
+    if (bWithHorizontalThumb)
     {
-        Folders.WriteBitmap(Folders.InstallFile("BMP/" + std::string(Spec.Name) + ".BMP"), Spec.Width, Spec.Height,
-                            FramedField(Spec));
+        const FBitmapSpec HorizontalThumb[] = {{"SLIDERTH", 14, 26, 180, 30}};
+        WriteFramedBitmaps(Folders, HorizontalThumb);
     }
 }
 

@@ -10,3 +10,6 @@ void WriteFrontEndBitmaps(const FHangarArtFolders& Folders);
 // The five lit-row pictures of the upscaled main menu from row 1 up to LitRowCount, and the
 // picture with the rows off.
 void WriteUpscaledMainMenuPictures(const FHangarArtFolders& Folders, int32 LitRowCount = 5);
+// The in-city menus' bitmaps: the play menu, the sound and city settings dialogs, the city
+// slider track and the slider thumbs and track (the horizontal thumb only on request).
+void WriteInCityMenuBitmaps(const FHangarArtFolders& Folders, bool bWithHorizontalThumb = true);

@@ -1,3 +1,4 @@
+#include "Engine/Platform/GoldenImage.h"
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 
@@ -18,12 +19,17 @@
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 #include "UI/FrontEnd/SVertigyroMainMenu.h"
 #include "UI/FrontEnd/SVertigyroMessageBox.h"
+#include "UI/InCity/SVertigyroCitySettings.h"
+#include "UI/InCity/SVertigyroSettingsMenu.h"
+#include "UI/InCity/SVertigyroSoundSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -199,4 +205,78 @@ TEST_F(FrontEndPagesRenderingTest, CareerSelectWithPreviewsAndAFadingHighlight)
     EXPECT_TRUE(Near(AtPage(Image, 177, 303), Still, 12)) << "the third preview";
     EXPECT_FALSE(Near(AtPage(Image, 60, 300), Palette(140))) << "slot 2's highlight is faded out";
     EXPECT_GT(Image.CountDistinctColors(), 8);
+}
+
+// The in-city pages over the fixture art and without any, matched to their reference pictures.
+TEST_F(FrontEndPagesRenderingTest, InCityPagesMatchTheirPictures)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    WriteInCityMenuBitmaps(*Folders);
+    UVertigyroHangarArt* const Art = MakeArt(true);
+    UVertigyroHangarArt* const NoArt = Objects.Keep(NewHangarArt(nullptr, "RenderedNoArt"));
+    NoArt->SetOriginalGameRoot(Folders->InstallFile("Missing"));
+
+    FVertigyroSoundSettingsValues Sound;
+    Sound.GameVolume = 5160;
+    Sound.RadioVolume = 2740;
+    Sound.RadioStation = 1;
+    Sound.bDjEnabled = false;
+    FVertigyroCitySettingsValues City;
+    City.Difficulty = 2;
+    City.Frequencies = {100.0f, 75.0f, 50.0f, 25.0f, 0.0f, 60.0f, 90.0f};
+    const auto PlayMenu = [](UVertigyroHangarArt* PageArt)
+    {
+        const std::shared_ptr<SVertigyroSettingsMenu> Menu = SNew(SVertigyroSettingsMenu).Art(PageArt);
+        Menu->SelectRow(2);
+        return std::shared_ptr<SWidget>(Menu);
+    };
+    const auto SoundPage = [&Sound](UVertigyroHangarArt* PageArt) -> std::shared_ptr<SWidget>
+    {
+        return SNew(SVertigyroSoundSettings)
+            .Art(PageArt)
+            .InitialValues(Sound)
+            .StationCount(4)
+            .StationNames({"kvtg", "wave", "rock", "jazz"});
+    };
+    const auto CityPage = [&City](UVertigyroHangarArt* PageArt) -> std::shared_ptr<SWidget>
+    { return SNew(SVertigyroCitySettings).Art(PageArt).Values(City); };
+
+    struct FPage
+    {
+        std::string Name;
+        std::function<std::shared_ptr<SWidget>(UVertigyroHangarArt*)> Build;
+        UVertigyroHangarArt* PageArt;
+        double ArtX;
+        double ArtY;
+        uint8 ArtIndex;
+    };
+    const FPage Pages[] = {
+        {"InCityPlayMenu", PlayMenu, Art, 100, 30, 40},
+        {"InCityPlayMenuNoArt", PlayMenu, NoArt, 100, 30, 40},
+        {"InCitySoundSettings", SoundPage, Art, 100, 100, 60},
+        {"InCitySoundSettingsNoArt", SoundPage, NoArt, 100, 100, 60},
+        {"InCityCitySettings", CityPage, Art, 40, 200, 70},
+        {"InCityCitySettingsNoArt", CityPage, NoArt, 40, 200, 70},
+    };
+    std::vector<std::pair<std::string, FRenderedImage>> Drawn;
+    for (const FPage& Page : Pages)
+    {
+        SCOPED_TRACE(Page.Name);
+        const FRenderedImage Image = Draw(Page.Build(Page.PageArt), Page.Name);
+        ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
+        EXPECT_EQ(Near(AtPage(Image, Page.ArtX, Page.ArtY), Palette(Page.ArtIndex)), Page.PageArt == Art)
+            << "the page's bitmap, or the plain panel in its place: " << Artifact;
+        Drawn.emplace_back(Page.Name, Image);
+    }
+    CloseWindow();
+    // The reference pictures live in the real project folder, which the art's folders hide.
+    Folders.reset();
+    for (const auto& [Name, Image] : Drawn)
+    {
+        std::string Message;
+        EXPECT_TRUE(MatchesGoldenImage(Image, Name, Message)) << Message;
+    }
 }

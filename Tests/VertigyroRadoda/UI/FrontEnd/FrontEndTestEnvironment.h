@@ -9,6 +9,7 @@
 #include "Fixtures/ShippedFontsScope.h"
 #include "Fixtures/WaveFileWriter.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Slate/Input/Events.h"
 #include "Slate/Widgets/SWindow.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/FrontEnd/VertigyroFrontEndPage.h"
@@ -78,6 +79,19 @@ public:
         const bool bHandled = FSlateApplication::Get().OnKeyDown(Pressed, 0, false, KeyboardMouseInputDeviceId);
         FSlateApplication::Get().OnKeyUp(Pressed, 0, false, KeyboardMouseInputDeviceId);
         return bHandled;
+    }
+    // The screen's own answer to a key (the application would go on to navigate with an unhandled one).
+    static bool ScreenKey(SWidget& Screen, const FKey& Pressed)
+    {
+        return Screen.OnKeyDown(Screen.GetCachedGeometry(), FKeyEvent(Pressed, FModifierKeysState(), 0, false))
+            .IsEventHandled();
+    }
+    // A gamepad button pressed and released.
+    void Pad(const FKey& Pressed)
+    {
+        const FInputDeviceId Device = FInputDeviceId::CreateFromInternalId(1);
+        FSlateApplication::Get().OnControllerButtonPressed(Pressed, PrimaryPlatformUserId, Device, false);
+        FSlateApplication::Get().OnControllerButtonReleased(Pressed, PrimaryPlatformUserId, Device, false);
     }
     void Hover(const FVector2D& Position)
     {

@@ -24,7 +24,7 @@ template <typename T> struct TSettingRange
 };
 
 // The allowed ranges, applied on load and by every setter.
-constexpr TSettingRange<int32> VolumeRange{320, UVertigyroSettings::FullVolume};
+constexpr TSettingRange<int32> VolumeRange{UVertigyroSettings::QuietestVolume, UVertigyroSettings::FullVolume};
 constexpr TSettingRange<int32> FrameGenMultipleRange{2, 6};
 constexpr TSettingRange<float> EmissiveBrightnessRange{0.05f, 3.0f};
 constexpr TSettingRange<float> StaticHoursRange{0.0f, 24.0f};

@@ -21,6 +21,7 @@ class UVertigyroSettings : public UGameInstanceSubsystem
     DECLARE_CLASS(UVertigyroSettings, UGameInstanceSubsystem)
 
     static constexpr const char* ConfigSection = "/Script/VertigyroRadoda.VertigyroSettings";
+    static constexpr int32 QuietestVolume = 320;
     static constexpr int32 FullVolume = 10000;
     static constexpr int32 NoLowPowerRestoreLevel = -1;
 

@@ -45,11 +45,6 @@ FSlateRect RowRect(float Left, float Right, int32 Row)
 {
     return FSlateRect(Left, 71.0f + RowPitch * Row, Right, 97.0f + RowPitch * Row);
 }
-
-char FoldAsciiUpper(char Character)
-{
-    return Character >= 'a' && Character <= 'z' ? static_cast<char>(Character - 'a' + 'A') : Character;
-}
 } // namespace
 
 SVertigyroMainMenu::~SVertigyroMainMenu() = default;
@@ -249,20 +244,11 @@ FReply SVertigyroMainMenu::OnKeyDown(const FGeometry&, const FKeyEvent& InKeyEve
         Choose(EVertigyroMainMenuRow::Quit);
         return FReply::Handled();
     }
-    const std::string KeyName = Key.ToString();
-    if (KeyName.size() != 1)
+    const int32 Row = FindRowByInitial(Key, RowCount, &GetRowText);
+    if (Row < 0)
     {
         return FReply::Unhandled();
     }
-    const char Wanted = FoldAsciiUpper(KeyName[0]);
-    for (int32 Row = 0; Row < RowCount; ++Row)
-    {
-        const std::string Caption = GetRowText(Row).ToString();
-        if (!Caption.empty() && FoldAsciiUpper(Caption[0]) == Wanted)
-        {
-            SelectRow(Row);
-            return FReply::Handled();
-        }
-    }
-    return FReply::Unhandled();
+    SelectRow(Row);
+    return FReply::Handled();
 }

@@ -1,6 +1,7 @@
 #include "UI/FrontEnd/VertigyroFrontEndPage.h"
 
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "Core/Strings/CaseRules.h"
 #include "Input/Keys.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Widgets/Images/SImage.h"
@@ -234,6 +235,25 @@ int32 StepListIndex(EVertigyroListNavigation Step, int32 Index, int32 Count)
         return Count - 1;
     case EVertigyroListNavigation::None:
         break;
+    }
+    return -1;
+}
+
+int32 FindRowByInitial(const FKey& Key, int32 Count, const std::function<const FText&(int32)>& RowLabel)
+{
+    const std::string KeyName = Key.ToString();
+    if (KeyName.size() != 1)
+    {
+        return -1;
+    }
+    const char Wanted = ToUpperAscii(KeyName[0]);
+    for (int32 Row = 0; Row < Count; ++Row)
+    {
+        const std::string& Label = RowLabel(Row).ToString();
+        if (!Label.empty() && ToUpperAscii(Label[0]) == Wanted)
+        {
+            return Row;
+        }
     }
     return -1;
 }

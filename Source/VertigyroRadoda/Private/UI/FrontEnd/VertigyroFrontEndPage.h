@@ -7,6 +7,7 @@
 #include "Slate/Layout/SlateRect.h"
 #include "Slate/Types/SlateDelegates.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ FSlateFontInfo MakePageFont(int32 SizePx, bool bBold);
 EVertigyroListNavigation GetListNavigation(const FKey& Key);
 // The row a step leads to among Count rows; -1 for no change.
 int32 StepListIndex(EVertigyroListNavigation Step, int32 Index, int32 Count);
+// The first of Count rows whose label starts with the key's one-character name (ASCII letters
+// compared upper-cased); -1 for a longer name or when no label starts with it.
+int32 FindRowByInitial(const FKey& Key, int32 Count, const std::function<const FText&(int32)>& RowLabel);
 
 // The audio of the world the game viewport shows; null without one.
 UVertigyroAudioSubsystem* GetFrontEndAudio();
