@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(SaveGamePickerTest, EnterAndEscapePressTheOnlyButtonCancel)
+TEST(SaveGamePickerTest, OnAnEmptyPageEnterOpensNothingAndEscapeCancels)
 {
     struct FCase
     {
@@ -14,7 +14,7 @@ TEST(SaveGamePickerTest, EnterAndEscapePressTheOnlyButtonCancel)
         bool bHandled;
         int32 Cancels;
     };
-    const FCase Cases[] = {{&EKeys::Enter, true, 1}, {&EKeys::Escape, true, 1}, {&EKeys::Tab, false, 0}};
+    const FCase Cases[] = {{&EKeys::Enter, true, 0}, {&EKeys::Escape, true, 1}, {&EKeys::Tab, false, 0}};
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Key->ToString());
