@@ -151,8 +151,9 @@ protected:
                   FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
                   bool bParentEnabled) const override
     {
-        FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), &Style->BackgroundBrush,
-                                   GetDrawEffects(bParentEnabled), InWidgetStyle.GetColorAndOpacityTint());
+        FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(),
+                                   &Style->BackgroundBrush, GetDrawEffects(bParentEnabled),
+                                   InWidgetStyle.GetColorAndOpacityTint());
         return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1,
                                         InWidgetStyle, bParentEnabled);
     }

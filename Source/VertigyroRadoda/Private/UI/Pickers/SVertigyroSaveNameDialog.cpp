@@ -45,20 +45,22 @@ void SVertigyroSaveNameDialog::Construct(const FArguments& InArgs)
                       });
     AddPageSlot(*Canvas, NameBoxRect, NameBox);
     AddPickerButton(*Canvas, Art, VertigyroPickerFrame::OpenButtonRect,
-                    NSLOCTEXT("VertigyroSaveNameDialog", "Save", "Save"), FOnClicked::CreateLambda(
-                                                                              [this]
-                                                                              {
-                                                                                  Submit();
-                                                                                  return FReply::Handled();
-                                                                              }),
+                    NSLOCTEXT("VertigyroSaveNameDialog", "Save", "Save"),
+                    FOnClicked::CreateLambda(
+                        [this]
+                        {
+                            Submit();
+                            return FReply::Handled();
+                        }),
                     ButtonStyles);
     AddPickerButton(*Canvas, Art, VertigyroPickerFrame::CancelButtonRect,
-                    NSLOCTEXT("VertigyroSaveNameDialog", "Cancel", "Cancel"), FOnClicked::CreateLambda(
-                                                                                  [this]
-                                                                                  {
-                                                                                      OnCancel.ExecuteIfBound();
-                                                                                      return FReply::Handled();
-                                                                                  }),
+                    NSLOCTEXT("VertigyroSaveNameDialog", "Cancel", "Cancel"),
+                    FOnClicked::CreateLambda(
+                        [this]
+                        {
+                            OnCancel.ExecuteIfBound();
+                            return FReply::Handled();
+                        }),
                     ButtonStyles);
     SVertigyroNavigableMenu::Construct(SVertigyroNavigableMenu::FArguments()[MakeScaledPage(Canvas)]);
 }

@@ -43,8 +43,8 @@ void SVertigyroUserCityPicker::Construct(const FArguments& InArgs)
     {
         AddListView(*Canvas);
     }
-    AddPickerButton(*Canvas, Art, VertigyroPickerFrame::OpenButtonRect, NSLOCTEXT("VertigyroUserCityPicker", "Ok", "OK"),
-                    MakeOpenClick(), ButtonStyles);
+    AddPickerButton(*Canvas, Art, VertigyroPickerFrame::OpenButtonRect,
+                    NSLOCTEXT("VertigyroUserCityPicker", "Ok", "OK"), MakeOpenClick(), ButtonStyles);
     AddPickerButton(*Canvas, Art, VertigyroPickerFrame::CancelButtonRect,
                     NSLOCTEXT("VertigyroUserCityPicker", "Cancel", "Cancel"), MakeCancelClick(), ButtonStyles);
     SVertigyroNavigableMenu::Construct(SVertigyroNavigableMenu::FArguments()[MakeScaledPage(Canvas)]);
