@@ -33,6 +33,9 @@ TEST(CityDisplayNameTest, StoredNamesAndFileNamesBecomeReadable)
         {"/c/x.ux2", "north - side", "North-Side"},
         {"/c/x.ux2", "\u00e4rla \u00c5SA", "\u00e4rla \u00c5sa"},
         {"/c/x.ux2", "K\u00f8benhavn \u4e1c\u4eac", "K\u00f8benhavn \u4e1c\u4eac"},
+        {"/c/\xFF\xFE"
+         "city.ux2",
+         "", "City"},
     };
     for (const FCase& Case : Cases)
     {
