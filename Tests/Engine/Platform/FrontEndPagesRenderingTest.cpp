@@ -2,9 +2,12 @@
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 
+#include "Core/Files/Paths.h"
+#include "Fixtures/CityFileWriter.h"
 #include "Fixtures/FrontEndArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"
+#include "Fixtures/ScopedEnvironmentVariable.h"
 #include "Fixtures/ShippedFontsScope.h"
 #include "Media/MediaModule.h"
 #include "Media/NullMediaBackend.h"
@@ -13,6 +16,7 @@
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Backend/RenderScene.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/Input/SEditableTextBox.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SWindow.h"
 #include "UI/Art/VertigyroHangarArt.h"
@@ -22,6 +26,9 @@
 #include "UI/InCity/SVertigyroCitySettings.h"
 #include "UI/InCity/SVertigyroSettingsMenu.h"
 #include "UI/InCity/SVertigyroSoundSettings.h"
+#include "UI/Pickers/SVertigyroSaveGamePicker.h"
+#include "UI/Pickers/SVertigyroSaveNameDialog.h"
+#include "UI/Pickers/SVertigyroUserCityPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +53,9 @@ class FrontEndPagesRenderingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // The renderer reads its shaders from the project folder before the art's folders move it.
+        // The renderer reads its shaders, and the references lie, in the project folder the art's
+        // folders move.
+        ProjectDir = FPaths::ProjectDir();
         Renderer = MakeOffscreenRenderer(Width, Height, Reason);
         Folders = std::make_unique<FHangarArtFolders>();
         if (Renderer)
@@ -97,9 +106,41 @@ protected:
         Artifact = KeepArtifact(Image, Name);
         return Image;
     }
+    // Compared with the checked-in reference of the real project folder.
+    bool MatchesReference(const FRenderedImage& Image, const std::string& Name, std::string& OutMessage) const
+    {
+        const FScopedEnvironmentVariable RealProject("VERTIGYRO_PROJECT_DIR", ProjectDir);
+        return MatchesGoldenImage(Image, Name, OutMessage);
+    }
     static const FColor& AtPage(const FRenderedImage& Image, double X, double Y)
     {
         return Image.At(static_cast<int32>(PageLeft + X * PageScale), static_cast<int32>(Y * PageScale));
+    }
+    // Pixels inside a widget's last painted rectangle whose green falls below MaxGreen: text drawn
+    // near-black on the green fixture art.
+    static int32 CountDarkPixels(const FRenderedImage& Image, const std::shared_ptr<SWidget>& Widget,
+                                 uint8 MaxGreen = 200)
+    {
+        const FSlateRect Rect = Widget->GetCachedGeometry().GetRenderBoundingRect();
+        int32 Count = 0;
+        for (int32 Y = static_cast<int32>(Rect.Top); Y < static_cast<int32>(Rect.Bottom); ++Y)
+        {
+            for (int32 X = static_cast<int32>(Rect.Left); X < static_cast<int32>(Rect.Right); ++X)
+            {
+                Count += Image.At(X, Y).G < MaxGreen ? 1 : 0;
+            }
+        }
+        return Count;
+    }
+    template <typename PickerType> static void ExpectEveryRowDrawn(const FRenderedImage& Image, const PickerType& Page)
+    {
+        ASSERT_NE(Page.GetListView(), nullptr);
+        for (const auto& Item : Page.GetItems())
+        {
+            const std::shared_ptr<ITableRow> Row = Page.GetListView()->WidgetFromItem(Item);
+            ASSERT_NE(Row, nullptr);
+            EXPECT_GT(CountDarkPixels(Image, Row->AsWidget()), 20) << "row " << Row->GetIndexInList();
+        }
     }
     static bool Near(const FColor& A, const FColor& B, int32 Tolerance = 6)
     {
@@ -118,6 +159,7 @@ protected:
     std::shared_ptr<SWindow> Window;
     std::string Reason;
     std::string Artifact;
+    std::string ProjectDir;
 };
 } // namespace
 
@@ -207,6 +249,91 @@ TEST_F(FrontEndPagesRenderingTest, CareerSelectWithPreviewsAndAFadingHighlight)
     EXPECT_GT(Image.CountDistinctColors(), 8);
 }
 
+namespace
+{
+std::vector<FVertigyroSaveSummary> ThreeSaves()
+{
+    std::vector<FVertigyroSaveSummary> Saves;
+    const char* const Names[] = {"Downtown", "Night Shift", "Harbor Fires"};
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        FVertigyroSaveSummary Summary;
+        Summary.SlotName = "Slot" + std::to_string(Index);
+        Summary.DisplayName = Names[Index];
+        Summary.CityLabel = "Harbor";
+        Summary.SavedAtUtc = FDateTime(2026, 7, 3 - Index, 9, 5);
+        Summary.Cash = 12500 - 1000 * Index;
+        Summary.Score = 340 + 10 * Index;
+        Saves.push_back(Summary);
+    }
+    return Saves;
+}
+} // namespace
+
+TEST_F(FrontEndPagesRenderingTest, SavedGamePickerOnItsArtAndEmptyOnThePlainPanel)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    std::string Message;
+    const std::shared_ptr<SVertigyroSaveGamePicker> Page =
+        SNew(SVertigyroSaveGamePicker).Art(MakeArt(true)).Saves(ThreeSaves());
+    const FRenderedImage OnArt = Draw(Page, "FrontEndSaveGamePicker");
+    EXPECT_TRUE(Near(AtPage(OnArt, 80, 300), Palette(125))) << "MENU4.BMP";
+    EXPECT_FALSE(Near(AtPage(OnArt, 300, 122), Palette(125))) << "the band of the selected first row";
+    ExpectEveryRowDrawn(OnArt, *Page);
+    EXPECT_TRUE(MatchesReference(OnArt, "FrontEndSaveGamePicker", Message)) << Message;
+
+    const FRenderedImage Plain = Draw(SNew(SVertigyroSaveGamePicker).bCareer(false), "FrontEndSaveGamePickerPlain");
+    EXPECT_FALSE(Near(AtPage(Plain, 80, 300), Palette(125))) << "no MENU4.BMP";
+    EXPECT_TRUE(MatchesReference(Plain, "FrontEndSaveGamePickerPlain", Message)) << Message;
+}
+
+TEST_F(FrontEndPagesRenderingTest, UserCityPickerOnItsArtAndOnThePlainPanel)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    std::vector<std::string> Files;
+    for (const char* Name : {"lakeside", "north - side", "rock--n--roll"})
+    {
+        FCityFileWriter Writer;
+        Writer.CityName = Name;
+        Files.push_back(Folders->InstallFile("cities/" + std::string(Name) + ".ux2"));
+        ASSERT_TRUE(Writer.SaveToFile(Files.back()));
+    }
+    std::string Message;
+    const std::shared_ptr<SVertigyroUserCityPicker> Page =
+        SNew(SVertigyroUserCityPicker).Art(MakeArt(true)).CityFiles(Files);
+    const FRenderedImage OnArt = Draw(Page, "FrontEndUserCityPicker");
+    ExpectEveryRowDrawn(OnArt, *Page);
+    EXPECT_TRUE(MatchesReference(OnArt, "FrontEndUserCityPicker", Message)) << Message;
+    const FRenderedImage Plain = Draw(SNew(SVertigyroUserCityPicker).CityFiles(Files), "FrontEndUserCityPickerPlain");
+    EXPECT_TRUE(MatchesReference(Plain, "FrontEndUserCityPickerPlain", Message)) << Message;
+}
+
+TEST_F(FrontEndPagesRenderingTest, SaveNameDialogShowsItsErrorOnItsArtAndOnThePlainPanel)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    UVertigyroHangarArt* const Art = MakeArt(true);
+    std::string Message;
+    for (const bool bOnArt : {true, false})
+    {
+        const std::shared_ptr<SVertigyroSaveNameDialog> Dialog =
+            SNew(SVertigyroSaveNameDialog).Art(bOnArt ? Art : nullptr).InitialName("   ");
+        Dialog->Submit();
+        ASSERT_TRUE(Dialog->GetNameBox()->HasError());
+        const std::string Name = bOnArt ? "FrontEndSaveNameDialog" : "FrontEndSaveNameDialogPlain";
+        const FRenderedImage Image = Draw(Dialog, Name);
+        EXPECT_TRUE(MatchesReference(Image, Name, Message)) << Message;
+    }
+}
+
 // The in-city pages over the fixture art and without any, matched to their reference pictures.
 TEST_F(FrontEndPagesRenderingTest, InCityPagesMatchTheirPictures)
 {
@@ -261,7 +388,6 @@ TEST_F(FrontEndPagesRenderingTest, InCityPagesMatchTheirPictures)
         {"InCityCitySettings", CityPage, Art, 40, 200, 70},
         {"InCityCitySettingsNoArt", CityPage, NoArt, 40, 200, 70},
     };
-    std::vector<std::pair<std::string, FRenderedImage>> Drawn;
     for (const FPage& Page : Pages)
     {
         SCOPED_TRACE(Page.Name);
@@ -269,14 +395,7 @@ TEST_F(FrontEndPagesRenderingTest, InCityPagesMatchTheirPictures)
         ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
         EXPECT_EQ(Near(AtPage(Image, Page.ArtX, Page.ArtY), Palette(Page.ArtIndex)), Page.PageArt == Art)
             << "the page's bitmap, or the plain panel in its place: " << Artifact;
-        Drawn.emplace_back(Page.Name, Image);
-    }
-    CloseWindow();
-    // The reference pictures live in the real project folder, which the art's folders hide.
-    Folders.reset();
-    for (const auto& [Name, Image] : Drawn)
-    {
         std::string Message;
-        EXPECT_TRUE(MatchesGoldenImage(Image, Name, Message)) << Message;
+        EXPECT_TRUE(MatchesReference(Image, Page.Name, Message)) << Message;
     }
 }

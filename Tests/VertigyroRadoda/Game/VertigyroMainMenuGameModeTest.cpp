@@ -517,9 +517,13 @@ TEST_F(VertigyroMainMenuGameModeTest, ConsoleCommandsStartGamesWithoutThePages)
     GameMode()->OnMainMenuChoice(2);
     SVertigyroUserCityPicker* const Picker = Page<SVertigyroUserCityPicker>();
     ASSERT_NE(Picker, nullptr);
-    EXPECT_EQ(SVertigyroUserCityPicker::MakeRowCaption(Picker->GetCityFiles().at(1)), "B1");
+    ASSERT_EQ(Picker->GetItems().size(), 4u);
+    EXPECT_EQ(FPaths::GetCleanFilename(Picker->GetItems().at(1)->Path), "B1.ux2");
+    EXPECT_EQ(Picker->GetItems().at(1)->DisplayName, "Writer City") << "the name stored in the file";
     Frame();
-    Key(EKeys::Down);
+    // The pad enters the list and moves down a row; Enter opens it.
+    Key(EKeys::Gamepad_FaceButton_Bottom);
+    Key(EKeys::Gamepad_DPad_Down);
     Key(EKeys::Enter);
     EXPECT_EQ(FPaths::GetCleanFilename(Session()->CityFilePath), "B1.ux2");
 }

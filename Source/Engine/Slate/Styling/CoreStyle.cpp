@@ -98,12 +98,17 @@ FCoreStyle::FCoreStyle()
     Row->ActiveBrush = MakeColorBrush(Accent);
     Row->ActiveHoveredBrush = MakeColorBrush(Accent);
     Row->InactiveBrush = MakeColorBrush(FLinearColor(0.1f, 0.2f, 0.4f, 1.0f));
+    Row->InactiveHoveredBrush = Row->InactiveBrush;
     Row->SelectorFocusedBrush = FSlateNoResource();
     Row->EvenRowBackgroundBrush = FSlateNoResource();
     Row->OddRowBackgroundBrush = FSlateNoResource();
     Row->EvenRowBackgroundHoveredBrush = MakeColorBrush(FLinearColor(1.0f, 1.0f, 1.0f, 0.06f));
     Row->OddRowBackgroundHoveredBrush = Row->EvenRowBackgroundHoveredBrush;
     WidgetStyles["TableView.Row"] = std::move(Row);
+
+    auto ListView = std::make_unique<FTableViewStyle>();
+    ListView->BackgroundBrush = FSlateNoResource();
+    WidgetStyles["ListView"] = std::move(ListView);
 
     auto Scroll = std::make_unique<FScrollBoxStyle>();
     Scroll->ThumbImage = MakeColorBrush(FLinearColor(0.5f, 0.5f, 0.5f, 0.8f));

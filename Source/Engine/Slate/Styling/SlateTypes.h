@@ -85,12 +85,21 @@ struct FComboBoxStyle : FSlateWidgetStyle
     FSlateBrush MenuBackground;
 };
 
+// A list's own looks: the brush behind its rows.
+struct FTableViewStyle : FSlateWidgetStyle
+{
+    FSlateBrush BackgroundBrush;
+};
+
+// Selected rows show the active brushes while their list has keyboard focus, the inactive ones
+// otherwise.
 struct FTableRowStyle : FSlateWidgetStyle
 {
     FSlateBrush SelectorFocusedBrush;
     FSlateBrush ActiveHoveredBrush;
     FSlateBrush ActiveBrush;
     FSlateBrush InactiveBrush;
+    FSlateBrush InactiveHoveredBrush;
     FSlateBrush EvenRowBackgroundBrush;
     FSlateBrush EvenRowBackgroundHoveredBrush;
     FSlateBrush OddRowBackgroundBrush;

@@ -1,4 +1,5 @@
 #include "Engine/Slate/SlateApplicationFixture.h"
+#include "Engine/Slate/SlateTestHelpers.h"
 
 #include "Slate/Widgets/Input/SButton.h"
 #include "Slate/Widgets/Input/SCheckBox.h"
@@ -137,6 +138,53 @@ TEST_F(SlateControlsTest, ListSelectsByClickAndKeysAndReportsDoubleClicks)
     Items.erase(Items.begin() + 2);
     List->RequestListRefresh();
     EXPECT_EQ(List->GetNumItemsSelected(), 0) << "the selected item left the source";
+}
+
+TEST_F(SlateControlsTest, ListPaintsItsBackgroundAndTheSelectionByWhetherItHasFocus)
+{
+    const FLinearColor Background(0.1f, 0.2f, 0.3f, 1.0f);
+    const FLinearColor Active(1.0f, 0.0f, 0.0f, 1.0f);
+    const FLinearColor Inactive(0.0f, 1.0f, 0.0f, 1.0f);
+    FTableViewStyle ListStyle;
+    ListStyle.BackgroundBrush = FSlateColorBrush(Background);
+    FTableRowStyle RowStyle = FCoreStyle::Get().GetWidgetStyle<FTableRowStyle>("TableView.Row");
+    RowStyle.ActiveBrush = FSlateColorBrush(Active);
+    RowStyle.InactiveBrush = FSlateColorBrush(Inactive);
+    std::vector<FItem> Items = {std::make_shared<std::string>("one"), std::make_shared<std::string>("two")};
+    std::shared_ptr<SListView<FItem>> List =
+        SNew(SListView<FItem>)
+            .ListItemsSource(&Items)
+            .ListViewStyle(&ListStyle)
+            .OnGenerateRow_Lambda(
+                [&RowStyle](FItem Item, const std::shared_ptr<STableViewBase>& Owner) -> std::shared_ptr<ITableRow> {
+                    return SNew(STableRow<FItem>, Owner)
+                        .Style(&RowStyle)[SNew(STextBlock).Text(FText::FromString(*Item))];
+                });
+    List->SetSelection(Items[0]);
+    Place(List, 0, 0, 200, 120);
+    Frame();
+    const auto BoxColors = [&List]
+    {
+        std::vector<FLinearColor> Colors;
+        const FSlateWindowElementList Painted = PaintAt(List, FVector2D(200, 120));
+        for (const FSlateDrawElement& Element : Painted.GetDrawElements())
+        {
+            if (Element.Primitive == ESlateDrawPrimitive::Box)
+            {
+                Colors.push_back(Element.Brush.TintColor.GetSpecifiedColor());
+            }
+        }
+        return Colors;
+    };
+    const std::vector<FLinearColor> Unfocused = BoxColors();
+    ASSERT_FALSE(Unfocused.empty());
+    EXPECT_EQ(Unfocused.front(), Background) << "the background goes under the rows";
+    EXPECT_EQ(std::count(Unfocused.begin(), Unfocused.end(), Inactive), 1);
+    EXPECT_EQ(std::count(Unfocused.begin(), Unfocused.end(), Active), 0);
+    App().SetKeyboardFocus(List);
+    const std::vector<FLinearColor> Focused = BoxColors();
+    EXPECT_EQ(std::count(Focused.begin(), Focused.end(), Active), 1);
+    EXPECT_EQ(std::count(Focused.begin(), Focused.end(), Inactive), 0);
 }
 
 TEST_F(SlateControlsTest, ComboBoxOpensWithEnterAndPicksTheSelection)

@@ -20,6 +20,7 @@ public:
 
     SLATE_BEGIN_ARGS(SListView) : _ListItemsSource(nullptr), _SelectionMode(ESelectionMode::Single) {}
     SLATE_ARGUMENT(const std::vector<ItemType>*, ListItemsSource)
+    SLATE_STYLE_ARGUMENT(FTableViewStyle, ListViewStyle)
     SLATE_EVENT(FOnGenerateRow, OnGenerateRow)
     SLATE_EVENT(FOnSelectionChanged, OnSelectionChanged)
     SLATE_EVENT(FOnMouseButtonDoubleClick, OnMouseButtonDoubleClick)
@@ -30,6 +31,8 @@ public:
     void Construct(const FArguments& InArgs)
     {
         ItemsSource = InArgs._ListItemsSource;
+        Style = InArgs._ListViewStyle ? InArgs._ListViewStyle
+                                      : &FCoreStyle::Get().GetWidgetStyle<FTableViewStyle>("ListView");
         OnGenerateRow = InArgs._OnGenerateRow;
         OnSelectionChanged = InArgs._OnSelectionChanged;
         OnDoubleClick = InArgs._OnMouseButtonDoubleClick;
@@ -143,6 +146,18 @@ public:
 
     std::shared_ptr<SScrollBox> GetScrollBox() const { return ScrollBox; }
 
+protected:
+    int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
+                  FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
+                  bool bParentEnabled) const override
+    {
+        FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(),
+                                   &Style->BackgroundBrush, GetDrawEffects(bParentEnabled),
+                                   InWidgetStyle.GetColorAndOpacityTint());
+        return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1,
+                                        InWidgetStyle, bParentEnabled);
+    }
+
 private:
     int32 IndexOf(const ItemType& Item) const
     {
@@ -185,6 +200,7 @@ private:
     }
 
     const std::vector<ItemType>* ItemsSource = nullptr;
+    const FTableViewStyle* Style = nullptr;
     FOnGenerateRow OnGenerateRow;
     FOnSelectionChanged OnSelectionChanged;
     FOnMouseButtonDoubleClick OnDoubleClick;

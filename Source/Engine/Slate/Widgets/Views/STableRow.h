@@ -63,7 +63,7 @@ protected:
     {
         const bool bEven = IndexInList % 2 == 0;
         const FSlateBrush* Brush =
-            IsSelected()  ? (IsHovered() ? &Style->ActiveHoveredBrush : &Style->ActiveBrush)
+            IsSelected()  ? GetSelectedBrush()
             : IsHovered() ? (bEven ? &Style->EvenRowBackgroundHoveredBrush : &Style->OddRowBackgroundHoveredBrush)
                           : (bEven ? &Style->EvenRowBackgroundBrush : &Style->OddRowBackgroundBrush);
         FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Brush,
@@ -73,6 +73,17 @@ protected:
     }
 
 private:
+    const FSlateBrush* GetSelectedBrush() const
+    {
+        const std::shared_ptr<STableViewBase> Owner = OwnerTable.lock();
+        const bool bListFocused = Owner && (Owner->HasKeyboardFocus() || Owner->HasFocusedDescendants());
+        if (bListFocused)
+        {
+            return IsHovered() ? &Style->ActiveHoveredBrush : &Style->ActiveBrush;
+        }
+        return IsHovered() ? &Style->InactiveHoveredBrush : &Style->InactiveBrush;
+    }
+
     const FTableRowStyle* Style = nullptr;
     std::weak_ptr<STableViewBase> OwnerTable;
     int32 IndexInList = 0;

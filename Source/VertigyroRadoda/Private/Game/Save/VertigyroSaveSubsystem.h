@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Profile/Save/VertigyroSaveNames.h"
 #include "Profile/Save/VertigyroSaveSummary.h"
 #include "World/GameInstanceSubsystem.h"
 
@@ -25,6 +26,13 @@ public:
     bool ApplyPendingToMissionSystem(AVertigyroMissionSystemActor* MissionSystem);
     // Stage two; false without a pending game whose first stage ran.
     bool ApplyPendingToWorld(UWorld* World);
+    // The name rules; the save-name dialog, a floor below, reaches them in Profile.
+    static std::string CleanDisplayName(const std::string& Name) { return VertigyroSaveNames::CleanDisplayName(Name); }
+    static bool ValidateSaveName(const std::string& Name, std::string& OutError)
+    {
+        return VertigyroSaveNames::ValidateSaveName(Name, OutError);
+    }
+
     // Before a new career or user game: no pending game, no career transfer, the default time of day.
     void ClearPendingLoad();
     // Saved games of a kind (0 any, 1 career, 2 user), newest first. The saved-game format does not

@@ -2,8 +2,7 @@
 
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Profile/Save/VertigyroSaveSummary.h"
-#include "UI/FrontEnd/VertigyroFrontEndPage.h"
-#include "UI/Menu/SVertigyroNavigableMenu.h"
+#include "UI/Pickers/VertigyroPickerFrame.h"
 
 #include <string>
 #include <vector>
@@ -12,9 +11,9 @@ class UVertigyroHangarArt;
 
 DECLARE_DELEGATE_OneParam(FOnVertigyroSaveSlotChosen, const std::string&);
 
-// The page of Open Career Game and Open User Game. Saved games do not exist yet, so it only says so
-// and leads back; it already takes what the listing will give it.
-class SVertigyroSaveGamePicker : public SVertigyroNavigableMenu
+// The page of Open Career Game and Open User Game: the saved games of one kind, in the order the
+// save service lists them, each on one line; opening reports the row's slot name.
+class SVertigyroSaveGamePicker : public TVertigyroPickerPage<FVertigyroSaveSummary>
 {
 public:
     SLATE_BEGIN_ARGS(SVertigyroSaveGamePicker) : _Art(nullptr), _bCareer(true) {}
@@ -27,14 +26,15 @@ public:
 
     ~SVertigyroSaveGamePicker() override;
     void Construct(const FArguments& InArgs);
-    FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
 
     static FText GetTitle(bool bCareer);
+    // "Name  |  City  |  $Cash  |  Score pts  |  yyyy-mm-dd hh:mm UTC".
+    static std::string MakeRowText(const FVertigyroSaveSummary& Summary);
+
+protected:
+    void OpenEntry(const FVertigyroSaveSummary& Entry) override;
+    std::shared_ptr<ITableRow> GenerateRow(FItem Item, const std::shared_ptr<STableViewBase>& OwnerTable) override;
 
 private:
-    FReply Cancel();
-
     FOnVertigyroSaveSlotChosen OnOpen;
-    FSimpleDelegate OnCancel;
-    FVertigyroButtonStyleList ButtonStyles;
 };

@@ -1,147 +1,62 @@
 #include "UI/Pickers/SVertigyroUserCityPicker.h"
 
-#include "Core/Files/Paths.h"
-#include "Input/Keys.h"
 #include "OriginalData/OriginalDataRoots.h"
-#include "Slate/Input/Events.h"
-#include "Slate/Styling/CoreStyle.h"
-#include "Slate/Widgets/Input/SButton.h"
-#include "Slate/Widgets/Layout/SBorder.h"
-#include "Slate/Widgets/Layout/SBox.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
-#include "Slate/Widgets/Layout/SScrollBox.h"
-#include "UI/Pickers/VertigyroPickerFrame.h"
+#include "UI/Pickers/VertigyroCityDisplayName.h"
 
 namespace
 {
-constexpr int32 RowFontPx = 14;
-constexpr float RowHeight = 30.0f;
-const FLinearColor SelectedRowColor(0.20f, 0.34f, 0.55f, 0.45f);
-const char* const SelectSound = "menu";
+constexpr int32 RowFontPx = 17;
+const FMargin RowPadding(6.0f, 1.0f, 6.0f, 1.0f);
+// The long folder path of the missing-install text wraps inside its words.
+constexpr float EmptyTextLineHeight = 1.15f;
+// Pale yellow, readable on the plain panel that stands in for the dialog art.
+const FLinearColor PlainPanelTextColor(0.918f, 0.937f, 0.604f, 1.0f);
 } // namespace
 
 SVertigyroUserCityPicker::~SVertigyroUserCityPicker() = default;
 
-std::string SVertigyroUserCityPicker::MakeRowCaption(const std::string& Path)
-{
-    return FPaths::GetBaseFilename(Path);
-}
-
 void SVertigyroUserCityPicker::Construct(const FArguments& InArgs)
 {
-    CityFiles = InArgs._CityFiles;
     OnOpen = InArgs._OnOpen;
     OnCancel = InArgs._OnCancel;
+    Items.reserve(InArgs._CityFiles.size());
+    for (const std::string& Path : InArgs._CityFiles)
+    {
+        Items.push_back(std::make_shared<FVertigyroUserCityEntry>(
+            FVertigyroUserCityEntry{Path, MakeCityDisplayName(Path, ReadCityNameFromFile(Path))}));
+    }
     UVertigyroHangarArt* const Art = InArgs._Art;
-
     std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
     AddPickerFrame(*Canvas, Art, NSLOCTEXT("VertigyroUserCityPicker", "Title", "Open An Urbanex File"));
-    if (CityFiles.empty())
+    if (Items.empty())
     {
         const FText Empty =
             FText::Format(NSLOCTEXT("VertigyroUserCityPicker", "NoCities", "No .ux2 files found.\n\n{0}"),
                           MakeMissingOriginalGameDataText());
-        AddPageSlot(*Canvas, VertigyroPickerFrame::ListRect, MakePickerEmptyText(Art, Empty));
+        const bool bOnArt = HasOriginalArt(Art, VertigyroPickerFrame::ArtName);
+        AddPageSlot(*Canvas, VertigyroPickerFrame::ListRect,
+                    MakePickerEmptyText(Empty, bOnArt ? VertigyroPickerFrame::TextColor : PlainPanelTextColor,
+                                        ETextWrappingPolicy::AllowPerCharacterWrapping, EmptyTextLineHeight));
     }
     else
     {
-        List = SNew(SScrollBox);
-        for (int32 Row = 0; Row < static_cast<int32>(CityFiles.size()); ++Row)
-        {
-            List->AddSlot()[MakeRow(Art, Row)];
-        }
-        AddPageSlot(*Canvas, VertigyroPickerFrame::ListRect, List);
+        AddListView(*Canvas);
     }
-    AddPickerOpenButton(*Canvas, Art, NSLOCTEXT("VertigyroUserCityPicker", "Ok", "OK"),
-                        FOnClicked::CreateLambda(
-                            [this]
-                            {
-                                OpenSelected();
-                                return FReply::Handled();
-                            }),
-                        ButtonStyles);
-    AddPickerCancelButton(*Canvas, Art,
-                          FOnClicked::CreateLambda(
-                              [this]
-                              {
-                                  OnCancel.ExecuteIfBound();
-                                  return FReply::Handled();
-                              }),
-                          ButtonStyles);
+    AddPickerButton(*Canvas, Art, VertigyroPickerFrame::OpenButtonRect,
+                    NSLOCTEXT("VertigyroUserCityPicker", "Ok", "OK"), MakeOpenClick(), ButtonStyles);
+    AddPickerButton(*Canvas, Art, VertigyroPickerFrame::CancelButtonRect,
+                    NSLOCTEXT("VertigyroUserCityPicker", "Cancel", "Cancel"), MakeCancelClick(), ButtonStyles);
     SVertigyroNavigableMenu::Construct(SVertigyroNavigableMenu::FArguments()[MakeScaledPage(Canvas)]);
 }
 
-std::shared_ptr<SWidget> SVertigyroUserCityPicker::MakeRow(UVertigyroHangarArt* Art, int32 Row)
+void SVertigyroUserCityPicker::OpenEntry(const FVertigyroUserCityEntry& Entry)
 {
-    std::shared_ptr<SButton> Button =
-        MakeArtButton(Art, FText::FromString(MakeRowCaption(CityFiles[static_cast<std::size_t>(Row)])), RowFontPx,
-                      FOnClicked::CreateLambda(
-                          [this, Row]
-                          {
-                              // A click on another row only selects it; a second click opens it.
-                              if (Row == SelectedRow)
-                              {
-                                  OpenSelected();
-                              }
-                              else
-                              {
-                                  SelectCity(Row);
-                              }
-                              return FReply::Handled();
-                          }),
-                      ButtonStyles);
-    RowButtons.push_back(Button);
-    return SNew(SBorder)
-        .BorderImage(FCoreStyle::Get().GetBrush("WhiteBrush"))
-        .BorderBackgroundColor(TAttribute<FSlateColor>::CreateLambda(
-            [this, Row] { return FSlateColor(Row == SelectedRow ? SelectedRowColor : FLinearColor::Transparent); }))
-        .Padding(FMargin(4.0f, 1.0f, 4.0f, 1.0f))[SNew(SBox).HeightOverride(std::optional<float>(RowHeight))[Button]];
+    OnOpen.ExecuteIfBound(Entry.Path);
 }
 
-void SVertigyroUserCityPicker::SelectCity(int32 Row)
+std::shared_ptr<ITableRow> SVertigyroUserCityPicker::GenerateRow(FItem Item,
+                                                                 const std::shared_ptr<STableViewBase>& OwnerTable)
 {
-    if (Row < 0 || Row >= static_cast<int32>(CityFiles.size()) || Row == SelectedRow)
-    {
-        return;
-    }
-    SelectedRow = Row;
-    PlayFrontEndUiSound(SelectSound);
-    if (List)
-    {
-        List->ScrollDescendantIntoView(RowButtons[static_cast<std::size_t>(Row)]);
-    }
-}
-
-void SVertigyroUserCityPicker::OpenSelected()
-{
-    if (SelectedRow >= 0 && SelectedRow < static_cast<int32>(CityFiles.size()))
-    {
-        OnOpen.ExecuteIfBound(CityFiles[static_cast<std::size_t>(SelectedRow)]);
-    }
-}
-
-FReply SVertigyroUserCityPicker::OnKeyDown(const FGeometry&, const FKeyEvent& InKeyEvent)
-{
-    const FKey& Key = InKeyEvent.GetKey();
-    if (Key == EKeys::Escape)
-    {
-        OnCancel.ExecuteIfBound();
-        return FReply::Handled();
-    }
-    if (Key == EKeys::Enter)
-    {
-        OpenSelected();
-        return FReply::Handled();
-    }
-    const EVertigyroListNavigation Step = GetListNavigation(Key);
-    if (Step == EVertigyroListNavigation::None)
-    {
-        return FReply::Unhandled();
-    }
-    const int32 Next = StepListIndex(Step, SelectedRow, static_cast<int32>(CityFiles.size()));
-    if (Next >= 0)
-    {
-        SelectCity(Next);
-    }
-    return FReply::Handled();
+    return MakeRow(OwnerTable, RowPadding, Item ? Item->DisplayName : std::string(), RowFontPx);
 }
