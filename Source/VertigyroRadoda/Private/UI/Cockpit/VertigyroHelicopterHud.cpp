@@ -118,7 +118,8 @@ bool AVertigyroHelicopterPawn::FlapArtHasBitmaps() const
     return FlapArt && FlapArt->HasOriginalBmpFolder();
 }
 
-// Section: builders
+// Section: builders. Without their widgets the dashboard, map panel and tool flaps only prepare the
+// art they will draw from; the controller overlay is not built.
 
 void AVertigyroHelicopterPawn::BuildHudWidgets()
 {
