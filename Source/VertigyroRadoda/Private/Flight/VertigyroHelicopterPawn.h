@@ -8,6 +8,7 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
+#include "Core/Strings/Text.h"
 #include "Flight/Camera/VertigyroCameraMode.h"
 #include "Flight/Camera/VertigyroCameraView.h"
 #include "Flight/Controls/VertigyroGamepadFlightInput.h"
@@ -23,11 +24,13 @@
 #include "Object/WeakObjectPtr.h"
 #include "Profile/Career/VertigyroCheckupCosts.h"
 #include "Replay/Hooks/VertigyroReplayRecordable.h"
+#include "Slate/Types/Visibility.h"
 #include "World/EngineTypes.h"
 #include "World/GameFramework/Pawn.h"
 
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,16 @@ class AVertigyroMissionSystemActor;
 class UVertigyroTearGasPoolComponent;
 class UVertigyroVuvedePoolComponent;
 class UWidgetComponent;
+class SProgressBar;
+class STextBlock;
+class SVertigyroControllerHelp;
+class SVertigyroControllerOverlay;
+class SVertigyroDashboard;
+class SVertigyroMapPanel;
+class SVertigyroMegaphoneCarousel;
+class SVertigyroToolFlaps;
+class SWidget;
+class FKey;
 
 // The player's helicopter: its components, its life from BeginPlay to EndPlay and the order of
 // the work in its frame. Each step of that work lives with the part of the craft it belongs to.
@@ -123,7 +136,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     std::string EngineLoopSoundName;
     float TakeoffPromptTimer = 0.0f;
     bool bTakeoffPromptSuppressed = false;
-    bool bTakeoffPromptResetPending = false;
+    bool bTakeoffPromptResetPending = true;
     bool bCheckupArmed = false;
     bool bCheckupOpenedThisLanding = false;
     int32 LastWinchDirection = 0;
@@ -275,23 +288,86 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // -1 while the winch lowers, +1 while it raises, 0 at rest.
     int32 GetWinchMotion() const;
 
-    // Section: HUD (Hud/)
+    // Section: cockpit HUD (UI/Cockpit/). Every piece is a viewport overlay on its own layer; a
+    // member is empty while its piece is not shown.
     bool bShowToolFlaps = true;
     float CrosshairWorldOffsetCm = 600.0f;
     float CockpitCrosshairDownOffsetCm = 200.0f;
     float ToolFlapScale = 1.768292f;
     float TakeoffPromptDelaySeconds = 5.0f;
     UVertigyroHangarArt* FlapArt = nullptr;
+    std::shared_ptr<SWidget> DashboardRoot;
+    std::shared_ptr<SVertigyroDashboard> Dashboard;
+    std::shared_ptr<SWidget> MapRoot;
+    std::shared_ptr<SVertigyroMapPanel> MapPanel;
+    std::shared_ptr<SVertigyroControllerHelp> ControllerHelp;
+    std::shared_ptr<SWidget> DebugPanelRoot;
+    std::shared_ptr<SWidget> DebugPanelBorder;
+    std::shared_ptr<SProgressBar> DebugWaterBar;
+    std::shared_ptr<STextBlock> DebugWaterText;
+    std::shared_ptr<STextBlock> DebugToolText;
+    std::shared_ptr<SWidget> ToolFlapsRoot;
+    std::shared_ptr<SVertigyroToolFlaps> ToolFlaps;
+    std::shared_ptr<SWidget> FlapCalibrationRoot;
+    std::shared_ptr<SWidget> CrosshairRoot;
+    std::shared_ptr<SWidget> TakeoffPromptRoot;
+    std::shared_ptr<SWidget> ControllerOverlayRoot;
+    std::shared_ptr<SVertigyroControllerOverlay> ControllerOverlay;
+    std::shared_ptr<SVertigyroMegaphoneCarousel> MegaphoneCarousel;
+    // The six builders in order (BeginPlay, boarding), and the seven removers (EndPlay, leaving).
     void BuildHudWidgets();
     void RemoveHudWidgets();
-    void RebuildHudWidgets();
+    // Each builds its piece when it is missing; all but the crosshair need a game viewport client.
+    void BuildDashboard();
+    void BuildMapPanel();
+    void BuildDebugPanel();
+    void BuildToolFlaps();
+    void BuildCrosshairWidget();
+    void BuildControllerOverlay();
     void ShowTakeoffPrompt();
+    // Each takes its overlays off the viewport when there is one, then clears its members.
+    void RemoveDashboard();
+    void RemoveMapPanel();
+    void RemoveDebugPanel();
+    // The tool flaps and their calibration panel.
+    void RemoveStatusWidgets();
+    void RemoveCrosshairWidget();
+    // The gamepad overlay and the megaphone carousel.
+    void RemoveControllerOverlay();
     void RemoveTakeoffPrompt();
-    bool IsTakeoffPromptShown() const { return bTakeoffPromptShown; }
+    bool IsTakeoffPromptShown() const { return TakeoffPromptRoot != nullptr; }
+    // After a HUD-scale change: the scaled pieces that were shown come back at the new scale.
+    void RebuildHudWidgets();
+    // Hides or shows the five scaled roots; the calibration panel and the carousel stay as they are.
     void SetHudHidden(bool bHidden);
     bool IsHudHidden() const { return bHudHidden; }
-    bool AreHudWidgetsBuilt() const { return bHudWidgetsBuilt; }
+    // The crosshair's rule: the HUD counts as built while the crosshair widget exists.
+    bool AreHudWidgetsBuilt() const { return CrosshairRoot != nullptr; }
+    // The live HUD widgets, in drawing order, that markers keep clear of.
+    void CollectHudWidgets(std::vector<std::shared_ptr<SWidget>>& OutWidgets) const;
     void RestoreGameViewportFocus();
+    // Creates FlapArt on first need and points it at the resolved root; false without its bitmaps.
+    bool PrepareFlapArt();
+    bool FlapArtHasBitmaps() const;
+    // Hit-test-invisible while the pilot's controller reports a gamepad in use, else collapsed.
+    EVisibility GetGamepadHintVisibility() const;
+    bool IsGamepadInUse() const;
+    // The settings' HUD scale, 1 without settings; times ToolFlapScale for the art-based pieces.
+    float GetHudScale() const;
+    float GetHudWidgetScale() const;
+    // The keys bound to climbing and to getting out, for the keyboard or for the pad.
+    FText GetClimbBindingLabel(bool bGamepad) const;
+    FText GetExitBindingLabel(bool bGamepad) const;
+    static std::string GetBindingKeyLabel(const FKey& Key);
+    FText FormatTakeoffPrompt() const;
+    std::string GetToolAvailabilityLabel(EVertigyroHelicopterTool Tool) const;
+    // Gauge reads for the dashboard; none divides by zero.
+    float GetGroundSpeed() const;
+    float GetAltitudeUnits() const;
+    float GetFuelFraction() const;
+    float GetDamageFraction() const;
+    int32 GetPassengerCount() const;
+    int32 GetPassengerSeatCount() const;
 
     // Section: check-up (Checkup/)
     FVertigyroCheckupQuote GetCheckupQuote() const;
@@ -675,9 +751,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
 
 private:
     TWeakObjectPtr<AVertigyroMissionSystemActor> WaterLandingMissionSystem;
-    bool bTakeoffPromptShown = false;
     bool bHudHidden = false;
-    bool bHudWidgetsBuilt = false;
     void OnEquipmentChanged();
     void ApplyHelicopterMeshes(const FVertigyroHelicopterBuild& Build);
     void ApplyRotorMeshes(UProceduralMeshComponent* Component, const FMeshTriangleBuffers& Blades,

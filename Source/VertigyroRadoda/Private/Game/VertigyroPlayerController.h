@@ -2,6 +2,7 @@
 
 #include "Core/Delegates/DelegateHandle.h"
 #include "Core/Strings/Text.h"
+#include "Flight/Controls/VertigyroGamepadInUse.h"
 #include "Game/VertigyroSettingsScreen.h"
 #include "Object/WeakObjectPtr.h"
 #include "Replay/VertigyroReplaySubsystem.h"
@@ -22,7 +23,7 @@ class UVertigyroHangarArt;
 // whether a gamepad is in use (and which kind) and hands keyboard focus back to the game when a
 // HUD widget took it. The menus, saving, leaving and the replay panel live in
 // VertigyroPlayerControllerMenus.cpp.
-class AVertigyroPlayerController : public APlayerController
+class AVertigyroPlayerController : public APlayerController, public IVertigyroGamepadInUse
 {
     DECLARE_CLASS(AVertigyroPlayerController, APlayerController)
 
@@ -75,6 +76,9 @@ class AVertigyroPlayerController : public APlayerController
     TWeakObjectPtr<APawn> FreeCameraSuspendedPawn;
     EVertigyroReplayState LastReplayState = EVertigyroReplayState::Idle;
     std::shared_ptr<FVertigyroKeyboardFocusProcessor> InputProcessor;
+
+    bool IsGamepadInUse() const override { return bGamepadInUse; }
+
     // Read by the HUD: the last meaningful input came from a gamepad.
     bool bGamepadInUse = false;
     // Flipped by the left thumbstick button; shows the controller help rows in full.

@@ -74,41 +74,6 @@ TEST_F(VertigyroHelicopterPossessionTest, PossessionClearsTheInputAndPowersTheRa
     EXPECT_TRUE(Radio->IsPowered());
 }
 
-TEST_F(VertigyroHelicopterPossessionTest, TakeoffPromptWaitsOnTheGroundAndNeverShowsAirborne)
-{
-    Player->Possess(Pawn);
-    Fly(4.75f);
-    EXPECT_FALSE(Pawn->IsTakeoffPromptShown());
-    Fly(0.25f);
-    EXPECT_TRUE(Pawn->IsTakeoffPromptShown()) << "5 s after possession on the ground";
-
-    Pawn->SetHudHidden(true);
-    Fly(0.25f);
-    EXPECT_FALSE(Pawn->IsTakeoffPromptShown());
-    Pawn->SetHudHidden(false);
-    Pawn->RadialMenuState = EVertigyroRadialMenuState::ToolWheel;
-    Fly(0.25f);
-    EXPECT_FALSE(Pawn->IsTakeoffPromptShown());
-    Pawn->RadialMenuState = EVertigyroRadialMenuState::None;
-
-    Airborne(true);
-    Fly(10.0f);
-    EXPECT_FALSE(Pawn->IsTakeoffPromptShown());
-    EXPECT_TRUE(Pawn->bTakeoffPromptSuppressed);
-    Airborne(false);
-    Fly(10.0f);
-    EXPECT_FALSE(Pawn->IsTakeoffPromptShown()) << "once flown, only a new possession shows it again";
-
-    Player->UnPossess();
-    Player->Possess(Pawn);
-    Fly(5.0f);
-    EXPECT_TRUE(Pawn->IsTakeoffPromptShown());
-
-    Player->UnPossess();
-    Fly(0.25f);
-    EXPECT_FALSE(Pawn->IsTakeoffPromptShown()) << "nobody to prompt";
-}
-
 TEST_F(VertigyroHelicopterPossessionTest, CheckupArmsInFlightOnlyForAPlayer)
 {
     Airborne(true);

@@ -34,6 +34,18 @@ SOverlay::FOverlaySlot& SOverlay::AddSlot(int32 ZOrder)
     return Children.Add(this, Slot, InsertAt);
 }
 
+const SOverlay::FOverlaySlot* SOverlay::FindSlot(const std::shared_ptr<SWidget>& Widget) const
+{
+    for (int32 Index = 0; Index < Children.Num(); ++Index)
+    {
+        if (Children[Index].Widget == Widget)
+        {
+            return &Children[Index];
+        }
+    }
+    return nullptr;
+}
+
 FVector2D SOverlay::ComputeDesiredSize(float) const
 {
     FVector2D Size;

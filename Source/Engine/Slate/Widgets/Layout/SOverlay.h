@@ -25,6 +25,8 @@ public:
     // ZOrder -1: above every slot there is.
     FOverlaySlot& AddSlot(int32 ZOrder = -1);
     int32 GetNumWidgets() const { return Children.Num(); }
+    // The slot holding Widget (its order, alignment and padding); null when it is in none.
+    const FOverlaySlot* FindSlot(const std::shared_ptr<SWidget>& Widget) const;
     SOverlay() : TSlotPanel(true) {}
 
 protected:

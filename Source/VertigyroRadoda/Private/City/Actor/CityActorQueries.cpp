@@ -75,6 +75,18 @@ inline bool LocateTileIn(const FTransform& Transform, float TileSize, const FVec
 }
 } // namespace
 
+bool AUrbanexCityActor::IsCityBuilt() const
+{
+    return HasTileGrid(BuildingTileMask.size()) && HasTileGrid(TileClassMap.size()) && HasTileGrid(DeckPlanes.size()) &&
+           HasTileGrid(BuildingTileMap.size());
+}
+
+float AUrbanexCityActor::GetCityBaseHeight() const
+{
+    const USceneComponent* const Root = GetRootComponent();
+    return Root ? static_cast<float>(Root->GetComponentLocation().Z) : 0.0f;
+}
+
 const FTransform& AUrbanexCityActor::GetCityTransform() const
 {
     return TransformOfRoot(GetRootComponent());

@@ -255,6 +255,10 @@ class AUrbanexCityActor : public AActor
     bool IsLocationInsideBuilding(const FVector& Location, float Margin) const;
     // The class map and a height band 0..15 per tile for the dashboard map.
     bool CopyTileMapForMapPanel(std::vector<uint8>& OutClasses, std::vector<uint8>& OutBands) const;
+    // A rebuild has filled every per-tile array (the queries' own test).
+    bool IsCityBuilt() const;
+    // The world Z of the city's base: its root's, 0 without one. Altitudes count from it.
+    float GetCityBaseHeight() const;
 
     // Surface level in height units (level * 32), and in centimetres with height scale S.
     static int32 GetTileSurfaceLevelUnits(const FCityTile& Tile);

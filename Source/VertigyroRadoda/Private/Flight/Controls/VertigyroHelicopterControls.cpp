@@ -280,10 +280,18 @@ bool AVertigyroHelicopterPawn::IsLeftShiftHeld() const
 void AVertigyroHelicopterPawn::ToggleHelicopterDebugPanel()
 {
     bShowHelicopterDebugPanel = !bShowHelicopterDebugPanel;
-    if (!bShowHelicopterDebugPanel)
+    if (bShowHelicopterDebugPanel)
     {
-        bToolFlapCalibrationActive = false;
+        BuildDebugPanel();
+        return;
     }
+    bToolFlapCalibrationActive = false;
+    if (!FlapArtHasBitmaps())
+    {
+        RemoveStatusWidgets();
+        RemoveTakeoffPrompt();
+    }
+    RemoveDebugPanel();
 }
 
 void AVertigyroHelicopterPawn::VyrToggleFlapCalibration()

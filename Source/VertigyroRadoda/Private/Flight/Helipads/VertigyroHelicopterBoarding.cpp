@@ -89,7 +89,6 @@ void AVertigyroHelicopterPawn::ExitHelicopter()
     }
     AActor* const PreviousView = Player->GetViewTarget();
     RemoveHudWidgets();
-    RemoveTakeoffPrompt();
 
     double Forward = ExitOffset.X;
     double Side = ExitOffset.Y;

@@ -59,15 +59,16 @@ void AVertigyroHelicopterPawn::UpdateAutomaticCheckup()
 
 void AVertigyroHelicopterPawn::UpdateTakeoffPrompt(float DeltaSeconds)
 {
+    const float Elapsed = std::max(DeltaSeconds, 0.0f);
     if (bTakeoffPromptResetPending)
     {
         bTakeoffPromptResetPending = false;
         bTakeoffPromptSuppressed = !bIsLanded;
-        TakeoffPromptTimer = bIsLanded ? DeltaSeconds : 0.0f;
+        TakeoffPromptTimer = bIsLanded ? TakeoffPromptTimer + Elapsed : 0.0f;
     }
     else if (bIsLanded)
     {
-        TakeoffPromptTimer += std::max(DeltaSeconds, 0.0f);
+        TakeoffPromptTimer += Elapsed;
     }
     else
     {

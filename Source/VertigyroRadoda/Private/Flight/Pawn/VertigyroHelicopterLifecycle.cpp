@@ -138,7 +138,6 @@ void AVertigyroHelicopterPawn::EndPlay(EEndPlayReason::Type EndPlayReason)
     }
     SettingsChangedHandle.Reset();
     RemoveHudWidgets();
-    RemoveTakeoffPrompt();
     Super::EndPlay(EndPlayReason);
 }
 

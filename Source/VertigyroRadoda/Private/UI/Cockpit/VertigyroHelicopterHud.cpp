@@ -1,13 +1,101 @@
-// The cockpit HUD's pieces, the take-off prompt and the original-game root they draw from.
+// The cockpit HUD's assembly: each piece's overlay, where it stands in the game viewport and on
+// which layer, and how it is hidden, rebuilt and removed; the debug panel and crosshair drawn here.
+// Sections: art and root, builders, removers, scale and visibility.
+#include "Flight/Controls/VertigyroGamepadInUse.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "OriginalData/OriginalDataRoots.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Slate/Styling/CoreStyle.h"
+#include "Slate/Widgets/Images/SImage.h"
+#include "Slate/Widgets/Layout/SBorder.h"
+#include "Slate/Widgets/Layout/SBox.h"
+#include "Slate/Widgets/Layout/SBoxPanel.h"
+#include "Slate/Widgets/Layout/SOverlay.h"
+#include "Slate/Widgets/Notifications/SProgressBar.h"
+#include "Slate/Widgets/Text/STextBlock.h"
+#include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Cockpit/SVertigyroDashboard.h"
+#include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
+#include "World/Engine.h"
+#include "World/GameFramework/Controller.h"
+#include "World/GameViewportClient.h"
+#include "World/WidgetComponent.h"
+
+#include <algorithm>
 
 namespace
 {
 // Shorter paths name no folder, not even a drive.
 constexpr size_t MinRootPathLength = 2;
+
+// The HUD's viewport layers; higher ones draw above.
+constexpr int32 DebugPanelLayer = 24;
+constexpr int32 TakeoffPromptLayer = 26;
+
+// The prompt stands this far above the dashboard's top.
+constexpr float TakeoffPromptGapAboveDashboard = 16.0f;
+constexpr float TakeoffPromptWrapWidth = 760.0f;
+constexpr float DebugWaterBarWidth = 330.0f;
+constexpr float DebugWaterBarHeight = 14.0f;
+
+const FLinearColor TextShadowColor(0.0f, 0.0f, 0.0f, 0.9f);
+const FVector2D TextShadowOffset(1.0, 1.0);
+
+UGameViewportClient* GetHudViewport()
+{
+    return GEngine ? GEngine->GameViewport : nullptr;
+}
+
+// A viewport-filling overlay holding Content at one anchor.
+std::shared_ptr<SOverlay> MakeAnchoredRoot(EHorizontalAlignment HAlign, EVerticalAlignment VAlign,
+                                           const FMargin& Padding, const std::shared_ptr<SWidget>& Content)
+{
+    return SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign).VAlign(VAlign).Padding(Padding)[Content];
+}
+
+void RemoveFromViewport(std::shared_ptr<SWidget>& Root)
+{
+    if (UGameViewportClient* const Viewport = GetHudViewport(); Viewport && Root)
+    {
+        Viewport->RemoveViewportWidgetContent(Root);
+    }
+    Root.reset();
+}
+
+std::shared_ptr<STextBlock> MakeDebugText(const FLinearColor& Color, float FontSize)
+{
+    return SNew(STextBlock)
+        .Justification(ETextJustify::Left)
+        .ColorAndOpacity(FSlateColor(Color))
+        .ShadowOffset(TextShadowOffset)
+        .ShadowColorAndOpacity(TextShadowColor)
+        .Font(FCoreStyle::GetDefaultFontStyle("Bold", FontSize));
+}
+
+// A white bar of the crosshair, or with bEmpty the gap between two.
+std::shared_ptr<SWidget> MakeCrosshairBar(float Width, float Height, bool bEmpty)
+{
+    const std::shared_ptr<SBox> Box = SNew(SBox).WidthOverride(Width).HeightOverride(Height);
+    if (!bEmpty)
+    {
+        Box->SetContent(SNew(SImage)
+                            .Image(FCoreStyle::Get().GetBrush("WhiteBrush"))
+                            .ColorAndOpacity(FSlateColor(FLinearColor(1.0f, 1.0f, 1.0f, 0.85f))));
+    }
+    return Box;
+}
+
+void SetRootVisibility(const std::shared_ptr<SWidget>& Root, bool bHidden)
+{
+    if (Root)
+    {
+        Root->SetVisibility(bHidden ? EVisibility::Collapsed : EVisibility::Visible);
+    }
+}
 } // namespace
+
+// Section: art and root
 
 std::string AVertigyroHelicopterPawn::ResolveOriginalGameRoot() const
 {
@@ -15,38 +103,280 @@ std::string AVertigyroHelicopterPawn::ResolveOriginalGameRoot() const
                                                                                         : OriginalGameRoot);
 }
 
+bool AVertigyroHelicopterPawn::PrepareFlapArt()
+{
+    if (!FlapArt)
+    {
+        FlapArt = NewHangarArt(this, "FlapArt");
+    }
+    FlapArt->SetOriginalGameRoot(ResolveOriginalGameRoot());
+    return FlapArt->HasOriginalBmpFolder();
+}
+
+bool AVertigyroHelicopterPawn::FlapArtHasBitmaps() const
+{
+    return FlapArt && FlapArt->HasOriginalBmpFolder();
+}
+
+// Section: builders. Without their widgets the dashboard, map panel and tool flaps only prepare the
+// art they will draw from; the controller overlay is not built.
+
 void AVertigyroHelicopterPawn::BuildHudWidgets()
 {
-    bHudWidgetsBuilt = true;
+    BuildDashboard();
+    BuildMapPanel();
+    BuildDebugPanel();
+    BuildToolFlaps();
+    BuildCrosshairWidget();
+    BuildControllerOverlay();
 }
 
-void AVertigyroHelicopterPawn::RemoveHudWidgets()
+void AVertigyroHelicopterPawn::BuildDashboard()
 {
-    bHudWidgetsBuilt = false;
-}
-
-void AVertigyroHelicopterPawn::RebuildHudWidgets()
-{
-    if (bHudWidgetsBuilt)
+    if (DashboardRoot || !GetHudViewport() || !PrepareFlapArt())
     {
-        RemoveHudWidgets();
-        BuildHudWidgets();
+        return;
     }
+}
+
+void AVertigyroHelicopterPawn::BuildMapPanel()
+{
+    if (MapRoot || !GetHudViewport() || !PrepareFlapArt())
+    {
+        return;
+    }
+}
+
+void AVertigyroHelicopterPawn::BuildToolFlaps()
+{
+    if (!bShowToolFlaps || ToolFlapsRoot || !GetHudViewport() || !PrepareFlapArt())
+    {
+        return;
+    }
+}
+
+void AVertigyroHelicopterPawn::BuildControllerOverlay()
+{
+    if (ControllerOverlayRoot || !GetHudViewport())
+    {
+        return;
+    }
+}
+
+void AVertigyroHelicopterPawn::BuildDebugPanel()
+{
+    UGameViewportClient* const Viewport = GetHudViewport();
+    if (!bShowHelicopterDebugPanel || DebugPanelRoot || !Viewport)
+    {
+        return;
+    }
+    DebugToolText = MakeDebugText(FLinearColor(0.91f, 0.96f, 1.0f, 0.96f), 14.0f);
+    DebugWaterText = MakeDebugText(FLinearColor(0.82f, 0.93f, 1.0f, 0.98f), 11.0f);
+    DebugWaterBar = SNew(SProgressBar)
+                        .Percent(0.0f)
+                        .BarFillType(EProgressBarFillType::LeftToRight)
+                        .BarFillStyle(EProgressBarFillStyle::Scale)
+                        .FillColorAndOpacity(FSlateColor(FLinearColor(0.08f, 0.55f, 0.96f, 1.0f)))
+                        .BorderPadding(FVector2D(1.0, 1.0));
+    DebugPanelBorder =
+        SNew(SBorder)
+            .BorderImage(FCoreStyle::Get().GetBrush("WhiteBrush"))
+            .BorderBackgroundColor(FSlateColor(FLinearColor(0.015f, 0.035f, 0.055f, 0.76f)))
+            .Padding(FMargin(10.0f, 7.0f, 10.0f, 7.0f))
+                [SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[DebugWaterText] +
+                 SVerticalBox::Slot().AutoHeight().Padding(FMargin(0.0f, 4.0f, 0.0f, 7.0f))
+                     [SNew(SBox).WidthOverride(DebugWaterBarWidth).HeightOverride(DebugWaterBarHeight)[DebugWaterBar]] +
+                 SVerticalBox::Slot().AutoHeight()[DebugToolText]];
+    DebugPanelRoot = MakeAnchoredRoot(HAlign_Left, VAlign_Bottom, FMargin(22.0f, 0.0f, 0.0f, 22.0f), DebugPanelBorder);
+    Viewport->AddViewportWidgetContent(DebugPanelRoot, DebugPanelLayer);
+    RefreshToolStatus();
+}
+
+void AVertigyroHelicopterPawn::BuildCrosshairWidget()
+{
+    if (CrosshairRoot || !CrosshairComponent)
+    {
+        return;
+    }
+    CrosshairRoot =
+        SNew(SOverlay).Visibility(EVisibility::HitTestInvisible) +
+        SOverlay::Slot()
+            .HAlign(HAlign_Center)
+            .VAlign(VAlign_Center)[SNew(SHorizontalBox) +
+                                   SHorizontalBox::Slot().AutoWidth()[MakeCrosshairBar(11, 2, false)] +
+                                   SHorizontalBox::Slot().AutoWidth()[MakeCrosshairBar(10, 2, true)] +
+                                   SHorizontalBox::Slot().AutoWidth()[MakeCrosshairBar(11, 2, false)]] +
+        SOverlay::Slot()
+            .HAlign(HAlign_Center)
+            .VAlign(
+                VAlign_Center)[SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[MakeCrosshairBar(2, 11, false)] +
+                               SVerticalBox::Slot().AutoHeight()[MakeCrosshairBar(2, 10, true)] +
+                               SVerticalBox::Slot().AutoHeight()[MakeCrosshairBar(2, 11, false)]];
+    CrosshairComponent->SetWidget(CrosshairRoot);
+    UpdateCrosshairPosition();
+    UpdateCrosshairVisibility();
 }
 
 void AVertigyroHelicopterPawn::ShowTakeoffPrompt()
 {
-    bTakeoffPromptShown = true;
+    UGameViewportClient* const Viewport = GetHudViewport();
+    if (TakeoffPromptRoot || !Viewport)
+    {
+        return;
+    }
+    const TWeakObjectPtr<AVertigyroHelicopterPawn> WeakThis(this);
+    const std::shared_ptr<SWidget> Text = SNew(STextBlock)
+                                              .Text_Lambda(
+                                                  [WeakThis]
+                                                  {
+                                                      const AVertigyroHelicopterPawn* const Pawn = WeakThis.Get();
+                                                      return Pawn ? Pawn->FormatTakeoffPrompt() : FText();
+                                                  })
+                                              .Justification(ETextJustify::Center)
+                                              .ColorAndOpacity(FSlateColor(FLinearColor::White))
+                                              .ShadowOffset(TextShadowOffset)
+                                              .ShadowColorAndOpacity(TextShadowColor)
+                                              .Font(FCoreStyle::GetDefaultFontStyle("Bold", 20.0f))
+                                              .WrapTextAt(TakeoffPromptWrapWidth);
+    const std::shared_ptr<SWidget> Border =
+        SNew(SBorder)
+            .BorderImage(FCoreStyle::Get().GetBrush("WhiteBrush"))
+            .BorderBackgroundColor(FSlateColor(FLinearColor(0.0f, 0.0f, 0.0f, 0.5f)))
+            .Padding(FMargin(20.0f, 10.0f, 20.0f, 10.0f))[Text];
+    const float Bottom = SVertigyroDashboard::GetScaledSize(GetHudWidgetScale()) + TakeoffPromptGapAboveDashboard;
+    TakeoffPromptRoot = MakeAnchoredRoot(HAlign_Center, VAlign_Bottom, FMargin(0.0f, 0.0f, 0.0f, Bottom), Border);
+    Viewport->AddViewportWidgetContent(TakeoffPromptRoot, TakeoffPromptLayer);
+}
+
+// Section: removers
+
+void AVertigyroHelicopterPawn::RemoveHudWidgets()
+{
+    RemoveDashboard();
+    RemoveMapPanel();
+    RemoveDebugPanel();
+    RemoveStatusWidgets();
+    RemoveCrosshairWidget();
+    RemoveControllerOverlay();
+    RemoveTakeoffPrompt();
+}
+
+void AVertigyroHelicopterPawn::RemoveDashboard()
+{
+    RemoveFromViewport(DashboardRoot);
+    Dashboard.reset();
+}
+
+void AVertigyroHelicopterPawn::RemoveMapPanel()
+{
+    RemoveFromViewport(MapRoot);
+    MapPanel.reset();
+    ControllerHelp.reset();
+}
+
+void AVertigyroHelicopterPawn::RemoveDebugPanel()
+{
+    RemoveFromViewport(DebugPanelRoot);
+    DebugPanelBorder.reset();
+    DebugWaterBar.reset();
+    DebugWaterText.reset();
+    DebugToolText.reset();
+}
+
+void AVertigyroHelicopterPawn::RemoveStatusWidgets()
+{
+    RemoveFromViewport(ToolFlapsRoot);
+    RemoveFromViewport(FlapCalibrationRoot);
+    ToolFlaps.reset();
+}
+
+void AVertigyroHelicopterPawn::RemoveCrosshairWidget()
+{
+    if (CrosshairComponent)
+    {
+        CrosshairComponent->SetVisibility(false, true);
+        CrosshairComponent->SetWidget(nullptr);
+    }
+    CrosshairRoot.reset();
+}
+
+void AVertigyroHelicopterPawn::RemoveControllerOverlay()
+{
+    if (UGameViewportClient* const Viewport = GetHudViewport(); Viewport && MegaphoneCarousel)
+    {
+        Viewport->RemoveViewportWidgetContent(MegaphoneCarousel);
+    }
+    MegaphoneCarousel.reset();
+    RemoveFromViewport(ControllerOverlayRoot);
+    ControllerOverlay.reset();
 }
 
 void AVertigyroHelicopterPawn::RemoveTakeoffPrompt()
 {
-    bTakeoffPromptShown = false;
+    RemoveFromViewport(TakeoffPromptRoot);
+}
+
+// Section: scale and visibility
+
+void AVertigyroHelicopterPawn::RebuildHudWidgets()
+{
+    const bool bHadDashboard = DashboardRoot != nullptr;
+    const bool bHadMap = MapRoot != nullptr;
+    const bool bHadDebugPanel = DebugPanelRoot != nullptr;
+    const bool bHadToolFlaps = ToolFlapsRoot != nullptr;
+    RemoveDashboard();
+    RemoveMapPanel();
+    RemoveDebugPanel();
+    RemoveStatusWidgets();
+    // The timer brings the prompt back at its new height.
+    RemoveTakeoffPrompt();
+    if (bHadDashboard)
+    {
+        BuildDashboard();
+    }
+    if (bHadMap)
+    {
+        BuildMapPanel();
+    }
+    if (bHadDebugPanel)
+    {
+        BuildDebugPanel();
+    }
+    if (bHadToolFlaps)
+    {
+        BuildToolFlaps();
+    }
 }
 
 void AVertigyroHelicopterPawn::SetHudHidden(bool bHidden)
 {
+    if (bHidden == bHudHidden)
+    {
+        return;
+    }
     bHudHidden = bHidden;
+    for (const std::shared_ptr<SWidget>* Root :
+         {&DashboardRoot, &MapRoot, &ToolFlapsRoot, &DebugPanelRoot, &ControllerOverlayRoot})
+    {
+        SetRootVisibility(*Root, bHidden);
+    }
+    if (bHidden)
+    {
+        RemoveTakeoffPrompt();
+    }
+    UpdateCrosshairVisibility();
+}
+
+void AVertigyroHelicopterPawn::CollectHudWidgets(std::vector<std::shared_ptr<SWidget>>& OutWidgets) const
+{
+    if (Dashboard)
+    {
+        OutWidgets.push_back(Dashboard);
+    }
+    if (DebugPanelBorder)
+    {
+        OutWidgets.push_back(DebugPanelBorder);
+    }
 }
 
 void AVertigyroHelicopterPawn::RestoreGameViewportFocus()
@@ -55,4 +385,26 @@ void AVertigyroHelicopterPawn::RestoreGameViewportFocus()
     {
         FSlateApplication::Get().SetAllUserFocusToGameViewport(EFocusCause::SetDirectly);
     }
+}
+
+bool AVertigyroHelicopterPawn::IsGamepadInUse() const
+{
+    const IVertigyroGamepadInUse* const Pilot = dynamic_cast<const IVertigyroGamepadInUse*>(GetController());
+    return Pilot && Pilot->IsGamepadInUse();
+}
+
+EVisibility AVertigyroHelicopterPawn::GetGamepadHintVisibility() const
+{
+    return IsGamepadInUse() ? EVisibility::HitTestInvisible : EVisibility::Collapsed;
+}
+
+float AVertigyroHelicopterPawn::GetHudScale() const
+{
+    const UVertigyroSettings* const Settings = GetVertigyroSettingsForObject(this);
+    return Settings ? Settings->HudScale : 1.0f;
+}
+
+float AVertigyroHelicopterPawn::GetHudWidgetScale() const
+{
+    return ToolFlapScale * GetHudScale();
 }
