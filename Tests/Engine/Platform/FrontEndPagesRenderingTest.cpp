@@ -1,3 +1,4 @@
+#include "Engine/Platform/GoldenImage.h"
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 
@@ -18,6 +19,7 @@
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 #include "UI/FrontEnd/SVertigyroMainMenu.h"
 #include "UI/FrontEnd/SVertigyroMessageBox.h"
+#include "UI/InCity/SVertigyroGraphicsSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -199,4 +201,30 @@ TEST_F(FrontEndPagesRenderingTest, CareerSelectWithPreviewsAndAFadingHighlight)
     EXPECT_TRUE(Near(AtPage(Image, 177, 303), Still, 12)) << "the third preview";
     EXPECT_FALSE(Near(AtPage(Image, 60, 300), Palette(140))) << "slot 2's highlight is faded out";
     EXPECT_GT(Image.CountDistinctColors(), 8);
+}
+
+TEST_F(FrontEndPagesRenderingTest, OptionsScreenOnRenderBmpAndOnThePlainPanel)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    // No game is running: the rows show their defaults, the day and night lengths dimmed.
+    const FColor Panel = FLinearColor(0.05f, 0.06f, 0.06f, 1.0f).ToFColor(true);
+    const FRenderedImage OnArt = Draw(SNew(SVertigyroGraphicsSettings).Art(MakeArt(true)), "OptionsScreen");
+    SCOPED_TRACE("drawn image: " + Artifact);
+    EXPECT_TRUE(Near(AtPage(OnArt, 40, 240), Palette(210))) << "RENDER.BMP around the panel";
+    EXPECT_TRUE(Near(AtPage(OnArt, 520, 340), Panel, 10)) << "the option panel";
+
+    const FRenderedImage Plain = Draw(SNew(SVertigyroGraphicsSettings), "OptionsScreenNoArt");
+    SCOPED_TRACE("drawn image: " + Artifact);
+    EXPECT_FALSE(Near(AtPage(Plain, 40, 240), Palette(210))) << "no RENDER.BMP";
+    EXPECT_TRUE(Near(AtPage(Plain, 520, 340), Panel, 10)) << "the option panel over the plain one";
+
+    // The references live in the real project, which the art's temporary one stands in for.
+    CloseWindow();
+    Folders.reset();
+    std::string Message;
+    EXPECT_TRUE(MatchesGoldenImage(OnArt, "OptionsScreen", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(Plain, "OptionsScreenNoArt", Message)) << Message;
 }
