@@ -101,7 +101,8 @@ private:
     // Without switches the launcher covers the desktop in a borderless window.
     int32 FullscreenMode = EWindowMode::WindowedFullscreen;
     int32 LastConfirmedFullscreenMode = EWindowMode::WindowedFullscreen;
-    bool bUseVSync = false;
+    // The launcher opens its window with vertical sync.
+    bool bUseVSync = true;
     float FrameRateLimit = 0.0f;
     std::array<int32, NumScalabilityGroups> GroupLevels{3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
     // Only read from older files, which kept the one level.

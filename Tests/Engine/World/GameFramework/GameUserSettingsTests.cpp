@@ -96,7 +96,7 @@ TEST(GameUserSettings, SavesAndLoadsModeSyncLimitAndGroupsInItsSection)
     const FScopedUserSettingsFile File;
     UGameUserSettings* const Saved = NewSettings();
     Saved->SetFullscreenMode(EWindowMode::Windowed);
-    Saved->SetVSyncEnabled(true);
+    Saved->SetVSyncEnabled(false);
     Saved->SetFrameRateLimit(90.0f);
     Saved->SetOverallScalabilityLevel(2);
     Saved->SetScalabilityGroupLevel(EScalabilityGroup::Textures, 0);
@@ -107,7 +107,7 @@ TEST(GameUserSettings, SavesAndLoadsModeSyncLimitAndGroupsInItsSection)
     UGameUserSettings* const Loaded = NewSettings();
     Loaded->LoadSettings();
     EXPECT_EQ(Loaded->GetFullscreenMode(), EWindowMode::Windowed);
-    EXPECT_TRUE(Loaded->IsVSyncEnabled());
+    EXPECT_FALSE(Loaded->IsVSyncEnabled());
     EXPECT_EQ(Loaded->GetFrameRateLimit(), 90.0f);
     EXPECT_EQ(Loaded->GetScalabilityGroupLevel(EScalabilityGroup::Textures), 0);
     EXPECT_EQ(Loaded->GetScalabilityGroupLevel(EScalabilityGroup::Shading), 2);

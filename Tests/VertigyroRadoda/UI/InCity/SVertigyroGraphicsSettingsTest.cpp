@@ -188,12 +188,12 @@ TEST_F(GraphicsSettingsScreenTest, OkWithoutOnAcceptedStillSavesBothStores)
     ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
     const auto Screen = MakeScreen(nullptr);
     Settings().SetCockpitFov(101.0f);
-    UserSettings->SetVSyncEnabled(true);
+    UserSettings->SetVSyncEnabled(false);
     UserSettings->SetFullscreenMode(EWindowMode::Windowed);
     Screen->OnOkClicked();
     const std::string File = Environment.File().ReadFile();
     EXPECT_NE(File.find("CockpitFov=101"), std::string::npos) << File;
-    EXPECT_NE(File.find("bUseVSync=True"), std::string::npos) << File;
+    EXPECT_NE(File.find("bUseVSync=False"), std::string::npos) << File;
     EXPECT_NE(File.find("LastConfirmedFullscreenMode=2"), std::string::npos) << File;
     EXPECT_EQ(UserSettings->VideoModeConfirms, 1);
 }
