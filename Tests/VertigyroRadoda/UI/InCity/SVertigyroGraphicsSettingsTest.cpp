@@ -9,6 +9,9 @@
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Menu/SVertigyroCheckupMenu.h"
 #include "VertigyroRadoda/Profile/Settings/SettingsTestEngine.h"
+#include "World/DaySequence/DaySequenceActor.h"
+#include "World/Engine.h"
+#include "World/World.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +247,25 @@ TEST_F(GraphicsSettingsScreenTest, TimeOfDayModeSwitchesWhichSlidersAreEnabled)
         EXPECT_EQ(LabelColorOf(StaticRow), Step.bStatic ? LabelColor : DimColor);
         EXPECT_EQ(ValueTextOf(FindRow(Screen, "Time of Day")).ToString(), Step.bStatic ? "Static" : "Dynamic");
     }
+}
+
+TEST_F(GraphicsSettingsScreenTest, TimeOfDayRowsAndCancelReachTheWorldsDaySequence)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    ADaySequenceActor* const Sequence = GEngine->GetGameWorld()->SpawnActor<ADaySequenceActor>();
+    ASSERT_NE(Sequence, nullptr);
+    Settings().TimeOfDayMode = EVertigyroTimeOfDayMode::Dynamic;
+    Settings().SetStaticTimeOfDayHours(18.0f);
+    const auto Screen = MakeScreen(nullptr);
+    FindAll<SComboBox<int32>>(FindRow(Screen, "Time of Day")).front()->SetSelectedItem(1);
+    EXPECT_FALSE(Sequence->bRunDayCycle) << "a static hour stops the cycle at once";
+    EXPECT_FLOAT_EQ(Sequence->GetTimeOfDay(), 18.0f);
+    FindAll<SVertigyroCheckupSlider>(FindRow(Screen, "Static Time")).front()->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(Sequence->GetTimeOfDay(), 6.0f);
+    Screen->OnCancelClicked();
+    EXPECT_EQ(Settings().TimeOfDayMode, EVertigyroTimeOfDayMode::Dynamic);
+    EXPECT_FLOAT_EQ(Settings().StaticTimeOfDayHours, 18.0f);
+    EXPECT_TRUE(Sequence->bRunDayCycle) << "Cancel hands the running cycle back";
 }
 
 TEST_F(GraphicsSettingsScreenTest, ValueTextsFollowTheLiveSettings)
