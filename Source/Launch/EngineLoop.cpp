@@ -23,6 +23,7 @@
 #include "Platform/SDL/SdlDisplayMetrics.h"
 #include "Platform/SDL/SdlEventPump.h"
 #include "Platform/SDL/SdlGLWindow.h"
+#include "Platform/SDL/SdlGameWindowTarget.h"
 #include "Platform/SDL/SdlInputBackend.h"
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"
@@ -70,6 +71,13 @@ bool FEngineLoop::Init(const FLaunchOptions& InOptions, std::string& OutError)
     // they start.
     MakeRenderer();
     GEngine->Init();
+    // Only applies from now on move the window: the launch switches decide how it opens.
+    if (PlatformRenderer)
+    {
+        WindowTarget =
+            std::make_unique<FSdlGameWindowTarget>(PlatformRenderer->GetWindow(), FGLWindowSettings().bVSync);
+        SetGameWindowTarget(WindowTarget.get());
+    }
     MakeInput();
     MakeAudio();
     if (!Options.bNullRhi)
@@ -256,6 +264,8 @@ void FEngineLoop::Exit()
     LoadingPainter.reset();
     PurgeDestroyedObjects();
     UClass::PurgeClassDefaultObjects();
+    SetGameWindowTarget(nullptr);
+    WindowTarget.reset();
     SetInputBackend(nullptr);
     InputStage.reset();
     SdlInputBackend.reset();

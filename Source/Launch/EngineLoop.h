@@ -17,6 +17,7 @@ class FRenderFrameHook;
 class FSlateTickFrameHook;
 class FSlatePaintFrameHook;
 class FSdlInputBackend;
+class FSdlGameWindowTarget;
 class IRenderBackend;
 
 // Owns start-up, the per-frame tick and shutdown of the running game: makes the engine and its
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<FSlatePaintFrameHook> SlatePaintHook;
     std::unique_ptr<FGLLoadingScreenPainter> LoadingPainter;
     std::unique_ptr<FSdlInputBackend> SdlInputBackend;
+    std::unique_ptr<FSdlGameWindowTarget> WindowTarget;
     std::unique_ptr<FInputFrameStage> InputStage;
     std::unique_ptr<FOpenALAudioBackend> PlatformAudio;
     std::unique_ptr<FAudioFrameHook> AudioHook;

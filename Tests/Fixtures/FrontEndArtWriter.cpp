@@ -49,7 +49,8 @@ void WriteFrontEndBitmaps(const FHangarArtFolders& Folders)
         {"MAIN1", 425, 414, 40, 90},       {"MAIN2", 81, 29, 60, 90},        {"MAIN3", 213, 165, 70, 90},
         {"MAIN4", 120, 312, 110, 20, 130}, {"MAIN5", 78, 297, 120, 20, 130}, {"BUTTON", 300, 28, 150, 30},
         {"MBOX", 465, 353, 200, 100},      {"SKYCOOL", 320, 240, 180, 180},  {"CAREER", 614, 435, 50, 90},
-        {"CARSEL", 557, 743, 140, 30},     {"MENU4", 510, 436, 125, 210},
+        {"CARSEL", 557, 743, 140, 30},     {"MENU4", 510, 436, 125, 210},    {"RENDER", 594, 435, 210, 100},
+        {"SLIDERTH", 22, 18, 230, 20},     {"SLIDERBH", 192, 32, 170, 20},
     };
     WriteFramedBitmaps(Folders, Specs);
 }

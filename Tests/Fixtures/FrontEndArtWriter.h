@@ -4,7 +4,7 @@
 
 // The original front-end bitmaps at their original sizes (main menu art MAIN1 to MAIN5, the
 // button strip, the message box, the sky, the career screen and its highlight frames, the dialog of the
-// pickers), each a
+// pickers, the options dialog and the horizontal slider's thumb and track), each a
 // framed field of the test palette, so pages built on them can be looked at and their pieces told
 // apart.
 void WriteFrontEndBitmaps(const FHangarArtFolders& Folders);

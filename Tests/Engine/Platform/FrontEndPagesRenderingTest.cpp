@@ -24,6 +24,7 @@
 #include "UI/FrontEnd/SVertigyroMainMenu.h"
 #include "UI/FrontEnd/SVertigyroMessageBox.h"
 #include "UI/InCity/SVertigyroCitySettings.h"
+#include "UI/InCity/SVertigyroGraphicsSettings.h"
 #include "UI/InCity/SVertigyroSettingsMenu.h"
 #include "UI/InCity/SVertigyroSoundSettings.h"
 #include "UI/Pickers/SVertigyroSaveGamePicker.h"
@@ -398,4 +399,27 @@ TEST_F(FrontEndPagesRenderingTest, InCityPagesMatchTheirPictures)
         std::string Message;
         EXPECT_TRUE(MatchesReference(Image, Page.Name, Message)) << Message;
     }
+}
+
+TEST_F(FrontEndPagesRenderingTest, OptionsScreenOnRenderBmpAndOnThePlainPanel)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    // No game is running: the rows show their defaults, the day and night lengths dimmed.
+    const FColor Panel = FLinearColor(0.05f, 0.06f, 0.06f, 1.0f).ToFColor(true);
+    const FRenderedImage OnArt = Draw(SNew(SVertigyroGraphicsSettings).Art(MakeArt(true)), "OptionsScreen");
+    SCOPED_TRACE("drawn image: " + Artifact);
+    EXPECT_TRUE(Near(AtPage(OnArt, 40, 240), Palette(210))) << "RENDER.BMP around the panel";
+    EXPECT_TRUE(Near(AtPage(OnArt, 520, 340), Panel, 10)) << "the option panel";
+
+    const FRenderedImage Plain = Draw(SNew(SVertigyroGraphicsSettings), "OptionsScreenNoArt");
+    SCOPED_TRACE("drawn image: " + Artifact);
+    EXPECT_FALSE(Near(AtPage(Plain, 40, 240), Palette(210))) << "no RENDER.BMP";
+    EXPECT_TRUE(Near(AtPage(Plain, 520, 340), Panel, 10)) << "the option panel over the plain one";
+
+    std::string Message;
+    EXPECT_TRUE(MatchesReference(OnArt, "OptionsScreen", Message)) << Message;
+    EXPECT_TRUE(MatchesReference(Plain, "OptionsScreenNoArt", Message)) << Message;
 }

@@ -30,6 +30,15 @@ void FillSdlDisplayMetrics(FDisplayMetrics& OutMetrics)
             Monitor.NativeWidth = Mode.w;
             Monitor.NativeHeight = Mode.h;
         }
+        const int ModeCount = SDL_GetNumDisplayModes(Index);
+        for (int ModeIndex = 0; ModeIndex < ModeCount; ++ModeIndex)
+        {
+            SDL_DisplayMode Listed{};
+            if (SDL_GetDisplayMode(Index, ModeIndex, &Listed) == 0)
+            {
+                Monitor.FullscreenModes.emplace_back(Listed.w, Listed.h);
+            }
+        }
         Monitor.bIsPrimary = Index == 0;
         OutMetrics.MonitorInfo.push_back(Monitor);
     }

@@ -109,6 +109,9 @@ std::unique_ptr<FSdlGLWindow> FSdlGLWindow::Create(const FGLWindowSettings& Sett
         return nullptr;
     }
     PinLoadedGLDrivers();
+    Result->WindowMode = Settings.bWindowed                            ? EWindowMode::Windowed
+                         : (Settings.Width > 0 && Settings.Height > 0) ? EWindowMode::Fullscreen
+                                                                       : EWindowMode::WindowedFullscreen;
     Result->SetVSync(Settings.bVSync);
     UE_LOG(LogSdlWindow, Log, "Window %dx%d (%s), %s, vertical sync %s", Width, Height, Result->GetVideoDriverName(),
            Result->GetGLDescription().c_str(), Result->bVSyncActive ? "on" : "off");
@@ -168,6 +171,52 @@ bool FSdlGLWindow::SetVSync(bool bEnabled)
 void FSdlGLWindow::SetWindowed(bool bWindowed)
 {
     SDL_SetWindowFullscreen(Window, bWindowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    WindowMode = bWindowed ? EWindowMode::Windowed : EWindowMode::WindowedFullscreen;
+}
+
+bool FSdlGLWindow::SetWindowMode(EWindowMode::Type Mode, FIntPoint Resolution, std::string& OutError)
+{
+    int Width = 0;
+    int Height = 0;
+    SDL_GetWindowSize(Window, &Width, &Height);
+    const bool bSizeMatters = Mode != EWindowMode::WindowedFullscreen && Resolution.X > 0 && Resolution.Y > 0;
+    if (Mode == WindowMode && (!bSizeMatters || (Width == Resolution.X && Height == Resolution.Y)))
+    {
+        return true;
+    }
+    int Result = 0;
+    if (Mode == EWindowMode::Fullscreen)
+    {
+        SDL_DisplayMode Wanted{};
+        Wanted.w = Resolution.X;
+        Wanted.h = Resolution.Y;
+        SDL_DisplayMode Closest{};
+        const int Display = SDL_GetWindowDisplayIndex(Window);
+        if (bSizeMatters && SDL_GetClosestDisplayMode(Display < 0 ? 0 : Display, &Wanted, &Closest))
+        {
+            Result = SDL_SetWindowDisplayMode(Window, &Closest);
+        }
+        Result = Result != 0 ? Result : SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN);
+    }
+    else if (Mode == EWindowMode::WindowedFullscreen)
+    {
+        Result = SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    else
+    {
+        Result = SDL_SetWindowFullscreen(Window, 0);
+        if (Result == 0 && bSizeMatters)
+        {
+            SDL_SetWindowSize(Window, Resolution.X, Resolution.Y);
+        }
+    }
+    if (Result != 0)
+    {
+        OutError = Printf("SDL could not change the window mode: %s", SDL_GetError());
+        return false;
+    }
+    WindowMode = Mode;
+    return true;
 }
 
 const char* FSdlGLWindow::GetVideoDriverName() const

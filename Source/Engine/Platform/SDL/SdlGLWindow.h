@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntPoint.h"
+#include "World/GameFramework/WindowMode.h"
 
 #include <memory>
 #include <string>
@@ -42,6 +43,11 @@ public:
     bool SetVSync(bool bEnabled);
     bool IsVSyncActive() const { return bVSyncActive; }
     void SetWindowed(bool bWindowed);
+    // Full screen switches the display to the closest mode SDL has for Resolution; a windowed
+    // window takes Resolution as its size. Asking for what the window already is does nothing.
+    // False with SDL's reason when SDL refuses.
+    bool SetWindowMode(EWindowMode::Type Mode, FIntPoint Resolution, std::string& OutError);
+    EWindowMode::Type GetWindowMode() const { return WindowMode; }
     // Makes the context current on the calling thread (false with SDL's reason); ReleaseContext
     // lets go of it on the calling thread, so another thread may take it.
     bool MakeContextCurrent(std::string& OutError);
@@ -59,4 +65,5 @@ private:
     SDL_Window* Window = nullptr;
     void* Context = nullptr;
     bool bVSyncActive = false;
+    EWindowMode::Type WindowMode = EWindowMode::Windowed;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Math/IntPoint.h"
 
 #include <functional>
 #include <string>
@@ -22,6 +23,9 @@ struct FMonitorInfo
     int32 NativeHeight = 0;
     FPlatformRect DisplayRect;
     bool bIsPrimary = false;
+    // The sizes the display can switch to in full screen, in the order the platform lists them
+    // (a size may repeat, once per refresh rate).
+    std::vector<FIntPoint> FullscreenModes;
 };
 
 // The monitors of the desktop as the platform reports them: none without a platform window

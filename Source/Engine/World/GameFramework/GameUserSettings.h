@@ -3,13 +3,33 @@
 #include "Core/Config/ConfigProperties.h"
 #include "Core/Math/IntPoint.h"
 #include "Object/Object.h"
+#include "World/GameFramework/WindowMode.h"
 
 #include <array>
+#include <vector>
 
-// The engine's own user settings: the screen resolution, the overall scalability level and the
-// resolution scale, kept in "/Script/Engine.GameUserSettings" of the user settings file. The
-// OpenGL back end draws at the window's size whatever they hold; the values are kept, applied and
-// saved so the game's settings screens and low-power mode work against them.
+// The engine's quality groups, each at a level of 0 (low) to 4 (cinematic).
+enum class EScalabilityGroup : uint8
+{
+    ViewDistance,
+    AntiAliasing,
+    PostProcessing,
+    Shadows,
+    GlobalIllumination,
+    Reflections,
+    Textures,
+    VisualEffects,
+    Foliage,
+    Shading,
+};
+inline constexpr int32 NumScalabilityGroups = 10;
+
+// The engine's own user settings: the screen resolution and window mode, vertical sync, the
+// frame-rate limit, the resolution scale and the quality groups, kept in
+// "/Script/Engine.GameUserSettings" of the user settings file. Applying hands the window mode,
+// resolution and vertical sync to the platform's window (GameWindowTarget.h); the OpenGL back end
+// draws at the window's size whatever the rest holds, which is kept, applied and saved so the
+// game's settings screens and low-power mode work against it.
 class UGameUserSettings : public UObject
 {
     DECLARE_CLASS(UGameUserSettings, UObject)
@@ -23,19 +43,41 @@ class UGameUserSettings : public UObject
     FIntPoint GetScreenResolution() const { return ResolutionSize; }
     void SetScreenResolution(FIntPoint Resolution) { ResolutionSize = Resolution; }
     FIntPoint GetLastConfirmedScreenResolution() const { return LastConfirmedResolutionSize; }
+    EWindowMode::Type GetFullscreenMode() const { return EWindowMode::ConvertIntToWindowMode(FullscreenMode); }
+    void SetFullscreenMode(EWindowMode::Type Mode) { FullscreenMode = Mode; }
+    EWindowMode::Type GetLastConfirmedFullscreenMode() const
+    {
+        return EWindowMode::ConvertIntToWindowMode(LastConfirmedFullscreenMode);
+    }
 
-    // 0 (low) .. 4 (cinematic), or -1 when the levels were set one by one.
-    virtual int32 GetOverallScalabilityLevel() const { return OverallScalabilityLevel; }
-    // Out-of-range levels are stored as custom.
+    bool IsVSyncEnabled() const { return bUseVSync; }
+    void SetVSyncEnabled(bool bEnable) { bUseVSync = bEnable; }
+    // Frames a second; 0 for no limit. A negative or non-finite value is ignored.
+    float GetFrameRateLimit() const { return FrameRateLimit; }
+    void SetFrameRateLimit(float NewLimit);
+
+    // The level all groups share, or -1 when they differ.
+    virtual int32 GetOverallScalabilityLevel() const;
+    // Sets every group; a level outside 0..4 leaves them as they are.
     virtual void SetOverallScalabilityLevel(int32 Level);
+    int32 GetScalabilityGroupLevel(EScalabilityGroup Group) const;
+    // Limited to 0..4.
+    void SetScalabilityGroupLevel(EScalabilityGroup Group, int32 Level);
 
     // The scale as a percentage of the screen resolution, with its limits.
     virtual void GetResolutionScaleInformationEx(float& CurrentScaleNormalized, float& CurrentScaleValue,
                                                  float& MinScaleValue, float& MaxScaleValue) const;
     // Limited to the limits; a value that is not a number is ignored.
     virtual void SetResolutionScaleValueEx(float NewScaleValue);
+    // 0 is the lowest scale, 1 the highest; limited to 0..1, a value that is not a number is ignored.
+    float GetResolutionScaleNormalized() const;
+    void SetResolutionScaleNormalized(float NewScaleNormalized);
     float MinResolutionScale = 25.0f;
     float MaxResolutionScale = 100.0f;
+
+    // The distinct full-screen sizes of the primary display in the display's order; false and
+    // empty without a platform (the null back end).
+    bool GetSupportedFullscreenResolutions(std::vector<FIntPoint>& OutResolutions) const;
 
     virtual void ApplySettings(bool bCheckForCommandLineOverrides);
     virtual void ApplyResolutionSettings(bool bCheckForCommandLineOverrides);
@@ -50,11 +92,20 @@ class UGameUserSettings : public UObject
     FIntPoint GetAppliedScreenResolution() const { return AppliedResolutionSize; }
 
 private:
-    std::array<FConfigProperty, 6> GetConfigProperties();
+    static constexpr std::size_t NumConfigProperties = 9 + NumScalabilityGroups;
+    std::array<FConfigProperty, NumConfigProperties> GetConfigProperties();
 
     FIntPoint ResolutionSize{1280, 720};
     FIntPoint LastConfirmedResolutionSize{1280, 720};
     FIntPoint AppliedResolutionSize{0, 0};
-    int32 OverallScalabilityLevel = 3;
+    // Without switches the launcher covers the desktop in a borderless window.
+    int32 FullscreenMode = EWindowMode::WindowedFullscreen;
+    int32 LastConfirmedFullscreenMode = EWindowMode::WindowedFullscreen;
+    // The launcher opens its window with vertical sync.
+    bool bUseVSync = true;
+    float FrameRateLimit = 0.0f;
+    std::array<int32, NumScalabilityGroups> GroupLevels{3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+    // Only read from older files, which kept the one level.
+    int32 SavedOverallScalabilityLevel = CustomScalabilityLevel;
     float ResolutionScaleValue = 100.0f;
 };

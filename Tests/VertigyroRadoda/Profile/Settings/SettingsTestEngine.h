@@ -10,13 +10,26 @@ class UCountingGameUserSettings : public UGameUserSettings
     DECLARE_CLASS(UCountingGameUserSettings, UGameUserSettings)
 
     void ApplyNonResolutionSettings() override { ++NonResolutionApplies; }
+    void ApplyResolutionSettings(bool bCheckForCommandLineOverrides) override
+    {
+        ++ResolutionApplies;
+        Super::ApplyResolutionSettings(bCheckForCommandLineOverrides);
+    }
+    void ConfirmVideoMode() override
+    {
+        ++VideoModeConfirms;
+        Super::ConfirmVideoMode();
+    }
     void SaveSettings() override
     {
         ++Saves;
         Super::SaveSettings();
     }
+    void ResetCounts() { NonResolutionApplies = ResolutionApplies = VideoModeConfirms = Saves = 0; }
 
     int32 NonResolutionApplies = 0;
+    int32 ResolutionApplies = 0;
+    int32 VideoModeConfirms = 0;
     int32 Saves = 0;
 };
 

@@ -182,7 +182,8 @@ TEST(VertigyroSettings, LowPowerStoresTheScalabilityOnceAndGivesItBack)
     const FScopedUserSettingsFile File;
     const FSettingsTestEngine Engine;
     UCountingGameUserSettings* UserSettings = Engine.UserSettings;
-    UserSettings->SetOverallScalabilityLevel(UGameUserSettings::CustomScalabilityLevel);
+    UserSettings->SetScalabilityGroupLevel(EScalabilityGroup::Shadows, 1);
+    ASSERT_EQ(UserSettings->GetOverallScalabilityLevel(), UGameUserSettings::CustomScalabilityLevel);
     UserSettings->MaxResolutionScale = 60.0f;
     UserSettings->MinResolutionScale = 80.0f;
     const FTestWorld World;

@@ -34,6 +34,7 @@ public:
     FText GetText() const { return BoundText.Get(); }
     void SetFont(TAttribute<FSlateFontInfo> InFont) { Font = std::move(InFont); }
     void SetColorAndOpacity(TAttribute<FSlateColor> InColor) { ColorAndOpacity = std::move(InColor); }
+    FSlateColor GetColorAndOpacity() const { return ColorAndOpacity.Get(); }
     void SetShadowOffset(TAttribute<FVector2D> InOffset) { ShadowOffset = std::move(InOffset); }
     void SetShadowColorAndOpacity(TAttribute<FLinearColor> InColor) { ShadowColorAndOpacity = std::move(InColor); }
     void SetWrapTextAt(TAttribute<float> InWidth) { WrapTextAt = std::move(InWidth); }
