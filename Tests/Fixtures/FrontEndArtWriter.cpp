@@ -1,5 +1,6 @@
 #include "Fixtures/FrontEndArtWriter.h"
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ void WriteInCityMenuBitmaps(const FHangarArtFolders& Folders, bool bWithHorizont
     {
         const FBitmapSpec HorizontalThumb[] = {{"SLIDERTH", 14, 26, 180, 30}};
         WriteFramedBitmaps(Folders, HorizontalThumb);
+    }
+    else
+    {
+        // The front-end set has one too.
+        std::filesystem::remove(Folders.InstallFile("BMP/SLIDERTH.BMP"));
     }
 }
 

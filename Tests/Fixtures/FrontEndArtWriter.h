@@ -12,5 +12,6 @@ void WriteFrontEndBitmaps(const FHangarArtFolders& Folders);
 // picture with the rows off.
 void WriteUpscaledMainMenuPictures(const FHangarArtFolders& Folders, int32 LitRowCount = 5);
 // The in-city menus' bitmaps: the play menu, the sound and city settings dialogs, the city
-// slider track and the slider thumbs and track (the horizontal thumb only on request).
+// slider track and the slider thumbs and track (without the horizontal thumb on request, even
+// when the front-end set wrote one).
 void WriteInCityMenuBitmaps(const FHangarArtFolders& Folders, bool bWithHorizontalThumb = true);
