@@ -31,6 +31,7 @@ constexpr size_t MinRootPathLength = 2;
 
 // The HUD's viewport layers; higher ones draw above.
 constexpr int32 DebugPanelLayer = 24;
+constexpr int32 DashboardLayer = 25;
 constexpr int32 TakeoffPromptLayer = 26;
 
 // The prompt stands this far above the dashboard's top.
@@ -118,8 +119,8 @@ bool AVertigyroHelicopterPawn::FlapArtHasBitmaps() const
     return FlapArt && FlapArt->HasOriginalBmpFolder();
 }
 
-// Section: builders. Without their widgets the dashboard, map panel and tool flaps only prepare the
-// art they will draw from; the controller overlay is not built.
+// Section: builders. Without their widgets the map panel and tool flaps only prepare the art they
+// will draw from; the controller overlay is not built.
 
 void AVertigyroHelicopterPawn::BuildHudWidgets()
 {
@@ -133,10 +134,18 @@ void AVertigyroHelicopterPawn::BuildHudWidgets()
 
 void AVertigyroHelicopterPawn::BuildDashboard()
 {
-    if (DashboardRoot || !GetHudViewport() || !PrepareFlapArt())
+    UGameViewportClient* const Viewport = GetHudViewport();
+    if (DashboardRoot || !Viewport || !PrepareFlapArt())
     {
         return;
     }
+    Dashboard = SNew(SVertigyroDashboard)
+                    .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(this))
+                    .Art(TWeakObjectPtr<UVertigyroHangarArt>(FlapArt))
+                    .Scale(GetHudWidgetScale())
+                    .TextScale(GetHudScale());
+    DashboardRoot = MakeAnchoredRoot(HAlign_Right, VAlign_Bottom, FMargin(0.0f), Dashboard);
+    Viewport->AddViewportWidgetContent(DashboardRoot, DashboardLayer);
 }
 
 void AVertigyroHelicopterPawn::BuildMapPanel()
