@@ -1,24 +1,12 @@
 #include "Fixtures/FrontEndArtWriter.h"
 
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
 namespace
 {
-struct FBitmapSpec
-{
-    const char* Name;
-    int32 Width;
-    int32 Height;
-    uint8 Fill;
-    uint8 Frame;
-    // Strips of two halves (unlit, lit) give the right half this index; 0 keeps one field.
-    uint8 LitHalf = 0;
-};
-
-std::vector<uint8> FramedField(const FBitmapSpec& Spec)
+std::vector<uint8> FramedField(const FFramedBitmapSpec& Spec)
 {
     std::vector<uint8> Indices;
     Indices.reserve(static_cast<std::size_t>(Spec.Width) * Spec.Height);
@@ -33,20 +21,20 @@ std::vector<uint8> FramedField(const FBitmapSpec& Spec)
     }
     return Indices;
 }
+} // namespace
 
-void WriteFramedBitmaps(const FHangarArtFolders& Folders, std::span<const FBitmapSpec> Specs)
+void WriteFramedBitmaps(const FHangarArtFolders& Folders, std::span<const FFramedBitmapSpec> Specs)
 {
-    for (const FBitmapSpec& Spec : Specs)
+    for (const FFramedBitmapSpec& Spec : Specs)
     {
         Folders.WriteBitmap(Folders.InstallFile("BMP/" + std::string(Spec.Name) + ".BMP"), Spec.Width, Spec.Height,
                             FramedField(Spec));
     }
 }
-} // namespace
 
 void WriteFrontEndBitmaps(const FHangarArtFolders& Folders)
 {
-    const FBitmapSpec Specs[] = {
+    const FFramedBitmapSpec Specs[] = {
         {"MAIN1", 425, 414, 40, 90},       {"MAIN2", 81, 29, 60, 90},        {"MAIN3", 213, 165, 70, 90},
         {"MAIN4", 120, 312, 110, 20, 130}, {"MAIN5", 78, 297, 120, 20, 130}, {"BUTTON", 300, 28, 150, 30},
         {"MBOX", 465, 353, 200, 100},      {"SKYCOOL", 320, 240, 180, 180},  {"CAREER", 614, 435, 50, 90},
@@ -58,14 +46,14 @@ void WriteFrontEndBitmaps(const FHangarArtFolders& Folders)
 
 void WriteInCityMenuBitmaps(const FHangarArtFolders& Folders, bool bWithHorizontalThumb)
 {
-    const FBitmapSpec Specs[] = {
+    const FFramedBitmapSpec Specs[] = {
         {"PLAYMENU", 343, 433, 40, 90}, {"SOUND", 550, 434, 60, 90},   {"CITYSET", 594, 435, 70, 90},
         {"SLIDCITY", 26, 202, 110, 20}, {"SLIDERTV", 26, 14, 200, 30}, {"SLIDERBH", 192, 32, 120, 20},
     };
     WriteFramedBitmaps(Folders, Specs);
     if (bWithHorizontalThumb)
     {
-        const FBitmapSpec HorizontalThumb[] = {{"SLIDERTH", 14, 26, 180, 30}};
+        const FFramedBitmapSpec HorizontalThumb[] = {{"SLIDERTH", 14, 26, 180, 30}};
         WriteFramedBitmaps(Folders, HorizontalThumb);
     }
     else

@@ -2,6 +2,22 @@
 
 #include "Fixtures/HangarArtFolders.h"
 
+#include <span>
+
+// An original bitmap of the test palette: a field of one index inside a two-pixel frame.
+struct FFramedBitmapSpec
+{
+    const char* Name;
+    int32 Width;
+    int32 Height;
+    uint8 Fill;
+    uint8 Frame;
+    // Strips of two halves (unlit, lit) give the right half this index; 0 keeps one field.
+    uint8 LitHalf = 0;
+};
+// Each as "BMP/<Name>.BMP" of the install.
+void WriteFramedBitmaps(const FHangarArtFolders& Folders, std::span<const FFramedBitmapSpec> Specs);
+
 // The original front-end bitmaps at their original sizes (main menu art MAIN1 to MAIN5, the
 // button strip, the message box, the sky, the career screen and its highlight frames, the dialog of the
 // pickers, the options dialog and the horizontal slider's thumb and track), each a

@@ -4,6 +4,8 @@
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Engine/World/TestEngineOnMap.h"
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/CockpitArtWriter.h"
+#include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/ShippedFontsScope.h"
 #include "Game/VertigyroPlayerController.h"
 #include "Input/Keys.h"
@@ -15,6 +17,7 @@
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SViewport.h"
 #include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Cockpit/SVertigyroDashboard.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameViewportClient.h"
@@ -254,6 +257,48 @@ TEST_F(VertigyroHelicopterHudTest, AScaleChangeRebuildsWhatWasShownAndKeepsAbsen
     Settings->SetHudScale(Settings->HudScale - 0.25f);
     EXPECT_EQ(Pawn->DebugPanelRoot, nullptr);
     EXPECT_NEAR(Pawn->GetHudWidgetScale(), 1.768292f * Settings->HudScale, 1e-6f);
+}
+
+TEST_F(VertigyroHelicopterHudTest, WithTheCockpitArtTheDashboardStandsBottomRightAndFollowsTheHudScale)
+{
+    FHangarArtFolders Folders;
+    WriteCockpitBitmaps(Folders);
+    Pawn->OriginalGameRoot = Folders.InstallRoot();
+    UVertigyroSettings* const Settings = GetVertigyroSettingsForObject(Pawn);
+    ASSERT_NE(Settings, nullptr);
+    Board();
+    ASSERT_NE(Pawn->Dashboard, nullptr);
+    const FOverlaySlot* const Layer = FindViewportSlot(Pawn->DashboardRoot);
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_EQ(Layer->ZOrder, 25);
+    const auto Root = std::static_pointer_cast<SOverlay>(Pawn->DashboardRoot);
+    ASSERT_EQ(Root->GetNumWidgets(), 1);
+    EXPECT_EQ(Root->GetChildAt(0), Pawn->Dashboard);
+    const FOverlaySlot* const Anchor = Root->FindSlot(Pawn->Dashboard);
+    EXPECT_EQ(Anchor->HAlignment, HAlign_Right);
+    EXPECT_EQ(Anchor->VAlignment, VAlign_Bottom);
+    EXPECT_EQ(Anchor->SlotPadding.Get().Left, 0.0f);
+    EXPECT_EQ(Anchor->SlotPadding.Get().Bottom, 0.0f);
+    EXPECT_NEAR(Pawn->Dashboard->GetScale(), 1.768292f * Settings->HudScale, 1e-6f);
+    EXPECT_EQ(Pawn->Dashboard->FindMissionSystemActor(), nullptr);
+    std::vector<std::shared_ptr<SWidget>> Collected;
+    Pawn->CollectHudWidgets(Collected);
+    ASSERT_FALSE(Collected.empty());
+    EXPECT_EQ(Collected.front(), Pawn->Dashboard);
+
+    const std::shared_ptr<SWidget> OldRoot = Pawn->DashboardRoot;
+    Settings->SetHudScale(Settings->HudScale + 0.25f);
+    ASSERT_NE(Pawn->Dashboard, nullptr);
+    EXPECT_EQ(FindViewportSlot(OldRoot), nullptr);
+    EXPECT_EQ(FindViewportSlot(Pawn->DashboardRoot)->ZOrder, 25);
+    EXPECT_NEAR(Pawn->Dashboard->GetScale(), 1.768292f * Settings->HudScale, 1e-6f);
+    EXPECT_NEAR(Pawn->Dashboard->GetTextScale(), Settings->HudScale, 1e-6f);
+
+    const std::shared_ptr<SWidget> Shown = Pawn->DashboardRoot;
+    Pawn->RemoveDashboard();
+    EXPECT_EQ(FindViewportSlot(Shown), nullptr);
+    EXPECT_EQ(Pawn->DashboardRoot, nullptr);
+    EXPECT_EQ(Pawn->Dashboard, nullptr);
 }
 
 TEST_F(VertigyroHelicopterHudTest, PromptNamesTheKeysOfTheDeviceInUse)

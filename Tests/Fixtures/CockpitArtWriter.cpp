@@ -1,0 +1,103 @@
+#include "Fixtures/CockpitArtWriter.h"
+
+#include "Core/Image/PngWriter.h"
+#include "Core/Math/Color.h"
+#include "Fixtures/FrontEndArtWriter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Frames side by side, each its own framed field.
+void WriteFramedStrip(const FHangarArtFolders& Folders, const char* Name, int32 FrameWidth, int32 Height,
+                      std::vector<uint8> Fills, uint8 Frame)
+{
+    const int32 Width = FrameWidth * static_cast<int32>(Fills.size());
+    std::vector<uint8> Indices;
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            const int32 InFrame = X % FrameWidth;
+            const bool bEdge = InFrame < 1 || InFrame >= FrameWidth - 1 || Y < 1 || Y >= Height - 1;
+            Indices.push_back(bEdge ? Frame : Fills[X / FrameWidth]);
+        }
+    }
+    Folders.WriteBitmap(Folders.InstallFile("BMP/" + std::string(Name) + ".BMP"), Width, Height, std::move(Indices));
+}
+
+// A scroll strip whose steps alternate between two fields, so its position shows.
+void WriteSteppedStrip(const FHangarArtFolders& Folders, const char* Name, int32 Width, int32 Height, int32 Step,
+                       bool bAlongX, uint8 First, uint8 Second)
+{
+    std::vector<uint8> Indices;
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            Indices.push_back(((bAlongX ? X : Y) / Step) % 2 == 0 ? First : Second);
+        }
+    }
+    Folders.WriteBitmap(Folders.InstallFile("BMP/" + std::string(Name) + ".BMP"), Width, Height, std::move(Indices));
+}
+
+void WritePicture(const FHangarArtFolders& Folders, const std::string& Name, int32 Width, int32 Height,
+                  const std::function<FColor(int32, int32)>& PixelAt)
+{
+    std::vector<FColor> Pixels;
+    Pixels.reserve(static_cast<std::size_t>(Width) * Height);
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            Pixels.push_back(PixelAt(X, Y));
+        }
+    }
+    const std::string Path = Folders.SlateFile(Name);
+    if (!FPngWriter::WriteBgra8(Path, Width, Height, Pixels))
+    {
+        std::fprintf(stderr, "Test fixture could not write '%s'\n", Path.c_str());
+        std::abort();
+    }
+}
+
+FColor Framed(int32 X, int32 Y, int32 Width, int32 Height, int32 Edge, const FColor& Fill, const FColor& Frame)
+{
+    return X < Edge || Y < Edge || X >= Width - Edge || Y >= Height - Edge ? Frame : Fill;
+}
+} // namespace
+
+void WriteCockpitBitmaps(const FHangarArtFolders& Folders)
+{
+    const FFramedBitmapSpec Panels[] = {{"DASH4", 455, 43, 60, 90}, {"DASH6", 458, 82, 70, 90}};
+    WriteFramedBitmaps(Folders, Panels);
+    // Filled, the edge of the fill, empty; the lamps' first frame is the unlit one.
+    WriteFramedStrip(Folders, "MANAGGE", 5, 13, {150, 200, 30}, 20);
+    WriteFramedStrip(Folders, "DAMAGE", 15, 14, {100, 180, 230}, 20);
+    WriteSteppedStrip(Folders, "ALTNUMBR", 8, 99, 9, false, 200, 30);
+    WriteSteppedStrip(Folders, "COMPASS1", 160, 16, 10, true, 200, 30);
+    // A bar up from the pivot, pixel (24, 282), to the tip, over a clear picture.
+    WritePicture(Folders, "gauge-needle.png", 47, 350,
+                 [](int32 X, int32 Y)
+                 {
+                     const bool bBar = X >= 20 && X <= 28 && Y >= 10 && Y <= 300;
+                     return bBar ? FColor(240, 40, 40, 255) : FColor(0, 0, 0, 0);
+                 });
+}
+
+void WriteUpscaledDashboardPictures(const FHangarArtFolders& Folders)
+{
+    WritePicture(Folders, "DASH6-plus-DASH4-upscaled.png", 916, 250,
+                 [](int32 X, int32 Y)
+                 { return Framed(X, Y, 916, 250, 4, FColor(40, 70, 110, 255), FColor(200, 200, 220, 255)); });
+    WritePicture(Folders, "altimeter-indicator-400h.png", 30, 400,
+                 [](int32, int32 Y)
+                 { return (Y / 36) % 2 == 0 ? FColor(250, 250, 250, 255) : FColor(20, 20, 20, 255); });
+    WritePicture(Folders, "compass-indicator-512w.png", 512, 51,
+                 [](int32 X, int32)
+                 { return (X / 32) % 2 == 0 ? FColor(250, 230, 120, 255) : FColor(20, 20, 20, 255); });
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Fixtures/HangarArtFolders.h"
+
+// The cockpit's original bitmaps at their original sizes (the dashboard's upper strip DASH4 and
+// lower panel DASH6, the points cells MANAGGE, the damage lamps DAMAGE, the altimeter digits
+// ALTNUMBR and the compass COMPASS1), each a framed field of the test palette whose frames and
+// steps can be told apart, and the needle picture, which exists only as a PNG.
+void WriteCockpitBitmaps(const FHangarArtFolders& Folders);
+// The upscaled panel, altimeter and compass pictures.
+void WriteUpscaledDashboardPictures(const FHangarArtFolders& Folders);
