@@ -1,12 +1,18 @@
 // The cockpit HUD of a pilot in the cockpit view, laid out, painted and batched each frame at
-// 1920 x 1080: the debug panel, the take-off prompt (its text asked every paint), the crosshair and
-// the megaphone strip kept scrolling. The time per iteration is one frame; the counters give the
-// draw calls the batcher made.
+// 1920 x 1080: the dashboard on the fixture's cockpit art with every gauge, lamp, the money and the
+// points changing each frame, the debug panel, the take-off prompt (its text asked every paint),
+// the crosshair and the megaphone strip kept scrolling. BM_CockpitDashboardFrame draws the dashboard
+// alone. The time per iteration is one frame; the counters give the draw calls the batcher made.
 
 #include "Engine/World/TestEngineOnMap.h"
+#include "Fixtures/CockpitArtWriter.h"
+#include "Fixtures/HangarArtFolders.h"
+#include "Fixtures/MissionCareerCity.h"
 #include "Fixtures/ShippedFontsScope.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Input/NullInputBackend.h"
+#include "Missions/VertigyroMissionSystemActor.h"
+#include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Notifications/SProgressBar.h"
 #include "Slate/Widgets/Text/STextBlock.h"
@@ -26,9 +32,24 @@ namespace
 constexpr int32 FramesBetweenMessageChanges = 90;
 constexpr double FrameSeconds = 1.0 / 60.0;
 
-void BM_CockpitHudFrame(benchmark::State& State)
+// Every value the dashboard shows moves a little each frame.
+void ChangeDashboardValues(AVertigyroHelicopterPawn& Pawn, AVertigyroMissionSystemActor& Missions, int64 Frame)
+{
+    const int32 Step = static_cast<int32>(Frame % 600);
+    Pawn.CurrentFuelGallons = static_cast<float>(Step) / 6.0f;
+    Pawn.CurrentDamage = static_cast<float>(Step);
+    Pawn.FlightState.Altitude = Step * 2 * FixedOne;
+    Pawn.FlightState.GroundSpeed = (Step / 2) * FixedOne;
+    Pawn.SetActorRotation(FRotator(0.0, Step * 0.6, 0.0));
+    Missions.Director.Money = 12345 + Step;
+    Missions.Director.Points = Step * 4;
+}
+
+void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
 {
     FShippedFontsScope Fonts;
+    FHangarArtFolders Folders;
+    WriteCockpitBitmaps(Folders);
     FNullInputBackend Backend;
     SetInputBackend(&Backend);
     FSlateApplication::Create();
@@ -42,8 +63,14 @@ void BM_CockpitHudFrame(benchmark::State& State)
     UGameViewportClient* const Client = GEngine->GameViewport;
     Client->CreateViewportWindow(FVector2D(1920.0, 1080.0));
     UWorld* const World = GEngine->GetGameWorld();
+    AVertigyroMissionSystemActor* const Missions = World->SpawnActor<AVertigyroMissionSystemActor>();
+    Missions->SessionMode = EVertigyroMissionSessionMode::CityJobs;
+    Missions->Director.CareerCities = {MakeCareerCityParams(0, {}, 2000)};
     AVertigyroHelicopterPawn* const Pawn = World->SpawnActor<AVertigyroHelicopterPawn>();
-    Pawn->bShowHelicopterDebugPanel = true;
+    Pawn->OriginalGameRoot = Folders.InstallRoot();
+    Pawn->HelicopterTuning.FuelGallons = 100.0f;
+    Pawn->HelicopterTuning.MaxDamage = 600;
+    Pawn->bShowHelicopterDebugPanel = bWholeHud;
     Pawn->EnterHelicopter(World->GetFirstPlayerController(), false);
     Pawn->SetCameraMode(EVertigyroCameraMode::Cockpit);
     Pawn->ResetCamera();
@@ -51,25 +78,38 @@ void BM_CockpitHudFrame(benchmark::State& State)
     {
         GEngine->Tick(static_cast<float>(FrameSeconds));
     }
-    Pawn->DebugWaterText->SetText(FText::FromString("Bucket water 62% (930 / 1500 lb)"));
-    Pawn->DebugToolText->SetText(FText::FromString("Tool: Water Bucket [CAREER]\nWinch: raised\nNo notice"));
-    Pawn->DebugWaterBar->SetPercent(0.62f);
-    Pawn->ShowTakeoffPrompt();
+    if (!Pawn->Dashboard)
+    {
+        State.SkipWithError("the dashboard was not built");
+        return;
+    }
     double Now = 0.0;
     const auto Carousel = SNew(SVertigyroMegaphoneCarousel);
     Carousel->SetClockForTesting([&Now] { return Now; });
-    Client->AddViewportWidgetContent(Carousel, 28);
+    if (bWholeHud)
+    {
+        Pawn->DebugWaterText->SetText(FText::FromString("Bucket water 62% (930 / 1500 lb)"));
+        Pawn->DebugToolText->SetText(FText::FromString("Tool: Water Bucket [CAREER]\nWinch: raised\nNo notice"));
+        Pawn->DebugWaterBar->SetPercent(0.62f);
+        Pawn->ShowTakeoffPrompt();
+        Client->AddViewportWidgetContent(Carousel, 28);
+    }
+    else
+    {
+        Pawn->RemoveCrosshairWidget();
+    }
 
     FSlateApplication& Application = FSlateApplication::Get();
     Application.TickAndDrawWidgets();
     int64 Frame = 0;
     for (auto _ : State)
     {
-        if (Frame % FramesBetweenMessageChanges == 0)
+        if (bWholeHud && Frame % FramesBetweenMessageChanges == 0)
         {
             const uint8 From = static_cast<uint8>(Frame / FramesBetweenMessageChanges % 5);
             Carousel->ScrollTo(From, static_cast<uint8>((From + 1) % 5));
         }
+        ChangeDashboardValues(*Pawn, *Missions, Frame);
         ++Frame;
         Now += FrameSeconds;
         Application.Tick(static_cast<float>(FrameSeconds));
@@ -79,10 +119,24 @@ void BM_CockpitHudFrame(benchmark::State& State)
     State.counters["draw_calls"] = Batched.GetNumDrawCalls();
     State.counters["elements"] =
         static_cast<double>(Application.GetLastElementLists().front().GetDrawElements().size());
-    Client->RemoveViewportWidgetContent(Carousel);
+    if (bWholeHud)
+    {
+        Client->RemoveViewportWidgetContent(Carousel);
+    }
     Engine.Stop();
     FSlateApplication::Shutdown();
     SetInputBackend(nullptr);
 }
+
+void BM_CockpitHudFrame(benchmark::State& State)
+{
+    RunCockpitFrames(State, true);
+}
 BENCHMARK(BM_CockpitHudFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+void BM_CockpitDashboardFrame(benchmark::State& State)
+{
+    RunCockpitFrames(State, false);
+}
+BENCHMARK(BM_CockpitDashboardFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
 } // namespace
