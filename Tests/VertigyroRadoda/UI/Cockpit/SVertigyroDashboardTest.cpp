@@ -264,7 +264,8 @@ TEST_F(SVertigyroDashboardTest, CompassReadsTheYawAsATurnOfOneHundredTwentyStrip
     {
         SCOPED_TRACE(Case.Yaw);
         Pawn->SetActorRotation(FRotator(0.0, Case.Yaw, 0.0));
-        const std::vector<const FSlateDrawElement*> Copies = ElementsOf(Paint(Dashboard), Compass);
+        const FSlateWindowElementList List = Paint(Dashboard);
+        const std::vector<const FSlateDrawElement*> Copies = ElementsOf(List, Compass);
         ASSERT_EQ(Copies.size(), Case.Lefts.size());
         const double WindowLeft = StripLeft + 402.0;
         for (std::size_t Copy = 0; Copy < Copies.size(); ++Copy)
