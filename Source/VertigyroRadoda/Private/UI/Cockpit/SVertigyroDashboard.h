@@ -76,12 +76,9 @@ private:
     float TextScale = 1.0f;
     bool bHasUpscaledDash = false;
     bool bHasUpscaledAltimeter = false;
-    // Filled in by the seat rebuild.
-    int32 LastSeatCount = 0;
-    int32 LastPassengerCount = 0;
+    // The seat well, sized for one row of seats until the seats fill it.
     std::shared_ptr<SConstraintCanvas> SeatCanvas;
     std::shared_ptr<SBox> SeatBox;
-    std::shared_ptr<FSlateBrush> SeatFrameBrush;
     // The three frames of a points-bar cell: filled, the edge of the fill, empty.
     std::array<const FSlateBrush*, 3> PointsCellBrushes{};
     // The first live one found, while it lives: it stays the first.
