@@ -1,21 +1,18 @@
 // The in-city pages on the fixture art at 1920 x 1080: the play menu, the sound dialog and the
 // city settings. One iteration is a frame of the page (layout, paint and batching) after a step:
 // the lit row moves on the play menu, a slider steps on the dialogs (its value label shown on the
-// city settings). "us_per_frame" is the time per frame in microseconds.
+// city settings).
 
 #include "Slate/Input/Events.h"
-#include "Slate/Rendering/ElementBatcher.h"
 #include "UI/InCity/SVertigyroCitySettings.h"
 #include "UI/InCity/SVertigyroSettingsMenu.h"
 #include "UI/InCity/SVertigyroSoundSettings.h"
 #include "UI/Menu/SVertigyroCheckupMenu.h"
 
 #include "FrontEndBenchStage.h"
-#include "PerItemTiming.h"
+#include "PageFrameTiming.h"
 
 #include <benchmark/benchmark.h>
-
-#include <functional>
 
 namespace
 {
@@ -33,26 +30,6 @@ struct FSliderSweep
         Slider.ApplyAnalogInput(FVector2D(Direction, -Direction));
     }
 };
-
-void RunPageFrames(benchmark::State& State, const std::shared_ptr<SWidget>& Page, const std::function<void()>& Step)
-{
-    const FVector2D Size(1920, 1080);
-    FSlateWindowElementList List;
-    FSlateBatchedWindow Batched;
-    FSlateElementBatcher Batcher;
-    TimeCalls(State, "us_per_frame", MicrosecondsPerSecond,
-              [&]
-              {
-                  Step();
-                  Page->Tick(Page->GetCachedGeometry(), 0.0, 1.0f / 60.0f);
-                  List.Reset(Size);
-                  FSlateApplication::PaintWidget(Page, Size, 1.0f, List);
-                  Batcher.BatchWindow(List, Batched);
-                  benchmark::DoNotOptimize(Batched.Vertices.data());
-              });
-    State.counters["elements"] = static_cast<double>(List.GetDrawElements().size());
-    State.counters["draw_calls"] = Batched.GetNumDrawCalls();
-}
 
 void BM_InCityPlayMenuFrame(benchmark::State& State)
 {

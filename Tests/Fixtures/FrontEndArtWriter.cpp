@@ -49,6 +49,7 @@ void WriteInCityMenuBitmaps(const FHangarArtFolders& Folders, bool bWithHorizont
     const FFramedBitmapSpec Specs[] = {
         {"PLAYMENU", 343, 433, 40, 90}, {"SOUND", 550, 434, 60, 90},   {"CITYSET", 594, 435, 70, 90},
         {"SLIDCITY", 26, 202, 110, 20}, {"SLIDERTV", 26, 14, 200, 30}, {"SLIDERBH", 192, 32, 120, 20},
+        {"INPUT", 594, 435, 80, 90},
     };
     WriteFramedBitmaps(Folders, Specs);
     if (bWithHorizontalThumb)

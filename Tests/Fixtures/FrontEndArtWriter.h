@@ -27,7 +27,7 @@ void WriteFrontEndBitmaps(const FHangarArtFolders& Folders);
 // The five lit-row pictures of the upscaled main menu from row 1 up to LitRowCount, and the
 // picture with the rows off.
 void WriteUpscaledMainMenuPictures(const FHangarArtFolders& Folders, int32 LitRowCount = 5);
-// The in-city menus' bitmaps: the play menu, the sound and city settings dialogs, the city
+// The in-city menus' bitmaps: the play menu, the sound, city and control settings, the city
 // slider track and the slider thumbs and track (without the horizontal thumb on request, even
 // when the front-end set wrote one).
 void WriteInCityMenuBitmaps(const FHangarArtFolders& Folders, bool bWithHorizontalThumb = true);

@@ -133,6 +133,23 @@ bool WriteFigureAdjustmentsSeeds(const std::string& Folder)
            WriteSeed(Folder, "FuzzFigureAdjustments", "invalid.json", ToBytes(Invalid));
 }
 
+// The shipped bindings whole and cut off in the middle of a value.
+bool WriteDefaultInputMappingsSeeds(const std::string& Folder)
+{
+    std::string Shipped;
+    std::string Error;
+    if (!FFileHelper::LoadFileToString(Shipped, FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultInput.ini"),
+                                       &Error))
+    {
+        std::fprintf(stderr, "%s\n", Error.c_str());
+        return false;
+    }
+    const std::size_t Cut = Shipped.find("Scale=", Shipped.size() / 2);
+    return WriteSeed(Folder, "FuzzDefaultInputMappings", "shipped.ini", ToBytes(Shipped)) &&
+           WriteSeed(Folder, "FuzzDefaultInputMappings", "cut.ini",
+                     ToBytes(Shipped.substr(0, Cut == std::string::npos ? Shipped.size() / 2 : Cut + 3)));
+}
+
 // The readers whose writers keep their own seed list.
 bool WriteListedSeeds(const std::string& Folder, const std::string& Target,
                       const std::vector<std::pair<std::string, std::vector<uint8>>>& Seeds)
@@ -190,17 +207,18 @@ int main(int ArgumentCount, char** Arguments)
         return 2;
     }
     const std::string Folder = Arguments[1];
-    const bool bWritten =
-        WriteCityFileSeeds(Folder) && WriteTweakFileSeeds(Folder) &&
-        WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
-        WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
-        WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
-        WriteMissionDirectorStateSeeds(Folder) &&
-        WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
-        WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
-        WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
-        WriteFigureAdjustmentsSeeds(Folder) &&
-        WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) && WriteSlatePngSeeds(Folder) &&
-        WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder);
+    const bool bWritten = WriteCityFileSeeds(Folder) && WriteTweakFileSeeds(Folder) &&
+                          WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
+                          WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
+                          WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
+                          WriteMissionDirectorStateSeeds(Folder) &&
+                          WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
+                          WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
+                          WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
+                          WriteFigureAdjustmentsSeeds(Folder) &&
+                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) &&
+                          WriteSlatePngSeeds(Folder) &&
+                          WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) &&
+                          WriteParticleStateSeeds(Folder) && WriteDefaultInputMappingsSeeds(Folder);
     return bWritten ? 0 : 1;
 }

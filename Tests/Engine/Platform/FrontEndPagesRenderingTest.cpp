@@ -3,6 +3,7 @@
 #include "Engine/Platform/OffscreenRendering.h"
 
 #include "Core/Files/Paths.h"
+#include "Engine/Input/ScopedInputSettings.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/FrontEndArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"
@@ -24,6 +25,7 @@
 #include "UI/FrontEnd/SVertigyroMainMenu.h"
 #include "UI/FrontEnd/SVertigyroMessageBox.h"
 #include "UI/InCity/SVertigyroCitySettings.h"
+#include "UI/InCity/SVertigyroControlSettings.h"
 #include "UI/InCity/SVertigyroGraphicsSettings.h"
 #include "UI/InCity/SVertigyroSettingsMenu.h"
 #include "UI/InCity/SVertigyroSoundSettings.h"
@@ -371,6 +373,22 @@ TEST_F(FrontEndPagesRenderingTest, InCityPagesMatchTheirPictures)
     };
     const auto CityPage = [&City](UVertigyroHangarArt* PageArt) -> std::shared_ptr<SWidget>
     { return SNew(SVertigyroCitySettings).Art(PageArt).Values(City); };
+    // Interact and Collective Up share the space bar; Search Light waits for a key.
+    FScopedInputSettings Input;
+    Input.Settings.AddActionMapping({"VertigyroInteract", EKeys::SpaceBar}, false);
+    Input.Settings.AddActionMapping({"VertigyroSearchLight", EKeys::H}, false);
+    Input.Settings.AddActionMapping({"VertigyroCycleCamera", EKeys::V}, false);
+    Input.Settings.AddAxisMapping({"VertigyroCollective", EKeys::SpaceBar, 1.0f}, false);
+    Input.Settings.AddAxisMapping({"VertigyroCollective", EKeys::C, -1.0f}, false);
+    Input.Settings.AddAxisMapping({"VertigyroPitch", EKeys::W, 1.0f}, false);
+    Input.Settings.AddAxisMapping({"VertigyroPitch", EKeys::S, -1.0f}, false);
+    Input.Settings.AddAxisMapping({"VertigyroControllerRightTrigger", EKeys::Gamepad_RightTriggerAxis, 1.0f}, false);
+    const auto ControlsPage = [](UVertigyroHangarArt* PageArt) -> std::shared_ptr<SWidget>
+    {
+        const std::shared_ptr<SVertigyroControlSettings> Page = SNew(SVertigyroControlSettings).Art(PageArt);
+        Page->HandleRowDoubleClicked(Page->GetRowItems()[1]);
+        return Page;
+    };
 
     struct FPage
     {
@@ -388,6 +406,8 @@ TEST_F(FrontEndPagesRenderingTest, InCityPagesMatchTheirPictures)
         {"InCitySoundSettingsNoArt", SoundPage, NoArt, 100, 100, 60},
         {"InCityCitySettings", CityPage, Art, 40, 200, 70},
         {"InCityCitySettingsNoArt", CityPage, NoArt, 40, 200, 70},
+        {"InCityControlSettings", ControlsPage, Art, 40, 300, 80},
+        {"InCityControlSettingsNoArt", ControlsPage, NoArt, 40, 300, 80},
     };
     for (const FPage& Page : Pages)
     {

@@ -44,3 +44,8 @@ bool IsWideControl(char32_t Codepoint)
 {
     return iswcntrl_l(ToWide(Codepoint), GetUtf8Locale()) != 0;
 }
+
+bool IsWideUpper(char32_t Codepoint)
+{
+    return iswupper_l(ToWide(Codepoint), GetUtf8Locale()) != 0;
+}

@@ -7,3 +7,4 @@
 bool IsWideAlphaNumeric(char32_t Codepoint);
 bool IsWideWhitespace(char32_t Codepoint);
 bool IsWideControl(char32_t Codepoint);
+bool IsWideUpper(char32_t Codepoint);

@@ -73,6 +73,11 @@ public:
         }
     }
     void RequestScrollIntoView(const ItemType& Item) { PendingScrollItem = Item; }
+    void ScrollToTop()
+    {
+        PendingScrollItem.reset();
+        ScrollBox->ScrollToStart();
+    }
     std::shared_ptr<ITableRow> WidgetFromItem(const ItemType& Item) const
     {
         const int32 Index = IndexOf(Item);
