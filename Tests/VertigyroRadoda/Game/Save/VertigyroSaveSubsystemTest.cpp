@@ -153,6 +153,19 @@ TEST_F(VertigyroSaveSubsystemTest, ListsValidSavesNewestFirstAndSkipsTheRest)
     EXPECT_EQ(Error, "The saved-game file could not be read.");
 }
 
+TEST_F(VertigyroSaveSubsystemTest, NamesDifferingInAsciiCaseShareTheirFile)
+{
+    const std::string Lower = VertigyroSaveSlots::MakeSaveSlotName(EVertigyroSessionKind::Career, "abc");
+    const std::string Upper = VertigyroSaveSlots::MakeSaveSlotName(EVertigyroSessionKind::Career, "ABC");
+    WriteSave(Lower, EVertigyroSessionKind::Career);
+    WriteSave(Upper, EVertigyroSessionKind::Career, [](UVertigyroSaveGame& S) { S.Cash = 7; });
+    std::vector<FVertigyroSaveSummary> Rows;
+    Saves->ListSaveGames(1, Rows);
+    ASSERT_EQ(Rows.size(), 1u);
+    EXPECT_EQ(Rows[0].SlotName, Lower);
+    EXPECT_EQ(Rows[0].Cash, 7) << "the later save overwrote the earlier";
+}
+
 TEST_F(VertigyroSaveSubsystemTest, LoadingStartsTheSavedCityWithTheSavePending)
 {
     WriteSave("Vertigyro_C_run", EVertigyroSessionKind::Career);
