@@ -48,7 +48,9 @@ void SerializeName(FArchive& Ar, FName& Value)
     }
 }
 
-template <typename T> void SerializeCapped(FArchive& Ar, std::vector<T>& Array, int32 MaxCount)
+// MinBytes is the smallest encoding of one element, so a count never allocates past the input.
+template <typename T>
+void SerializeCapped(FArchive& Ar, std::vector<T>& Array, int32 MaxCount, int64 MinBytes = MinSerializedBytes<T>())
 {
     int64 Count = 0;
     if (Ar.IsLoading() && (!PeekCount(Ar, Count) || Count > MaxCount))
@@ -57,8 +59,12 @@ template <typename T> void SerializeCapped(FArchive& Ar, std::vector<T>& Array, 
         Ar.SetError();
         return;
     }
-    Ar << Array;
+    SerializeArray(Ar, Array, MinBytes);
 }
+
+// Text length, type mask, seconds, kind; type, identity length, record count.
+constexpr int64 MinCareerLogEntryBytes = 4 + 4 + 4 + 1;
+constexpr int64 MinParkedAircraftBytes = 4 + 4 + 4;
 
 template <typename EnumType> void SerializeEnum(FArchive& Ar, EnumType& Value, uint8 Last)
 {
@@ -115,7 +121,7 @@ void UVertigyroSaveGame::Serialize(FArchive& Ar)
     Ar << StaticTimeOfDayHours << DayRealMinutes << NightRealMinutes;
     Ar << OwnedHelicopterMask;
     SerializeCapped(Ar, HelicopterDepreciation, MaxHelicopterDepreciation);
-    SerializeCapped(Ar, CareerLog, MaxCareerLogEntries);
+    SerializeCapped(Ar, CareerLog, MaxCareerLogEntries, MinCareerLogEntryBytes);
     Ar << bHasAircraftState << ActiveHelicopterTypeIndex << CareerEquipmentMask << CareerTearGasRounds;
     Ar << SelectedToolIndex << FuelFraction << DamageFraction;
     Ar << bHasRuntimeWorldState;
@@ -124,8 +130,8 @@ void UVertigyroSaveGame::Serialize(FArchive& Ar)
     SerializeCapped(Ar, AmbientVehicleRuntimeState, MaxAmbientStateBytes);
     SerializeCapped(Ar, AircraftRuntimeState, MaxAircraftStateBytes);
     SerializeName(Ar, ActiveAircraftIdentity);
-    SerializeCapped(Ar, ParkedAircraft, MaxParkedAircraft);
-    SerializeCapped(Ar, DemolishedBuildingOrigins, MaxDemolishedBuildings);
+    SerializeCapped(Ar, ParkedAircraft, MaxParkedAircraft, MinParkedAircraftBytes);
+    SerializeCapped(Ar, DemolishedBuildingOrigins, MaxDemolishedBuildings, 2 * sizeof(int32));
     Ar << bPlayerWasInHelicopter << bHasOnFootTransform << OnFootTransform;
     SerializeCapped(Ar, OnFootRuntimeState, MaxOnFootStateBytes);
     if (Ar.IsLoading() && !Ar.AtEnd())
