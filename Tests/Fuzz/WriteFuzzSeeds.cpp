@@ -4,6 +4,7 @@
 #include "Fixtures/BurningCity.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/DfFileWriter.h"
+#include "Fixtures/FilledSaveGame.h"
 #include "Fixtures/MediaClipWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
@@ -16,6 +17,8 @@
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Image/PngWriter.h"
+#include "Core/Serialization/MemoryWriter.h"
+#include "Game/Save/VertigyroSaveGame.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -197,6 +200,27 @@ bool WriteSlatePngSeeds(const std::string& Folder)
     Padded.insert(Found - 4, std::begin(EmptyImageData), std::end(EmptyImageData));
     return WriteSeed(Folder, "FuzzSlatePng", "empty-first-idat.png", Padded);
 }
+// Saved games' fields: a new object, a career and a user save, and a first-version one.
+bool WriteSaveGameSeeds(const std::string& Folder)
+{
+    const auto Payload = [](UVertigyroSaveGame* Save)
+    {
+        std::vector<uint8> Bytes;
+        FMemoryWriter Writer(Bytes, true);
+        Save->Serialize(Writer);
+        Save->ConditionalBeginDestroy();
+        return Bytes;
+    };
+    UVertigyroSaveGame* const FirstVersion = MakeFilledSaveGame(EVertigyroSessionKind::Career);
+    FirstVersion->FormatVersion = 1;
+    FirstVersion->bHasTimeOfDayState = false;
+    FirstVersion->bHasRuntimeWorldState = false;
+    return WriteSeed(Folder, "FuzzSaveGame", "default.bin", Payload(NewObject<UVertigyroSaveGame>())) &&
+           WriteSeed(Folder, "FuzzSaveGame", "career.bin",
+                     Payload(MakeFilledSaveGame(EVertigyroSessionKind::Career))) &&
+           WriteSeed(Folder, "FuzzSaveGame", "user.bin", Payload(MakeFilledSaveGame(EVertigyroSessionKind::User))) &&
+           WriteSeed(Folder, "FuzzSaveGame", "version1.bin", Payload(FirstVersion));
+}
 } // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -207,18 +231,18 @@ int main(int ArgumentCount, char** Arguments)
         return 2;
     }
     const std::string Folder = Arguments[1];
-    const bool bWritten = WriteCityFileSeeds(Folder) && WriteTweakFileSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
-                          WriteMissionDirectorStateSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
-                          WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
-                          WriteFigureAdjustmentsSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) &&
-                          WriteSlatePngSeeds(Folder) &&
-                          WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) &&
-                          WriteParticleStateSeeds(Folder) && WriteDefaultInputMappingsSeeds(Folder);
+    const bool bWritten =
+        WriteCityFileSeeds(Folder) && WriteTweakFileSeeds(Folder) &&
+        WriteListedSeeds(Folder, "FuzzQuorlMeshFile", FQuorlMeshFileWriter::MakeFuzzSeeds()) &&
+        WriteListedSeeds(Folder, "FuzzQuorlCompositeBitmap", FQuorlBitmapWriter::MakeFuzzSeeds()) &&
+        WriteListedSeeds(Folder, "FuzzWindowsBitmap", FWindowsBitmapWriter::MakeFuzzSeeds()) &&
+        WriteMissionDirectorStateSeeds(Folder) &&
+        WriteListedSeeds(Folder, "FuzzPeopleDf", FDfFileWriter::MakePeopleFuzzSeeds()) &&
+        WriteListedSeeds(Folder, "FuzzPrivAnimDf", FDfFileWriter::MakePrivAnimFuzzSeeds()) &&
+        WriteListedSeeds(Folder, "FuzzPeopleBehavior", FBehaviorFuzzInput::MakeFuzzSeeds()) &&
+        WriteFigureAdjustmentsSeeds(Folder) &&
+        WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) && WriteSlatePngSeeds(Folder) &&
+        WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder) &&
+        WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -3,11 +3,11 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
+#include "Core/Misc/Crc.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Core/Strings/Printf.h"
 
-#include <array>
 #include <cstring>
 
 IMPLEMENT_CLASS(USaveGame);
@@ -15,31 +15,6 @@ IMPLEMENT_CLASS(USaveGame);
 namespace
 {
 constexpr char Magic[8] = {'V', 'R', 'S', 'A', 'V', 'E', 'G', '\0'};
-
-// CRC-32 (IEEE 802.3, reflected, as zlib computes it).
-uint32 Crc32(const uint8* Data, std::size_t Length)
-{
-    static const std::array<uint32, 256> Table = []
-    {
-        std::array<uint32, 256> Result{};
-        for (uint32 Index = 0; Index < 256; ++Index)
-        {
-            uint32 Value = Index;
-            for (int Bit = 0; Bit < 8; ++Bit)
-            {
-                Value = (Value & 1u) ? (Value >> 1) ^ 0xEDB88320u : Value >> 1;
-            }
-            Result[Index] = Value;
-        }
-        return Result;
-    }();
-    uint32 Crc = 0xFFFFFFFFu;
-    for (std::size_t Index = 0; Index < Length; ++Index)
-    {
-        Crc = Table[(Crc ^ Data[Index]) & 0xFFu] ^ (Crc >> 8);
-    }
-    return Crc ^ 0xFFFFFFFFu;
-}
 
 void SetError(std::string* OutError, std::string Message)
 {
@@ -133,7 +108,7 @@ bool FSaveGameSlots::SaveToMemory(USaveGame* SaveGame, std::vector<uint8>& OutBy
     {
         Writer.Serialize(Payload.data(), static_cast<int64>(Payload.size()));
     }
-    uint32 Checksum = Crc32(OutBytes.data(), OutBytes.size());
+    uint32 Checksum = FCrc::MemCrc32(OutBytes.data(), OutBytes.size());
     Writer << Checksum;
     if (Writer.IsError())
     {
@@ -192,7 +167,7 @@ USaveGame* FSaveGameSlots::LoadFromMemory(const std::vector<uint8>& Bytes, const
     {
         return Fail("the file is truncated or has bytes after its payload");
     }
-    if (Crc32(Bytes.data(), ChecksumOffset) != StoredChecksum)
+    if (FCrc::MemCrc32(Bytes.data(), ChecksumOffset) != StoredChecksum)
     {
         return Fail("the checksum does not match (the file is damaged)");
     }

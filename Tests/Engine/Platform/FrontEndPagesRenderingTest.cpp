@@ -5,11 +5,15 @@
 #include "Core/Files/Paths.h"
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Fixtures/CityFileWriter.h"
+#include "Fixtures/FilledSaveGame.h"
 #include "Fixtures/FrontEndArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"
 #include "Fixtures/ScopedEnvironmentVariable.h"
 #include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/TemporaryFolder.h"
+#include "Game/Save/VertigyroSaveGame.h"
+#include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Media/MediaModule.h"
 #include "Media/NullMediaBackend.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
@@ -254,22 +258,32 @@ TEST_F(FrontEndPagesRenderingTest, CareerSelectWithPreviewsAndAFadingHighlight)
 
 namespace
 {
+// Three career saves written to slots of a temporary saved folder, listed as Open Career Game
+// lists them.
 std::vector<FVertigyroSaveSummary> ThreeSaves()
 {
-    std::vector<FVertigyroSaveSummary> Saves;
+    const FTemporaryFolder Folder;
+    const FScopedEnvironmentVariable SavedDir("VERTIGYRO_SAVED_DIR", Folder.File("Saved"));
     const char* const Names[] = {"Downtown", "Night Shift", "Harbor Fires"};
     for (int32 Index = 0; Index < 3; ++Index)
     {
-        FVertigyroSaveSummary Summary;
-        Summary.SlotName = "Slot" + std::to_string(Index);
-        Summary.DisplayName = Names[Index];
-        Summary.CityLabel = "Harbor";
-        Summary.SavedAtUtc = FDateTime(2026, 7, 3 - Index, 9, 5);
-        Summary.Cash = 12500 - 1000 * Index;
-        Summary.Score = 340 + 10 * Index;
-        Saves.push_back(Summary);
+        UVertigyroSaveGame* const Save = MakeFilledSaveGame(EVertigyroSessionKind::Career);
+        Save->DisplayName = Names[Index];
+        Save->CareerCityIndex = 0;
+        Save->SavedAtUtc = FDateTime(2026, 7, 3 - Index, 9, 5);
+        Save->Cash = 12500 - 1000 * Index;
+        Save->Score = 340 + 10 * Index;
+        std::string Error;
+        EXPECT_TRUE(UVertigyroSaveSubsystem::WriteSaveGame(Save, "Vertigyro_C_Slot" + std::to_string(Index), Error))
+            << Error;
+        Save->ConditionalBeginDestroy();
     }
-    return Saves;
+    UVertigyroSaveSubsystem* const Saves = NewObject<UVertigyroSaveSubsystem>();
+    std::vector<FVertigyroSaveSummary> Rows;
+    Saves->ListSaveGames(1, Rows);
+    Saves->ConditionalBeginDestroy();
+    EXPECT_EQ(Rows.size(), 3u);
+    return Rows;
 }
 } // namespace
 

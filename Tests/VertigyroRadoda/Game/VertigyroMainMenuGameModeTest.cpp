@@ -332,10 +332,10 @@ TEST_F(VertigyroMainMenuGameModeTest, MainMenuRowsLeadToTheirPagesAndQuitEndsThe
         EXPECT_EQ(ViewportLayerCount(), 1) << "one page at a time";
         EXPECT_FALSE(GEngine->IsExitRequested());
     }
-    // The saved-game pages only say that there are none yet, and so does a chosen slot.
+    // A slot that is not one of ours is refused with the unreadable-file message.
     GameMode()->OnSavedGameChosen("Slot1");
     EXPECT_EQ(Screen(), EVertigyroFrontEndScreen::Message);
-    EXPECT_EQ(MessageText(), "Saved games are not available yet.");
+    EXPECT_EQ(MessageText(), "The saved-game file could not be read.");
     Key(EKeys::Enter);
     EXPECT_EQ(Screen(), EVertigyroFrontEndScreen::MainMenu);
 

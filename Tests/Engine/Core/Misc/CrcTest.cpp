@@ -22,3 +22,10 @@ TEST(HashCombine, TellsTheOrderAndEveryFieldApart)
     EXPECT_NE(HashCombine(HashCombine(5, 0xFFFFFFFFu), 7), HashCombine(HashCombine(5, 0xFFFFFFFFu), 8));
     EXPECT_EQ(HashCombine(3, 4), HashCombine(3, 4));
 }
+
+TEST(Crc, MemCrc32MatchesTheReflectedIeeeCheckValues)
+{
+    EXPECT_EQ(FCrc::MemCrc32("", 0), 0u);
+    EXPECT_EQ(FCrc::MemCrc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(FCrc::MemCrc32("a", 1), 0xE8B7BE43u);
+}

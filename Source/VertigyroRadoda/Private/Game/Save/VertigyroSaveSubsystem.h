@@ -9,6 +9,7 @@
 #include <vector>
 
 class AVertigyroMissionSystemActor;
+class UObject;
 class UVertigyroSaveGame;
 class UWorld;
 
@@ -21,6 +22,11 @@ class UVertigyroSaveSubsystem : public UGameInstanceSubsystem
 public:
     UVertigyroSaveGame* PendingLoadedGame = nullptr;
     bool bPendingStageOneApplied = false;
+
+    // Through the object's world and game instance; null when either is missing.
+    static UVertigyroSaveSubsystem* Get(const UObject* WorldContextObject);
+    // "Career - <city>" or "User - <city file>" for the session, "Saved Game" without one.
+    static std::string GetCurrentGameLabel(const UObject* WorldContextObject);
 
     // Stage one; false without a pending game.
     bool ApplyPendingToMissionSystem(AVertigyroMissionSystemActor* MissionSystem);
@@ -35,13 +41,29 @@ public:
 
     // Before a new career or user game: no pending game, no career transfer, the default time of day.
     void ClearPendingLoad();
-    // Saved games of a kind (0 any, 1 career, 2 user), newest first. The saved-game format does not
-    // exist yet, so there are none.
+    // The valid saved games of a kind (0 any, 1 career, 2 user), newest first, equal times by name;
+    // unreadable or foreign files are left out without a word.
     void ListSaveGames(uint8 ExpectedKind, std::vector<FVertigyroSaveSummary>& OutSummaries) const;
-    // Makes the slot's game the pending one; false with the reason shown to the player.
+    // Starts the slot's city and makes its game the pending one; false with the reason shown to the
+    // player. The session changes only once the save is read and valid.
     bool LoadGame(const std::string& SlotName, uint8 ExpectedKind, std::string& OutError);
+
+    // Capture the live game and write it: under the player's name, or to the fixed quick or exit
+    // slot of the game's kind. False with the reason shown to the player.
+    bool SaveGameNamed(const UObject* WorldContextObject, const std::string& Name, std::string& OutError);
+    bool QuickSave(const UObject* WorldContextObject, std::string& OutError);
+    bool ExitSave(const UObject* WorldContextObject, std::string& OutError);
+    // The live game as a save named DisplayName; null with the reason when it cannot be taken.
+    UVertigyroSaveGame* CaptureSaveGame(const UObject* WorldContextObject, const std::string& DisplayName,
+                                        std::string& OutError);
+    // Writes a filled save to a slot; an earlier file of the slot stays whole when the write fails.
+    static bool WriteSaveGame(UVertigyroSaveGame* Save, const std::string& SlotName, std::string& OutError);
 
     // Gives up on the pending game: the mission, traffic and ambient actors tick again and the
     // game is forgotten, so a failed restore never leaves the city frozen.
     void ReleasePendingLoad(UWorld* World);
+
+private:
+    bool CaptureAndWrite(const UObject* WorldContextObject, const char* DisplayName,
+                         std::string (*SlotForKind)(EVertigyroSessionKind), std::string& OutError);
 };

@@ -1,0 +1,109 @@
+#include "Game/Save/VertigyroSaveSlots.h"
+
+#include "Core/Misc/Crc.h"
+#include "Core/Strings/Printf.h"
+#include "Core/Strings/Utf.h"
+#include "Game/Save/VertigyroSaveGame.h"
+#include "Profile/Save/VertigyroSaveNames.h"
+#include "World/GameplayStatics.h"
+
+#include <array>
+
+namespace
+{
+bool IsAsciiAlphanumeric(char Character)
+{
+    return (Character >= 'a' && Character <= 'z') || (Character >= 'A' && Character <= 'Z') ||
+           (Character >= '0' && Character <= '9');
+}
+
+std::string ReadablePart(const std::string& CleanedName)
+{
+    std::string Readable;
+    for (const char Character : CleanedName)
+    {
+        // Every byte of a multi-byte character is one to replace; the collapse below makes it one "_".
+        const char Kept = IsAsciiAlphanumeric(Character) ? Character : '_';
+        if (Kept != '_' || Readable.empty() || Readable.back() != '_')
+        {
+            Readable.push_back(Kept);
+        }
+    }
+    const std::size_t First = Readable.find_first_not_of('_');
+    if (First == std::string::npos)
+    {
+        return "Saved_Game";
+    }
+    Readable = Readable.substr(First, Readable.find_last_not_of('_') - First + 1);
+    return Readable.substr(0, VertigyroSaveSlots::MaxReadablePartLength);
+}
+
+const char* KindLetter(EVertigyroSessionKind Kind)
+{
+    return Kind == EVertigyroSessionKind::Career ? "C" : "U";
+}
+} // namespace
+
+uint32 VertigyroSaveSlots::SaveNameChecksum(const std::string& CleanedName)
+{
+    const std::u16string Units = Utf8ToUtf16(CleanedName);
+    std::vector<uint8> Bytes;
+    Bytes.reserve(Units.size() * 4);
+    for (char16_t Unit : Units)
+    {
+        if (Unit >= u'A' && Unit <= u'Z')
+        {
+            Unit = static_cast<char16_t>(Unit - u'A' + u'a');
+        }
+        const std::array<uint8, 4> Little = {static_cast<uint8>(Unit & 0xFFu), static_cast<uint8>(Unit >> 8), 0, 0};
+        Bytes.insert(Bytes.end(), Little.begin(), Little.end());
+    }
+    return FCrc::MemCrc32(Bytes.data(), Bytes.size());
+}
+
+std::string VertigyroSaveSlots::MakeSaveSlotName(EVertigyroSessionKind Kind, const std::string& Name)
+{
+    const std::string Cleaned = VertigyroSaveNames::CleanDisplayName(Name);
+    return Printf("%s%s_%s_%08x", Prefix, KindLetter(Kind), ReadablePart(Cleaned).c_str(), SaveNameChecksum(Cleaned));
+}
+
+std::string VertigyroSaveSlots::QuickSaveSlotName(EVertigyroSessionKind Kind)
+{
+    return Printf("%s%s_QuickSave", Prefix, KindLetter(Kind));
+}
+
+std::string VertigyroSaveSlots::ExitSaveSlotName(EVertigyroSessionKind Kind)
+{
+    return Printf("%s%s_ExitSave", Prefix, KindLetter(Kind));
+}
+
+bool VertigyroSaveSlots::IsSaveSlotName(const std::string& SlotName)
+{
+    if (SlotName.size() > static_cast<std::size_t>(MaxSlotNameLength) || !SlotName.starts_with(Prefix))
+    {
+        return false;
+    }
+    for (const char Character : SlotName)
+    {
+        if (!IsAsciiAlphanumeric(Character) && Character != '_')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+UVertigyroSaveGame* VertigyroSaveSlots::LoadSaveFromSlot(const std::string& SlotName)
+{
+    if (!IsSaveSlotName(SlotName) || !UGameplayStatics::DoesSaveGameExist(SlotName, 0))
+    {
+        return nullptr;
+    }
+    USaveGame* const Loaded = UGameplayStatics::LoadGameFromSlot(SlotName, 0);
+    UVertigyroSaveGame* const Save = Cast<UVertigyroSaveGame>(Loaded);
+    if (!Save && Loaded)
+    {
+        Loaded->ConditionalBeginDestroy();
+    }
+    return Save;
+}
