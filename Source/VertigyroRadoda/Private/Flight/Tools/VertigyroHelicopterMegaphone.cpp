@@ -3,6 +3,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
+#include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
@@ -20,6 +21,11 @@ constexpr int32 MegaphoneMessageCount = static_cast<int32>(EVertigyroMegaphoneMe
 // Past this band the spot is out of the megaphone's reach.
 constexpr int32 MegaphoneMaxBand = 2;
 constexpr int32 MegaphoneSpiralSize = 5;
+
+bool IsBeforeIgnoringCase(const std::string& A, const std::string& B)
+{
+    return CompareIgnoreCase(A, B) < 0;
+}
 } // namespace
 
 bool AVertigyroHelicopterPawn::BroadcastMegaphoneMessage()
@@ -57,6 +63,8 @@ void AVertigyroHelicopterPawn::PlayMegaphoneVoice(int32 Message)
         for (int32 Index = 0; Index < MegaphoneMessageCount; ++Index)
         {
             IFileManager::Get().FindFiles(Names, FPaths::Combine(Folder, Printf("MG_%02d_*.WAV", Index)), true, false);
+            // The install came from a system that lists names ignoring case.
+            std::stable_sort(Names.begin(), Names.end(), IsBeforeIgnoringCase);
             MegaphoneVoiceFiles[Index].clear();
             for (const std::string& Name : Names)
             {

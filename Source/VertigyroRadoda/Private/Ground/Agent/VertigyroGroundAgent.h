@@ -424,7 +424,7 @@ public:
 
     // A pedestrian's answer to a tool or vehicle event; true when it reacted. None reacts until
     // the reactions come.
-    bool ReactToEvent(const FVertigyroReactionEvent& Event)
+    virtual bool ReactToEvent(const FVertigyroReactionEvent& Event)
     {
         (void)Event;
         return false;
