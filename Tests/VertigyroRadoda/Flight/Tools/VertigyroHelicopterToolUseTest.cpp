@@ -1,6 +1,7 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "Core/Logging/LogCapture.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/HelicopterFlightWorld.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
@@ -379,4 +380,26 @@ TEST(VertigyroHelicopterReactions, AgentsOnTheSpiralReactAndABroadcastOutOfReach
     Pawn->SpotlightTarget.Band = 2;
     Pawn->BroadcastMegaphoneMessage();
     EXPECT_EQ(Agents[24]->Reactions, 2) << "the spot's own tile hears it";
+}
+
+TEST_F(VertigyroHelicopterToolUseTest, TearGasTracesEachRefusalAndLaunchForTheRiotLog)
+{
+    FLogCapture Log(/*bMuteStderr=*/true);
+    SetType(JetRanger, "Jet Ranger");
+    Pawn->UseTool(EVertigyroHelicopterTool::TearGas);
+    Pawn->SetCareerEquipmentOwned(EVertigyroHelicopterTool::TearGas, true);
+    Pawn->EquipmentState.CareerTearGasRounds = 2;
+    Pawn->UseTool(EVertigyroHelicopterTool::TearGas);
+    Pawn->ToolCooldownSeconds = 0.25f;
+    Pawn->UseTool(EVertigyroHelicopterTool::TearGas);
+    Pawn->ToolCooldownSeconds = 0.0f;
+    Pawn->EquipmentState.CareerTearGasRounds = 0;
+    Pawn->UseTool(EVertigyroHelicopterTool::TearGas);
+    for (const char* Line :
+         {"TEARGAS refused: the launcher is not fitted (NOEQUIP).",
+          "TEARGAS fired: 1 round(s) left, TGSHWH REFUSED by the audio subsystem.",
+          "TEARGAS refused: reloading (0.25s left).", "TEARGAS refused: no rounds loaded (canister count is 0)."})
+    {
+        EXPECT_EQ(Log.CountContaining(Line), 1) << Line;
+    }
 }
