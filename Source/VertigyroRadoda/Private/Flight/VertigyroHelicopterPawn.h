@@ -777,8 +777,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // Plays the message's next voice file, wrapping; silent without files.
     void PlayMegaphoneVoice(int32 Message);
     // The voice files of each message, scanned on first use and sorted.
-    std::array<std::vector<std::string>, 5> MegaphoneVoiceFiles;
-    std::array<int32, 5> MegaphoneVoiceCursors = {};
+    std::array<std::vector<std::string>, static_cast<size_t>(EVertigyroMegaphoneMessage::Count)> MegaphoneVoiceFiles;
+    std::array<int32, static_cast<size_t>(EVertigyroMegaphoneMessage::Count)> MegaphoneVoiceCursors = {};
     bool bMegaphoneVoicesScanned = false;
     // The agents on the spiral of Size around the event's tile react; the count (0 off the grid).
     int32 ReactAgentsNearTile(const FVertigyroReactionEvent& Event, int32 Size);
