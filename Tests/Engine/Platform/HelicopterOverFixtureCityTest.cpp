@@ -1,3 +1,4 @@
+#include "Engine/Platform/GoldenImage.h"
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 #include "Engine/Platform/RenderTestScenes.h"
@@ -51,6 +52,24 @@ int32 CountLitBy(const FRenderedImage& Lit, const FRenderedImage& Unlit)
     }
     return Count;
 }
+
+// The mean column of the pixels the light brightens; -1 with none.
+double LitColumn(const FRenderedImage& Lit, const FRenderedImage& Unlit)
+{
+    double Sum = 0.0;
+    int32 Count = 0;
+    for (std::size_t Index = 0; Index < Lit.Pixels.size(); ++Index)
+    {
+        const FColor& A = Lit.Pixels[Index];
+        const FColor& B = Unlit.Pixels[Index];
+        if ((A.R + A.G + A.B) - (B.R + B.G + B.B) >= 30)
+        {
+            Sum += static_cast<double>(Index % static_cast<std::size_t>(Lit.Size.X));
+            ++Count;
+        }
+    }
+    return Count > 0 ? Sum / Count : -1.0;
+}
 } // namespace
 
 // The craft hovering 10 m over the town with its search light on, seen from the chase camera: the
@@ -102,4 +121,57 @@ TEST(HelicopterOverFixtureCity, TheSearchLightSpotShowsWithoutBurningOutTheChase
         EXPECT_GE(CountLitBy(Image, Unlit), Pixels / 200) << "the spot does not show";
         EXPECT_LT(CountSaturated(Image), Pixels / 50) << "more than 2 % of the picture burnt out to white";
     }
+}
+
+// At night over the town the spot lies where the spotlight's march found it; aimed to the side
+// as far as it goes, the spot goes with it.
+TEST(HelicopterOverFixtureCity, TheSearchLightFollowsTheSpotlightAim)
+{
+    const FIntPoint Size(640, 480);
+    std::string Reason;
+    const std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(Size.X, Size.Y, Reason);
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    FTestWorld World(false);
+    const FMinimalViewInfo SceneView = BuildFixtureCityNightScene(*World.World);
+    World->BeginPlay();
+    const TActorIterator<AUrbanexCityActor> City(World.World);
+    ASSERT_TRUE(static_cast<bool>(City));
+    const FRotator Heading(0.0, SceneView.Rotation.Yaw, 0.0);
+    FVector Hover = SceneView.Location + Heading.Vector() * 1500.0;
+    float Ground = 0.0f;
+    uint8 Class = 0;
+    ASSERT_TRUE(City->SampleGroundAtLocation(Hover, Ground, Class));
+    Hover.Z = Ground + HoverHeightCm;
+    AVertigyroHelicopterPawn* const Pawn =
+        HelicopterFlightWorld::SpawnFlightPawn(World, Hover - FVector(0.0, 0.0, HoverHeightCm));
+    Pawn->SetActorLocationAndRotation(Hover, Heading);
+    Pawn->SeedFlightStateFromActor();
+    World.Tick(30, 1.0f / 30.0f);
+    ASSERT_TRUE(Pawn->SpotlightTarget.bValid);
+    FMinimalViewInfo View;
+    Pawn->CameraComponent->GetCameraView(0.0f, View);
+
+    const FRenderedImage Ahead = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
+    std::string Message;
+    EXPECT_TRUE(MatchesGoldenImage(Ahead, "HelicopterSearchLight", Message)) << Message;
+
+    Pawn->SpotlightKeyAimHorizontal = 1.0f;
+    for (int32 Frame = 0; Frame < 13; ++Frame)
+    {
+        Pawn->UpdateSpotlight();
+    }
+    ASSERT_EQ(Pawn->SpotAimYaw, 500 * 65536);
+    const FRenderedImage Aside = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
+    SCOPED_TRACE("aimed aside: " + KeepArtifact(Aside, "HelicopterSearchLightAimedAside"));
+    Pawn->SearchLightComponent->SetVisibility(false);
+    const FRenderedImage Unlit = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
+
+    const double AheadColumn = LitColumn(Ahead, Unlit);
+    const double AsideColumn = LitColumn(Aside, Unlit);
+    ASSERT_GE(AheadColumn, 0.0) << "no spot ahead";
+    ASSERT_GE(AsideColumn, 0.0) << "no spot aside";
+    EXPECT_GT(AsideColumn - AheadColumn, Size.X / 20.0) << "aimed right, the spot moves right in the picture";
 }

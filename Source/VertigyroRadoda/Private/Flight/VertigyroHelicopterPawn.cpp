@@ -61,6 +61,7 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     CameraGroundProbeParams = FCollisionQueryParams(FName("VertigyroCameraGroundProbe"), false, this);
     CameraAvoidanceProbeParams = FCollisionQueryParams(FName("VertigyroCameraAvoidanceProbe"), false, this);
     CameraPullInProbeParams = FCollisionQueryParams(FName("VertigyroCameraPullInProbe"), false, this);
+    SpotlightMarchParams = FCollisionQueryParams(FName("VertigyroSpotlightMarch"), false, this);
     UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, BuiltInAssetPaths::CubeMesh);
     UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, BuiltInAssetPaths::CylinderMesh);
     UMaterialInterface* BlackUnlit = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::BlackUnlitMaterial);

@@ -19,6 +19,7 @@
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Registry/VertigyroHelicopterTools.h"
 #include "Flight/Rope/VertigyroWinchState.h"
+#include "Flight/Tools/VertigyroSpotlightTarget.h"
 #include "Ground/Agent/VertigyroPassengerCarrier.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -30,6 +31,7 @@
 
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,6 +256,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     bool GetToolLaunchTransform(FVector& OutOrigin, FVector& OutDirection) const;
     // True when the use happened.
     bool UseTool(EVertigyroHelicopterTool Tool);
+    // The megaphone's use: the voice, the agents near a spot in reach, the notice; always true.
+    bool BroadcastMegaphoneMessage();
 
     // Section: searchlight (Tools/)
     bool bSearchLightStartsEnabled = true;
@@ -266,7 +270,21 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     float SearchLightBeamWidthCm = 2300.0f;
     FLinearColor SearchLightBeamColor = FLinearColor(1.0f, 0.94f, 0.58f, 1.0f);
     void ApplySearchLightSettings();
-    void UpdateSearchLight(float DeltaSeconds);
+
+    // Section: spotlight (Tools/)
+    // 16.16 tenths of a degree, -500.0..500.0.
+    int32 SpotAimPitch = 0;
+    int32 SpotAimYaw = 0;
+    // 16.16 original units, smoothed.
+    int32 SpotDistance = 0;
+    bool bSpotlightTargetFrozen = false;
+    FVertigyroSpotlightTarget SpotlightTarget;
+    // The frame's aim and march: the spot, the traffic told, the light turned to it.
+    void UpdateSpotlight();
+    // Unit world direction of the aim; (0, 0, -1) when degenerate.
+    FVector GetSpotlightDirection() const;
+    void SetSpotlightTargetFrozen(bool bFrozen) { bSpotlightTargetFrozen = bFrozen; }
+    bool IsSpotlightTargetFrozen() const { return bSpotlightTargetFrozen; }
 
     // Section: rope and winch (Rope/)
     float RopeLengthCm = 0.0f;
@@ -314,6 +332,8 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     std::shared_ptr<SWidget> ControllerOverlayRoot;
     std::shared_ptr<SVertigyroControllerOverlay> ControllerOverlay;
     std::shared_ptr<SVertigyroMegaphoneCarousel> MegaphoneCarousel;
+    // Makes the carousel on first need (with a game viewport) and turns it from Old to New.
+    void ShowMegaphoneCarouselChange(uint8 Old, uint8 New);
     // The six builders in order (BeginPlay, boarding), and the seven removers (EndPlay, leaving).
     void BuildHudWidgets();
     void RemoveHudWidgets();
@@ -422,8 +442,10 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     void SetWaterTextureFramesPerSecond(float FramesPerSecond);
 
     // Section: tool status (filled in with the tools in use)
-    void RefreshToolStatus() {}
-    void UpdateToolFallbackNotice() {}
+    // Rewrites the debug panel's water and tool lines when the panel is shown.
+    void RefreshToolStatus();
+    // Explains, in ToolNotice, which tool stands in for one this type cannot carry.
+    void UpdateToolFallbackNotice();
     bool bPrimaryToolHeld = false;
     bool bPrimaryToolUsePending = false;
     bool bBucketDumpHeld = false;
@@ -607,8 +629,11 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     bool IsPassengerSelected(int32 Slot) const;
     bool IsValidPassengerSlot(int32 Slot) const;
     void CycleSelectedDispatchUnit(int32 Delta);
-    // Use flags cleared and the status text refreshed.
+    // Ignores 7 and above; else the use flags are cleared and the status text refreshed.
     void SetSelectedTool(EVertigyroHelicopterTool Tool);
+    EVertigyroHelicopterTool GetSelectedTool() const { return SelectedTool; }
+    // The next selectable tool Delta steps away, availability not asked; 0 does nothing.
+    void CycleSelectedTool(int32 Delta);
     void OnFaceButtonBottomPressed();
     void OnFaceButtonRightPressed();
     void OnFaceButtonLeftPressed();
@@ -721,14 +746,16 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     virtual void ToggleRopeFromDebugPanel() {}
     // Recomputes the winch hold direction from the D-pad.
     virtual void UpdateWinchHoldInput() {}
-    virtual void StartPrimaryToolUse() {}
-    virtual void StopPrimaryToolUse() {}
-    virtual void StartBucketDump() {}
-    virtual void StopBucketDump() {}
-    virtual void StartWaterCannon() {}
-    virtual void StopWaterCannon() {}
-    virtual void ToggleSearchLight() {}
-    virtual void ResetSpotlightAim() {}
+    // Start sets the held and pending flags unless already held; stop clears both.
+    virtual void StartPrimaryToolUse();
+    virtual void StopPrimaryToolUse();
+    virtual void StartBucketDump();
+    virtual void StopBucketDump();
+    virtual void StartWaterCannon();
+    virtual void StopWaterCannon();
+    // Flips the light and its children, then applies the settings again.
+    virtual void ToggleSearchLight();
+    virtual void ResetSpotlightAim();
     virtual void RequestDispatch(int32 UnitKind, bool bChase, bool bClearInstead)
     {
         (void)UnitKind, (void)bChase, (void)bClearInstead;
@@ -740,11 +767,23 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     virtual void SetWheelHighlight(int32 WheelKind, int32 Index) { (void)WheelKind, (void)Index; }
     virtual void AdjustMapPanelZoom(int32 Delta) { (void)Delta; }
     virtual void RebuildPassengerSeats() {}
-    virtual void SendMegaphoneMessage(int32 Message);
+    // Selects the message and the megaphone, whatever was selected, and broadcasts; false above 4.
+    virtual bool SendMegaphoneMessage(int32 Message);
     // 0..4.
     int32 SelectedMegaphoneMessage = 0;
-    // How many ground agents on the event's tile reacted; none do until the agents come.
-    int32 ReactAgentsOnTile(const FVertigyroReactionEvent& Event) { return (void)Event, 0; }
+    // Above 4 or unchanged: ignored. The pilot on a gamepad sees the carousel turn.
+    void SetSelectedMegaphoneMessage(int32 Message);
+    int32 GetSelectedMegaphoneMessage() const { return SelectedMegaphoneMessage; }
+    // Plays the message's next voice file, wrapping; silent without files.
+    void PlayMegaphoneVoice(int32 Message);
+    // The voice files of each message, scanned on first use and sorted.
+    std::array<std::vector<std::string>, static_cast<size_t>(EVertigyroMegaphoneMessage::Count)> MegaphoneVoiceFiles;
+    std::array<int32, static_cast<size_t>(EVertigyroMegaphoneMessage::Count)> MegaphoneVoiceCursors = {};
+    bool bMegaphoneVoicesScanned = false;
+    // The agents on the spiral of Size around the event's tile react; the count (0 off the grid).
+    int32 ReactAgentsNearTile(const FVertigyroReactionEvent& Event, int32 Size);
+    // The agents on the event's tile react; the count.
+    int32 ReactAgentsOnTile(const FVertigyroReactionEvent& Event);
     // The craft's water came down: the mission system douses the cars there and the people react.
     void HandleWaterLanded(const FVertigyroWaterLanding& Landing);
     void CycleMegaphoneMessage(int32 Delta);
@@ -770,6 +809,9 @@ private:
     mutable TWeakObjectPtr<AVertigyroTrafficSystemActor> CachedTrafficSystem;
     // Reused by every trace and built once, so the pawn's own queries allocate nothing per sub-step.
     mutable std::vector<FHitResult> TraceHitScratch;
+    std::vector<FIntPoint> ReactionTileScratch;
+    FCollisionQueryParams SpotlightMarchParams;
+    int32 ReactAgentsOnTiles(const FVertigyroReactionEvent& Event, const std::vector<FIntPoint>& Tiles);
     FCollisionQueryParams SurfaceTraceParams;
     FCollisionQueryParams GroundProbeParams;
     FCollisionQueryParams ForwardProbeParams;

@@ -31,6 +31,7 @@
 class AUrbanexCityActor;
 class AVertigyroHelicopterPawn;
 class AVertigyroGroundAgent;
+struct FVertigyroReactionEvent;
 enum class EVertigyroGroundAgentKind : uint8;
 class UInstancedStaticMeshComponent;
 struct FCityFileData;
@@ -216,6 +217,19 @@ public:
     FVector SpotlightPoint = FVector::ZeroVector;
     int32 SpotlightSizeClass = -1;
     uint8 bSpotlightOnGround = 0;
+    // The helicopter's latest spot: where, its distance band, and whether it lights the ground.
+    void SetSpotlightState(const FVector& Location, int32 Band, bool bOnGround)
+    {
+        SpotlightPoint = Location;
+        SpotlightSizeClass = Band;
+        bSpotlightOnGround = bOnGround ? 1 : 0;
+    }
+    // A vehicle on a tool event's tiles; true when it reacted. None reacts until the jams resolve.
+    bool ResolveJamVehicle(AVertigyroGroundAgent* Vehicle, const FVertigyroReactionEvent& Event)
+    {
+        (void)Vehicle, (void)Event;
+        return false;
+    }
     std::vector<TWeakObjectPtr<AVertigyroGroundAgent>> RobberCars;
     // Section: tick state
     // Refilled every tick; kept so a full city queues at its lights without allocating.

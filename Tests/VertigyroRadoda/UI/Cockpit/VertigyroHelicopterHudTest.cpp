@@ -15,9 +15,12 @@
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
+#include "Slate/Widgets/Notifications/SProgressBar.h"
 #include "Slate/Widgets/SViewport.h"
+#include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
+#include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameViewportClient.h"
@@ -453,4 +456,39 @@ TEST(VertigyroHelicopterGaugesTest, ToolAvailabilityLabels)
     EXPECT_EQ(Pawn->GetToolAvailabilityLabel(EVertigyroHelicopterTool::WaterCannon), "CAREER");
     EXPECT_EQ(Pawn->GetToolAvailabilityLabel(EVertigyroHelicopterTool::TearGas), "DEBUG GRANT");
     EXPECT_EQ(Pawn->GetToolAvailabilityLabel(EVertigyroHelicopterTool::Count), "UNAVAILABLE");
+}
+
+TEST_F(VertigyroHelicopterHudTest, AMessageChangeOnTheGamepadTurnsOneCarouselOnItsLayer)
+{
+    Board();
+    Pawn->SetSelectedMegaphoneMessage(1);
+    EXPECT_EQ(Pawn->MegaphoneCarousel, nullptr) << "no carousel for the keyboard";
+
+    Player->bGamepadInUse = true;
+    Pawn->SetSelectedMegaphoneMessage(3);
+    ASSERT_NE(Pawn->MegaphoneCarousel, nullptr);
+    EXPECT_EQ(FindViewportSlot(Pawn->MegaphoneCarousel)->ZOrder, 28);
+    EXPECT_EQ(Pawn->MegaphoneCarousel->GetVisibility(), EVisibility::HitTestInvisible);
+    EXPECT_DOUBLE_EQ(Pawn->MegaphoneCarousel->GetScrollTarget(), 3.0) << "turned from 1 to 3";
+    const auto Carousel = Pawn->MegaphoneCarousel;
+    Pawn->CycleMegaphoneMessage(1);
+    EXPECT_EQ(Pawn->MegaphoneCarousel, Carousel) << "made once";
+    EXPECT_DOUBLE_EQ(Carousel->GetScrollTarget(), 4.0);
+    Player->bGamepadInUse = false;
+    EXPECT_EQ(Carousel->GetVisibility(), EVisibility::Collapsed) << "bound to the pad, not set once";
+}
+
+TEST_F(VertigyroHelicopterHudTest, TheDebugPanelFollowsTheToolInUseAndItsNotice)
+{
+    Board();
+    Pawn->ToggleHelicopterDebugPanel();
+    ASSERT_NE(Pawn->DebugToolText, nullptr);
+    Pawn->SetCareerEquipmentOwned(EVertigyroHelicopterTool::Megaphone, true);
+    Pawn->BucketWaterPounds = Pawn->HelicopterTuning.MaxLoadPounds / 4;
+    Pawn->SendMegaphoneMessage(4);
+    Pawn->RefreshToolStatus();
+    EXPECT_EQ(Pawn->DebugToolText->GetText().ToString(),
+              "TOOL: Megaphone (CAREER)   MESSAGE: Greet\n[LEFT CLICK] broadcast\nBroadcast 'Greet'.");
+    EXPECT_NEAR(Pawn->DebugWaterBar->GetPercent().value_or(-1.0f), 0.25f, 1e-3f);
+    EXPECT_EQ(Pawn->DebugWaterText->GetText().ToString().rfind("WATER CAPACITY  ", 0), 0u);
 }

@@ -331,19 +331,3 @@ void AVertigyroHelicopterPawn::ToggleGamepadPause()
     }
     Player->SetPause(!bPaused);
 }
-
-void AVertigyroHelicopterPawn::SendMegaphoneMessage(int32 Message)
-{
-    if (Message < 0 || Message >= MegaphoneMessageCount)
-    {
-        return;
-    }
-    SelectedMegaphoneMessage = Message;
-    SetSelectedTool(EVertigyroHelicopterTool::Megaphone);
-}
-
-void AVertigyroHelicopterPawn::CycleMegaphoneMessage(int32 Delta)
-{
-    SelectedMegaphoneMessage =
-        ((Delta + SelectedMegaphoneMessage) % MegaphoneMessageCount + MegaphoneMessageCount) % MegaphoneMessageCount;
-}

@@ -15,16 +15,6 @@ constexpr int32 PassengerActionCancel = 1;
 constexpr uint8 NoTool = static_cast<uint8>(EVertigyroHelicopterTool::Count);
 } // namespace
 
-void AVertigyroHelicopterPawn::SetSelectedTool(EVertigyroHelicopterTool Tool)
-{
-    SelectedTool = Tool;
-    bPrimaryToolHeld = false;
-    bPrimaryToolUsePending = false;
-    bBucketDumpHeld = false;
-    bWaterCannonHeld = false;
-    RefreshToolStatus();
-}
-
 void AVertigyroHelicopterPawn::UpdateRadialHighlight()
 {
     int32 Count = 0;

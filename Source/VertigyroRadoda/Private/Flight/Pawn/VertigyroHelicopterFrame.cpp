@@ -27,7 +27,7 @@ void AVertigyroHelicopterPawn::Tick(float DeltaSeconds)
     {
         FlashingLightsComponent->TickLights(GetWorld()->GetTimeSeconds());
     }
-    UpdateSearchLight(DeltaSeconds);
+    UpdateSpotlight();
     UpdateCamera(DeltaSeconds);
     UpdateCrosshairPosition();
     UpdateTakeoffPrompt(DeltaSeconds);

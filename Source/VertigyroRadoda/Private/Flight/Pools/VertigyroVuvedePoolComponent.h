@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Math/Vector.h"
 #include "World/SceneComponent.h"
 
 #include <string>
@@ -13,6 +14,18 @@ class UVertigyroVuvedePoolComponent : public USceneComponent
 
     void SetEffects(UVertigyroParticleFXComponent* InEffects) { Effects = InEffects; }
     UVertigyroParticleFXComponent* GetEffects() const { return Effects; }
+
+    // Each true when the shot left; false while the pool is full (it holds none until shots fly).
+    virtual bool LaunchMissile(const FVector& Origin, const FVector& Direction, int32 CraftSpeed)
+    {
+        (void)Origin, (void)Direction, (void)CraftSpeed;
+        return false;
+    }
+    virtual bool FireMachineGun(const FVector& Origin, const FVector& Direction, int32 CraftSpeed)
+    {
+        (void)Origin, (void)Direction, (void)CraftSpeed;
+        return false;
+    }
 
     // Set by the owning helicopter in its BeginPlay.
     std::string OriginalGameRoot;

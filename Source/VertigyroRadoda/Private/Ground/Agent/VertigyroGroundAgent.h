@@ -29,6 +29,7 @@ class USceneComponent;
 class USpotLightComponent;
 class UStaticMeshComponent;
 class UTexture2D;
+struct FVertigyroReactionEvent;
 
 enum class EVertigyroGroundAgentKind : uint8
 {
@@ -420,6 +421,14 @@ public:
     bool AnyPersonInState(int32 PersonState) override;
     void ReportBehaviorOutcome(FVertigyroPersonBehavior& Behavior, int32 Outcome) override;
     void RecordUnknownOpcode(int32 Opcode) override;
+
+    // A pedestrian's answer to a tool or vehicle event; true when it reacted. None reacts until
+    // the reactions come.
+    virtual bool ReactToEvent(const FVertigyroReactionEvent& Event)
+    {
+        (void)Event;
+        return false;
+    }
 
 private:
     // Meaningful only while the owner lives.

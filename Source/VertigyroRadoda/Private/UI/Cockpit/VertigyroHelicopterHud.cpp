@@ -33,6 +33,7 @@ constexpr size_t MinRootPathLength = 2;
 constexpr int32 DebugPanelLayer = 24;
 constexpr int32 DashboardLayer = 25;
 constexpr int32 TakeoffPromptLayer = 26;
+constexpr int32 MegaphoneCarouselLayer = 28;
 
 // The prompt stands this far above the dashboard's top.
 constexpr float TakeoffPromptGapAboveDashboard = 16.0f;
@@ -405,6 +406,24 @@ bool AVertigyroHelicopterPawn::IsGamepadInUse() const
 EVisibility AVertigyroHelicopterPawn::GetGamepadHintVisibility() const
 {
     return IsGamepadInUse() ? EVisibility::HitTestInvisible : EVisibility::Collapsed;
+}
+
+void AVertigyroHelicopterPawn::ShowMegaphoneCarouselChange(uint8 Old, uint8 New)
+{
+    UGameViewportClient* const Viewport = GetHudViewport();
+    if (!Viewport)
+    {
+        return;
+    }
+    if (!MegaphoneCarousel)
+    {
+        MegaphoneCarousel = SNew(SVertigyroMegaphoneCarousel);
+        const TWeakObjectPtr<AVertigyroHelicopterPawn> WeakThis(this);
+        MegaphoneCarousel->SetVisibility(TAttribute<EVisibility>::CreateLambda(
+            [WeakThis] { return WeakThis.IsValid() ? WeakThis->GetGamepadHintVisibility() : EVisibility::Collapsed; }));
+        Viewport->AddViewportWidgetContent(MegaphoneCarousel, MegaphoneCarouselLayer);
+    }
+    MegaphoneCarousel->ScrollTo(Old, New);
 }
 
 float AVertigyroHelicopterPawn::GetHudScale() const
