@@ -4,6 +4,7 @@
 #include "Engine/Platform/RenderTestScenes.h"
 
 #include "City/Actor/UrbanexCityActor.h"
+#include "Core/Math/MathUtility.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/HelicopterFlightWorld.h"
 #include "Flight/VertigyroHelicopterPawn.h"
@@ -134,6 +135,9 @@ TEST(HelicopterOverFixtureCity, TheSearchLightFollowsTheSpotlightAim)
     {
         VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
+    // Which windows are lit is drawn from the shared random stream: the picture must not depend
+    // on what ran before it in the same process.
+    FMath::RandInit(1);
     FTestWorld World(false);
     const FMinimalViewInfo SceneView = BuildFixtureCityNightScene(*World.World);
     World->BeginPlay();
