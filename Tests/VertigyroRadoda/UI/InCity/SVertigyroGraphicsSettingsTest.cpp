@@ -318,11 +318,11 @@ TEST_F(GraphicsSettingsScreenTest, CombosStartEmptyOutOfRangeAndRowsDimOnlyByThe
     for (const int32 Current : {-1, 0, 2, 3})
     {
         SCOPED_TRACE(Current);
-        FVertigyroComboOptionSpec Spec;
-        Spec.GetCurrentIndex = [Current] { return Current; };
-        Spec.GetCount = [] { return 3; };
-        Spec.GetLabel = [](int32 Index) { return FText::FromString("Choice " + std::to_string(Index)); };
-        const auto Combo = FindAll<SComboBox<int32>>(Screen->MakeComboRow(FText::FromString("Combo"), Spec)).front();
+        FVertigyroComboOptionBinding Binding;
+        Binding.GetCurrentIndex = [Current] { return Current; };
+        Binding.GetCount = [] { return 3; };
+        Binding.GetLabel = [](int32 Index) { return FText::FromString("Choice " + std::to_string(Index)); };
+        const auto Combo = FindAll<SComboBox<int32>>(Screen->MakeComboRow(FText::FromString("Combo"), Binding)).front();
         EXPECT_EQ(Combo->GetSelectedItem().has_value(), Current >= 0 && Current < 3);
         EXPECT_TRUE(Combo->IsEnabled()) << "no enabled callback";
     }

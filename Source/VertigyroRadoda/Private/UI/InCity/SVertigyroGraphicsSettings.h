@@ -5,7 +5,7 @@
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Slate/Styling/SlateBrush.h"
 #include "UI/FrontEnd/VertigyroFrontEndPage.h"
-#include "UI/InCity/VertigyroComboOptionSpec.h"
+#include "UI/InCity/VertigyroComboOptionBinding.h"
 #include "UI/Menu/SVertigyroNavigableMenu.h"
 #include "World/GameFramework/GameUserSettings.h"
 
@@ -96,7 +96,7 @@ public:
     std::shared_ptr<SWidget> MakeNoteRow(const FText& Text) const;
     std::shared_ptr<SWidget> MakeCheckBoxRow(const FText& Label, FGetBool IsChecked, FSetBool OnChanged,
                                              FGetBool IsEnabled) const;
-    std::shared_ptr<SWidget> MakeComboRow(const FText& Label, const FVertigyroComboOptionSpec& Spec);
+    std::shared_ptr<SWidget> MakeComboRow(const FText& Label, const FVertigyroComboOptionBinding& Binding);
     // Positions run 0..1; the slider is moved to GetPosition once it is made, which writes the value
     // back through SetPosition when it differs from the slider's start.
     std::shared_ptr<SWidget> MakeSliderRow(const FText& Label, FGetFloat GetPosition, FSetFloat SetPosition,

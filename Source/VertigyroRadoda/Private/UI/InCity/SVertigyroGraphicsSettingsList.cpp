@@ -73,7 +73,7 @@ void SVertigyroGraphicsSettings::BuildOptionList(SVerticalBox& Box)
 void SVertigyroGraphicsSettings::BuildGameplayBlock(SVerticalBox& Block)
 {
     AddOptionRow(Block, MakeSectionHeading(LOCTEXT("HeadingWorld", "World")));
-    FVertigyroComboOptionSpec TimeOfDay;
+    FVertigyroComboOptionBinding TimeOfDay;
     TimeOfDay.GetCurrentIndex = []
     {
         const UVertigyroSettings* const Settings = GetVertigyroSettings();

@@ -122,33 +122,34 @@ std::shared_ptr<SWidget> SVertigyroGraphicsSettings::MakeCheckBoxRow(const FText
 }
 
 std::shared_ptr<SWidget> SVertigyroGraphicsSettings::MakeComboRow(const FText& Label,
-                                                                  const FVertigyroComboOptionSpec& Spec)
+                                                                  const FVertigyroComboOptionBinding& Binding)
 {
-    const int32 Count = Spec.GetCount ? Spec.GetCount() : 0;
+    const int32 Count = Binding.GetCount ? Binding.GetCount() : 0;
     std::vector<int32>& Choices = *ComboChoices.emplace_back(std::make_unique<std::vector<int32>>());
     for (int32 Choice = 0; Choice < Count; ++Choice)
     {
         Choices.push_back(Choice);
     }
-    const int32 Current = Spec.GetCurrentIndex ? Spec.GetCurrentIndex() : -1;
+    const int32 Current = Binding.GetCurrentIndex ? Binding.GetCurrentIndex() : -1;
     std::optional<int32> Initial;
     if (Current >= 0 && Current < Count)
     {
         Initial = Current;
     }
-    const auto LabelOf = [Spec](int32 Index) { return Spec.GetLabel ? Spec.GetLabel(Index) : FText::GetEmpty(); };
+    const auto LabelOf = [Binding](int32 Index)
+    { return Binding.GetLabel ? Binding.GetLabel(Index) : FText::GetEmpty(); };
     return MakeRowBox(
-        SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[MakeLabelBox(Label, Spec.IsEnabled)] +
+        SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[MakeLabelBox(Label, Binding.IsEnabled)] +
         SHorizontalBox::Slot().FillWidth(
             1.0f)[SNew(SComboBox<int32>)
-                      .IsEnabled(RowEnabled(Spec.IsEnabled))
+                      .IsEnabled(RowEnabled(Binding.IsEnabled))
                       .OptionsSource(&Choices)
                       .InitiallySelectedItem(Initial)
                       .OnGenerateWidget_Lambda(
                           [LabelOf](int32 Choice) -> std::shared_ptr<SWidget>
                           { return SNew(STextBlock).Text(LabelOf(Choice)).Font(MakePageFont(RowFontPx, false)); })
                       .OnSelectionChanged_Lambda(
-                          [SetIndex = Spec.SetIndex](int32 Choice, ESelectInfo::Type)
+                          [SetIndex = Binding.SetIndex](int32 Choice, ESelectInfo::Type)
                           {
                               if (SetIndex)
                               {
@@ -156,7 +157,7 @@ std::shared_ptr<SWidget> SVertigyroGraphicsSettings::MakeComboRow(const FText& L
                               }
                           })[SNew(STextBlock)
                                  .Font(MakePageFont(RowFontPx, false))
-                                 .Text_Lambda([LabelOf, GetCurrentIndex = Spec.GetCurrentIndex]
+                                 .Text_Lambda([LabelOf, GetCurrentIndex = Binding.GetCurrentIndex]
                                               { return LabelOf(GetCurrentIndex ? GetCurrentIndex() : -1); })]]);
 }
 

@@ -7,7 +7,7 @@
 
 // One combo row of the options screen by its callbacks, each reading or writing the live setting
 // anew on every call.
-struct FVertigyroComboOptionSpec
+struct FVertigyroComboOptionBinding
 {
     // Index of the choice the live setting holds.
     std::function<int32()> GetCurrentIndex;
