@@ -2,13 +2,11 @@
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 
-#include "Core/Files/Paths.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/CockpitArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/MissionCareerCity.h"
 #include "Fixtures/RootObjectScope.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
 #include "Fixtures/ShippedFontsScope.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
@@ -41,9 +39,7 @@ class CockpitDashboardRenderingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // The renderer reads its shaders, and the references lie, in the project folder the art's
-        // folders move.
-        ProjectDir = FPaths::ProjectDir();
+        // The renderer reads its shaders from the project folder, which the art's folders move.
         Renderer = MakeOffscreenRenderer(Width, Height, Reason);
         Folders = std::make_unique<FHangarArtFolders>();
         if (!Renderer)
@@ -102,13 +98,7 @@ protected:
         Artifact = KeepArtifact(Image, Name);
         return Image;
     }
-    bool MatchesReference(const FRenderedImage& Image, const std::string& Name, std::string& OutMessage) const
-    {
-        const FScopedEnvironmentVariable RealProject("VERTIGYRO_PROJECT_DIR", ProjectDir);
-        return MatchesGoldenImage(Image, Name, OutMessage);
-    }
 
-    std::string ProjectDir;
     std::string Reason;
     std::string Artifact;
     std::unique_ptr<FPlatformRenderer> Renderer;
@@ -131,7 +121,7 @@ TEST_F(CockpitDashboardRenderingTest, GaugesLampsMoneyAndPointsOnTheOriginalBitm
     SCOPED_TRACE("drawn image: " + Artifact);
     ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
     std::string Message;
-    EXPECT_TRUE(MatchesReference(Image, "CockpitDashboard", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(Image, "CockpitDashboard", Message)) << Message;
 }
 
 TEST_F(CockpitDashboardRenderingTest, GaugesLampsMoneyAndPointsOnTheUpscaledPictures)
@@ -145,5 +135,5 @@ TEST_F(CockpitDashboardRenderingTest, GaugesLampsMoneyAndPointsOnTheUpscaledPict
     SCOPED_TRACE("drawn image: " + Artifact);
     ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
     std::string Message;
-    EXPECT_TRUE(MatchesReference(Image, "CockpitDashboardUpscaled", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(Image, "CockpitDashboardUpscaled", Message)) << Message;
 }

@@ -2,7 +2,6 @@
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 
-#include "Core/Files/Paths.h"
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/FilledSaveGame.h"
@@ -60,9 +59,7 @@ class FrontEndPagesRenderingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // The renderer reads its shaders, and the references lie, in the project folder the art's
-        // folders move.
-        ProjectDir = FPaths::ProjectDir();
+        // The renderer reads its shaders from the project folder, which the art's folders move.
         Renderer = MakeOffscreenRenderer(Width, Height, Reason);
         Folders = std::make_unique<FHangarArtFolders>();
         if (Renderer)
@@ -113,12 +110,6 @@ protected:
         Artifact = KeepArtifact(Image, Name);
         return Image;
     }
-    // Compared with the checked-in reference of the real project folder.
-    bool MatchesReference(const FRenderedImage& Image, const std::string& Name, std::string& OutMessage) const
-    {
-        const FScopedEnvironmentVariable RealProject("VERTIGYRO_PROJECT_DIR", ProjectDir);
-        return MatchesGoldenImage(Image, Name, OutMessage);
-    }
     static const FColor& AtPage(const FRenderedImage& Image, double X, double Y)
     {
         return Image.At(static_cast<int32>(PageLeft + X * PageScale), static_cast<int32>(Y * PageScale));
@@ -166,7 +157,6 @@ protected:
     std::shared_ptr<SWindow> Window;
     std::string Reason;
     std::string Artifact;
-    std::string ProjectDir;
 };
 } // namespace
 
@@ -300,11 +290,11 @@ TEST_F(FrontEndPagesRenderingTest, SavedGamePickerOnItsArtAndEmptyOnThePlainPane
     EXPECT_TRUE(Near(AtPage(OnArt, 80, 300), Palette(125))) << "MENU4.BMP";
     EXPECT_FALSE(Near(AtPage(OnArt, 300, 122), Palette(125))) << "the band of the selected first row";
     ExpectEveryRowDrawn(OnArt, *Page);
-    EXPECT_TRUE(MatchesReference(OnArt, "FrontEndSaveGamePicker", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(OnArt, "FrontEndSaveGamePicker", Message)) << Message;
 
     const FRenderedImage Plain = Draw(SNew(SVertigyroSaveGamePicker).bCareer(false), "FrontEndSaveGamePickerPlain");
     EXPECT_FALSE(Near(AtPage(Plain, 80, 300), Palette(125))) << "no MENU4.BMP";
-    EXPECT_TRUE(MatchesReference(Plain, "FrontEndSaveGamePickerPlain", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(Plain, "FrontEndSaveGamePickerPlain", Message)) << Message;
 }
 
 TEST_F(FrontEndPagesRenderingTest, UserCityPickerOnItsArtAndOnThePlainPanel)
@@ -326,9 +316,9 @@ TEST_F(FrontEndPagesRenderingTest, UserCityPickerOnItsArtAndOnThePlainPanel)
         SNew(SVertigyroUserCityPicker).Art(MakeArt(true)).CityFiles(Files);
     const FRenderedImage OnArt = Draw(Page, "FrontEndUserCityPicker");
     ExpectEveryRowDrawn(OnArt, *Page);
-    EXPECT_TRUE(MatchesReference(OnArt, "FrontEndUserCityPicker", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(OnArt, "FrontEndUserCityPicker", Message)) << Message;
     const FRenderedImage Plain = Draw(SNew(SVertigyroUserCityPicker).CityFiles(Files), "FrontEndUserCityPickerPlain");
-    EXPECT_TRUE(MatchesReference(Plain, "FrontEndUserCityPickerPlain", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(Plain, "FrontEndUserCityPickerPlain", Message)) << Message;
 }
 
 TEST_F(FrontEndPagesRenderingTest, SaveNameDialogShowsItsErrorOnItsArtAndOnThePlainPanel)
@@ -347,7 +337,7 @@ TEST_F(FrontEndPagesRenderingTest, SaveNameDialogShowsItsErrorOnItsArtAndOnThePl
         ASSERT_TRUE(Dialog->GetNameBox()->HasError());
         const std::string Name = bOnArt ? "FrontEndSaveNameDialog" : "FrontEndSaveNameDialogPlain";
         const FRenderedImage Image = Draw(Dialog, Name);
-        EXPECT_TRUE(MatchesReference(Image, Name, Message)) << Message;
+        EXPECT_TRUE(MatchesGoldenImage(Image, Name, Message)) << Message;
     }
 }
 
@@ -431,7 +421,7 @@ TEST_F(FrontEndPagesRenderingTest, InCityPagesMatchTheirPictures)
         EXPECT_EQ(Near(AtPage(Image, Page.ArtX, Page.ArtY), Palette(Page.ArtIndex)), Page.PageArt == Art)
             << "the page's bitmap, or the plain panel in its place: " << Artifact;
         std::string Message;
-        EXPECT_TRUE(MatchesReference(Image, Page.Name, Message)) << Message;
+        EXPECT_TRUE(MatchesGoldenImage(Image, Page.Name, Message)) << Message;
     }
 }
 
@@ -454,6 +444,6 @@ TEST_F(FrontEndPagesRenderingTest, OptionsScreenOnRenderBmpAndOnThePlainPanel)
     EXPECT_TRUE(Near(AtPage(Plain, 520, 340), Panel, 10)) << "the option panel over the plain one";
 
     std::string Message;
-    EXPECT_TRUE(MatchesReference(OnArt, "OptionsScreen", Message)) << Message;
-    EXPECT_TRUE(MatchesReference(Plain, "OptionsScreenNoArt", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(OnArt, "OptionsScreen", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(Plain, "OptionsScreenNoArt", Message)) << Message;
 }

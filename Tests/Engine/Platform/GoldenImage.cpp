@@ -68,7 +68,7 @@ bool IsUpdateRequested()
 
 std::string GetGoldenImagePath(const std::string& Name)
 {
-    return FPaths::Combine(FPaths::ProjectDir(), "Tests/Engine/Platform/Golden", Name + ".png");
+    return FPaths::Combine(VERTIGYRO_GOLDEN_IMAGE_DIR, Name + ".png");
 }
 
 bool MatchesGoldenImage(const FRenderedImage& Image, const std::string& Name, std::string& OutMessage,
