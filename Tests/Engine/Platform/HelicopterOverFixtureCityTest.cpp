@@ -71,6 +71,31 @@ double LitColumn(const FRenderedImage& Lit, const FRenderedImage& Unlit)
     }
     return Count > 0 ? Sum / Count : -1.0;
 }
+// The craft hovering over the ground AheadCm in front of the scene's camera, facing its way.
+AVertigyroHelicopterPawn* SpawnHoveringCraft(FTestWorld& World, const FMinimalViewInfo& SceneView, double AheadCm)
+{
+    const TActorIterator<AUrbanexCityActor> City(World.World);
+    if (!City)
+    {
+        ADD_FAILURE() << "no city in the scene";
+        return nullptr;
+    }
+    const FRotator Heading(0.0, SceneView.Rotation.Yaw, 0.0);
+    FVector Hover = SceneView.Location + Heading.Vector() * AheadCm;
+    float Ground = 0.0f;
+    uint8 Class = 0;
+    if (!City->SampleGroundAtLocation(Hover, Ground, Class))
+    {
+        ADD_FAILURE() << "no ground under the hover point";
+        return nullptr;
+    }
+    Hover.Z = Ground + HoverHeightCm;
+    AVertigyroHelicopterPawn* const Pawn =
+        HelicopterFlightWorld::SpawnFlightPawn(World, Hover - FVector(0.0, 0.0, HoverHeightCm));
+    Pawn->SetActorLocationAndRotation(Hover, Heading);
+    Pawn->SeedFlightStateFromActor();
+    return Pawn;
+}
 } // namespace
 
 // The craft hovering 10 m over the town with its search light on, seen from the chase camera: the
@@ -94,18 +119,8 @@ TEST(HelicopterOverFixtureCity, TheSearchLightSpotShowsWithoutBurningOutTheChase
         FTestWorld World(false);
         const FMinimalViewInfo SceneView = Case.BuildScene(*World.World);
         World->BeginPlay();
-        const TActorIterator<AUrbanexCityActor> City(World.World);
-        ASSERT_TRUE(static_cast<bool>(City));
-        const FRotator Heading(0.0, SceneView.Rotation.Yaw, 0.0);
-        FVector Hover = SceneView.Location + Heading.Vector() * Case.AheadCm;
-        float Ground = 0.0f;
-        uint8 Class = 0;
-        ASSERT_TRUE(City->SampleGroundAtLocation(Hover, Ground, Class));
-        Hover.Z = Ground + HoverHeightCm;
-        AVertigyroHelicopterPawn* const Pawn =
-            HelicopterFlightWorld::SpawnFlightPawn(World, Hover - FVector(0.0, 0.0, HoverHeightCm));
-        Pawn->SetActorLocationAndRotation(Hover, Heading);
-        Pawn->SeedFlightStateFromActor();
+        AVertigyroHelicopterPawn* const Pawn = SpawnHoveringCraft(World, SceneView, Case.AheadCm);
+        ASSERT_NE(Pawn, nullptr);
         // The chase camera settles behind the craft.
         World.Tick(30, 1.0f / 30.0f);
         ASSERT_TRUE(Pawn->SearchLightComponent->IsVisible());
@@ -141,18 +156,8 @@ TEST(HelicopterOverFixtureCity, TheSearchLightFollowsTheSpotlightAim)
     FTestWorld World(false);
     const FMinimalViewInfo SceneView = BuildFixtureCityNightScene(*World.World);
     World->BeginPlay();
-    const TActorIterator<AUrbanexCityActor> City(World.World);
-    ASSERT_TRUE(static_cast<bool>(City));
-    const FRotator Heading(0.0, SceneView.Rotation.Yaw, 0.0);
-    FVector Hover = SceneView.Location + Heading.Vector() * 1500.0;
-    float Ground = 0.0f;
-    uint8 Class = 0;
-    ASSERT_TRUE(City->SampleGroundAtLocation(Hover, Ground, Class));
-    Hover.Z = Ground + HoverHeightCm;
-    AVertigyroHelicopterPawn* const Pawn =
-        HelicopterFlightWorld::SpawnFlightPawn(World, Hover - FVector(0.0, 0.0, HoverHeightCm));
-    Pawn->SetActorLocationAndRotation(Hover, Heading);
-    Pawn->SeedFlightStateFromActor();
+    AVertigyroHelicopterPawn* const Pawn = SpawnHoveringCraft(World, SceneView, 1500.0);
+    ASSERT_NE(Pawn, nullptr);
     World.Tick(30, 1.0f / 30.0f);
     ASSERT_TRUE(Pawn->SpotlightTarget.bValid);
     FMinimalViewInfo View;
