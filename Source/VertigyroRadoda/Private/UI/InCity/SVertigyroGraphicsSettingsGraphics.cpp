@@ -120,9 +120,8 @@ template <typename ValueType> ValueType ReadEngine(ValueType (UGameUserSettings:
 void SVertigyroGraphicsSettings::BuildGraphicsBlock(SVerticalBox& Block)
 {
     AddOptionRow(Block, MakeSectionHeading(LOCTEXT("HeadingPerformance", "Performance")));
-    AddOptionRow(Block, MakeCheckBoxRow(
-                            LOCTEXT("LowPowerMode", "Low Power Graphics"), [] { return IsLowPower(); },
-                            [](bool bChecked) { AssignAndApply (&UVertigyroSettings::bLowPowerMode)(bChecked); }, {}));
+    AddOptionRow(Block, MakeCheckBoxRow(LOCTEXT("LowPowerMode", "Low Power Graphics"), [] { return IsLowPower(); },
+                                        AssignAndApply(&UVertigyroSettings::bLowPowerMode), {}));
     AddOptionRow(Block, MakeNoteRow(LOCTEXT("LowPowerModeNote",
                                             "Simple lighting, no shadows, 75% resolution. Performance over visuals.")));
 
@@ -173,7 +172,6 @@ bool SVertigyroGraphicsSettings::BuildUpscalingSection(SVerticalBox& Block)
         AddOptionRow(Block, MakeComboRow(LOCTEXT("FrameGenMultiple", "Generated Frames"),
                                          MakeChoiceBinding(
                                              std::move(Multiples), Reading(&UVertigyroSettings::FrameGenMultiple, 2),
-
                                              [](const int32& Multiple)
                                              {
                                                  if (UVertigyroSettings* const Live = GetVertigyroSettings())
@@ -228,12 +226,9 @@ void SVertigyroGraphicsSettings::BuildDisplaySection(SVerticalBox& Block, bool b
         MakeComboRow(LOCTEXT("WindowMode", "Window Mode"),
                      MakeChoiceBinding(
                          std::vector<EWindowMode::Type>(WindowModes.begin(), WindowModes.end()),
-
                          [] { return ReadEngine(&UGameUserSettings::GetFullscreenMode, EWindowMode::Fullscreen); },
-
                          [](const EWindowMode::Type& Mode)
                          { ChangeEngineSettings([Mode](UGameUserSettings& U) { U.SetFullscreenMode(Mode); }, true); },
-
                          [](int32, const EWindowMode::Type& Mode)
                          {
                              switch (Mode)
@@ -311,7 +306,6 @@ void SVertigyroGraphicsSettings::BuildDisplaySection(SVerticalBox& Block, bool b
                                                                                    AntiAliasingMethods.end()),
                                          Reading(&UVertigyroSettings::AntiAliasingMethod, DefaultAntiAliasing),
                                          AssignAndApply(&UVertigyroSettings::AntiAliasingMethod),
-
                                          [](int32 Index, const EVertigyroAntiAliasingMethod&)
                                          { return GetAntiAliasingChoiceLabel(Index); },
                                          [] { return !IsSuperResolutionOn(); })));
@@ -347,8 +341,7 @@ void SVertigyroGraphicsSettings::BuildLightingSection(SVerticalBox& Block)
     AddOptionRow(Block, MakeCheckBoxRow(
                             LOCTEXT("VolumetricFog", "Volumetric Fog"),
                             [] { return ReadOr(&UVertigyroSettings::bVolumetricFog, true) && !IsLowPower(); },
-                            [](bool bChecked) { AssignAndApply (&UVertigyroSettings::bVolumetricFog)(bChecked); },
-                            [] { return !IsLowPower(); }));
+                            AssignAndApply(&UVertigyroSettings::bVolumetricFog), [] { return !IsLowPower(); }));
 }
 
 void SVertigyroGraphicsSettings::BuildQualitySection(SVerticalBox& Block)
