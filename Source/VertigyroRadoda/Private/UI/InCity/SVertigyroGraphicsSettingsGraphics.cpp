@@ -93,13 +93,20 @@ std::function<FieldType()> Reading(FieldType UVertigyroSettings::*Field, FieldTy
     return [Field, Default] { return ReadOr(Field, Default); };
 }
 
+// Which of the engine's applies a change takes.
+enum class EEngineApply : uint8
+{
+    Resolution,
+    NonResolution,
+};
+
 // Changes the engine's user settings through Change, then has them apply; nothing without them.
-template <typename ChangeType> void ChangeEngineSettings(ChangeType&& Change, bool bResolution)
+template <typename ChangeType> void ChangeEngineSettings(ChangeType&& Change, EEngineApply Apply)
 {
     if (UGameUserSettings* const UserSettings = UGameUserSettings::GetGameUserSettings())
     {
         Change(*UserSettings);
-        if (bResolution)
+        if (Apply == EEngineApply::Resolution)
         {
             UserSettings->ApplyResolutionSettings(false);
         }
@@ -227,8 +234,10 @@ void SVertigyroGraphicsSettings::BuildDisplaySection(SVerticalBox& Block, bool b
                      MakeChoiceBinding(
                          std::vector<EWindowMode::Type>(WindowModes.begin(), WindowModes.end()),
                          [] { return ReadEngine(&UGameUserSettings::GetFullscreenMode, EWindowMode::Fullscreen); },
-                         [](const EWindowMode::Type& Mode)
-                         { ChangeEngineSettings([Mode](UGameUserSettings& U) { U.SetFullscreenMode(Mode); }, true); },
+                         [](const EWindowMode::Type& Mode) {
+                             ChangeEngineSettings([Mode](UGameUserSettings& U) { U.SetFullscreenMode(Mode); },
+                                                  EEngineApply::Resolution);
+                         },
                          [](int32, const EWindowMode::Type& Mode)
                          {
                              switch (Mode)
@@ -246,27 +255,30 @@ void SVertigyroGraphicsSettings::BuildDisplaySection(SVerticalBox& Block, bool b
                               MakeChoiceBinding(
                                   Resolutions,
                                   [] { return ReadEngine(&UGameUserSettings::GetScreenResolution, FIntPoint(0, 0)); },
-                                  [](const FIntPoint& Resolution) {
+                                  [](const FIntPoint& Resolution)
+                                  {
                                       ChangeEngineSettings([Resolution](UGameUserSettings& U)
                                                            { U.SetScreenResolution(Resolution); },
-                                                           true);
+                                                           EEngineApply::Resolution);
                                   },
                                   [this](int32 Index, const FIntPoint&) { return GetResolutionChoiceLabel(Index); })));
-    AddOptionRow(
-        Block,
-        MakeComboRow(LOCTEXT("VSync", "V-Sync"),
-                     MakeChoiceBinding<bool>(
-                         {false, true}, [] { return ReadEngine(&UGameUserSettings::IsVSyncEnabled, false); },
-                         [](const bool& bOn)
-                         { ChangeEngineSettings([bOn](UGameUserSettings& U) { U.SetVSyncEnabled(bOn); }, false); },
-                         OffOnChoiceLabel)));
+    AddOptionRow(Block,
+                 MakeComboRow(LOCTEXT("VSync", "V-Sync"),
+                              MakeChoiceBinding<bool>(
+                                  {false, true}, [] { return ReadEngine(&UGameUserSettings::IsVSyncEnabled, false); },
+                                  [](const bool& bOn) {
+                                      ChangeEngineSettings([bOn](UGameUserSettings& U) { U.SetVSyncEnabled(bOn); },
+                                                           EEngineApply::NonResolution);
+                                  },
+                                  OffOnChoiceLabel)));
     AddOptionRow(Block, MakeComboRow(LOCTEXT("FrameRateLimit", "Frame Rate Limit"),
                                      MakeChoiceBinding<float>(
                                          std::vector<float>(FrameRateLimits.begin(), FrameRateLimits.end()),
                                          [] { return ReadEngine(&UGameUserSettings::GetFrameRateLimit, 0.0f); },
                                          [](const float& Limit) {
-                                             ChangeEngineSettings(
-                                                 [Limit](UGameUserSettings& U) { U.SetFrameRateLimit(Limit); }, false);
+                                             ChangeEngineSettings([Limit](UGameUserSettings& U)
+                                                                  { U.SetFrameRateLimit(Limit); },
+                                                                  EEngineApply::NonResolution);
                                          },
                                          [](int32 Index, const float&) { return GetFrameRateChoiceLabel(Index); }, {},
                                          [](float Choice, float Current) {
@@ -277,9 +289,11 @@ void SVertigyroGraphicsSettings::BuildDisplaySection(SVerticalBox& Block, bool b
         Block, MakeSliderRow(
                    LOCTEXT("ResolutionScale", "Resolution Scale"),
                    [] { return ReadEngine(&UGameUserSettings::GetResolutionScaleNormalized, DefaultScaleNormalized); },
-                   [](float Position) {
-                       ChangeEngineSettings(
-                           [Position](UGameUserSettings& U) { U.SetResolutionScaleNormalized(Position); }, false);
+                   [](float Position)
+                   {
+                       ChangeEngineSettings([Position](UGameUserSettings& U)
+                                            { U.SetResolutionScaleNormalized(Position); },
+                                            EEngineApply::NonResolution);
                    },
                    []
                    {
@@ -359,7 +373,8 @@ void SVertigyroGraphicsSettings::BuildQualitySection(SVerticalBox& Block)
     {
         if (Index >= 0 && Index < QualityLevelCount)
         {
-            ChangeEngineSettings([Index](UGameUserSettings& U) { U.SetOverallScalabilityLevel(Index); }, false);
+            ChangeEngineSettings([Index](UGameUserSettings& U) { U.SetOverallScalabilityLevel(Index); },
+                                 EEngineApply::NonResolution);
         }
     };
     Overall.GetCount = [] { return OverallCustomIndex + 1; };
@@ -399,7 +414,7 @@ void SVertigyroGraphicsSettings::AddQualityCombo(SVerticalBox& Box, const FText&
         if (Index >= 0 && Index < QualityLevelCount)
         {
             ChangeEngineSettings([Group, Index](UGameUserSettings& U) { U.SetScalabilityGroupLevel(Group, Index); },
-                                 false);
+                                 EEngineApply::NonResolution);
         }
     };
     Binding.GetCount = [] { return QualityLevelCount; };
