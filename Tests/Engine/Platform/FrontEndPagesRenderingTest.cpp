@@ -4,9 +4,11 @@
 
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Fixtures/CityFileWriter.h"
+#include "Fixtures/FakeUpscalerPlugins.h"
 #include "Fixtures/FilledSaveGame.h"
 #include "Fixtures/FrontEndArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"
+#include "Fixtures/InCityScreenEnvironment.h"
 #include "Fixtures/RootObjectScope.h"
 #include "Fixtures/ScopedEnvironmentVariable.h"
 #include "Fixtures/ShippedFontsScope.h"
@@ -19,10 +21,13 @@
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Backend/RenderScene.h"
+#include "Slate/Application/DisplayMetrics.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Input/SEditableTextBox.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
+#include "Slate/Widgets/Layout/SScrollBox.h"
 #include "Slate/Widgets/SWindow.h"
+#include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 #include "UI/FrontEnd/SVertigyroMainMenu.h"
@@ -446,4 +451,96 @@ TEST_F(FrontEndPagesRenderingTest, OptionsScreenOnRenderBmpAndOnThePlainPanel)
     std::string Message;
     EXPECT_TRUE(MatchesGoldenImage(OnArt, "OptionsScreen", Message)) << Message;
     EXPECT_TRUE(MatchesGoldenImage(Plain, "OptionsScreenNoArt", Message)) << Message;
+}
+
+namespace
+{
+// The options screen with a game behind it, so its rows read the game's settings and ask the
+// vendor plug-ins. The game starts before the art's folders move the project folder.
+class OptionsListRenderingTest : public FrontEndPagesRenderingTest
+{
+protected:
+    FInCityScreenEnvironment Game;
+};
+
+// One display whatever the machine has, so the Resolution row reads the same everywhere.
+struct FScopedFixedDisplay
+{
+    FScopedFixedDisplay()
+    {
+        FDisplayMetrics::SetPlatformSource(
+            [](FDisplayMetrics& Metrics)
+            {
+                FMonitorInfo Monitor;
+                Monitor.bIsPrimary = true;
+                Monitor.FullscreenModes = {{1920, 1080}, {1280, 720}};
+                Metrics.MonitorInfo.push_back(Monitor);
+            });
+    }
+    ~FScopedFixedDisplay() { FDisplayMetrics::SetPlatformSource({}); }
+};
+} // namespace
+
+TEST_F(OptionsListRenderingTest, GraphicsRowsWithTheVendorPluginsAndWithout)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    ASSERT_TRUE(Game.IsStarted()) << Game.GetStartError();
+    const FScopedFixedDisplay Display;
+    UVertigyroHangarArt* const Art = MakeArt(true);
+    struct FCase
+    {
+        const char* Name;
+        bool bPlugins;
+    };
+    std::shared_ptr<SVertigyroGraphicsSettings> Screen;
+    std::shared_ptr<SScrollBox> List;
+    for (const FCase& Case : {FCase{"OptionsListGraphics", false}, FCase{"OptionsListGraphicsPlugins", true}})
+    {
+        SCOPED_TRACE(Case.Name);
+        FFakeUpscalerPlugins Plugins;
+        Plugins.bSuperResolutionAvailable = Case.bPlugins;
+        Plugins.bFrameGenerationAvailable = Case.bPlugins;
+        Plugins.bLatencyReductionAvailable = Case.bPlugins;
+        const FScopedUpscalerPlugins Installed(Plugins);
+        Screen = SNew(SVertigyroGraphicsSettings).Art(Art);
+        Draw(Screen, Case.Name);
+        std::shared_ptr<SWidget> Header;
+        const std::function<void(const std::shared_ptr<SWidget>&)> Find = [&](const std::shared_ptr<SWidget>& Node)
+        {
+            const auto Text = std::dynamic_pointer_cast<STextBlock>(Node);
+            if (!Header && Text && Text->GetText().ToString() == "Graphics")
+            {
+                Header = Text;
+            }
+            for (int32 Index = 0; Index < Node->GetNumChildren(); ++Index)
+            {
+                Find(Node->GetChildAt(Index));
+            }
+        };
+        Find(Screen);
+        ASSERT_NE(Header, nullptr);
+        const std::function<std::shared_ptr<SScrollBox>(std::shared_ptr<SWidget>)> ScrollBoxOf =
+            [&](std::shared_ptr<SWidget> Node)
+        {
+            const auto Box = std::dynamic_pointer_cast<SScrollBox>(Node);
+            return Box || !Node ? Box : ScrollBoxOf(Node->GetParentWidget());
+        };
+        List = ScrollBoxOf(Header);
+        ASSERT_NE(List, nullptr);
+        List->ScrollDescendantIntoView(Header, false, EDescendantScrollDestination::TopOrLeft, 0.0f);
+        const FRenderedImage Image = Draw(Screen, Case.Name);
+        SCOPED_TRACE("drawn image: " + Artifact);
+        EXPECT_GT(List->GetScrollOffset(), 0.0f);
+        std::string Message;
+        EXPECT_TRUE(MatchesGoldenImage(Image, Case.Name, Message)) << Message;
+    }
+    // The list's end, the quality rows, is the same either way.
+    List->ScrollToEnd();
+    const FRenderedImage End = Draw(Screen, "OptionsListEnd");
+    SCOPED_TRACE("drawn image: " + Artifact);
+    std::string Message;
+    EXPECT_TRUE(MatchesGoldenImage(End, "OptionsListEnd", Message)) << Message;
 }

@@ -2,9 +2,9 @@
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogCapture.h"
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/FakeUpscalerPlugins.h"
 #include "Fixtures/ScopedUserSettingsFile.h"
 #include "Profile/Settings/VertigyroLowPowerMode.h"
-#include "Render/Upscaling/UpscalerPlugins.h"
 #include "VertigyroRadoda/Profile/Settings/SettingsTestEngine.h"
 
 #include <gtest/gtest.h>
@@ -20,42 +20,6 @@ int32 CVarInt(const char* Name)
 {
     return IConsoleManager::Get().FindConsoleVariable(Name)->GetInt();
 }
-
-// Plug-ins that report what a test tells them and record what they were told.
-class FFakeUpscalerPlugins final : public IUpscalerPlugins
-{
-public:
-    bool IsSuperResolutionAvailable() const override { return true; }
-    std::vector<int32> GetSupportedSuperResolutionModes() const override { return {3, 1, 9, 3, 7}; }
-    void EnableSuperResolution(bool bEnable) override { bSuperResolutionEnabled = bEnable; }
-    bool GetSuperResolutionModeInformation(int32 Mode, FIntPoint Resolution,
-                                           FUpscalerModeInformation& OutInformation) const override
-    {
-        AskedMode = Mode;
-        AskedResolution = Resolution;
-        OutInformation.bIsSupported = true;
-        OutInformation.OptimalScreenPercentage = 67.0f;
-        return true;
-    }
-    bool IsFrameGenerationAvailable() const override { return true; }
-    std::vector<int32> GetSupportedFrameGenerationModes() const override { return {41, 17, 99, 23, 17, 31, 37}; }
-    void SetFrameGenerationMode(int32 Mode) override { FrameGenerationMode = Mode; }
-    bool IsLatencyReductionAvailable() const override { return true; }
-    bool IsLatencyModeSupported(int32 Mode) const override { return Mode == 3; }
-    void SetLatencyMode(int32 Mode) override { LatencyMode = Mode; }
-
-    bool bSuperResolutionEnabled = false;
-    mutable int32 AskedMode = -1;
-    mutable FIntPoint AskedResolution{0, 0};
-    int32 FrameGenerationMode = -1;
-    int32 LatencyMode = -1;
-};
-
-struct FScopedUpscalerPlugins
-{
-    explicit FScopedUpscalerPlugins(IUpscalerPlugins& Plugins) { SetUpscalerPlugins(&Plugins); }
-    ~FScopedUpscalerPlugins() { SetUpscalerPlugins(nullptr); }
-};
 
 UVertigyroSettings* SettingsOf(const FTestWorld& World)
 {

@@ -1,6 +1,8 @@
 #include "UI/InCity/SVertigyroGraphicsSettings.h"
 
+#include "Fixtures/FakeUpscalerPlugins.h"
 #include "Fixtures/InCityScreenEnvironment.h"
+#include "Slate/Application/DisplayMetrics.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Widgets/Input/SCheckBox.h"
 #include "Slate/Widgets/Input/SComboBox.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,12 +68,13 @@ template <typename T> std::vector<std::shared_ptr<T>> FindAll(const std::shared_
     return Found;
 }
 
-// The row (a child of the list's blocks) whose label reads Label.
-std::shared_ptr<SWidget> FindRow(const std::shared_ptr<SWidget>& Screen, const std::string& Label)
+// The row (a child of the list's blocks) whose label reads Label; Occurrence counts rows that
+// share a label.
+std::shared_ptr<SWidget> FindRow(const std::shared_ptr<SWidget>& Screen, const std::string& Label, int32 Occurrence = 0)
 {
     for (const std::shared_ptr<STextBlock>& Text : FindAll<STextBlock>(Screen))
     {
-        if (Text->GetText().ToString() == Label)
+        if (Text->GetText().ToString() == Label && Occurrence-- == 0)
         {
             // label text < label box < horizontal box < row box
             std::shared_ptr<SWidget> Row = Text;
@@ -94,6 +98,64 @@ FLinearColor LabelColorOf(const std::shared_ptr<SWidget>& Row)
 {
     return FindAll<STextBlock>(Row).front()->GetColorAndOpacity().GetSpecifiedColor();
 }
+
+// Every text below Widget in layout order: labels, value texts and the shown choices.
+std::vector<std::string> TextsOf(const std::shared_ptr<SWidget>& Widget)
+{
+    std::vector<std::string> Texts;
+    for (const std::shared_ptr<STextBlock>& Text : FindAll<STextBlock>(Widget))
+    {
+        Texts.push_back(Text->GetText().ToString());
+    }
+    return Texts;
+}
+
+// The texts from First up to, not including, Next.
+std::vector<std::string> TextsBetween(const std::shared_ptr<SWidget>& Widget, const std::string& First,
+                                      const std::string& Next)
+{
+    const std::vector<std::string> Texts = TextsOf(Widget);
+    const auto Begin = std::find(Texts.begin(), Texts.end(), First);
+    return std::vector<std::string>(Begin, std::find(Begin, Texts.end(), Next));
+}
+
+bool HasText(const std::shared_ptr<SWidget>& Widget, const std::string& Text)
+{
+    const std::vector<std::string> Texts = TextsOf(Widget);
+    return std::find(Texts.begin(), Texts.end(), Text) != Texts.end();
+}
+
+std::shared_ptr<SComboBox<int32>> ComboOf(const std::shared_ptr<SWidget>& Screen, const std::string& Label,
+                                          int32 Occurrence = 0)
+{
+    const std::shared_ptr<SWidget> Row = FindRow(Screen, Label, Occurrence);
+    return Row ? FindAll<SComboBox<int32>>(Row).front() : nullptr;
+}
+
+std::shared_ptr<SVertigyroCheckupSlider> SliderOf(const std::shared_ptr<SWidget>& Screen, const std::string& Label)
+{
+    return FindAll<SVertigyroCheckupSlider>(FindRow(Screen, Label)).front();
+}
+
+std::shared_ptr<SCheckBox> CheckBoxOf(const std::shared_ptr<SWidget>& Screen, const std::string& Label)
+{
+    return FindAll<SCheckBox>(FindRow(Screen, Label)).front();
+}
+
+// The text a combo row shows for its current choice.
+std::string ShownChoice(const std::shared_ptr<SWidget>& Screen, const std::string& Label, int32 Occurrence = 0)
+{
+    return ValueTextOf(FindRow(Screen, Label, Occurrence)).ToString();
+}
+
+// The entries of a combo's drop-down list, made anew as opening it makes them.
+std::vector<std::string> ChoicesOf(const std::shared_ptr<SComboBox<int32>>& Combo)
+{
+    Combo->RefreshOptions();
+    return TextsOf(Combo->GetListView());
+}
+
+using FTexts = std::vector<std::string>;
 
 class GraphicsSettingsScreenTest : public testing::Test
 {
@@ -227,8 +289,6 @@ TEST_F(GraphicsSettingsScreenTest, TimeOfDayModeSwitchesWhichSlidersAreEnabled)
     ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
     Settings().TimeOfDayMode = EVertigyroTimeOfDayMode::Dynamic;
     const auto Screen = MakeScreen(nullptr);
-    const auto SliderOf = [&Screen](const char* Label)
-    { return FindAll<SVertigyroCheckupSlider>(FindRow(Screen, Label)).front(); };
     const auto Combo = FindAll<SComboBox<int32>>(FindRow(Screen, "Time of Day")).front();
     const std::shared_ptr<SWidget> StaticRow = FindRow(Screen, "Static Time");
     struct FStep
@@ -241,9 +301,9 @@ TEST_F(GraphicsSettingsScreenTest, TimeOfDayModeSwitchesWhichSlidersAreEnabled)
         SCOPED_TRACE(Step.Choice);
         Combo->SetSelectedItem(Step.Choice);
         EXPECT_EQ(Settings().TimeOfDayMode == EVertigyroTimeOfDayMode::Static, Step.bStatic);
-        EXPECT_EQ(SliderOf("Static Time")->IsEnabled(), Step.bStatic);
-        EXPECT_EQ(SliderOf("Daytime Length")->IsEnabled(), !Step.bStatic);
-        EXPECT_EQ(SliderOf("Nighttime Length")->IsEnabled(), !Step.bStatic);
+        EXPECT_EQ(SliderOf(Screen, "Static Time")->IsEnabled(), Step.bStatic);
+        EXPECT_EQ(SliderOf(Screen, "Daytime Length")->IsEnabled(), !Step.bStatic);
+        EXPECT_EQ(SliderOf(Screen, "Nighttime Length")->IsEnabled(), !Step.bStatic);
         EXPECT_EQ(LabelColorOf(StaticRow), Step.bStatic ? LabelColor : DimColor);
         EXPECT_EQ(ValueTextOf(FindRow(Screen, "Time of Day")).ToString(), Step.bStatic ? "Static" : "Dynamic");
     }
@@ -386,6 +446,417 @@ TEST_F(GraphicsSettingsScreenTest, PadMovesThroughTheRowsInsideTheScrollBoxAndEd
     EXPECT_GT(ScrollBox->GetScrollOffset(), 0.0f) << "the last row is scrolled into view";
 }
 
+TEST_F(GraphicsSettingsScreenTest, UpscalerSectionShowsTheRowsOfThePluginsThatAnswer)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    struct FCase
+    {
+        const char* Name;
+        bool bSuperResolution;
+        std::vector<int32> SuperResolutionModes;
+        bool bFrameGeneration;
+        bool bLatency;
+        std::vector<int32> LatencyModes;
+        FTexts Section;
+        FTexts QualityModes;
+        FTexts LatencyChoices;
+        bool bScaleNote;
+    };
+    const FTexts NoRows{"NVIDIA DLSS", "Not available on this GPU or driver."};
+    const FTexts FrameGenerationRows{"Frame Generation", "Off", "Generated Frames", "2x  (1 generated)"};
+    const FCase Cases[] = {
+        {"none", false, {}, false, false, {}, NoRows, {}, {}, false},
+        {"frame generation alone",
+         false,
+         {},
+         true,
+         false,
+         {},
+         {"NVIDIA DLSS", "Frame Generation", "Off", "Generated Frames", "2x  (1 generated)"},
+         {},
+         {},
+         false},
+        {"an upscaler without a known mode, and latency",
+         true,
+         {9, 0},
+         false,
+         true,
+         {1, 3},
+         {"NVIDIA DLSS", "Not available on this GPU or driver.", "NVIDIA Reflex", "Low Latency", "Off"},
+         {},
+         {"Off", "On", "On (Boost)"},
+         false},
+        {"every plug-in",
+         true,
+         {3, 1, 9, 3, 7},
+         true,
+         true,
+         {3},
+         {"NVIDIA DLSS", "Super Resolution", "Off", "Quality Mode", "Auto", "Frame Generation", "Off",
+          "Generated Frames", "2x  (1 generated)", "NVIDIA Reflex", "Low Latency", "Off"},
+         {"Ultra Quality", "Auto", "Ultra Performance"},
+         {"Off", "On (Boost)"},
+         true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FFakeUpscalerPlugins Plugins;
+        Plugins.bSuperResolutionAvailable = Case.bSuperResolution;
+        Plugins.SuperResolutionModes = Case.SuperResolutionModes;
+        Plugins.bFrameGenerationAvailable = Case.bFrameGeneration;
+        Plugins.bLatencyReductionAvailable = Case.bLatency;
+        Plugins.LatencyModes = Case.LatencyModes;
+        const FScopedUpscalerPlugins Installed(Plugins);
+        Settings().bDlssEnabled = false;
+        Settings().DlssQuality = EVertigyroDlssQuality::Auto;
+        Settings().FrameGenMode = EVertigyroFrameGenMode::Off;
+        Settings().SetFrameGenMultiple(2);
+        Settings().ReflexMode = EVertigyroReflexMode::Off;
+        const auto Screen = MakeScreen(nullptr);
+        EXPECT_EQ(TextsBetween(Screen, "NVIDIA DLSS", "Display"), Case.Section);
+        EXPECT_EQ(HasText(Screen, "Resolution Scale is set by the Super Resolution quality mode while Super "
+                                  "Resolution is on."),
+                  Case.bScaleNote);
+        if (!Case.QualityModes.empty())
+        {
+            EXPECT_EQ(ChoicesOf(ComboOf(Screen, "Quality Mode")), Case.QualityModes) << "plug-in order, no repeats";
+        }
+        if (!Case.LatencyChoices.empty())
+        {
+            EXPECT_EQ(ChoicesOf(ComboOf(Screen, "Low Latency")), Case.LatencyChoices);
+        }
+    }
+}
+
+TEST_F(GraphicsSettingsScreenTest, SuperResolutionOnTakesOverScaleAndAntiAliasingOnlyWhereItExists)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    Settings().AntiAliasingMethod = EVertigyroAntiAliasingMethod::Fxaa;
+    Settings().bDlssEnabled = false;
+    const FTexts Methods{"None", "FXAA", "TAA", "TSR", "SMAA"};
+    {
+        FFakeUpscalerPlugins Plugins;
+        const FScopedUpscalerPlugins Installed(Plugins);
+        const auto Screen = MakeScreen(nullptr);
+        const auto AntiAliasing = ComboOf(Screen, "Anti-Aliasing");
+        const auto Scale = SliderOf(Screen, "Resolution Scale");
+        struct FStep
+        {
+            int32 Choice;
+            bool bOn;
+        };
+        for (const FStep Step : {FStep{1, true}, FStep{0, false}, FStep{2, false}})
+        {
+            SCOPED_TRACE(Step.Choice);
+            ComboOf(Screen, "Super Resolution")->SetSelectedItem(Step.Choice);
+            EXPECT_EQ(Settings().bDlssEnabled, Step.bOn);
+            EXPECT_EQ(Plugins.bSuperResolutionEnabled, Step.bOn) << "the settings were applied";
+            EXPECT_EQ(ShownChoice(Screen, "Super Resolution"), Step.bOn ? "On" : "Off");
+            EXPECT_EQ(ComboOf(Screen, "Quality Mode")->IsEnabled(), Step.bOn);
+            EXPECT_EQ(Scale->IsEnabled(), !Step.bOn);
+            EXPECT_EQ(AntiAliasing->IsEnabled(), !Step.bOn);
+            EXPECT_EQ(LabelColorOf(FindRow(Screen, "Resolution Scale")), Step.bOn ? DimColor : LabelColor);
+            EXPECT_EQ(ShownChoice(Screen, "Anti-Aliasing"), Step.bOn ? "DLSS" : "FXAA");
+            EXPECT_EQ(ChoicesOf(AntiAliasing), Step.bOn ? FTexts(5, "DLSS") : Methods);
+            EXPECT_EQ(Settings().AntiAliasingMethod, EVertigyroAntiAliasingMethod::Fxaa);
+        }
+        AntiAliasing->SetSelectedItem(4);
+        EXPECT_EQ(Settings().AntiAliasingMethod, EVertigyroAntiAliasingMethod::Smaa);
+        AntiAliasing->SetSelectedItem(5);
+        EXPECT_EQ(Settings().AntiAliasingMethod, EVertigyroAntiAliasingMethod::Smaa) << "outside the list";
+    }
+    // A stored Super Resolution without the plug-in takes nothing over.
+    Settings().bDlssEnabled = true;
+    const auto Screen = MakeScreen(nullptr);
+    EXPECT_TRUE(SliderOf(Screen, "Resolution Scale")->IsEnabled());
+    EXPECT_TRUE(ComboOf(Screen, "Anti-Aliasing")->IsEnabled());
+    EXPECT_EQ(ShownChoice(Screen, "Anti-Aliasing"), "SMAA");
+}
+
+TEST_F(GraphicsSettingsScreenTest, LowPowerDimsLightingAndShowsFogOffWhileKeepingItsChoice)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    Settings().bLowPowerMode = false;
+    Settings().bVolumetricFog = true;
+    Settings().LumenMode = EVertigyroLumenMode::Off;
+    const auto Screen = MakeScreen(nullptr);
+    const auto Lumen = ComboOf(Screen, "Lumen");
+    EXPECT_EQ(ChoicesOf(Lumen), (FTexts{"On (Software Lumen)", "Off"})) << "no hardware ray tracing here";
+    EXPECT_EQ(ShownChoice(Screen, "Lumen"), "Off");
+    const auto LowPower = CheckBoxOf(Screen, "Low Power Graphics");
+    const auto Fog = CheckBoxOf(Screen, "Volumetric Fog");
+    for (const bool bLowPower : {true, false})
+    {
+        SCOPED_TRACE(bLowPower);
+        LowPower->ToggleCheckedState();
+        EXPECT_EQ(Settings().bLowPowerMode, bLowPower);
+        EXPECT_EQ(LowPower->IsChecked(), bLowPower);
+        EXPECT_EQ(Lumen->IsEnabled(), !bLowPower);
+        EXPECT_EQ(LabelColorOf(FindRow(Screen, "Lumen")), bLowPower ? DimColor : LabelColor);
+        EXPECT_EQ(Fog->IsEnabled(), !bLowPower);
+        EXPECT_EQ(Fog->IsChecked(), !bLowPower);
+        EXPECT_TRUE(Settings().bVolumetricFog);
+    }
+    Fog->ToggleCheckedState();
+    EXPECT_FALSE(Settings().bVolumetricFog);
+    Lumen->SetSelectedItem(0);
+    EXPECT_EQ(Settings().LumenMode, EVertigyroLumenMode::Software);
+}
+
+TEST_F(GraphicsSettingsScreenTest, GeneratedFramesOffersThePluginsMultiplesOnlyForFrameGenerationOn)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    FFakeUpscalerPlugins Plugins;
+    Plugins.bSuperResolutionAvailable = false;
+    Plugins.FrameGenerationModes = {31, 23};
+    const FScopedUpscalerPlugins Installed(Plugins);
+    Settings().FrameGenMode = EVertigyroFrameGenMode::Off;
+    Settings().SetFrameGenMultiple(2);
+    const auto Screen = MakeScreen(nullptr);
+    const auto Multiples = ComboOf(Screen, "Generated Frames");
+    EXPECT_EQ(ChoicesOf(Multiples), (FTexts{"3x  (2 generated)", "4x  (3 generated)"}));
+    EXPECT_EQ(ShownChoice(Screen, "Generated Frames"), "3x  (2 generated)") << "a multiple not offered";
+    EXPECT_EQ(ChoicesOf(ComboOf(Screen, "Frame Generation")), (FTexts{"Off", "On", "Auto"}));
+    struct FStep
+    {
+        int32 Choice;
+        EVertigyroFrameGenMode Mode;
+    };
+    for (const FStep Step : {FStep{1, EVertigyroFrameGenMode::On}, FStep{2, EVertigyroFrameGenMode::Auto},
+                             FStep{0, EVertigyroFrameGenMode::Off}, FStep{1, EVertigyroFrameGenMode::On}})
+    {
+        SCOPED_TRACE(Step.Choice);
+        ComboOf(Screen, "Frame Generation")->SetSelectedItem(Step.Choice);
+        EXPECT_EQ(Settings().FrameGenMode, Step.Mode);
+        EXPECT_EQ(Multiples->IsEnabled(), Step.Mode == EVertigyroFrameGenMode::On);
+    }
+    Multiples->SetSelectedItem(1);
+    EXPECT_EQ(Settings().FrameGenMultiple, 4);
+    EXPECT_EQ(Plugins.FrameGenerationMode, 31) << "applied with the plug-in's value for 4x";
+    Multiples->SetSelectedItem(2);
+    EXPECT_EQ(Settings().FrameGenMultiple, 4) << "outside the list";
+}
+
+TEST_F(GraphicsSettingsScreenTest, OverallQualityShowsCustomForMixedGroupsAndALevelSetsThemAll)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    UserSettings->SetOverallScalabilityLevel(2);
+    UserSettings->SetScalabilityGroupLevel(EScalabilityGroup::Shadows, 0);
+    const auto Screen = MakeScreen(nullptr);
+    const auto Overall = ComboOf(Screen, "Overall Quality");
+    EXPECT_EQ(ChoicesOf(Overall), (FTexts{"Low", "Medium", "High", "Epic", "Cinematic", "Custom"}));
+    EXPECT_EQ(ShownChoice(Screen, "Overall Quality"), "Custom");
+    EXPECT_EQ(ShownChoice(Screen, "Shadows"), "Low");
+    EXPECT_EQ(ShownChoice(Screen, "View Distance"), "High");
+    UserSettings->ResetCounts();
+    for (const int32 Ignored : {5, 7, -1})
+    {
+        Overall->SetSelectedItem(Ignored);
+        EXPECT_EQ(UserSettings->GetScalabilityGroupLevel(EScalabilityGroup::Shadows), 0) << Ignored;
+        EXPECT_EQ(UserSettings->GetScalabilityGroupLevel(EScalabilityGroup::Textures), 2) << Ignored;
+    }
+    EXPECT_EQ(UserSettings->NonResolutionApplies, 0);
+
+    Overall->SetSelectedItem(3);
+    EXPECT_EQ(UserSettings->GetOverallScalabilityLevel(), 3);
+    EXPECT_EQ(UserSettings->NonResolutionApplies, 1);
+    EXPECT_EQ(ShownChoice(Screen, "Overall Quality"), "Epic");
+    // The group rows in their order; Anti-Aliasing's second row is the group's.
+    const std::pair<const char*, EScalabilityGroup> Groups[] = {
+        {"View Distance", EScalabilityGroup::ViewDistance},
+        {"Anti-Aliasing", EScalabilityGroup::AntiAliasing},
+        {"Post Processing", EScalabilityGroup::PostProcessing},
+        {"Shadows", EScalabilityGroup::Shadows},
+        {"Global Illumination", EScalabilityGroup::GlobalIllumination},
+        {"Reflections", EScalabilityGroup::Reflections},
+        {"Textures", EScalabilityGroup::Textures},
+        {"Effects", EScalabilityGroup::VisualEffects},
+        {"Foliage", EScalabilityGroup::Foliage},
+        {"Shading", EScalabilityGroup::Shading},
+    };
+    const FTexts Order = TextsBetween(Screen, "Overall Quality", "OK");
+    int32 Level = 0;
+    for (const auto& [Label, Group] : Groups)
+    {
+        SCOPED_TRACE(Label);
+        const int32 Occurrence = std::string(Label) == "Anti-Aliasing" ? 1 : 0;
+        EXPECT_EQ(ShownChoice(Screen, Label, Occurrence), "Epic");
+        EXPECT_NE(std::find(Order.begin(), Order.end(), Label), Order.end());
+        ComboOf(Screen, Label, Occurrence)->SetSelectedItem(Level);
+        EXPECT_EQ(UserSettings->GetScalabilityGroupLevel(Group), Level);
+        Level = (Level + 1) % 5;
+    }
+    EXPECT_EQ(UserSettings->NonResolutionApplies, 11);
+    EXPECT_EQ(ShownChoice(Screen, "Overall Quality"), "Custom");
+    UserSettings->SetScalabilityGroupLevel(EScalabilityGroup::Foliage, 4);
+    EXPECT_EQ(ShownChoice(Screen, "Foliage"), "Cinematic") << "read anew";
+}
+
+TEST_F(GraphicsSettingsScreenTest, FrameRateLimitShowsOnlyItsNineEntries)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    const auto Screen = MakeScreen(nullptr);
+    const auto Limit = ComboOf(Screen, "Frame Rate Limit");
+    EXPECT_EQ(ChoicesOf(Limit), (FTexts{"Unlimited", "30 fps", "60 fps", "90 fps", "120 fps", "144 fps", "165 fps",
+                                        "240 fps", "360 fps"}));
+    const std::pair<float, const char*> Shown[] = {
+        {0.0f, "Unlimited"}, {75.0f, "Unlimited"}, {144.0f, "144 fps"}, {144.01f, "Unlimited"}, {360.0f, "360 fps"},
+    };
+    for (const auto& [Engine, Text] : Shown)
+    {
+        UserSettings->SetFrameRateLimit(Engine);
+        EXPECT_EQ(ShownChoice(Screen, "Frame Rate Limit"), Text) << Engine;
+    }
+    UserSettings->ResetCounts();
+    Limit->SetSelectedItem(2);
+    EXPECT_EQ(UserSettings->GetFrameRateLimit(), 60.0f);
+    Limit->SetSelectedItem(9);
+    EXPECT_EQ(UserSettings->GetFrameRateLimit(), 60.0f) << "outside the list";
+    EXPECT_EQ(UserSettings->NonResolutionApplies, 1);
+}
+
+TEST_F(GraphicsSettingsScreenTest, WindowModeAndResolutionApplyTheMomentTheyAreChosen)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    struct FScopedDisplay
+    {
+        FScopedDisplay()
+        {
+            FDisplayMetrics::SetPlatformSource(
+                [](FDisplayMetrics& Metrics)
+                {
+                    FMonitorInfo Monitor;
+                    Monitor.bIsPrimary = true;
+                    Monitor.FullscreenModes = {{1920, 1080}, {1600, 900}, {1920, 1080}, {1280, 720}};
+                    Metrics.MonitorInfo.push_back(Monitor);
+                });
+        }
+        ~FScopedDisplay() { FDisplayMetrics::SetPlatformSource({}); }
+    } const Display;
+    UserSettings->SetScreenResolution(FIntPoint(1024, 768));
+    UserSettings->SetFullscreenMode(EWindowMode::Windowed);
+    UserSettings->SetVSyncEnabled(false);
+    const auto Screen = MakeScreen(nullptr);
+    EXPECT_EQ(ChoicesOf(ComboOf(Screen, "Resolution")), (FTexts{"1920 x 1080", "1600 x 900", "1280 x 720"}));
+    EXPECT_EQ(ShownChoice(Screen, "Resolution"), "1920 x 1080") << "a size not offered shows the first";
+    EXPECT_EQ(ChoicesOf(ComboOf(Screen, "Window Mode")), (FTexts{"Fullscreen", "Borderless Window", "Windowed"}));
+    EXPECT_EQ(ShownChoice(Screen, "Window Mode"), "Windowed");
+    UserSettings->ResetCounts();
+
+    ComboOf(Screen, "Resolution")->SetSelectedItem(1);
+    EXPECT_EQ(UserSettings->GetScreenResolution(), FIntPoint(1600, 900));
+    EXPECT_EQ(UserSettings->ResolutionApplies, 1);
+    EXPECT_EQ(ShownChoice(Screen, "Resolution"), "1600 x 900");
+    ComboOf(Screen, "Window Mode")->SetSelectedItem(1);
+    EXPECT_EQ(UserSettings->GetFullscreenMode(), EWindowMode::WindowedFullscreen);
+    EXPECT_EQ(UserSettings->ResolutionApplies, 2);
+    EXPECT_EQ(ShownChoice(Screen, "Window Mode"), "Borderless Window");
+    ComboOf(Screen, "Resolution")->SetSelectedItem(3);
+    ComboOf(Screen, "Window Mode")->SetSelectedItem(3);
+    EXPECT_EQ(UserSettings->ResolutionApplies, 2) << "outside the lists";
+    EXPECT_EQ(UserSettings->NonResolutionApplies, 0);
+
+    ComboOf(Screen, "V-Sync")->SetSelectedItem(1);
+    EXPECT_TRUE(UserSettings->IsVSyncEnabled());
+    EXPECT_EQ(ShownChoice(Screen, "V-Sync"), "On");
+    EXPECT_EQ(UserSettings->NonResolutionApplies, 1);
+    EXPECT_EQ(UserSettings->Saves, 0) << "saved only by OK";
+}
+
+TEST_F(GraphicsSettingsScreenTest, SlidersWriteTheirOwnSettingAndShowItsValue)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    const auto Screen = MakeScreen(nullptr);
+    struct FCase
+    {
+        const char* Label;
+        float Position;
+        std::function<float()> Read;
+        float Value;
+        const char* Text;
+    };
+    UVertigyroSettings& S = Settings();
+    const FCase Cases[] = {
+        {"Mouse Sensitivity (X)", 1.0f, [&S] { return S.MouseSensitivityX; }, 3.0f, "300%"},
+        {"Mouse Sensitivity (Y)", 0.0f, [&S] { return S.MouseSensitivityY; }, 0.1f, "10%"},
+        {"Controller Sensitivity (X)", 0.5f, [&S] { return S.ControllerSensitivityX; }, 1.55f, "155%"},
+        {"Controller Sensitivity (Y)", 0.25f, [&S] { return S.ControllerSensitivityY; }, 0.825f, "83%"},
+        {"Emissive Brightness", 0.0f, [&S] { return S.EmissiveBrightness; }, 0.05f, "5%"},
+        {"Resolution Scale", 0.0f, [this] { return UserSettings->GetResolutionScaleNormalized(); }, 0.0f, "25%"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Label);
+        SliderOf(Screen, Case.Label)->SetValue(Case.Position);
+        EXPECT_FLOAT_EQ(Case.Read(), Case.Value);
+        EXPECT_EQ(ValueTextOf(FindRow(Screen, Case.Label)).ToString(), Case.Text);
+    }
+    // Each slider reached its own field only.
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_FLOAT_EQ(Case.Read(), Case.Value) << Case.Label;
+    }
+}
+
+TEST_F(GraphicsSettingsScreenTest, PadReachesEveryEnabledRowDownToShadingAndEditsIt)
+{
+    ASSERT_TRUE(Environment.IsStarted()) << Environment.GetStartError();
+    FFakeUpscalerPlugins Plugins;
+    const FScopedUpscalerPlugins Installed(Plugins);
+    Settings().TimeOfDayMode = EVertigyroTimeOfDayMode::Dynamic;
+    Settings().bDlssEnabled = false;
+    Settings().FrameGenMode = EVertigyroFrameGenMode::Off;
+    UserSettings->SetOverallScalabilityLevel(2);
+    const auto Screen = MakeScreen(nullptr);
+    Environment.Show(Screen);
+    const auto List = FindAll<SScrollBox>(Screen).front();
+    std::vector<std::shared_ptr<SWidget>> Rows;
+    int32 Disabled = 0;
+    for (const std::shared_ptr<SWidget>& Widget : FindAll<SWidget>(List))
+    {
+        const bool bControl = std::dynamic_pointer_cast<SComboBox<int32>>(Widget) ||
+                              std::dynamic_pointer_cast<SCheckBox>(Widget) ||
+                              std::dynamic_pointer_cast<SVertigyroCheckupSlider>(Widget);
+        if (bControl)
+        {
+            (Widget->IsEnabled() ? Rows.push_back(Widget) : void(++Disabled));
+        }
+    }
+    EXPECT_EQ(Disabled, 3) << "Static Time, Quality Mode and Generated Frames";
+    const auto Shading = ComboOf(Screen, "Shading");
+    ASSERT_EQ(Rows.back(), Shading);
+
+    // The first move starts from the first row, then each goes one row down. Where a heading
+    // parts two rows the next one still lies below the panel, past OK, which the spatial search
+    // visits on the way; only the visits inside the list are compared.
+    const std::vector<std::shared_ptr<SWidget>> InList = FindAll<SWidget>(List);
+    std::vector<std::shared_ptr<SWidget>> Visited{Rows.front()};
+    for (std::size_t Step = 1; Step < 2 * Rows.size() && Visited.back() != Shading; ++Step)
+    {
+        Environment.Pad(EKeys::Gamepad_DPad_Down);
+        const std::shared_ptr<SWidget> Focused = Screen->GetFocusedItem();
+        if (std::find(InList.begin(), InList.end(), Focused) != InList.end())
+        {
+            Visited.push_back(Focused);
+        }
+    }
+    ASSERT_EQ(Visited.size(), Rows.size());
+    for (std::size_t Index = 0; Index < Rows.size(); ++Index)
+    {
+        EXPECT_EQ(Visited[Index], Rows[Index]) << "row " << Index;
+    }
+    EXPECT_GT(List->GetScrollOffset(), 0.0f);
+
+    Environment.Pad(EKeys::Gamepad_FaceButton_Bottom);
+    EXPECT_TRUE(Shading->IsOpen());
+    Environment.Pad(EKeys::Gamepad_DPad_Down);
+    Environment.Pad(EKeys::Gamepad_FaceButton_Bottom);
+    EXPECT_FALSE(Shading->IsOpen());
+    EXPECT_EQ(UserSettings->GetScalabilityGroupLevel(EScalabilityGroup::Shading), 3);
+    EXPECT_EQ(ShownChoice(Screen, "Shading"), "Epic");
+}
+
 TEST(GraphicsSettingsScreenWithoutEngine, ShowsTheDefaultsAndWritesNothing)
 {
     const FShippedFontsScope Fonts;
@@ -399,6 +870,32 @@ TEST(GraphicsSettingsScreenWithoutEngine, ShowsTheDefaultsAndWritesNothing)
     EXPECT_EQ(ValueTextOf(FindRow(Screen, "Static Time")).ToString(), "12:00");
     EXPECT_EQ(ValueTextOf(FindRow(Screen, "HUD Scale")).ToString(), "100%");
     EXPECT_FALSE(FindAll<SVertigyroCheckupSlider>(FindRow(Screen, "Daytime Length")).front()->IsEnabled());
+    const std::pair<const char*, const char*> Shown[] = {
+        {"Mouse Sensitivity (X)", "100%"},
+        {"Window Mode", "Fullscreen"},
+        {"Resolution", ""},
+        {"V-Sync", "Off"},
+        {"Frame Rate Limit", "Unlimited"},
+        {"Resolution Scale", "100%"},
+        {"Anti-Aliasing", "TSR"},
+        {"Lumen", "On (Software Lumen)"},
+        {"Emissive Brightness", "100%"},
+        {"Overall Quality", "Custom"},
+        {"Shading", "Low"},
+    };
+    for (const auto& [Label, Text] : Shown)
+    {
+        EXPECT_EQ(ShownChoice(Screen, Label), Text) << Label;
+    }
+    EXPECT_EQ(TextsBetween(Screen, "NVIDIA DLSS", "Display"),
+              (FTexts{"NVIDIA DLSS", "Not available on this GPU or driver."}));
+    EXPECT_FALSE(HasText(Screen, "NVIDIA Reflex"));
+    EXPECT_TRUE(CheckBoxOf(Screen, "Volumetric Fog")->IsChecked());
+    EXPECT_TRUE(ComboOf(Screen, "Lumen")->IsEnabled());
+    ComboOf(Screen, "Overall Quality")->SetSelectedItem(2);
+    ComboOf(Screen, "Window Mode")->SetSelectedItem(2);
+    CheckBoxOf(Screen, "Low Power Graphics")->ToggleCheckedState();
+    EXPECT_EQ(ShownChoice(Screen, "Overall Quality"), "Custom") << "nothing to write to";
     Screen->OnCancelClicked();
     Screen->OnOkClicked();
     EXPECT_EQ(Outcomes.Cancelled, 1);

@@ -109,6 +109,19 @@ public:
     // A field-of-view slider, 60..120 degrees.
     void AddFovSlider(SVerticalBox& Box, const FText& Label, float UVertigyroSettings::*Field,
                       void (UVertigyroSettings::*Setter)(float), float Default) const;
+    // A sensitivity slider, 0.1..3.0 shown in percent.
+    void AddSensitivitySlider(SVerticalBox& Box, const FText& Label, float UVertigyroSettings::*Field,
+                              void (UVertigyroSettings::*Setter)(float)) const;
+    // The five levels of one engine quality group, applied at once.
+    void AddQualityCombo(SVerticalBox& Box, const FText& Label, EScalabilityGroup Group);
+
+    // Choice texts; empty outside the list.
+    FText GetResolutionChoiceLabel(int32 Index) const;
+    static FText GetFrameRateChoiceLabel(int32 Index);
+    // The upscaler's word for every index while it is on and available.
+    static FText GetAntiAliasingChoiceLabel(int32 Index);
+    // The five scalability levels; "Custom" for any other value.
+    static FText GetQualityLevelText(int32 Level);
 
     const std::vector<FIntPoint>& GetResolutions() const { return Resolutions; }
     const FSettingsSnapshot& GetSettingsSnapshot() const { return SettingsSnapshot; }
@@ -117,6 +130,16 @@ public:
 private:
     std::shared_ptr<SWidget> BuildPage();
     void BuildGameplayBlock(SVerticalBox& Block);
+    void BuildInputBlock(SVerticalBox& Block) const;
+    void BuildGraphicsBlock(SVerticalBox& Block);
+    // Returns whether the super-resolution rows are there.
+    bool BuildUpscalingSection(SVerticalBox& Block);
+    void BuildLatencySection(SVerticalBox& Block);
+    void BuildDisplaySection(SVerticalBox& Block, bool bSuperResolutionRows);
+    void BuildLightingSection(SVerticalBox& Block);
+    void BuildQualitySection(SVerticalBox& Block);
+    // A row-high line in the dim colour.
+    std::shared_ptr<SWidget> MakeDimLineRow(const FText& Text) const;
     void TakeSnapshot();
     void Cancel();
 

@@ -1,15 +1,12 @@
 #include "UI/InCity/SVertigyroGraphicsSettings.h"
+#include "UI/InCity/VertigyroOptionCallbacks.h"
 
 #include "Slate/Widgets/Layout/SBoxPanel.h"
 
-#include <cmath>
-
 #define LOCTEXT_NAMESPACE "VertigyroGraphicsSettings"
 
-// Section: the list, by category
-//
-// Rows reach the settings anew through GetVertigyroSettings on every call, so nothing they show
-// is cached; without a settings object they show the defaults and write nothing.
+// Section: the list, by category; the Gameplay and Input blocks. The Graphics block is in
+// SVertigyroGraphicsSettingsGraphics.cpp.
 
 namespace
 {
@@ -19,40 +16,18 @@ constexpr float FovMin = 60.0f;
 constexpr float FovSpan = 60.0f;
 constexpr float HudScaleMin = 0.5f;
 constexpr float HudScaleSpan = 1.5f;
+constexpr float SensitivityMin = 0.1f;
+constexpr float SensitivitySpan = 2.9f;
+constexpr float DefaultSensitivity = 1.0f;
 constexpr float HoursPerDay = 24.0f;
 constexpr float DefaultStaticHours = 12.0f;
 constexpr float DefaultHudScale = 1.0f;
 constexpr int32 TimeOfDayModeCount = 2;
 
-// Halves round up; the number is written in the culture's format.
-FText RoundedNumber(float Value)
-{
-    return FText::AsNumber(static_cast<int64>(std::floor(static_cast<double>(Value) + 0.5)));
-}
-
-FText PercentText(float Fraction)
-{
-    return FText::Format(LOCTEXT("PercentFormat", "{0}%"), RoundedNumber(Fraction * 100.0f));
-}
-
 bool IsTimeOfDayMode(EVertigyroTimeOfDayMode Mode)
 {
     const UVertigyroSettings* const Settings = GetVertigyroSettings();
     return Settings && Settings->TimeOfDayMode == Mode;
-}
-
-float ReadOr(float UVertigyroSettings::*Field, float Default)
-{
-    const UVertigyroSettings* const Settings = GetVertigyroSettings();
-    return Settings ? Settings->*Field : Default;
-}
-
-void WriteThrough(void (UVertigyroSettings::*Setter)(float), float Value)
-{
-    if (UVertigyroSettings* const Settings = GetVertigyroSettings())
-    {
-        (Settings->*Setter)(Value);
-    }
 }
 } // namespace
 
@@ -66,8 +41,8 @@ void SVertigyroGraphicsSettings::BuildOptionList(SVerticalBox& Box)
         return *Block;
     };
     BuildGameplayBlock(AddCategory(LOCTEXT("CategoryGameplay", "Gameplay")));
-    AddCategory(LOCTEXT("CategoryInput", "Input"));
-    AddCategory(LOCTEXT("CategoryGraphics", "Graphics"));
+    BuildInputBlock(AddCategory(LOCTEXT("CategoryInput", "Input")));
+    BuildGraphicsBlock(AddCategory(LOCTEXT("CategoryGraphics", "Graphics")));
 }
 
 void SVertigyroGraphicsSettings::BuildGameplayBlock(SVerticalBox& Block)
@@ -124,13 +99,26 @@ void SVertigyroGraphicsSettings::BuildGameplayBlock(SVerticalBox& Block)
                    [] { return (ReadOr(&UVertigyroSettings::HudScale, DefaultHudScale) - HudScaleMin) / HudScaleSpan; },
                    [](float Position)
                    { WriteThrough(&UVertigyroSettings::SetHudScale, Position * HudScaleSpan + HudScaleMin); },
-                   [] { return PercentText(ReadOr(&UVertigyroSettings::HudScale, DefaultHudScale)); }, {}));
+                   [] { return PercentText(ReadOr(&UVertigyroSettings::HudScale, DefaultHudScale) * 100.0f); }, {}));
     AddFovSlider(Block, LOCTEXT("OnFootFov", "On-foot FOV"), &UVertigyroSettings::OnFootFov,
                  &UVertigyroSettings::SetOnFootFov, 78.0f);
     AddFovSlider(Block, LOCTEXT("HelicopterFov", "Helicopter FOV"), &UVertigyroSettings::HelicopterFov,
                  &UVertigyroSettings::SetHelicopterFov, 78.0f);
     AddFovSlider(Block, LOCTEXT("CockpitFov", "Cockpit FOV"), &UVertigyroSettings::CockpitFov,
                  &UVertigyroSettings::SetCockpitFov, 90.0f);
+}
+
+void SVertigyroGraphicsSettings::BuildInputBlock(SVerticalBox& Block) const
+{
+    AddOptionRow(Block, MakeSectionHeading(LOCTEXT("HeadingSensitivity", "Sensitivity")));
+    AddSensitivitySlider(Block, LOCTEXT("MouseSensitivityX", "Mouse Sensitivity (X)"),
+                         &UVertigyroSettings::MouseSensitivityX, &UVertigyroSettings::SetMouseSensitivityX);
+    AddSensitivitySlider(Block, LOCTEXT("MouseSensitivityY", "Mouse Sensitivity (Y)"),
+                         &UVertigyroSettings::MouseSensitivityY, &UVertigyroSettings::SetMouseSensitivityY);
+    AddSensitivitySlider(Block, LOCTEXT("ControllerSensitivityX", "Controller Sensitivity (X)"),
+                         &UVertigyroSettings::ControllerSensitivityX, &UVertigyroSettings::SetControllerSensitivityX);
+    AddSensitivitySlider(Block, LOCTEXT("ControllerSensitivityY", "Controller Sensitivity (Y)"),
+                         &UVertigyroSettings::ControllerSensitivityY, &UVertigyroSettings::SetControllerSensitivityY);
 }
 
 void SVertigyroGraphicsSettings::AddMinutesSlider(SVerticalBox& Box, const FText& Label,
@@ -152,13 +140,30 @@ void SVertigyroGraphicsSettings::AddMinutesSlider(SVerticalBox& Box, const FText
 void SVertigyroGraphicsSettings::AddFovSlider(SVerticalBox& Box, const FText& Label, float UVertigyroSettings::*Field,
                                               void (UVertigyroSettings::*Setter)(float), float Default) const
 {
-    AddOptionRow(
-        Box, MakeSliderRow(
-                 Label, [Field, Default] { return (ReadOr(Field, Default) - FovMin) / FovSpan; },
-                 [Setter](float Position) { WriteThrough(Setter, (Position + 1.0f) * FovSpan); },
-                 [Field, Default]
-                 { return FText::Format(LOCTEXT("DegreesFormat", "{0} deg"), RoundedNumber(ReadOr(Field, Default))); },
-                 {}));
+    AddOptionRow(Box, MakeSliderRow(
+                          Label, [Field, Default] { return (ReadOr(Field, Default) - FovMin) / FovSpan; },
+                          [Setter](float Position) { WriteThrough(Setter, (Position + 1.0f) * FovSpan); },
+                          [Field, Default] {
+                              return FText::Format(LOCTEXT("DegreesFormat", "{0} deg"),
+                                                   RoundedNumberText(ReadOr(Field, Default)));
+                          },
+                          {}));
+}
+
+void SVertigyroGraphicsSettings::AddSensitivitySlider(SVerticalBox& Box, const FText& Label,
+                                                      float UVertigyroSettings::*Field,
+                                                      void (UVertigyroSettings::*Setter)(float)) const
+{
+    AddOptionRow(Box,
+                 MakeSliderRow(
+                     Label, [Field] { return (ReadOr(Field, DefaultSensitivity) - SensitivityMin) / SensitivitySpan; },
+                     [Setter](float Position) { WriteThrough(Setter, Position * SensitivitySpan + SensitivityMin); },
+                     [Field]
+                     {
+                         return FText::Format(LOCTEXT("SensitivityPercentFormat", "{0}%"),
+                                              RoundedNumberText(ReadOr(Field, DefaultSensitivity) * 100.0f));
+                     },
+                     {}));
 }
 
 #undef LOCTEXT_NAMESPACE

@@ -25,11 +25,6 @@ constexpr float RowHeight = 26.0f;
 constexpr float LabelWidth = 200.0f;
 constexpr float ValueTextWidth = 64.0f;
 
-bool IsRowEnabled(const SVertigyroGraphicsSettings::FGetBool& IsEnabled)
-{
-    return !IsEnabled || IsEnabled();
-}
-
 // The label colour while the row is enabled, the dim colour otherwise, asked anew every paint.
 TAttribute<FSlateColor> RowTextColor(SVertigyroGraphicsSettings::FGetBool IsEnabled)
 {
@@ -97,6 +92,11 @@ std::shared_ptr<SWidget> SVertigyroGraphicsSettings::MakeNoteRow(const FText& Te
                                                                    .Font(MakePageFont(NoteFontPx, false))
                                                                    .ColorAndOpacity(DimColor)
                                                                    .AutoWrapText(true)];
+}
+
+std::shared_ptr<SWidget> SVertigyroGraphicsSettings::MakeDimLineRow(const FText& Text) const
+{
+    return MakeRowBox(SNew(STextBlock).Text(Text).Font(MakePageFont(RowFontPx, false)).ColorAndOpacity(DimColor));
 }
 
 std::shared_ptr<SWidget> SVertigyroGraphicsSettings::MakeCheckBoxRow(const FText& Label, FGetBool IsChecked,
