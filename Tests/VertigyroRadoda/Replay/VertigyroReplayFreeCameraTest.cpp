@@ -121,8 +121,8 @@ TEST_F(VertigyroReplayFreeCameraTest, ZoomStepsStayWithinTheRange)
 {
     Camera->Zoom(1.0f);
     EXPECT_NEAR(Camera->TargetFieldOfView, 79.2, 1e-9);
-    for (const float Ignored : {0.0f, 1e-9f, std::numeric_limits<float>::quiet_NaN(),
-                                std::numeric_limits<float>::infinity()})
+    for (const float Ignored :
+         {0.0f, 1e-9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         Camera->Zoom(Ignored);
         EXPECT_NEAR(Camera->TargetFieldOfView, 79.2, 1e-9) << Ignored;

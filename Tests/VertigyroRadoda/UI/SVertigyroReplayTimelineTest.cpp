@@ -24,8 +24,8 @@ std::vector<FPaintedBox> BoxesOf(const FSlateWindowElementList& List)
     std::vector<FPaintedBox> Boxes;
     for (const FSlateDrawElement& Element : List.GetDrawElements())
     {
-        Boxes.push_back({Element.Layer, Element.Transform.TransformPoint(FVector2D(0.0, 0.0)), Element.LocalSize,
-                         Element.Tint});
+        Boxes.push_back(
+            {Element.Layer, Element.Transform.TransformPoint(FVector2D(0.0, 0.0)), Element.LocalSize, Element.Tint});
     }
     return Boxes;
 }
@@ -151,9 +151,10 @@ TEST_F(SVertigyroReplayTimelineTest, EdgeCasesOfThePaint)
 TEST_F(SVertigyroReplayTimelineTest, MarkersAreTakenOverAndBrokenTimesLeftOut)
 {
     const auto Timeline = MakeTimeline(10.0f, 0.0f);
-    std::vector<FVertigyroReplayTimelineMarker> Markers = {
-        {1.0f, Red}, {std::numeric_limits<float>::quiet_NaN(), Red}, {std::numeric_limits<float>::infinity(), Red},
-        {2.0f, FLinearColor(0, 1, 0, 1)}};
+    std::vector<FVertigyroReplayTimelineMarker> Markers = {{1.0f, Red},
+                                                           {std::numeric_limits<float>::quiet_NaN(), Red},
+                                                           {std::numeric_limits<float>::infinity(), Red},
+                                                           {2.0f, FLinearColor(0, 1, 0, 1)}};
     Timeline->SetMarkers(std::move(Markers));
     ASSERT_EQ(Timeline->GetMarkers().size(), 2u);
     EXPECT_EQ(Timeline->GetMarkers()[1].Time, 2.0f);
@@ -182,15 +183,15 @@ TEST_F(SVertigyroReplayTimelineTest, ScrubbingReportsTimesUnderTheCursorInOrder)
     EXPECT_FALSE(Timeline->IsScrubbing());
     EXPECT_FALSE(Timeline->HasMouseCapture());
     MoveTo(150, 110);
-    EXPECT_EQ(Calls, (std::vector<std::string>{"begin", "scrub " + std::to_string(0.0f),
-                                               "scrub " + std::to_string(5.0f), "scrub " + std::to_string(10.0f),
-                                               "scrub " + std::to_string(0.0f), "scrub " + std::to_string(2.5f),
-                                               "end"}));
+    EXPECT_EQ(Calls,
+              (std::vector<std::string>{"begin", "scrub " + std::to_string(0.0f), "scrub " + std::to_string(5.0f),
+                                        "scrub " + std::to_string(10.0f), "scrub " + std::to_string(0.0f),
+                                        "scrub " + std::to_string(2.5f), "end"}));
 
     const FGeometry& Geometry = Timeline->GetCachedGeometry();
-    EXPECT_EQ(Timeline->OnCursorQuery(Geometry, MakePointer(FVector2D(60, 110), EKeys::LeftMouseButton))
-                  .GetCursorType(),
-              EMouseCursor::ResizeLeftRight);
+    EXPECT_EQ(
+        Timeline->OnCursorQuery(Geometry, MakePointer(FVector2D(60, 110), EKeys::LeftMouseButton)).GetCursorType(),
+        EMouseCursor::ResizeLeftRight);
     Calls.clear();
     EXPECT_FALSE(Timeline->OnMouseButtonDown(Geometry, MakePointer(FVector2D(60, 110), EKeys::RightMouseButton))
                      .IsEventHandled());
@@ -206,8 +207,8 @@ TEST_F(SVertigyroReplayTimelineTest, WithoutADurationOrTheCaptureNothingIsSent)
     DurationOverride = 0.0f;
     EXPECT_FALSE(Timeline->OnMouseButtonDown(Geometry, MakePointer(FVector2D(60, 110), EKeys::LeftMouseButton))
                      .IsEventHandled());
-    EXPECT_FALSE(Timeline->OnCursorQuery(Geometry, MakePointer(FVector2D(60, 110), EKeys::LeftMouseButton))
-                     .IsEventHandled());
+    EXPECT_FALSE(
+        Timeline->OnCursorQuery(Geometry, MakePointer(FVector2D(60, 110), EKeys::LeftMouseButton)).IsEventHandled());
     EXPECT_TRUE(Calls.empty());
     EXPECT_FALSE(Timeline->IsScrubbing());
 
@@ -217,15 +218,15 @@ TEST_F(SVertigyroReplayTimelineTest, WithoutADurationOrTheCaptureNothingIsSent)
     ASSERT_TRUE(Timeline->OnMouseButtonDown(Geometry, MakePointer(FVector2D(50, 110), EKeys::LeftMouseButton))
                     .IsEventHandled());
     Calls.clear();
-    EXPECT_FALSE(Timeline->OnMouseMove(Geometry, MakePointer(FVector2D(150, 110), EKeys::LeftMouseButton))
-                     .IsEventHandled());
+    EXPECT_FALSE(
+        Timeline->OnMouseMove(Geometry, MakePointer(FVector2D(150, 110), EKeys::LeftMouseButton)).IsEventHandled());
     EXPECT_TRUE(Calls.empty());
     EXPECT_FALSE(Timeline->OnMouseButtonUp(Geometry, MakePointer(FVector2D(150, 110), EKeys::RightMouseButton))
                      .IsEventHandled());
-    EXPECT_TRUE(Timeline->OnMouseButtonUp(Geometry, MakePointer(FVector2D(150, 110), EKeys::LeftMouseButton))
-                    .IsEventHandled());
+    EXPECT_TRUE(
+        Timeline->OnMouseButtonUp(Geometry, MakePointer(FVector2D(150, 110), EKeys::LeftMouseButton)).IsEventHandled());
     EXPECT_EQ(Calls, (std::vector<std::string>{"scrub " + std::to_string(5.0f), "end"}));
-    EXPECT_FALSE(Timeline->OnMouseButtonUp(Geometry, MakePointer(FVector2D(150, 110), EKeys::LeftMouseButton))
-                     .IsEventHandled())
+    EXPECT_FALSE(
+        Timeline->OnMouseButtonUp(Geometry, MakePointer(FVector2D(150, 110), EKeys::LeftMouseButton)).IsEventHandled())
         << "a release without a scrub";
 }

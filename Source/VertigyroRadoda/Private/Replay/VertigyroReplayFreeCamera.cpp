@@ -157,7 +157,8 @@ void AVertigyroReplayFreeCamera::EaseFieldOfView(double FrameSeconds)
     const double TargetLog = std::log(std::max(TargetFieldOfView, MinFieldOfViewDegrees));
     const double Speed = bSmooth ? SmoothFieldOfViewEasing : FieldOfViewEasing;
     const double Gap = TargetLog - CurrentLog;
-    const double EasedLog = Gap * Gap >= 1e-8 ? CurrentLog + std::clamp(Speed * FrameSeconds, 0.0, 1.0) * Gap : TargetLog;
+    const double EasedLog =
+        Gap * Gap >= 1e-8 ? CurrentLog + std::clamp(Speed * FrameSeconds, 0.0, 1.0) * Gap : TargetLog;
     double Eased = std::exp(EasedLog);
     if (std::fabs(Eased - TargetFieldOfView) < 0.05)
     {
