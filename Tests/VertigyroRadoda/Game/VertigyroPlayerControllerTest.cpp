@@ -33,6 +33,8 @@ protected:
         Replay = UVertigyroReplaySubsystem::Get(City.Controller);
         ASSERT_NE(Replay, nullptr);
         Camera = GEngine->GetGameWorld()->SpawnActor<AVertigyroReplayFreeCamera>();
+        // Held still, so what the controller fed it is still pending when the test reads it.
+        Camera->SetActorTickEnabled(false);
         Replay->FreeCamera = Camera;
     }
 

@@ -7,7 +7,14 @@
 // at 96 dpi (size 12 is a 16-pixel em at scale 1).
 struct FSlateFontInfo
 {
-    FName TypefaceFontName = FName("Regular");
+    // Looked up once: every draw element holds a font, so a paint builds hundreds of these.
+    static FName DefaultTypeface()
+    {
+        static const FName Regular("Regular");
+        return Regular;
+    }
+
+    FName TypefaceFontName = DefaultTypeface();
     float Size = 12.0f;
     // Extra space between letters, in thousandths of the em.
     int32 LetterSpacing = 0;
