@@ -67,8 +67,7 @@ TEST(SplineMeshComponent, FollowsItsComponentAndKeepsTheMeshForAnEmptySegment)
     FRootObjectScope Scope;
     USplineMeshComponent* const Segment = MakeCylinderSegment(Scope);
     Segment->SetWorldLocation(FVector(1000.0, 0.0, 0.0));
-    Segment->SetStartAndEnd(FVector(0.0, 0.0, 0.0), FVector::ZeroVector, FVector(0.0, 0.0, 100.0),
-                            FVector::ZeroVector);
+    Segment->SetStartAndEnd(FVector(0.0, 0.0, 0.0), FVector::ZeroVector, FVector(0.0, 0.0, 100.0), FVector::ZeroVector);
     ExpectNear(Segment->GetRenderMatrix().TransformPosition(FVector(50.0, 0.0, 0.0)), FVector(1000.0, 0.0, 100.0));
 
     Segment->SetStartAndEnd(FVector(5.0, 0.0, 0.0), FVector::ZeroVector, FVector(5.0, 0.0, 0.0), FVector::ZeroVector);

@@ -323,8 +323,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     Item.Section = Section;
     Item.NumInstances = NumInstances;
     Item.bInstanced = bInstanced;
-    Item.ComponentToWorld =
-        MakeCameraRelativeMatrix(Component.GetRenderMatrix(), Frame.View.Location, Item.bMirrored);
+    Item.ComponentToWorld = MakeCameraRelativeMatrix(Component.GetRenderMatrix(), Frame.View.Location, Item.bMirrored);
     Item.bTwoSided = Key.bTwoSided;
     Item.BlendMode = Key.BlendMode;
     Item.DistanceSquared = FVector::DistSquared(Component.Bounds.Origin, Frame.View.Location);

@@ -22,8 +22,8 @@ constexpr int64 WaveHalf = 20;
 
 int32 SaturateToInt32(int64 Value)
 {
-    return static_cast<int32>(std::clamp<int64>(Value, std::numeric_limits<int32>::min(),
-                                                std::numeric_limits<int32>::max()));
+    return static_cast<int32>(
+        std::clamp<int64>(Value, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max()));
 }
 } // namespace
 

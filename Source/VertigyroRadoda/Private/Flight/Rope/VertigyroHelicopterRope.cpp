@@ -152,7 +152,9 @@ bool AVertigyroHelicopterPawn::KeepRopePointOutOfTheWorld(const FVector& From, F
                                         FCollisionShape::MakeSphere(VertigyroRope::PointRadiusCm), RopeSweepParams) &&
             Hit.bBlockingHit)
         {
-            InOutPoint = Hit.Location + Hit.Normal * VertigyroRope::PointRadiusCm;
+            // The ball's centre where it meets the surface, as the ground sample's floor below keeps
+            // it: a point resting on water stays within the bucket's reach of the surface.
+            InOutPoint = Hit.ImpactPoint + Hit.Normal * VertigyroRope::PointRadiusCm;
             bTouches = true;
         }
     }

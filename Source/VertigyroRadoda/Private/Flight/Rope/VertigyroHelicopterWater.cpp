@@ -93,7 +93,8 @@ void AVertigyroHelicopterPawn::UpdateRopeAndWater(float DeltaSeconds)
 
     const int32 Capacity = HelicopterTuning.MaxLoadPounds;
     BucketWaterFraction =
-        Capacity < 1 ? 0.0f : std::clamp(static_cast<float>(BucketWaterPounds) / static_cast<float>(Capacity), 0.0f, 1.0f);
+        Capacity < 1 ? 0.0f
+                     : std::clamp(static_cast<float>(BucketWaterPounds) / static_cast<float>(Capacity), 0.0f, 1.0f);
     PreviousRopeEnd = End;
     PreviousRopeEndDirection = EndDirection;
     RefreshToolStatus();
@@ -116,8 +117,7 @@ void AVertigyroHelicopterPawn::FillBucketAtRopeEnd(const FVector& End)
     }
     const int32 Capacity = HelicopterTuning.MaxLoadPounds;
     const bool bWasFull = BucketWaterPounds >= Capacity;
-    BucketWaterPounds =
-        AddWater(BucketWaterPounds, FMath::RoundToInt(RopeTuning.BucketFillPoundsPerFrame), Capacity);
+    BucketWaterPounds = AddWater(BucketWaterPounds, FMath::RoundToInt(RopeTuning.BucketFillPoundsPerFrame), Capacity);
     const FVector Surface(End.X, End.Y, GroundHeight);
     if (WaterFXComponent)
     {
