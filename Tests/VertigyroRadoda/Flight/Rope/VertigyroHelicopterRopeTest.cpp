@@ -3,6 +3,7 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Fixtures/HelicopterFlightWorld.h"
+#include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Render/Mesh/SplineMeshComponent.h"
@@ -24,6 +25,25 @@ constexpr int32 SubStepsToLowerFully = 14 * 4;
 constexpr int32 SplashSlot = 10;
 constexpr uint8 BucketWaterType = 6;
 constexpr uint8 CannonStreamType = 5;
+
+constexpr int32 VuvedeType = 2;
+
+// Keeps where each round left from.
+class URoundOriginPool : public UVertigyroVuvedePoolComponent
+{
+    DECLARE_CLASS(URoundOriginPool, UVertigyroVuvedePoolComponent)
+    bool FireMachineGun(const FVector& Origin, const FVector& Direction, int32 CraftSpeed) override
+    {
+        Origins.push_back(Origin);
+        LastDirection = Direction;
+        LastCraftSpeed = CraftSpeed;
+        return true;
+    }
+    std::vector<FVector> Origins;
+    FVector LastDirection;
+    int32 LastCraftSpeed = -1;
+};
+IMPLEMENT_CLASS(URoundOriginPool);
 
 // The craft over the flight world with its rope and water stepped sub-step by sub-step, as the
 // flight step runs them; the flight model itself stays out of it.
@@ -268,6 +288,12 @@ TEST_F(VertigyroHelicopterRopeTest, ABucketInTheWaterFillsUpToTheLoad)
     EXPECT_EQ(CountPuffs(3), Ripples + 2) << "the ripple stays";
     EXPECT_FALSE(Audio->IsSlotPlaying(SplashSlot));
 
+    // A fill rate at the edge of the tuning's range tops the bucket up; it never wraps it empty.
+    Pawn->RopeTuning.BucketFillPoundsPerFrame = 3.0e9f;
+    Pawn->BucketWaterPounds = 90;
+    SubSteps(1);
+    EXPECT_EQ(Pawn->BucketWaterPounds, 100);
+
     // Land is not water, nor is water more than two units under the bucket.
     for (const FVector& Ground :
          {FVector::ZeroVector, HelicopterFlightWorld::TileCentre(HelicopterFlightWorld::OpenWaterTile)})
@@ -383,4 +409,32 @@ TEST_F(VertigyroHelicopterRopeTest, AResetLaysTheRopeOutAgain)
     EXPECT_EQ(Pawn->PreviousRopeEnd, Anchor);
     EXPECT_EQ(CountShownSegments(), 0);
     EXPECT_FALSE(Pawn->BucketMeshComponent->IsVisible());
+}
+
+// Held on the armed type, the machine gun fires a round from the launch point every sub-step.
+TEST_F(VertigyroHelicopterRopeTest, TheHeldMachineGunFiresEverySubStepOnTheArmedType)
+{
+    HoverAt(FVector::ZeroVector, 3000.0);
+    URoundOriginPool* const Pool = NewObject<URoundOriginPool>(Pawn, "RoundOriginPool");
+    Pawn->VuvedePool = Pool;
+    Pawn->SelectedTool = EVertigyroHelicopterTool::VuvedeMachineGun;
+    Pawn->bPrimaryToolHeld = true;
+    SubSteps(3);
+    EXPECT_TRUE(Pool->Origins.empty()) << "an unarmed type has no gun";
+
+    Pawn->ActiveHelicopterTypeIndex = VuvedeType;
+    ASSERT_TRUE(Pawn->IsVuvedeHelicopter());
+    Pawn->bPrimaryToolHeld = false;
+    SubSteps(3);
+    EXPECT_TRUE(Pool->Origins.empty()) << "the trigger is not held";
+    Pawn->bPrimaryToolHeld = true;
+    Pawn->FlightState.Speed = 12 * FixedOne;
+    SubSteps(3);
+    ASSERT_EQ(Pool->Origins.size(), 3u);
+    FVector Origin;
+    FVector Direction;
+    Pawn->GetToolLaunchTransform(Origin, Direction);
+    EXPECT_EQ(Pool->Origins.back(), Origin);
+    EXPECT_EQ(Pool->LastDirection, Direction);
+    EXPECT_EQ(Pool->LastCraftSpeed, 12 * FixedOne);
 }
