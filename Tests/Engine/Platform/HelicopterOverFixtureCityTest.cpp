@@ -11,6 +11,7 @@
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Lights/SpotLightComponent.h"
+#include "Render/Mesh/SplineMeshComponent.h"
 #include "World/ActorIterator.h"
 #include "World/GameFramework/CameraComponent.h"
 
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -183,4 +185,111 @@ TEST(HelicopterOverFixtureCity, TheSearchLightFollowsTheSpotlightAim)
     ASSERT_GE(AheadColumn, 0.0) << "no spot ahead";
     ASSERT_GE(AsideColumn, 0.0) << "no spot aside";
     EXPECT_GT(AsideColumn - AheadColumn, Size.X / 20.0) << "aimed right, the spot moves right in the picture";
+}
+
+namespace
+{
+// Runs the rope's sub-steps alone, so the craft keeps its hover while the winch works.
+void RunRopeSubSteps(AVertigyroHelicopterPawn& Pawn, int32 Count)
+{
+    for (int32 Step = 0; Step < Count; ++Step)
+    {
+        Pawn.UpdateRopeAndWater(1.0f / 60.0f);
+    }
+}
+
+// The rows of one half of the picture where the rope changes pixels: the first and last, and
+// how many rows between them it leaves out.
+struct FRopeRows
+{
+    int32 First = -1;
+    int32 Last = -1;
+    int32 Gaps = 0;
+};
+
+FRopeRows FindRopeRows(const FRenderedImage& WithRope, const FRenderedImage& Without, int32 MinX, int32 MaxX)
+{
+    FRopeRows Rows;
+    int32 LastSeen = -1;
+    for (int32 Y = 0; Y < WithRope.Size.Y; ++Y)
+    {
+        bool bChanged = false;
+        for (int32 X = MinX; X < MaxX && !bChanged; ++X)
+        {
+            const FColor& A = WithRope.At(X, Y);
+            const FColor& B = Without.At(X, Y);
+            bChanged = std::abs(A.R - B.R) + std::abs(A.G - B.G) + std::abs(A.B - B.B) >= 30;
+        }
+        if (!bChanged)
+        {
+            continue;
+        }
+        Rows.First = Rows.First < 0 ? Y : Rows.First;
+        Rows.Gaps += LastSeen >= 0 ? Y - LastSeen - 1 : 0;
+        Rows.Last = LastSeen = Y;
+    }
+    return Rows;
+}
+} // namespace
+
+// By day over the town, two craft hover side by side with the rope fully let down, one with the
+// bucket and one with the harness: each rope runs unbroken from the craft to its item.
+TEST(HelicopterOverFixtureCity, TheRopeHangsUnbrokenToItsItem)
+{
+    const FIntPoint Size(640, 480);
+    std::string Reason;
+    const std::unique_ptr<FPlatformRenderer> Renderer = MakeOffscreenRenderer(Size.X, Size.Y, Reason);
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    FTestWorld World(false);
+    const FMinimalViewInfo SceneView = BuildFixtureCityScene(*World.World);
+    World->BeginPlay();
+    AVertigyroHelicopterPawn* const Bucket = SpawnHoveringCraft(World, SceneView, 15000.0);
+    ASSERT_NE(Bucket, nullptr);
+    World.Tick(30, 1.0f / 30.0f);
+    AVertigyroHelicopterPawn* const Harness = SpawnHoveringCraft(World, SceneView, 15000.0);
+    ASSERT_NE(Harness, nullptr);
+    // Twice the usual height, so the town's roofs stay below the items.
+    const FVector Right = Bucket->GetActorRightVector();
+    Bucket->SetActorLocation(Bucket->GetActorLocation() + FVector(0.0, 0.0, HoverHeightCm));
+    Harness->SetActorLocation(Bucket->GetActorLocation() + Right * 500.0);
+
+    Bucket->ToggleRopeFromDebugPanel();
+    Harness->SetSelectedTool(EVertigyroHelicopterTool::RescueHarness);
+    Harness->ToggleRopeFromDebugPanel();
+    for (AVertigyroHelicopterPawn* const Craft : {Bucket, Harness})
+    {
+        RunRopeSubSteps(*Craft, 150);
+        ASSERT_EQ(Craft->RopeStep, 3);
+    }
+    ASSERT_TRUE(Harness->bHarnessOnHook);
+    // Seen from behind at the height of the ropes' middle, both craft and both items in view.
+    FMinimalViewInfo View;
+    View.Location = Bucket->GetActorLocation() + Right * 250.0 - Bucket->GetActorForwardVector() * 1000.0 -
+                    FVector(0.0, 0.0, 250.0);
+    View.Rotation = FRotator(0.0, Bucket->GetActorRotation().Yaw, 0.0);
+    View.FOV = 60.0f;
+
+    const FRenderedImage Image = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
+    std::string Message;
+    EXPECT_TRUE(MatchesGoldenImage(Image, "HelicopterRope", Message)) << Message;
+    for (AVertigyroHelicopterPawn* const Craft : {Bucket, Harness})
+    {
+        for (USplineMeshComponent* const Segment : Craft->RopeSegmentComponents)
+        {
+            Segment->SetVisibility(false);
+        }
+    }
+    const FRenderedImage Without = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
+    SCOPED_TRACE("without the ropes: " + KeepArtifact(Without, "HelicopterRopeHidden"));
+    for (const auto& [Name, MinX, MaxX] :
+         {std::tuple("bucket", 0, Size.X / 2), std::tuple("harness", Size.X / 2, Size.X)})
+    {
+        SCOPED_TRACE(Name);
+        const FRopeRows Rows = FindRopeRows(Image, Without, MinX, MaxX);
+        EXPECT_GE(Rows.Last - Rows.First, Size.Y / 10) << "the rope shows over its length";
+        EXPECT_EQ(Rows.Gaps, 0) << "rows " << Rows.First << " to " << Rows.Last;
+    }
 }

@@ -81,11 +81,10 @@ void SetBlendState(EBlendMode BlendMode)
     }
 }
 
-// The component's transform with the camera taken out in double precision.
-FGLMatrix MakeCameraRelativeMatrix(const FTransform& ComponentToWorld, const FVector& CameraLocation,
-                                   bool& bOutMirrored)
+// The mesh's placement with the camera taken out in double precision.
+FGLMatrix MakeCameraRelativeMatrix(const FMatrix& MeshToWorld, const FVector& CameraLocation, bool& bOutMirrored)
 {
-    FMatrix Matrix = ComponentToWorld.ToMatrixWithScale();
+    FMatrix Matrix = MeshToWorld;
     Matrix.M[3][0] -= CameraLocation.X;
     Matrix.M[3][1] -= CameraLocation.Y;
     Matrix.M[3][2] -= CameraLocation.Z;
@@ -324,8 +323,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     Item.Section = Section;
     Item.NumInstances = NumInstances;
     Item.bInstanced = bInstanced;
-    Item.ComponentToWorld =
-        MakeCameraRelativeMatrix(Component.GetComponentTransform(), Frame.View.Location, Item.bMirrored);
+    Item.ComponentToWorld = MakeCameraRelativeMatrix(Component.GetRenderMatrix(), Frame.View.Location, Item.bMirrored);
     Item.bTwoSided = Key.bTwoSided;
     Item.BlendMode = Key.BlendMode;
     Item.DistanceSquared = FVector::DistSquared(Component.Bounds.Origin, Frame.View.Location);

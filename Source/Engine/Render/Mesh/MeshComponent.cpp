@@ -90,3 +90,8 @@ void UMeshComponent::UpdateBounds()
 {
     Bounds = CalcBounds(GetComponentTransform());
 }
+
+FMatrix UMeshComponent::GetRenderMatrix() const
+{
+    return GetComponentTransform().ToMatrixWithScale();
+}

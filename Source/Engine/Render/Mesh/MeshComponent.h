@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Math/Matrix.h"
 #include "Object/WeakObjectPtr.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "World/PrimitiveComponent.h"
@@ -43,6 +44,9 @@ class UMeshComponent : public UPrimitiveComponent
     void MarkRenderStateDirty();
     uint32 GetRenderStateRevision() const { return RenderStateRevision; }
     void UpdateBounds();
+    // Where the mesh's own space lands in the world: the component transform, unless the
+    // component lays its mesh out itself (a spline mesh).
+    virtual FMatrix GetRenderMatrix() const;
 
 protected:
     UMaterialInterface* GetOverrideMaterial(int32 ElementIndex) const;

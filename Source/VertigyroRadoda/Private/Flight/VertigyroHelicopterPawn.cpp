@@ -62,6 +62,7 @@ AVertigyroHelicopterPawn::AVertigyroHelicopterPawn()
     CameraAvoidanceProbeParams = FCollisionQueryParams(FName("VertigyroCameraAvoidanceProbe"), false, this);
     CameraPullInProbeParams = FCollisionQueryParams(FName("VertigyroCameraPullInProbe"), false, this);
     SpotlightMarchParams = FCollisionQueryParams(FName("VertigyroSpotlightMarch"), false, this);
+    RopeSweepParams = FCollisionQueryParams(FName("VertigyroRope"), false, this);
     UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, BuiltInAssetPaths::CubeMesh);
     UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, BuiltInAssetPaths::CylinderMesh);
     UMaterialInterface* BlackUnlit = LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::BlackUnlitMaterial);

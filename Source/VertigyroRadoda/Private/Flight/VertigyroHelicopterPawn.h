@@ -298,8 +298,25 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     int32 RopeStep = 17;
     bool bRopeInitialised = false;
     bool bHarnessOnHook = false;
+    // Point 0 at the anchor.
     std::vector<FVector> RopePoints;
+    FVector PreviousAnchor = FVector::ZeroVector;
+    FVector PreviousRopeEnd = FVector::ZeroVector;
+    FVector PreviousRopeEndDirection = FVector(0.0, 0.0, -1.0);
+    // The drawn rope's smoothed offsets from the anchor.
+    std::vector<FVector> RopeDisplayOffsets;
+    // Direction clamped to -1..1; a non-zero one overrides a pending toggle.
+    void SetWinchHeldInput(bool bHarness, int32 Direction);
+    // One sub-step: the winch, the rope, its visuals, then filling, dumping, the cannon and the gun.
     void UpdateRopeAndWater(float DeltaSeconds);
+    // The winch's command and step, then the rope; true when the rope end is dragged over something.
+    bool UpdateWinch();
+    void UpdateRopeVisuals(float DeltaSeconds);
+    FVector GetRopeAnchorWorld() const;
+    // Held or used as the active tool; whether water flows also needs the cannon and water.
+    bool IsWaterCannonFiring() const;
+    // Owned or granted.
+    bool IsWaterCannonFitted() const;
     // The first blocking visibility hit that is not on a pawn-type component.
     bool LineTraceSkippingPawns(const FVector& Start, const FVector& End, const FCollisionQueryParams& Params,
                                 FHitResult& OutHit) const;
@@ -743,9 +760,10 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // can be watched on their own.
     // Virtual so the controls can be watched without a world to leave into. (Helipads/)
     virtual void ExitHelicopter();
-    virtual void ToggleRopeFromDebugPanel() {}
+    // Sets the winch's pending command: the harness with the harness in hand, else the bucket.
+    virtual void ToggleRopeFromDebugPanel();
     // Recomputes the winch hold direction from the D-pad.
-    virtual void UpdateWinchHoldInput() {}
+    virtual void UpdateWinchHoldInput();
     // Start sets the held and pending flags unless already held; stop clears both.
     virtual void StartPrimaryToolUse();
     virtual void StopPrimaryToolUse();
@@ -819,6 +837,14 @@ private:
     FCollisionQueryParams CameraGroundProbeParams;
     FCollisionQueryParams CameraAvoidanceProbeParams;
     FCollisionQueryParams CameraPullInProbeParams;
+    FCollisionQueryParams RopeSweepParams;
+    void LayOutRope(const FVector& Anchor);
+    // The sweep and the ground floor of one hanging point; true when it touches.
+    bool KeepRopePointOutOfTheWorld(const FVector& From, FVector& InOutPoint) const;
+    void FillBucketAtRopeEnd(const FVector& End);
+    void DumpBucketStep(const FVector& End, const FVector& EndDirection);
+    void StreamWaterCannon();
+    void PlaceHangingItem(const FVector& Bottom, const FVector& Direction);
 };
 
 // The player's pawn when it is a helicopter; else the helicopter that owns it (the one the pilot on

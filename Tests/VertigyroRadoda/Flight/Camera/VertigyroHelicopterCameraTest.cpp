@@ -155,7 +155,7 @@ TEST(VertigyroHelicopterCameraTest, FullyLoweredRopeZoomsTheChaseViewOutUntilThe
     FTestWorld World;
     AVertigyroHelicopterPawn* Pawn = SpawnCraft(World);
     Pawn->CameraZoomAlpha = 0.0f;
-    Pawn->WinchState.Step = 3;
+    Pawn->RopeStep = 3;
     RunFrames(*Pawn, 1, 0.1f);
     EXPECT_NEAR(Pawn->RopeZoomAlpha, 0.03f, 1e-6);
     RunFrames(*Pawn, 40, 0.1f);
@@ -167,12 +167,13 @@ TEST(VertigyroHelicopterCameraTest, FullyLoweredRopeZoomsTheChaseViewOutUntilThe
     RunFrames(*Pawn, 40, 0.1f);
     EXPECT_NEAR(Pawn->RopeZoomAlpha, 0.0f, 1e-4);
 
-    // The rope half up, or another mode, gives no zoom-out.
+    // The rope half up, or another mode, gives no zoom-out. The camera reads the winch's copy, so
+    // a reviewed take zooms as the flight did.
     Pawn->CameraZoomAlpha = 0.0f;
-    Pawn->WinchState.Step = 4;
+    Pawn->RopeStep = 4;
     RunFrames(*Pawn, 10, 0.1f);
     EXPECT_EQ(Pawn->RopeZoomAlpha, 0.0f);
-    Pawn->WinchState.Step = 3;
+    Pawn->RopeStep = 3;
     Pawn->SetCameraMode(EVertigyroCameraMode::Orbit);
     RunFrames(*Pawn, 10, 0.1f);
     EXPECT_EQ(Pawn->RopeZoomAlpha, 0.0f);

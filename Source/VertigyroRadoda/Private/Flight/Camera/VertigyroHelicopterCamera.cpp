@@ -198,7 +198,8 @@ void AVertigyroHelicopterPawn::UpdateCamera(float DeltaSeconds)
 
     // 8. Zoom, with the Chase zoom-out while the rope hangs fully lowered.
     const float Zoom = CameraZoomAlpha;
-    const bool bRopeZoom = Mode == EVertigyroCameraMode::Chase && Zoom <= 1e-4f && WinchState.Step <= 3;
+    const bool bRopeZoom =
+        Mode == EVertigyroCameraMode::Chase && Zoom <= 1e-4f && RopeStep <= FVertigyroWinchState::LowestStep;
     RopeZoomAlpha =
         LerpTowards(RopeZoomAlpha, bRopeZoom ? FullyLoweredRopeZoomOutAlpha : 0.0f, Dt, RopeAutoZoomLerpSpeed);
     const float Alpha = std::clamp(Mode == EVertigyroCameraMode::Chase ? Zoom + RopeZoomAlpha : Zoom, 0.0f, 1.0f);

@@ -1,6 +1,5 @@
 // One flight sub-step: engine start, controls, the model's step and the reactions to its events.
 #include "City/Actor/UrbanexCityActor.h"
-#include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/FixedPoint/FixedPointHelpers.h"
@@ -64,12 +63,7 @@ void AVertigyroHelicopterPawn::StepFlight(float DeltaSeconds)
     }
     FlightState.LoadPounds = BucketWaterPounds;
 
-    const int32 CannonBit = GetEquipmentMask(static_cast<uint8>(EVertigyroHelicopterTool::WaterCannon));
-    const bool bCannonFiring =
-        bWaterCannonHeld || (bPrimaryToolHeld && GetActiveTool() == EVertigyroHelicopterTool::WaterCannon);
-    const bool bCannonOwned =
-        ((EquipmentState.CareerEquipmentMask | EquipmentState.DebugGrantedEquipmentMask) & CannonBit) != 0;
-    if (bCannonFiring && bCannonOwned && BucketWaterPounds > 0)
+    if (IsWaterCannonFiring() && IsWaterCannonFitted() && BucketWaterPounds > 0)
     {
         int32 Recoil = FixedMul(ToFixed(DeltaSeconds), ToFixed(RopeTuning.CannonForce));
         if (FlightState.EasyModel)

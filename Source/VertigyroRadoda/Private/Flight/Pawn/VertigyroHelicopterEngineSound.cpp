@@ -2,7 +2,6 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Audio/VertigyroSoundSlot.h"
 #include "Core/Files/Paths.h"
-#include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
@@ -69,12 +68,8 @@ void AVertigyroHelicopterPawn::UpdateEngineSound(float DeltaSeconds)
 
     const FVector Location = GetActorLocation();
     const EVertigyroHelicopterTool Active = GetActiveTool();
-    const int32 CannonBit = GetEquipmentMask(static_cast<uint8>(EVertigyroHelicopterTool::WaterCannon));
-    const bool bCannonFitted =
-        ((EquipmentState.CareerEquipmentMask | EquipmentState.DebugGrantedEquipmentMask) & CannonBit) != 0;
-    const bool bCannonFiring =
-        bWaterCannonHeld || (bPrimaryToolHeld && Active == EVertigyroHelicopterTool::WaterCannon);
-    HoldLoopAt(*Audio, WaterCannonSlot, bCannonFiring && bCannonFitted && BucketWaterPounds > 0, Location);
+    HoldLoopAt(*Audio, WaterCannonSlot, IsWaterCannonFiring() && IsWaterCannonFitted() && BucketWaterPounds > 0,
+               Location);
     HoldLoopAt(*Audio, MachineGunSlot,
                bPrimaryToolHeld && Active == EVertigyroHelicopterTool::VuvedeMachineGun && IsVuvedeHelicopter(),
                Location);

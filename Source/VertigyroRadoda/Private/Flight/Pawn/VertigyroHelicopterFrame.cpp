@@ -105,13 +105,7 @@ void AVertigyroHelicopterPawn::UpdateDpadWinchInput()
     {
         return;
     }
-    WinchDirectionInput = std::clamp(Direction, -1, 1);
-    bWinchHarnessInput = bHarness;
-    if (Direction != 0)
-    {
-        WinchState.PendingCommand = 0;
-    }
-    RefreshToolStatus();
+    SetWinchHeldInput(bHarness, Direction);
     LastWinchDirection = Direction;
     bLastWinchHarness = bHarness;
 }
