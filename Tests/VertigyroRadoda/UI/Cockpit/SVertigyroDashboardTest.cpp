@@ -410,10 +410,13 @@ TEST_F(SVertigyroDashboardTest, MissingArtLeavesOnlyItsPicturesOut)
     EXPECT_FALSE(Bare->HasUpscaledDash());
     EXPECT_FALSE(Bare->HasUpscaledAltimeter());
     List = Paint(Bare);
+    // The radio's controls draw their own markers: the volume knob here, the tuner not without stations.
+    std::size_t Boxes = 0;
     for (const FSlateDrawElement& Element : List.GetDrawElements())
     {
-        EXPECT_EQ(Element.Primitive, ESlateDrawPrimitive::Text) << "only the money is drawn";
+        Boxes += Element.Primitive != ESlateDrawPrimitive::Text ? 1 : 0;
     }
+    EXPECT_EQ(Boxes, 1u) << "only the money and the volume knob are drawn";
     std::vector<std::shared_ptr<SWidget>> Pictures;
     CollectOfType(Bare, "SImage", Pictures);
     EXPECT_TRUE(Pictures.empty());
