@@ -6,8 +6,8 @@
 // BM_CockpitMapPanelFrame the map panel alone. The time per iteration is one frame; the counters
 // give the draw calls the batcher made.
 
-#include "Engine/World/TestEngineOnMap.h"
 #include "City/Actor/UrbanexCityActor.h"
+#include "Engine/World/TestEngineOnMap.h"
 #include "Fixtures/CockpitArtWriter.h"
 #include "Fixtures/FixtureCityActor.h"
 #include "Fixtures/FixtureCityGenerator.h"

@@ -17,20 +17,20 @@
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/CockpitArtWriter.h"
+#include "Fixtures/FixtureCityActor.h"
+#include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/HangarArtFolders.h"
+#include "Fixtures/MapScenes.h"
 #include "Fixtures/MissionSystemCity.h"
+#include "Fixtures/MixedCity.h"
 #include "Fixtures/RootObjectScope.h"
 #include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/TemporaryFolder.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
-#include "Fixtures/FixtureCityActor.h"
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/MapScenes.h"
-#include "Fixtures/MixedCity.h"
-#include "Fixtures/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -177,8 +177,8 @@ void PanelUpdateMapTexture(benchmark::State& State)
         State.SkipWithError("The panel drew no map over the fixture city.");
         return;
     }
-    const FTimedPasses Passes = TimePasses(State, [&] { Panel->UpdateMapTexture(); }, FNoPreparation{},
-                                           &GAllocationCount);
+    const FTimedPasses Passes = TimePasses(
+        State, [&] { Panel->UpdateMapTexture(); }, FNoPreparation{}, &GAllocationCount);
     State.counters["MicrosecondsPerUpdate"] = Passes.PerItem(State, 1.0, MicrosecondsPerSecond);
     State.counters["AllocationsAfterFirst"] = static_cast<double>(Passes.Allocations);
 }

@@ -196,8 +196,8 @@ TEST_F(RadioControlsTest, WithoutStationsTheTunerIgnoresClicksAndDrawsNothing)
 {
     StartWorld(0);
     MoveTo(TunerX + 30, TunerY + 3);
-    EXPECT_FALSE(App().OnMouseDown(EKeys::LeftMouseButton, FVector2D(TunerX + 30, TunerY + 3),
-                                   KeyboardMouseInputDeviceId));
+    EXPECT_FALSE(
+        App().OnMouseDown(EKeys::LeftMouseButton, FVector2D(TunerX + 30, TunerY + 3), KeyboardMouseInputDeviceId));
     EXPECT_TRUE(PaintAt(Tuner, FVector2D(76, 7)).GetDrawElements().empty());
     // The slider still works the settings.
     Press(VolumeX + 6, VolumeRowY(25));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Object/WeakObjectPtr.h"
-#include "World/ActorIterator.h"
 #include "World/Actor.h"
+#include "World/ActorIterator.h"
 
 // The first live actor of a class in the world of Owner, remembered in Found while it lives so it
 // stays the one the cockpit reads; null when Owner or its world is gone.

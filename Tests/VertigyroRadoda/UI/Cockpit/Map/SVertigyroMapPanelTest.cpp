@@ -176,10 +176,8 @@ TEST_F(MapPanelButtonsTest, TheMapWindowSwallowsClicksAndBareArtDoesNot)
         bool bHandled;
     };
     const FClickCase Cases[] = {
-        {"the map's middle", {116, 62}, true},
-        {"the window's far corner", {178.5, 111.5}, true},
-        {"past the window", {179.5, 60}, false},
-        {"bare panel art", {4, 4}, false},
+        {"the map's middle", {116, 62}, true},   {"the window's far corner", {178.5, 111.5}, true},
+        {"past the window", {179.5, 60}, false}, {"bare panel art", {4, 4}, false},
         {"the label", {100, 130}, false},
     };
     for (const FClickCase& Case : Cases)
@@ -276,8 +274,9 @@ TEST_F(MapPanelCityTest, RedrawsAtMostEveryTenthOfASecondIntoTheArtsTexture)
     ASSERT_NE(Texture, nullptr);
     EXPECT_EQ(Panel->GetMapBrush().GetResourceObject(), Texture);
     // The helicopter's own tile at the centre, with the heading dots over it.
-    EXPECT_EQ(Panel->GetCanvas().Pixels[VertigyroMap::CentreRow * VertigyroMap::CanvasWidth + VertigyroMap::CentreColumn],
-              112);
+    EXPECT_EQ(
+        Panel->GetCanvas().Pixels[VertigyroMap::CentreRow * VertigyroMap::CanvasWidth + VertigyroMap::CentreColumn],
+        112);
 }
 
 TEST_F(MapPanelCityTest, CopiesTheCityOncePerCityActor)

@@ -115,7 +115,8 @@ void SVertigyroMapPanel::Construct(const FArguments& InArgs)
     for (int32 Button = 0; Button < ButtonCount; ++Button)
     {
         const FMapButtonSpec& Spec = Buttons[Button];
-        ButtonImages[Button] = SNew(SImage).ToolTipText(FText::MakeLocalized("VertigyroMap", Spec.ToolTipKey, Spec.ToolTip));
+        ButtonImages[Button] =
+            SNew(SImage).ToolTipText(FText::MakeLocalized("VertigyroMap", Spec.ToolTipKey, Spec.ToolTip));
         AddArtSlot(*Canvas, Scale, Spec.Left, Spec.Top, ButtonCellSize, ButtonCellSize, ButtonImages[Button]);
     }
     MissionLabel = SNew(STextBlock)
@@ -128,8 +129,10 @@ void SVertigyroMapPanel::Construct(const FArguments& InArgs)
     const FSlateBrush* const PanelArt = Pictures ? Pictures->GetBrush(PanelBitmap, true) : nullptr;
     const std::shared_ptr<SWidget> Backdrop =
         PanelArt ? std::shared_ptr<SWidget>(SNew(SImage).Image(PanelArt)) : SNullWidget::NullWidget;
-    SetContent(SNew(SBox).WidthOverride(ArtWidth * Scale).HeightOverride(
-        ArtHeight * Scale)[SNew(SOverlay) + SOverlay::Slot()[Backdrop] + SOverlay::Slot()[Canvas]]);
+    SetContent(
+        SNew(SBox)
+            .WidthOverride(ArtWidth * Scale)
+            .HeightOverride(ArtHeight * Scale)[SNew(SOverlay) + SOverlay::Slot()[Backdrop] + SOverlay::Slot()[Canvas]]);
     RefreshButtonImages();
 }
 
@@ -181,7 +184,7 @@ void SVertigyroMapPanel::AdjustZoom(int32 Delta)
 }
 
 SVertigyroMapPanel::FPanelPoint SVertigyroMapPanel::ScreenToPanelPoint(const FGeometry& MyGeometry,
-                                                                      const FPointerEvent& MouseEvent) const
+                                                                       const FPointerEvent& MouseEvent) const
 {
     const FVector2D Local = MyGeometry.AbsoluteToLocal(MouseEvent.GetScreenSpacePosition()) / Scale;
     FPanelPoint Point;
@@ -305,7 +308,8 @@ void SVertigyroMapPanel::RefreshButtonImages()
     for (int32 Button = 0; Button < ButtonCount; ++Button)
     {
         const FMapButtonSpec& Spec = Buttons[Button];
-        const int32 Left = (Spec.SheetColumn + (IsButtonShownPressed(Button) ? PressedColumnShift : 0)) * ButtonCellSize;
+        const int32 Left =
+            (Spec.SheetColumn + (IsButtonShownPressed(Button) ? PressedColumnShift : 0)) * ButtonCellSize;
         const int32 Top = Spec.SheetRow * ButtonCellSize;
         const FSlateBrush* const Brush =
             Pictures->GetSubRectBrush(ButtonBitmap, {Left, Top, Left + ButtonCellSize, Top + ButtonCellSize}, true);
@@ -453,9 +457,9 @@ bool SVertigyroMapPanel::FillMapDrawContext(FVertigyroMapDrawContext& Context)
     }
     if (Context.SelectedMission < 0)
     {
-        const auto FirstActive = std::find_if(Context.Missions.begin(), Context.Missions.end(),
-                                              [](const FVertigyroMapMission& Mission)
-                                              { return Mission.IsListedActive(); });
+        const auto FirstActive =
+            std::find_if(Context.Missions.begin(), Context.Missions.end(),
+                         [](const FVertigyroMapMission& Mission) { return Mission.IsListedActive(); });
         if (FirstActive != Context.Missions.end())
         {
             Context.SelectedMission = static_cast<int32>(FirstActive - Context.Missions.begin());
