@@ -21,6 +21,7 @@
 #include "Fixtures/MissionSystemCity.h"
 #include "Fixtures/RootObjectScope.h"
 #include "Fixtures/ShippedFontsScope.h"
+#include "VertigyroRadoda/Flight/Controls/HelicopterControlsRig.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,9 @@ protected:
 };
 } // namespace
 
-TEST_F(MapPanelButtonsTest, ZoomStaysWithinItsRangeByButtonsAndByTheKeys)
+TEST_F(MapPanelButtonsTest, ZoomButtonsHoldTheZoomToItsRange)
 {
     const auto Panel = PlacePanel(Art);
-    Pawn->MapPanel = Panel;
     ClickButton(SVertigyroMapPanel::ZoomOutButton);
     EXPECT_EQ(Panel->GetZoom(), 0);
     for (int32 Click = 0; Click < 4; ++Click)
@@ -115,17 +115,26 @@ TEST_F(MapPanelButtonsTest, ZoomStaysWithinItsRangeByButtonsAndByTheKeys)
         ClickButton(SVertigyroMapPanel::ZoomInButton);
     }
     EXPECT_EQ(Panel->GetZoom(), 3);
-    Pawn->AdjustMapPanelZoom(1);
-    EXPECT_EQ(Panel->GetZoom(), 3);
-    Pawn->AdjustMapPanelZoom(-1);
+    ClickButton(SVertigyroMapPanel::ZoomOutButton);
     EXPECT_EQ(Panel->GetZoom(), 2);
-    for (int32 Key = 0; Key < 3; ++Key)
-    {
-        Pawn->AdjustMapPanelZoom(-1);
-    }
+}
+
+TEST(MapPanelZoomKeys, EqualsAndMinusMoveTheZoomWithinItsRange)
+{
+    FHelicopterControlsRig Rig;
+    const auto Panel = SNew(SVertigyroMapPanel).Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(Rig.Pawn));
+    Rig.Pawn->MapPanel = Panel;
+    Rig.Tap(EKeys::Hyphen);
     EXPECT_EQ(Panel->GetZoom(), 0);
-    Pawn->MapPanel.reset();
-    Pawn->AdjustMapPanelZoom(1); // no panel: nothing to do
+    for (int32 Tap = 0; Tap < 4; ++Tap)
+    {
+        Rig.Tap(EKeys::Equals);
+    }
+    EXPECT_EQ(Panel->GetZoom(), 3);
+    Rig.Tap(EKeys::Hyphen);
+    EXPECT_EQ(Panel->GetZoom(), 2);
+    Rig.Pawn->MapPanel.reset();
+    Rig.Tap(EKeys::Equals); // without a panel the keys do nothing
 }
 
 TEST_F(MapPanelButtonsTest, AButtonReleasedOutsideItCancelsAndPopsUp)
