@@ -421,3 +421,38 @@ TEST_F(SVertigyroDashboardTest, MissingArtLeavesOnlyItsPicturesOut)
     CollectOfType(Bare, "SImage", Pictures);
     EXPECT_TRUE(Pictures.empty());
 }
+
+TEST_F(SVertigyroDashboardTest, RadioControlsTakeTheirStripPlacesInBothArtSets)
+{
+    struct FPlace
+    {
+        const char* Type;
+        double OriginalX, OriginalY, UpscaledX, UpscaledY, Width, Height;
+    };
+    const FPlace Places[] = {{"SVertigyroRadioTuner", 17, 24, 17, 28, 76, 7},
+                             {"SVertigyroRadioVolume", 98, 13, 95, 13, 12, 32}};
+    for (const bool bUpscaled : {false, true})
+    {
+        SCOPED_TRACE(bUpscaled ? "upscaled panel" : "original bitmaps");
+        if (bUpscaled)
+        {
+            WriteUpscaledDashboardPictures(Folders);
+            Art = Objects.Keep(NewHangarArt(nullptr, "UpscaledRadioArt"));
+            Art->SetOriginalGameRoot(Folders.InstallRoot());
+        }
+        const auto Dashboard = Build();
+        Paint(Dashboard);
+        for (const FPlace& Place : Places)
+        {
+            SCOPED_TRACE(Place.Type);
+            std::vector<std::shared_ptr<SWidget>> Found;
+            CollectOfType(Dashboard, Place.Type, Found);
+            ASSERT_EQ(Found.size(), 1u);
+            const FSlateRect Rect = PaintedRect(Found[0]);
+            EXPECT_NEAR(Rect.Left, (StripLeft + (bUpscaled ? Place.UpscaledX : Place.OriginalX)) * TestScale, 1e-3);
+            EXPECT_NEAR(Rect.Top, (bUpscaled ? Place.UpscaledY : Place.OriginalY) * TestScale, 1e-3);
+            EXPECT_NEAR(Rect.Right - Rect.Left, Place.Width * TestScale, 1e-3);
+            EXPECT_NEAR(Rect.Bottom - Rect.Top, Place.Height * TestScale, 1e-3);
+        }
+    }
+}
