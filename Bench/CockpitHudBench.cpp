@@ -1,11 +1,16 @@
 // The cockpit HUD of a pilot in the cockpit view, laid out, painted and batched each frame at
 // 1920 x 1080: the dashboard on the fixture's cockpit art with every gauge, lamp, the money and the
 // points changing each frame, the debug panel, the take-off prompt (its text asked every paint),
-// the crosshair and the megaphone strip kept scrolling. BM_CockpitDashboardFrame draws the dashboard
-// alone. The time per iteration is one frame; the counters give the draw calls the batcher made.
+// the crosshair, the megaphone strip kept scrolling and the map panel over the fixture city, whose
+// map redraws every 0.1 s as in play. BM_CockpitDashboardFrame draws the dashboard alone and
+// BM_CockpitMapPanelFrame the map panel alone. The time per iteration is one frame; the counters
+// give the draw calls the batcher made.
 
+#include "City/Actor/UrbanexCityActor.h"
 #include "Engine/World/TestEngineOnMap.h"
 #include "Fixtures/CockpitArtWriter.h"
+#include "Fixtures/FixtureCityActor.h"
+#include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/MissionCareerCity.h"
 #include "Fixtures/ShippedFontsScope.h"
@@ -16,6 +21,8 @@
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Notifications/SProgressBar.h"
 #include "Slate/Widgets/Text/STextBlock.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
@@ -45,8 +52,16 @@ void ChangeDashboardValues(AVertigyroHelicopterPawn& Pawn, AVertigyroMissionSyst
     Missions.Director.Points = Step * 4;
 }
 
-void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
+enum class EHudPieces
 {
+    Whole,
+    DashboardAlone,
+    MapPanelAlone,
+};
+
+void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
+{
+    const bool bWholeHud = Pieces == EHudPieces::Whole;
     FShippedFontsScope Fonts;
     FHangarArtFolders Folders;
     WriteCockpitBitmaps(Folders);
@@ -63,6 +78,14 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
     UGameViewportClient* const Client = GEngine->GameViewport;
     Client->CreateViewportWindow(FVector2D(1920.0, 1080.0));
     UWorld* const World = GEngine->GetGameWorld();
+    // The city the map shows, with its traffic system.
+    const std::string CityRoot = Folders.InstallFile("City");
+    const std::string CityPath = WriteFixtureCity(CityRoot);
+    SpawnRebuiltCityActor(*World, CityPath, CityRoot);
+    auto* const Traffic = World->SpawnActorDeferred<AVertigyroTrafficSystemActor>(
+        AVertigyroTrafficSystemActor::StaticClass(), FTransform::Identity);
+    Traffic->OriginalGameRoot.Path = CityRoot;
+    Traffic->FinishSpawning(FTransform::Identity);
     AVertigyroMissionSystemActor* const Missions = World->SpawnActor<AVertigyroMissionSystemActor>();
     Missions->SessionMode = EVertigyroMissionSessionMode::CityJobs;
     Missions->Director.CareerCities = {MakeCareerCityParams(0, {}, 2000)};
@@ -78,9 +101,9 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
     {
         GEngine->Tick(static_cast<float>(FrameSeconds));
     }
-    if (!Pawn->Dashboard)
+    if (!Pawn->Dashboard || !Pawn->MapPanel)
     {
-        State.SkipWithError("the dashboard was not built");
+        State.SkipWithError("the dashboard or the map panel was not built");
         return;
     }
     double Now = 0.0;
@@ -97,6 +120,14 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
     else
     {
         Pawn->RemoveCrosshairWidget();
+        if (Pieces == EHudPieces::DashboardAlone)
+        {
+            Pawn->RemoveMapPanel();
+        }
+        else
+        {
+            Pawn->RemoveDashboard();
+        }
     }
 
     FSlateApplication& Application = FSlateApplication::Get();
@@ -115,6 +146,10 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
         Application.Tick(static_cast<float>(FrameSeconds));
         Application.TickAndDrawWidgets();
     }
+    if (Pieces != EHudPieces::DashboardAlone && !Pawn->MapPanel->GetMapBrush().GetResourceObject())
+    {
+        State.SkipWithError("the map was never drawn");
+    }
     const FSlateBatchedWindow& Batched = Application.GetLastBatches().front();
     State.counters["draw_calls"] = Batched.GetNumDrawCalls();
     State.counters["elements"] =
@@ -130,13 +165,19 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
 
 void BM_CockpitHudFrame(benchmark::State& State)
 {
-    RunCockpitFrames(State, true);
+    RunCockpitFrames(State, EHudPieces::Whole);
 }
 BENCHMARK(BM_CockpitHudFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 void BM_CockpitDashboardFrame(benchmark::State& State)
 {
-    RunCockpitFrames(State, false);
+    RunCockpitFrames(State, EHudPieces::DashboardAlone);
 }
 BENCHMARK(BM_CockpitDashboardFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+void BM_CockpitMapPanelFrame(benchmark::State& State)
+{
+    RunCockpitFrames(State, EHudPieces::MapPanelAlone);
+}
+BENCHMARK(BM_CockpitMapPanelFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
 } // namespace

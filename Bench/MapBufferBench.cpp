@@ -1,7 +1,9 @@
 // The cockpit map's redraw and texture upload over the 128 x 128 mixed city, with 30 missions
 // (the first one selected) and 20 service units, at zoom 0 (104 x 80 tiles) and zoom 3 (13 x 10
 // tiles of 8 x 8 pixels). Reported as microseconds per redraw with its upload, and the
-// allocations made after the first redraw.
+// allocations made after the first redraw. PanelUpdateMapTexture times the map panel's whole
+// update over the fixture city with its traffic and 30 running missions: the marker tiles, the
+// draw context, the redraw, the label and the upload.
 #include "CountingAllocator.h"
 #include "PerItemTiming.h"
 
@@ -14,11 +16,21 @@
 #include "UI/Cockpit/Map/VertigyroMapTexture.h"
 
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/CockpitArtWriter.h"
 #include "Fixtures/FixtureCityActor.h"
 #include "Fixtures/FixtureCityGenerator.h"
+#include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/MapScenes.h"
+#include "Fixtures/MissionSystemCity.h"
 #include "Fixtures/MixedCity.h"
+#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/ShippedFontsScope.h"
 #include "Fixtures/TemporaryFolder.h"
+#include "Flight/VertigyroHelicopterPawn.h"
+#include "Missions/VertigyroMissionSystemActor.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,4 +141,46 @@ void RedrawAndUpload(benchmark::State& State)
     Outer->ConditionalBeginDestroy();
 }
 BENCHMARK(RedrawAndUpload)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void PanelUpdateMapTexture(benchmark::State& State)
+{
+    FShippedFontsScope Fonts;
+    FHangarArtFolders Folders;
+    WriteCockpitBitmaps(Folders);
+    FRootObjectScope Objects;
+    FMissionSystemCity City;
+    City.BeginPlay();
+    AVertigyroHelicopterPawn* const Pawn = City.World->SpawnActor<AVertigyroHelicopterPawn>();
+    Pawn->SetActorLocation(City.TileCentre(64, 64));
+    std::vector<FVertigyroMissionEvent>& Events = City.Missions->Director.Events;
+    for (int32 Index = 0; Index < static_cast<int32>(Events.size()); ++Index)
+    {
+        FVertigyroMissionEvent& Event = Events[Index];
+        Event.Name = "Mission";
+        Event.Id = Index + 1;
+        Event.bActive = true;
+        Event.TypeFlags = Index % 2 == 0 ? EType::BuildingFire : EType::Transport;
+        Event.TileX = (Index * 37) % 128;
+        Event.TileY = (Index * 53) % 128;
+        Event.TargetX = (Index * 71) % 128;
+        Event.TargetY = (Index * 29) % 128;
+    }
+    UVertigyroHangarArt* const Art = Objects.Keep(NewHangarArt(nullptr, "MapBenchArt"));
+    Art->SetOriginalGameRoot(Folders.InstallRoot());
+    const auto Panel = SNew(SVertigyroMapPanel)
+                           .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(Pawn))
+                           .Art(TWeakObjectPtr<UVertigyroHangarArt>(Art))
+                           .Scale(2.0f);
+    Panel->UpdateMapTexture(); // copies the city and makes the texture
+    if (!Panel->GetMapBrush().GetResourceObject())
+    {
+        State.SkipWithError("The panel drew no map over the fixture city.");
+        return;
+    }
+    const FTimedPasses Passes = TimePasses(
+        State, [&] { Panel->UpdateMapTexture(); }, FNoPreparation{}, &GAllocationCount);
+    State.counters["MicrosecondsPerUpdate"] = Passes.PerItem(State, 1.0, MicrosecondsPerSecond);
+    State.counters["AllocationsAfterFirst"] = static_cast<double>(Passes.Allocations);
+}
+BENCHMARK(PanelUpdateMapTexture)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -3,6 +3,7 @@
 #include "Core/Image/PngWriter.h"
 #include "Core/Math/Color.h"
 #include "Fixtures/FrontEndArtWriter.h"
+#include "Fixtures/QuorlBitmapWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,56 @@ void WritePicture(const FHangarArtFolders& Folders, const std::string& Name, int
     }
 }
 
+// Square frames side by side, each filled with its own index and see-through at its corners.
+FQuorlBitmapWriter::FImage MakeIconStrip(int32 FrameSize, std::vector<uint8> Fills)
+{
+    const int32 Width = FrameSize * static_cast<int32>(Fills.size());
+    std::vector<uint8> Picture;
+    for (int32 Y = 0; Y < FrameSize; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            const int32 InFrame = X % FrameSize;
+            const bool bCorner = (InFrame == 0 || InFrame == FrameSize - 1) && (Y == 0 || Y == FrameSize - 1);
+            Picture.push_back(bCorner ? 0 : Fills[X / FrameSize]);
+        }
+    }
+    return FQuorlBitmapWriter::MakeImageFromPicture(Width, FrameSize, Picture);
+}
+
+void WriteMapBitmaps(const FHangarArtFolders& Folders)
+{
+    const FFramedBitmapSpec Panel[] = {{"DASH5", 185, 148, 110, 90}};
+    WriteFramedBitmaps(Folders, Panel);
+    // Released buttons in columns 0 and 1, pressed ones in 2 and 3; each cell framed, its own fill.
+    std::vector<uint8> Buttons;
+    for (int32 Y = 0; Y < 48; ++Y)
+    {
+        for (int32 X = 0; X < 64; ++X)
+        {
+            const int32 Column = X / 16;
+            const bool bEdge = X % 16 == 0 || X % 16 == 15 || Y % 16 == 0 || Y % 16 == 15;
+            const int32 Fill = (Column < 2 ? 40 : 200) + (Y / 16) * 10 + Column % 2 * 5;
+            Buttons.push_back(static_cast<uint8>(bEdge ? 20 : Fill));
+        }
+    }
+    Folders.WriteBitmap(Folders.InstallFile("BMP/MAPBTTN.BMP"), 64, 48, std::move(Buttons));
+    // Picture 3: eight mission icons of 7 x 7; picture 12: the three service icons of 6 x 6.
+    FQuorlBitmapWriter Icons;
+    for (int32 Picture = 0; Picture < 13; ++Picture)
+    {
+        Icons.Images.push_back(FQuorlBitmapWriter::MakeImage(1, 1, {1}));
+    }
+    Icons.Images[3] = MakeIconStrip(7, {160, 168, 176, 184, 192, 208, 216, 224});
+    Icons.Images[12] = MakeIconStrip(6, {26, 154, 234});
+    const std::string Path = Folders.InstallFile("BMP/VYR3D.BMP");
+    if (!Icons.SaveToFile(Path))
+    {
+        std::fprintf(stderr, "Test fixture could not write '%s'\n", Path.c_str());
+        std::abort();
+    }
+}
+
 FColor Framed(int32 X, int32 Y, int32 Width, int32 Height, int32 Edge, const FColor& Fill, const FColor& Frame)
 {
     return X < Edge || Y < Edge || X >= Width - Edge || Y >= Height - Edge ? Frame : Fill;
@@ -80,6 +131,7 @@ void WriteCockpitBitmaps(const FHangarArtFolders& Folders)
     WriteFramedStrip(Folders, "DAMAGE", 15, 14, {100, 180, 230}, 20);
     WriteSteppedStrip(Folders, "ALTNUMBR", 8, 99, 9, false, 200, 30);
     WriteSteppedStrip(Folders, "COMPASS1", 160, 16, 10, true, 200, 30);
+    WriteMapBitmaps(Folders);
     // A bar up from the pivot, pixel (24, 282), to the tip, over a clear picture.
     WritePicture(Folders, "gauge-needle.png", 47, 350,
                  [](int32 X, int32 Y)

@@ -5,7 +5,9 @@
 // The cockpit's original bitmaps at their original sizes (the dashboard's upper strip DASH4 and
 // lower panel DASH6, the points cells MANAGGE, the damage lamps DAMAGE, the altimeter digits
 // ALTNUMBR and the compass COMPASS1), each a framed field of the test palette whose frames and
-// steps can be told apart, and the needle picture, which exists only as a PNG.
+// steps can be told apart, and the needle picture, which exists only as a PNG. The map panel's
+// DASH5, its button sheet MAPBTTN (released columns 0 and 1, pressed 2 and 3) and the map icons
+// of VYR3D (picture 3: eight frames of 7 x 7, picture 12: three of 6 x 6) come with them.
 void WriteCockpitBitmaps(const FHangarArtFolders& Folders);
 // The upscaled panel, altimeter and compass pictures.
 void WriteUpscaledDashboardPictures(const FHangarArtFolders& Folders);

@@ -2,12 +2,14 @@
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 
+#include "Audio/Radio/VertigyroRadioSubsystem.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/CockpitArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/MissionCareerCity.h"
 #include "Fixtures/RootObjectScope.h"
 #include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/WaveFileWriter.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
@@ -32,8 +34,8 @@ constexpr int32 Width = 1320;
 constexpr int32 Height = 272;
 
 // The dashboard at scale 2 in the bottom-right corner of a window, on the fixture's cockpit art,
-// with a pilot half full of fuel, 0.7 damaged, at 1250 units and 120 speed, heading 45, and half
-// the level's points.
+// with a pilot half full of fuel, 0.7 damaged, at 1250 units and 120 speed, heading 45, half the
+// level's points, and the radio on the middle of three stations at full volume.
 class CockpitDashboardRenderingTest : public testing::Test
 {
 protected:
@@ -48,7 +50,21 @@ protected:
         }
         FSlateApplication::Create(Renderer->GetBackend().GetSlateRenderer());
         WriteCockpitBitmaps(*Folders);
-        Pawn = World->SpawnActor<AVertigyroHelicopterPawn>();
+        // The radio finds its stations beside the project folder as the world starts.
+        for (const char* Station : {"alpha", "Bravo", "Charlie"})
+        {
+            const std::string Folder = Folders->InstallRoot() + "/../Vertigyro/sound/radio/stations/" + Station;
+            Folders->WriteBytes(Folder + "/" + Station + ".id", {});
+            FWaveFileWriter Song;
+            Song.Silence(2205);
+            Folders->WriteBytes(Folder + "/music/song.wav", Song.ToBytes());
+        }
+        World = std::make_unique<FTestWorld>(false);
+        UVertigyroRadioSubsystem* const Radio = UVertigyroRadioSubsystem::Get(World->World);
+        ASSERT_NE(Radio, nullptr);
+        ASSERT_EQ(Radio->GetNumStations(), 3);
+        Radio->SetStation(1);
+        Pawn = (*World)->SpawnActor<AVertigyroHelicopterPawn>();
         Pawn->HelicopterTuning.FuelGallons = 100.0f;
         Pawn->CurrentFuelGallons = 50.0f;
         Pawn->HelicopterTuning.MaxDamage = 10;
@@ -56,7 +72,7 @@ protected:
         Pawn->FlightState.Altitude = 1250 * FixedOne;
         Pawn->FlightState.GroundSpeed = 120 * FixedOne;
         Pawn->SetActorRotation(FRotator(0.0, 45.0, 0.0));
-        AVertigyroMissionSystemActor* const Missions = World->SpawnActor<AVertigyroMissionSystemActor>();
+        AVertigyroMissionSystemActor* const Missions = (*World)->SpawnActor<AVertigyroMissionSystemActor>();
         Missions->SessionMode = EVertigyroMissionSessionMode::CityJobs;
         Missions->Director.CareerCities = {MakeCareerCityParams(0, {}, 2000)};
         Missions->Director.Points = 1000;
@@ -105,7 +121,7 @@ protected:
     std::unique_ptr<FHangarArtFolders> Folders;
     FShippedFontsScope Fonts;
     FRootObjectScope Objects;
-    FTestWorld World{false};
+    std::unique_ptr<FTestWorld> World;
     AVertigyroHelicopterPawn* Pawn = nullptr;
     std::shared_ptr<SWindow> Window;
 };

@@ -783,7 +783,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // The controller overlay's wheels: kind 0 tool wheel, 1 dispatch wheel.
     virtual void RefreshWheels() {}
     virtual void SetWheelHighlight(int32 WheelKind, int32 Index) { (void)WheelKind, (void)Index; }
-    virtual void AdjustMapPanelZoom(int32 Delta) { (void)Delta; }
+    virtual void AdjustMapPanelZoom(int32 Delta);
     virtual void RebuildPassengerSeats() {}
     // Selects the message and the megaphone, whatever was selected, and broadcasts; false above 4.
     virtual bool SendMegaphoneMessage(int32 Message);

@@ -124,6 +124,9 @@ public:
     bool FindNearestTrafficJamEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile, int32& OutEventId) const;
     bool FindNearestRescueEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile, int32& OutEventId) const;
     void CollectFlameTileCounts(std::vector<FVertigyroFlameTileCount>& OutCounts) const;
+    // Whether the event's people are aboard or delivered, so its marker points at the destination.
+    // False until the passengers are served.
+    bool HasEventPassengersAboard(const FVertigyroMissionEvent& Event) const { return (void)Event, false; }
     // The point's height above the nearest burning flame in 16.16 original units, never 0 above
     // one; 0 far from flames.
     int32 GetHeightAboveNearestFlame(const FVector& WorldPoint) const;

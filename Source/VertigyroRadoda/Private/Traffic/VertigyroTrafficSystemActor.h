@@ -11,6 +11,7 @@
 #include "Ground/Agent/VertigyroAgentGround.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "Traffic/Types/VertigyroActiveUnitTile.h"
 #include "Traffic/Types/VertigyroFarPopulationRecord.h"
 #include "Traffic/Types/VertigyroLightQueueEntry.h"
 #include "Traffic/Types/VertigyroStationSite.h"
@@ -429,6 +430,9 @@ public:
     // Section: probes
     // Junction pieces and tiles where a unit is on scene are closed to units.
     bool IsTileOpenForUnit(int32 TileX, int32 TileY) const;
+    // Every unit out of its station whose vehicle lives on a known tile, fire, police then
+    // hospital, each in slot order.
+    void CollectActiveUnitTiles(std::vector<FVertigyroActiveUnitTile>& OutUnits) const;
     // Eight traces round the point, from TraceHeight + 2000 down to TraceHeight - 250, must all
     // land within the tolerance of the point's height.
     bool IsRoofSpawnSupported(const FVector& Point, float TraceHeight, const FCollisionQueryParams& Params) const;

@@ -410,11 +410,49 @@ TEST_F(SVertigyroDashboardTest, MissingArtLeavesOnlyItsPicturesOut)
     EXPECT_FALSE(Bare->HasUpscaledDash());
     EXPECT_FALSE(Bare->HasUpscaledAltimeter());
     List = Paint(Bare);
+    // The radio's controls draw their own markers: the volume knob here, the tuner not without stations.
+    std::size_t Boxes = 0;
     for (const FSlateDrawElement& Element : List.GetDrawElements())
     {
-        EXPECT_EQ(Element.Primitive, ESlateDrawPrimitive::Text) << "only the money is drawn";
+        Boxes += Element.Primitive != ESlateDrawPrimitive::Text ? 1 : 0;
     }
+    EXPECT_EQ(Boxes, 1u) << "only the money and the volume knob are drawn";
     std::vector<std::shared_ptr<SWidget>> Pictures;
     CollectOfType(Bare, "SImage", Pictures);
     EXPECT_TRUE(Pictures.empty());
+}
+
+TEST_F(SVertigyroDashboardTest, RadioControlsTakeTheirStripPlacesInBothArtSets)
+{
+    struct FPlace
+    {
+        const char* Type;
+        double OriginalX, OriginalY, UpscaledX, UpscaledY, Width, Height;
+    };
+    const FPlace Places[] = {{"SVertigyroRadioTuner", 17, 24, 17, 28, 76, 7},
+                             {"SVertigyroRadioVolume", 98, 13, 95, 13, 12, 32}};
+    for (const bool bUpscaled : {false, true})
+    {
+        SCOPED_TRACE(bUpscaled ? "upscaled panel" : "original bitmaps");
+        if (bUpscaled)
+        {
+            WriteUpscaledDashboardPictures(Folders);
+            Art = Objects.Keep(NewHangarArt(nullptr, "UpscaledRadioArt"));
+            Art->SetOriginalGameRoot(Folders.InstallRoot());
+        }
+        const auto Dashboard = Build();
+        Paint(Dashboard);
+        for (const FPlace& Place : Places)
+        {
+            SCOPED_TRACE(Place.Type);
+            std::vector<std::shared_ptr<SWidget>> Found;
+            CollectOfType(Dashboard, Place.Type, Found);
+            ASSERT_EQ(Found.size(), 1u);
+            const FSlateRect Rect = PaintedRect(Found[0]);
+            EXPECT_NEAR(Rect.Left, (StripLeft + (bUpscaled ? Place.UpscaledX : Place.OriginalX)) * TestScale, 1e-3);
+            EXPECT_NEAR(Rect.Top, (bUpscaled ? Place.UpscaledY : Place.OriginalY) * TestScale, 1e-3);
+            EXPECT_NEAR(Rect.Right - Rect.Left, Place.Width * TestScale, 1e-3);
+            EXPECT_NEAR(Rect.Bottom - Rect.Top, Place.Height * TestScale, 1e-3);
+        }
+    }
 }

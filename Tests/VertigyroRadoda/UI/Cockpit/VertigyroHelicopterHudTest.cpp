@@ -19,6 +19,7 @@
 #include "Slate/Widgets/SViewport.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
@@ -302,6 +303,41 @@ TEST_F(VertigyroHelicopterHudTest, WithTheCockpitArtTheDashboardStandsBottomRigh
     EXPECT_EQ(FindViewportSlot(Shown), nullptr);
     EXPECT_EQ(Pawn->DashboardRoot, nullptr);
     EXPECT_EQ(Pawn->Dashboard, nullptr);
+}
+
+TEST_F(VertigyroHelicopterHudTest, WithTheCockpitArtTheMapPanelStandsBottomLeftAndTakesTheZoomKeys)
+{
+    FHangarArtFolders Folders;
+    WriteCockpitBitmaps(Folders);
+    Pawn->OriginalGameRoot = Folders.InstallRoot();
+    UVertigyroSettings* const Settings = GetVertigyroSettingsForObject(Pawn);
+    ASSERT_NE(Settings, nullptr);
+    Board();
+    ASSERT_NE(Pawn->MapPanel, nullptr);
+    const FOverlaySlot* const Layer = FindViewportSlot(Pawn->MapRoot);
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_EQ(Layer->ZOrder, 25);
+    const auto Root = std::static_pointer_cast<SOverlay>(Pawn->MapRoot);
+    ASSERT_EQ(Root->GetNumWidgets(), 1);
+    const FOverlaySlot* const Anchor = Root->FindSlot(Root->GetChildAt(0));
+    EXPECT_EQ(Anchor->HAlignment, HAlign_Left);
+    EXPECT_EQ(Anchor->VAlignment, VAlign_Bottom);
+    EXPECT_EQ(Root->GetChildAt(0)->GetChildAt(0), Pawn->MapPanel) << "the vertical box's map slot";
+    EXPECT_NEAR(Pawn->MapPanel->GetScale(), 1.768292f * Settings->HudScale, 1e-6f);
+    std::vector<std::shared_ptr<SWidget>> Collected;
+    Pawn->CollectHudWidgets(Collected);
+    ASSERT_GE(Collected.size(), 2u);
+    EXPECT_EQ(Collected[1], Pawn->MapPanel);
+
+    Pawn->AdjustMapPanelZoom(1);
+    EXPECT_EQ(Pawn->MapPanel->GetZoom(), 1);
+    Settings->SetHudScale(Settings->HudScale + 0.25f);
+    ASSERT_NE(Pawn->MapPanel, nullptr);
+    EXPECT_NEAR(Pawn->MapPanel->GetScale(), 1.768292f * Settings->HudScale, 1e-6f);
+    EXPECT_EQ(FindViewportSlot(Pawn->MapRoot)->ZOrder, 25);
+    Pawn->RemoveMapPanel();
+    EXPECT_EQ(Pawn->MapRoot, nullptr);
+    EXPECT_EQ(Pawn->MapPanel, nullptr);
 }
 
 TEST_F(VertigyroHelicopterHudTest, PromptNamesTheKeysOfTheDeviceInUse)

@@ -3,9 +3,11 @@
 // element, its table row holds both places.
 #include "UI/Cockpit/SVertigyroDashboard.h"
 
+#include "Audio/Radio/VertigyroRadioSubsystem.h"
 #include "Core/Strings/Text.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Profile/Settings/VertigyroSettings.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Widgets/Images/SImage.h"
 #include "Slate/Widgets/Layout/SBorder.h"
@@ -16,8 +18,9 @@
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/Cockpit/SVertigyroGaugeNeedle.h"
+#include "UI/Cockpit/SVertigyroRadioControls.h"
+#include "UI/Cockpit/VertigyroCockpitActorLookup.h"
 #include "UI/Cockpit/VertigyroTriStateStrip.h"
-#include "World/ActorIterator.h"
 #include "World/SceneComponent.h"
 
 #include <algorithm>
@@ -196,9 +199,11 @@ std::shared_ptr<SWidget> SVertigyroDashboard::BuildUpperStrip()
                    Widget);
     };
     Place(CompassPlace, BuildCompassWindow());
-    // The radio's tuner and volume knob take these places when they come.
-    Place(RadioTunerPlace, SNullWidget::NullWidget);
-    Place(RadioVolumePlace, SNullWidget::NullWidget);
+    AVertigyroHelicopterPawn* const Owner = Pawn.Get();
+    const TWeakObjectPtr<UVertigyroRadioSubsystem> Radio(Owner ? UVertigyroRadioSubsystem::Get(Owner) : nullptr);
+    const TWeakObjectPtr<UVertigyroSettings> Settings(Owner ? GetVertigyroSettingsForObject(Owner) : nullptr);
+    Place(RadioTunerPlace, SNew(SVertigyroRadioTuner).Radio(Radio).Settings(Settings));
+    Place(RadioVolumePlace, SNew(SVertigyroRadioVolume).Radio(Radio).Settings(Settings).UpscaledArt(bHasUpscaledDash));
     return SNew(SBox).WidthOverride(UpperStripWidth * Scale).HeightOverride(UpperStripHeight * Scale)[Canvas];
 }
 
@@ -377,20 +382,7 @@ void SVertigyroDashboard::PlaceNeedles(SConstraintCanvas& Canvas)
 
 AVertigyroMissionSystemActor* SVertigyroDashboard::FindMissionSystemActor() const
 {
-    const AVertigyroHelicopterPawn* const Owner = Pawn.Get();
-    UWorld* const World = Owner ? Owner->GetWorld() : nullptr;
-    if (!World)
-    {
-        return nullptr;
-    }
-    if (AVertigyroMissionSystemActor* const Found = FoundMissionSystem.Get();
-        Found && !Found->IsActorBeingDestroyed() && Found->GetWorld() == World)
-    {
-        return Found;
-    }
-    TActorIterator<AVertigyroMissionSystemActor> First(World);
-    FoundMissionSystem = First ? *First : nullptr;
-    return FoundMissionSystem.Get();
+    return FindFirstCockpitActor(Pawn.Get(), FoundMissionSystem);
 }
 
 float SVertigyroDashboard::GetFuelNeedleAngle() const

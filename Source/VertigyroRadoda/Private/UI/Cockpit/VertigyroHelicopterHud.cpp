@@ -15,6 +15,7 @@
 #include "Slate/Widgets/Notifications/SProgressBar.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
@@ -32,6 +33,7 @@ constexpr size_t MinRootPathLength = 2;
 // The HUD's viewport layers; higher ones draw above.
 constexpr int32 DebugPanelLayer = 24;
 constexpr int32 DashboardLayer = 25;
+constexpr int32 MapPanelLayer = 25;
 constexpr int32 TakeoffPromptLayer = 26;
 constexpr int32 MegaphoneCarouselLayer = 28;
 
@@ -151,9 +153,26 @@ void AVertigyroHelicopterPawn::BuildDashboard()
 
 void AVertigyroHelicopterPawn::BuildMapPanel()
 {
-    if (MapRoot || !GetHudViewport() || !PrepareFlapArt())
+    UGameViewportClient* const Viewport = GetHudViewport();
+    if (MapRoot || !Viewport || !PrepareFlapArt())
     {
         return;
+    }
+    MapPanel = SNew(SVertigyroMapPanel)
+                   .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(this))
+                   .Art(TWeakObjectPtr<UVertigyroHangarArt>(FlapArt))
+                   .Scale(GetHudWidgetScale());
+    // The controller help stands in a slot above the map once it comes.
+    MapRoot = MakeAnchoredRoot(HAlign_Left, VAlign_Bottom, FMargin(0.0f),
+                               SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[MapPanel]);
+    Viewport->AddViewportWidgetContent(MapRoot, MapPanelLayer);
+}
+
+void AVertigyroHelicopterPawn::AdjustMapPanelZoom(int32 Delta)
+{
+    if (MapPanel)
+    {
+        MapPanel->AdjustZoom(Delta);
     }
 }
 
@@ -382,6 +401,10 @@ void AVertigyroHelicopterPawn::CollectHudWidgets(std::vector<std::shared_ptr<SWi
     if (Dashboard)
     {
         OutWidgets.push_back(Dashboard);
+    }
+    if (MapPanel)
+    {
+        OutWidgets.push_back(MapPanel);
     }
     if (DebugPanelBorder)
     {
