@@ -305,6 +305,9 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
                                 FHitResult& OutHit) const;
     // -1 while the winch lowers, +1 while it raises, 0 at rest.
     int32 GetWinchMotion() const;
+    // A held winch button: the harness or the bucket, -1 lower, +1 raise, 0 stop (clamped); a
+    // direction drops the pending toggle.
+    void SetWinchHeldInput(bool bHarness, int32 Direction);
 
     // Section: cockpit HUD (UI/Cockpit/). Every piece is a viewport overlay on its own layer; a
     // member is empty while its piece is not shown.

@@ -4,6 +4,8 @@
 #include "World/PrimitiveComponent.h"
 #include "World/World.h"
 
+#include <algorithm>
+
 void AVertigyroHelicopterPawn::UpdateRopeAndWater(float DeltaSeconds)
 {
     (void)DeltaSeconds;
@@ -13,6 +15,17 @@ int32 AVertigyroHelicopterPawn::GetWinchMotion() const
 {
     // Lowering commands are negative, raising ones positive, for bucket and harness alike.
     return WinchState.Command < 0 ? -1 : (WinchState.Command > 0 ? 1 : 0);
+}
+
+void AVertigyroHelicopterPawn::SetWinchHeldInput(bool bHarness, int32 Direction)
+{
+    bWinchHarnessInput = bHarness;
+    WinchDirectionInput = std::clamp(Direction, -1, 1);
+    if (WinchDirectionInput != 0)
+    {
+        WinchState.PendingCommand = 0;
+    }
+    RefreshToolStatus();
 }
 
 bool AVertigyroHelicopterPawn::LineTraceSkippingPawns(const FVector& Start, const FVector& End,

@@ -15,6 +15,7 @@
 #include "Slate/Widgets/Notifications/SProgressBar.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
@@ -31,12 +32,14 @@ constexpr size_t MinRootPathLength = 2;
 
 // The HUD's viewport layers; higher ones draw above.
 constexpr int32 DebugPanelLayer = 24;
+constexpr int32 ToolFlapsLayer = 24;
 constexpr int32 DashboardLayer = 25;
 constexpr int32 TakeoffPromptLayer = 26;
 constexpr int32 MegaphoneCarouselLayer = 28;
 
 // The prompt stands this far above the dashboard's top.
 constexpr float TakeoffPromptGapAboveDashboard = 16.0f;
+constexpr float ToolFlapsGapBelowTop = 12.0f;
 constexpr float TakeoffPromptWrapWidth = 760.0f;
 constexpr float DebugWaterBarWidth = 330.0f;
 constexpr float DebugWaterBarHeight = 14.0f;
@@ -120,8 +123,8 @@ bool AVertigyroHelicopterPawn::FlapArtHasBitmaps() const
     return FlapArt && FlapArt->HasOriginalBmpFolder();
 }
 
-// Section: builders. Without their widgets the map panel and tool flaps only prepare the art they
-// will draw from; the controller overlay is not built.
+// Section: builders. Without its widget the map panel only prepares the art it will draw from;
+// the controller overlay is not built.
 
 void AVertigyroHelicopterPawn::BuildHudWidgets()
 {
@@ -159,10 +162,19 @@ void AVertigyroHelicopterPawn::BuildMapPanel()
 
 void AVertigyroHelicopterPawn::BuildToolFlaps()
 {
-    if (!bShowToolFlaps || ToolFlapsRoot || !GetHudViewport() || !PrepareFlapArt())
+    UGameViewportClient* const Viewport = GetHudViewport();
+    if (!bShowToolFlaps || ToolFlapsRoot || !Viewport || !PrepareFlapArt())
     {
         return;
     }
+    ToolFlaps = SNew(SVertigyroToolFlaps)
+                    .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(this))
+                    .Art(TWeakObjectPtr<UVertigyroHangarArt>(FlapArt))
+                    .Scale(GetHudWidgetScale())
+                    .TextScale(GetHudScale());
+    ToolFlapsRoot =
+        MakeAnchoredRoot(HAlign_Right, VAlign_Top, FMargin(0.0f, ToolFlapsGapBelowTop, 0.0f, 0.0f), ToolFlaps);
+    Viewport->AddViewportWidgetContent(ToolFlapsRoot, ToolFlapsLayer);
 }
 
 void AVertigyroHelicopterPawn::BuildControllerOverlay()
@@ -386,6 +398,10 @@ void AVertigyroHelicopterPawn::CollectHudWidgets(std::vector<std::shared_ptr<SWi
     if (DebugPanelBorder)
     {
         OutWidgets.push_back(DebugPanelBorder);
+    }
+    if (ToolFlaps)
+    {
+        ToolFlaps->GatherVisibleChildren(OutWidgets);
     }
 }
 
