@@ -111,14 +111,15 @@ void SVertigyroToolFlaps::GatherVisibleChildren(std::vector<std::shared_ptr<SWid
 std::shared_ptr<SWidget> SVertigyroToolFlaps::BuildToolFlap(const FVertigyroToolFlapGroup& Group)
 {
     const std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
-    AddFixedSlot(*Canvas, 0.0f, 0.0f, ToolFlapArtWidth, FlapArtHeight,
-                 MakeArtImage(Group.Art, {0, 0, static_cast<int32>(ToolFlapArtWidth), static_cast<int32>(FlapArtHeight)}));
+    AddFixedSlot(
+        *Canvas, 0.0f, 0.0f, ToolFlapArtWidth, FlapArtHeight,
+        MakeArtImage(Group.Art, {0, 0, static_cast<int32>(ToolFlapArtWidth), static_cast<int32>(FlapArtHeight)}));
     for (const FVertigyroFlapButton& Button : Group.Buttons)
     {
         AddToolButton(*Canvas, Button);
     }
-    const int32 WaterBits =
-        GetEquipmentBitOf(EVertigyroHelicopterTool::WaterBucket) | GetEquipmentBitOf(EVertigyroHelicopterTool::WaterCannon);
+    const int32 WaterBits = GetEquipmentBitOf(EVertigyroHelicopterTool::WaterBucket) |
+                            GetEquipmentBitOf(EVertigyroHelicopterTool::WaterCannon);
     if (Group.EquipmentMask == GetEquipmentBitOf(EVertigyroHelicopterTool::TearGas))
     {
         AddCanisterLamps(*Canvas);
@@ -163,7 +164,8 @@ void SVertigyroToolFlaps::AddToolButton(SConstraintCanvas& Canvas, const FVertig
     const float Width = static_cast<float>(Button.Rect.Width());
     const float Height = static_cast<float>(Button.Rect.Height());
     const std::shared_ptr<SConstraintCanvas> Inner = SNew(SConstraintCanvas);
-    if (const FSlateBrush* const Pressed = GetArtBrush(Button.PressedArt, Button.PressedSrc, VertigyroArtRotation::None))
+    if (const FSlateBrush* const Pressed =
+            GetArtBrush(Button.PressedArt, Button.PressedSrc, VertigyroArtRotation::None))
     {
         const std::weak_ptr<SVertigyroToolFlaps> Weak = GetWeakSelf();
         const std::weak_ptr<SButton> WeakButton = Invisible;
@@ -175,7 +177,8 @@ void SVertigyroToolFlaps::AddToolButton(SConstraintCanvas& Canvas, const FVertig
                          {
                              const std::shared_ptr<SVertigyroToolFlaps> Flaps = Weak.lock();
                              const std::shared_ptr<SButton> Pushed = WeakButton.lock();
-                             const bool bShown = (Flaps && Flaps->IsCalibrationMode()) || (Pushed && Pushed->IsPressed());
+                             const bool bShown =
+                                 (Flaps && Flaps->IsCalibrationMode()) || (Pushed && Pushed->IsPressed());
                              return bShown ? EVisibility::HitTestInvisible : EVisibility::Hidden;
                          }));
     }
@@ -238,12 +241,14 @@ void SVertigyroToolFlaps::AddWaterGauge(SConstraintCanvas& Canvas)
         AddCalibratableElement(Canvas, Printf("WaterGauge_%d", Cell),
                                WaterGaugeLeft + static_cast<float>(WaterGaugeCellWidth * Cell), WaterGaugeTop,
                                static_cast<float>(WaterGaugeCellWidth), static_cast<float>(WaterGaugeCellHeight),
-                               SNew(SImage).Visibility(EVisibility::HitTestInvisible).Image_Lambda(
-                                   [Weak, Cell]() -> const FSlateBrush*
-                                   {
-                                       const std::shared_ptr<SVertigyroToolFlaps> Flaps = Weak.lock();
-                                       return Flaps ? Flaps->GetWaterGaugeCellBrush(Cell) : nullptr;
-                                   }));
+                               SNew(SImage)
+                                   .Visibility(EVisibility::HitTestInvisible)
+                                   .Image_Lambda(
+                                       [Weak, Cell]() -> const FSlateBrush*
+                                       {
+                                           const std::shared_ptr<SVertigyroToolFlaps> Flaps = Weak.lock();
+                                           return Flaps ? Flaps->GetWaterGaugeCellBrush(Cell) : nullptr;
+                                       }));
     }
 }
 
@@ -276,8 +281,9 @@ FVector2D SVertigyroToolFlaps::GetElementScale(std::string_view Name) const
 
 const FVertigyroFlapElementRect* SVertigyroToolFlaps::FindElementRect(std::string_view Name) const
 {
-    const auto Found = std::find_if(ElementRects.begin(), ElementRects.end(), [Name](const FVertigyroFlapElement& Element)
-                                    { return EqualsIgnoreCase(Element.Name, Name); });
+    const auto Found =
+        std::find_if(ElementRects.begin(), ElementRects.end(),
+                     [Name](const FVertigyroFlapElement& Element) { return EqualsIgnoreCase(Element.Name, Name); });
     return Found != ElementRects.end() ? &Found->Rect : nullptr;
 }
 
@@ -342,9 +348,9 @@ const FSlateBrush* SVertigyroToolFlaps::GetWaterGaugeCellBrush(int32 Cell) const
                                                    : GaugeBrushes[FallbackCalibrationGaugeFrame];
     }
     const AVertigyroHelicopterPawn* const Owner = Pawn.Get();
-    const int32 Lit = Owner ? GetFilledCellCount(Owner->BucketWaterPounds, Owner->HelicopterTuning.MaxLoadPounds,
-                                                 WaterGaugeCellCount)
-                            : 0;
+    const int32 Lit =
+        Owner ? GetFilledCellCount(Owner->BucketWaterPounds, Owner->HelicopterTuning.MaxLoadPounds, WaterGaugeCellCount)
+              : 0;
     return GaugeBrushes[GetFillCellState(Cell, Lit)];
 }
 

@@ -60,10 +60,11 @@ int32 SVertigyroToolGlow::OnPaint(const FPaintArgs& Args, const FGeometry& Allot
     for (int32 Index = 0; Index < OutlineCount; ++Index)
     {
         const double Inset = GetOutlineInset(RingOfOutline(Index));
-        FSlateDrawElement::MakeBox(OutDrawElements, ++Layer,
-                                   AllottedGeometry.ToPaintGeometry(FVector2D(Inset, Inset), Size - FVector2D(2.0 * Inset, 2.0 * Inset)),
-                                   &Outlines[static_cast<std::size_t>(Index)], GetDrawEffects(bParentEnabled),
-                                   InWidgetStyle.GetColorAndOpacityTint());
+        FSlateDrawElement::MakeBox(
+            OutDrawElements, ++Layer,
+            AllottedGeometry.ToPaintGeometry(FVector2D(Inset, Inset), Size - FVector2D(2.0 * Inset, 2.0 * Inset)),
+            &Outlines[static_cast<std::size_t>(Index)], GetDrawEffects(bParentEnabled),
+            InWidgetStyle.GetColorAndOpacityTint());
     }
     return Layer;
 }

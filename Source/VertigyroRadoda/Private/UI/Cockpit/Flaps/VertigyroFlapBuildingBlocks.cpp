@@ -59,8 +59,8 @@ void SVertigyroToolFlaps::AddFixedSlot(SConstraintCanvas& Canvas, float X, float
 void SVertigyroToolFlaps::AddCenteredLabelSlot(SConstraintCanvas& Canvas, float X, float Y, float W, float H,
                                                const std::shared_ptr<SWidget>& Widget) const
 {
-    AddCanvasSlot(Canvas, FMargin(X * LayoutScale, Y * LayoutScale, W * TextScale, H * TextScale),
-                  FVector2D(0.5, 0.5), Widget);
+    AddCanvasSlot(Canvas, FMargin(X * LayoutScale, Y * LayoutScale, W * TextScale, H * TextScale), FVector2D(0.5, 0.5),
+                  Widget);
 }
 
 void SVertigyroToolFlaps::AddCalibratableElement(SConstraintCanvas& Canvas, const std::string& Name, float X, float Y,
@@ -73,10 +73,10 @@ void SVertigyroToolFlaps::AddCalibratableElement(SConstraintCanvas& Canvas, cons
     const FMargin Place(static_cast<float>((X + Offset.X) * L), static_cast<float>((Y + Offset.Y) * L),
                         static_cast<float>(W * Scale.X * L), static_cast<float>(H * Scale.Y * L));
     FConstraintCanvasSlot& Slot = Canvas.AddSlot();
-    Slot.Offset(Place).Anchors(FAnchors(0.0, 0.0)).Alignment(FVector2D(0.0, 0.0)).AutoSize(false)[SNew(
-        SVertigyroCalibratableBox)
-                                                                                                  .Name(Name)
-                                                                                                  .Owner(this)[Widget]];
+    Slot.Offset(Place)
+        .Anchors(FAnchors(0.0, 0.0))
+        .Alignment(FVector2D(0.0, 0.0))
+        .AutoSize(false)[SNew(SVertigyroCalibratableBox).Name(Name).Owner(this)[Widget]];
     ElementSlots[Name] = &Slot;
 }
 
@@ -128,8 +128,8 @@ std::shared_ptr<FButtonStyle> SVertigyroToolFlaps::KeepButtonStyle()
 }
 
 void SVertigyroToolFlaps::ApplyArtButtonStyle(SButton& Button, const std::string& File,
-                                              const FVertigyroArtRect& NormalRect,
-                                              const FVertigyroArtRect& PressedRect, int32 Rotation)
+                                              const FVertigyroArtRect& NormalRect, const FVertigyroArtRect& PressedRect,
+                                              int32 Rotation)
 {
     const FSlateBrush* const Normal = GetArtBrush(File, NormalRect, Rotation);
     if (!Normal)
