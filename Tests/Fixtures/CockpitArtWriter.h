@@ -7,5 +7,9 @@
 // ALTNUMBR and the compass COMPASS1), each a framed field of the test palette whose frames and
 // steps can be told apart, and the needle picture, which exists only as a PNG.
 void WriteCockpitBitmaps(const FHangarArtFolders& Folders);
+// The tool flaps' bitmaps: the four flaps FLAP0 to FLAP3 with their painted buttons, the button
+// pictures FLAPBTN0 to FLAPBTN2 (arrows, pressed pictures, the canister lamp), the water gauge's
+// three frames WATERGGE and the canister lamp's replacement "red-light.png".
+void WriteToolFlapBitmaps(const FHangarArtFolders& Folders);
 // The upscaled panel, altimeter and compass pictures.
 void WriteUpscaledDashboardPictures(const FHangarArtFolders& Folders);
