@@ -1,8 +1,10 @@
 // The cockpit HUD of a pilot in the cockpit view, laid out, painted and batched each frame at
 // 1920 x 1080: the dashboard on the fixture's cockpit art with every gauge, lamp, the money and the
-// points changing each frame, the debug panel, the take-off prompt (its text asked every paint),
+// points changing each frame, the four tool flaps with the water gauge, the canister lamps and the
+// glowing tool changing too, the debug panel, the take-off prompt (its text asked every paint),
 // the crosshair and the megaphone strip kept scrolling. BM_CockpitDashboardFrame draws the dashboard
-// alone. The time per iteration is one frame; the counters give the draw calls the batcher made.
+// alone, BM_CockpitToolFlapsFrame the flaps alone. The time per iteration is one frame; the
+// counters give the draw calls the batcher made.
 
 #include "Engine/World/TestEngineOnMap.h"
 #include "Fixtures/CockpitArtWriter.h"
@@ -30,7 +32,15 @@
 namespace
 {
 constexpr int32 FramesBetweenMessageChanges = 90;
+constexpr int32 FramesBetweenToolChanges = 120;
 constexpr double FrameSeconds = 1.0 / 60.0;
+
+enum class ECockpitPieces
+{
+    WholeHud,
+    Dashboard,
+    ToolFlaps,
+};
 
 // Every value the dashboard shows moves a little each frame.
 void ChangeDashboardValues(AVertigyroHelicopterPawn& Pawn, AVertigyroMissionSystemActor& Missions, int64 Frame)
@@ -45,11 +55,22 @@ void ChangeDashboardValues(AVertigyroHelicopterPawn& Pawn, AVertigyroMissionSyst
     Missions.Director.Points = Step * 4;
 }
 
-void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
+// The bucket fills and the launcher empties; every two seconds another tool becomes the active one.
+void ChangeToolFlapValues(AVertigyroHelicopterPawn& Pawn, int64 Frame)
 {
+    const int32 Step = static_cast<int32>(Frame % 600);
+    Pawn.BucketWaterPounds = Step * Pawn.HelicopterTuning.MaxLoadPounds / 600;
+    Pawn.EquipmentState.CareerTearGasRounds = 10 - Step / 60;
+    Pawn.SelectedTool = static_cast<EVertigyroHelicopterTool>(Frame / FramesBetweenToolChanges % 5);
+}
+
+void RunCockpitFrames(benchmark::State& State, ECockpitPieces Pieces)
+{
+    const bool bWholeHud = Pieces == ECockpitPieces::WholeHud;
     FShippedFontsScope Fonts;
     FHangarArtFolders Folders;
     WriteCockpitBitmaps(Folders);
+    WriteToolFlapBitmaps(Folders);
     FNullInputBackend Backend;
     SetInputBackend(&Backend);
     FSlateApplication::Create();
@@ -71,6 +92,7 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
     Pawn->HelicopterTuning.FuelGallons = 100.0f;
     Pawn->HelicopterTuning.MaxDamage = 600;
     Pawn->bShowHelicopterDebugPanel = bWholeHud;
+    Pawn->EquipmentState.CareerEquipmentMask = 0x1F;
     Pawn->EnterHelicopter(World->GetFirstPlayerController(), false);
     Pawn->SetCameraMode(EVertigyroCameraMode::Cockpit);
     Pawn->ResetCamera();
@@ -78,9 +100,9 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
     {
         GEngine->Tick(static_cast<float>(FrameSeconds));
     }
-    if (!Pawn->Dashboard)
+    if (!Pawn->Dashboard || !Pawn->ToolFlaps)
     {
-        State.SkipWithError("the dashboard was not built");
+        State.SkipWithError("the dashboard or the tool flaps were not built");
         return;
     }
     double Now = 0.0;
@@ -97,6 +119,14 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
     else
     {
         Pawn->RemoveCrosshairWidget();
+        if (Pieces == ECockpitPieces::Dashboard)
+        {
+            Pawn->RemoveStatusWidgets();
+        }
+        else
+        {
+            Pawn->RemoveDashboard();
+        }
     }
 
     FSlateApplication& Application = FSlateApplication::Get();
@@ -110,6 +140,7 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
             Carousel->ScrollTo(From, static_cast<uint8>((From + 1) % 5));
         }
         ChangeDashboardValues(*Pawn, *Missions, Frame);
+        ChangeToolFlapValues(*Pawn, Frame);
         ++Frame;
         Now += FrameSeconds;
         Application.Tick(static_cast<float>(FrameSeconds));
@@ -130,13 +161,19 @@ void RunCockpitFrames(benchmark::State& State, bool bWholeHud)
 
 void BM_CockpitHudFrame(benchmark::State& State)
 {
-    RunCockpitFrames(State, true);
+    RunCockpitFrames(State, ECockpitPieces::WholeHud);
 }
 BENCHMARK(BM_CockpitHudFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 void BM_CockpitDashboardFrame(benchmark::State& State)
 {
-    RunCockpitFrames(State, false);
+    RunCockpitFrames(State, ECockpitPieces::Dashboard);
 }
 BENCHMARK(BM_CockpitDashboardFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+void BM_CockpitToolFlapsFrame(benchmark::State& State)
+{
+    RunCockpitFrames(State, ECockpitPieces::ToolFlaps);
+}
+BENCHMARK(BM_CockpitToolFlapsFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
 } // namespace
