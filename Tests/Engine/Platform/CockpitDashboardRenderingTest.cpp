@@ -87,14 +87,7 @@ protected:
                      .FixedDPIScale(
                          1.0f)[SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Bottom)[Dashboard]];
         FSlateApplication::Get().AddWindow(Window);
-        FRenderedImage Image;
-        for (int32 Frame = 0; Frame < 2; ++Frame)
-        {
-            FSlateApplication::Get().Tick(0.016f);
-            FSlateApplication::Get().TickAndDrawWidgets();
-            Renderer->GetBackend().RenderFrame(FRenderScene(), FMinimalViewInfo());
-        }
-        Renderer->GetBackend().ReadFramePixels(Image.Pixels, Image.Size);
+        const FRenderedImage Image = RenderSlateFrames(Renderer->GetBackend());
         Artifact = KeepArtifact(Image, Name);
         return Image;
     }

@@ -88,14 +88,7 @@ protected:
         }
         Window = SNew(SWindow).ClientSize(FVector2D(Width, Height)).FixedDPIScale(1.0f)[Overlay];
         FSlateApplication::Get().AddWindow(Window);
-        FRenderedImage Image;
-        for (int32 Frame = 0; Frame < 2; ++Frame)
-        {
-            FSlateApplication::Get().Tick(0.016f);
-            FSlateApplication::Get().TickAndDrawWidgets();
-            Renderer->GetBackend().RenderFrame(FRenderScene(), FMinimalViewInfo());
-        }
-        Renderer->GetBackend().ReadFramePixels(Image.Pixels, Image.Size);
+        const FRenderedImage Image = RenderSlateFrames(Renderer->GetBackend());
         Artifact = KeepArtifact(Image, Name);
         return Image;
     }
