@@ -141,6 +141,13 @@ protected:
         const FSlateWindowElementList List = PaintAt(Picture, FVector2D(10.0, 10.0));
         return List.GetDrawElements().size() == 1 ? List.GetDrawElements()[0].Texture : nullptr;
     }
+    // The flaps hold it weakly: afterwards they act as without a pawn.
+    void DestroyPawn()
+    {
+        Pawn->Destroy();
+        World->Tick(0.0f);
+        Pawn = nullptr;
+    }
     static int32 CountGlowOutlines(const std::shared_ptr<SWidget>& Flap)
     {
         const FSlateWindowElementList List = PaintAt(Flap->GetChildAt(0), FVector2D(276.0, 116.0));
@@ -325,8 +332,7 @@ TEST_F(SVertigyroToolFlapsTest, EachFlapShowsWhileItsEquipmentIsCarriedAndTheOth
         EXPECT_EQ(Flap->GetVisibility(), EVisibility::SelfHitTestInvisible) << "calibration shows every flap";
     }
     Flaps->ToggleFlapCalibration();
-    Pawn->Destroy();
-    World->Tick(0.0f);
+    DestroyPawn();
     for (const std::shared_ptr<SWidget>& Flap : Stack)
     {
         EXPECT_EQ(Flap->GetVisibility(), EVisibility::Collapsed) << "no pawn, no flaps";
@@ -359,8 +365,7 @@ TEST_F(SVertigyroToolFlapsTest, CanisterLampsLightForTheUsedCanisters)
     Flaps->ToggleFlapCalibration();
     EXPECT_EQ(LampVisibilities(*Flaps), std::vector<EVisibility>(10, EVisibility::HitTestInvisible));
     Flaps->ToggleFlapCalibration();
-    Pawn->Destroy();
-    World->Tick(0.0f);
+    DestroyPawn();
     EXPECT_EQ(LampVisibilities(*Flaps), std::vector<EVisibility>(10, EVisibility::Collapsed));
 }
 
@@ -407,8 +412,7 @@ TEST_F(SVertigyroToolFlapsTest, WaterGaugeShowsTheBucketLevelInElevenCells)
     Flaps->ToggleFlapCalibration();
     EXPECT_EQ(GaugeFrames(*Flaps), "00000000000") << "calibration shows the first frame";
     Flaps->ToggleFlapCalibration();
-    Pawn->Destroy();
-    World->Tick(0.0f);
+    DestroyPawn();
     EXPECT_EQ(GaugeFrames(*Flaps), "12222222222") << "without a pawn the gauge is empty";
 
     // Without the gauge's first frame there is no gauge; the flap keeps its buttons.
@@ -553,9 +557,8 @@ TEST_F(SVertigyroToolFlapsTest, PressesWorkTheToolsAndReleasesAlwaysStopThem)
         }
     }
 
-    Pawn->Calls.clear();
-    Pawn->Destroy();
-    World->Tick(0.0f);
+    // A gone pawn is never touched (the checked build would stop on it).
+    DestroyPawn();
     Flaps->OnToolButtonPressed(WaterCannon);
     Flaps->OnToolButtonReleased(WaterCannon);
     Flaps->OnToolButtonReleased(FireTearGas);
