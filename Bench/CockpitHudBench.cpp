@@ -1,9 +1,10 @@
 // The cockpit HUD of a pilot in the cockpit view, laid out, painted and batched each frame at
 // 1920 x 1080: the dashboard on the fixture's cockpit art with every gauge, lamp, the money and the
-// points changing each frame, the debug panel, the take-off prompt (its text asked every paint),
+// points changing each frame, the four tool flaps with the water gauge, the canister lamps and the
+// glowing tool changing too, the debug panel, the take-off prompt (its text asked every paint),
 // the crosshair, the megaphone strip kept scrolling and the map panel over the fixture city, whose
-// map redraws every 0.1 s as in play. BM_CockpitDashboardFrame draws the dashboard alone and
-// BM_CockpitMapPanelFrame the map panel alone. The time per iteration is one frame; the counters
+// map redraws every 0.1 s as in play. BM_CockpitDashboardFrame draws the dashboard alone,
+// BM_CockpitMapPanelFrame the map panel alone and BM_CockpitToolFlapsFrame the flaps alone. The time per iteration is one frame; the counters
 // give the draw calls the batcher made.
 
 #include "City/Actor/UrbanexCityActor.h"
@@ -37,6 +38,7 @@
 namespace
 {
 constexpr int32 FramesBetweenMessageChanges = 90;
+constexpr int32 FramesBetweenToolChanges = 120;
 constexpr double FrameSeconds = 1.0 / 60.0;
 
 // Every value the dashboard shows moves a little each frame.
@@ -57,7 +59,17 @@ enum class EHudPieces
     Whole,
     DashboardAlone,
     MapPanelAlone,
+    ToolFlapsAlone,
 };
+
+// The bucket fills and the launcher empties; every two seconds another tool becomes the active one.
+void ChangeToolFlapValues(AVertigyroHelicopterPawn& Pawn, int64 Frame)
+{
+    const int32 Step = static_cast<int32>(Frame % 600);
+    Pawn.BucketWaterPounds = Step * Pawn.HelicopterTuning.MaxLoadPounds / 600;
+    Pawn.EquipmentState.CareerTearGasRounds = 10 - Step / 60;
+    Pawn.SelectedTool = static_cast<EVertigyroHelicopterTool>(Frame / FramesBetweenToolChanges % 5);
+}
 
 void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
 {
@@ -65,6 +77,7 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     FShippedFontsScope Fonts;
     FHangarArtFolders Folders;
     WriteCockpitBitmaps(Folders);
+    WriteToolFlapBitmaps(Folders);
     FNullInputBackend Backend;
     SetInputBackend(&Backend);
     FSlateApplication::Create();
@@ -93,6 +106,7 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     Pawn->OriginalGameRoot = Folders.InstallRoot();
     Pawn->HelicopterTuning.FuelGallons = 100.0f;
     Pawn->HelicopterTuning.MaxDamage = 600;
+    Pawn->EquipmentState.CareerEquipmentMask = 0x1F;
     Pawn->bShowHelicopterDebugPanel = bWholeHud;
     Pawn->EnterHelicopter(World->GetFirstPlayerController(), false);
     Pawn->SetCameraMode(EVertigyroCameraMode::Cockpit);
@@ -101,9 +115,9 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     {
         GEngine->Tick(static_cast<float>(FrameSeconds));
     }
-    if (!Pawn->Dashboard || !Pawn->MapPanel)
+    if (!Pawn->Dashboard || !Pawn->MapPanel || !Pawn->ToolFlaps)
     {
-        State.SkipWithError("the dashboard or the map panel was not built");
+        State.SkipWithError("the dashboard, the map panel or the tool flaps were not built");
         return;
     }
     double Now = 0.0;
@@ -120,13 +134,17 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     else
     {
         Pawn->RemoveCrosshairWidget();
-        if (Pieces == EHudPieces::DashboardAlone)
+        if (Pieces != EHudPieces::DashboardAlone)
+        {
+            Pawn->RemoveDashboard();
+        }
+        if (Pieces != EHudPieces::MapPanelAlone)
         {
             Pawn->RemoveMapPanel();
         }
-        else
+        if (Pieces != EHudPieces::ToolFlapsAlone)
         {
-            Pawn->RemoveDashboard();
+            Pawn->RemoveStatusWidgets();
         }
     }
 
@@ -141,12 +159,13 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
             Carousel->ScrollTo(From, static_cast<uint8>((From + 1) % 5));
         }
         ChangeDashboardValues(*Pawn, *Missions, Frame);
+        ChangeToolFlapValues(*Pawn, Frame);
         ++Frame;
         Now += FrameSeconds;
         Application.Tick(static_cast<float>(FrameSeconds));
         Application.TickAndDrawWidgets();
     }
-    if (Pieces != EHudPieces::DashboardAlone && !Pawn->MapPanel->GetMapBrush().GetResourceObject())
+    if ((Pieces == EHudPieces::Whole || Pieces == EHudPieces::MapPanelAlone) && !Pawn->MapPanel->GetMapBrush().GetResourceObject())
     {
         State.SkipWithError("the map was never drawn");
     }
@@ -181,3 +200,9 @@ void BM_CockpitMapPanelFrame(benchmark::State& State)
 }
 BENCHMARK(BM_CockpitMapPanelFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
 } // namespace
+
+void BM_CockpitToolFlapsFrame(benchmark::State& State)
+{
+    RunCockpitFrames(State, EHudPieces::ToolFlapsAlone);
+}
+BENCHMARK(BM_CockpitToolFlapsFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,40 @@ void WriteMapBitmaps(const FHangarArtFolders& Folders)
     }
 }
 
+// A rectangle of a bitmap (right and bottom exclusive) in one index.
+struct FPaintedRect
+{
+    int32 Left;
+    int32 Top;
+    int32 Right;
+    int32 Bottom;
+    uint8 Index;
+};
+
+// A framed field with framed rectangles painted on it, later ones over earlier ones.
+void WritePaintedBitmap(const FHangarArtFolders& Folders, const char* Name, int32 Width, int32 Height, uint8 Fill,
+                        uint8 Frame, std::initializer_list<FPaintedRect> Rects)
+{
+    std::vector<uint8> Indices;
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            uint8 Index = X < 1 || Y < 1 || X >= Width - 1 || Y >= Height - 1 ? Frame : Fill;
+            for (const FPaintedRect& Rect : Rects)
+            {
+                if (X >= Rect.Left && X < Rect.Right && Y >= Rect.Top && Y < Rect.Bottom)
+                {
+                    const bool bEdge = X == Rect.Left || Y == Rect.Top || X == Rect.Right - 1 || Y == Rect.Bottom - 1;
+                    Index = bEdge ? Frame : Rect.Index;
+                }
+            }
+            Indices.push_back(Index);
+        }
+    }
+    Folders.WriteBitmap(Folders.InstallFile("BMP/" + std::string(Name) + ".BMP"), Width, Height, std::move(Indices));
+}
+
 FColor Framed(int32 X, int32 Y, int32 Width, int32 Height, int32 Edge, const FColor& Fill, const FColor& Frame)
 {
     return X < Edge || Y < Edge || X >= Width - Edge || Y >= Height - Edge ? Frame : Fill;
@@ -138,6 +173,36 @@ void WriteCockpitBitmaps(const FHangarArtFolders& Folders)
                  {
                      const bool bBar = X >= 20 && X <= 28 && Y >= 10 && Y <= 300;
                      return bBar ? FColor(240, 40, 40, 255) : FColor(0, 0, 0, 0);
+                 });
+}
+
+void WriteToolFlapBitmaps(const FHangarArtFolders& Folders)
+{
+    // Each flap with its buttons painted where the invisible buttons lie.
+    WritePaintedBitmap(Folders, "FLAP0", 138, 58, 60, 20,
+                       {{102, 10, 119, 24, 150},
+                        {102, 24, 119, 39, 150},
+                        {77, 4, 98, 26, 180},
+                        {10, 14, 32, 36, 180},
+                        {15, 42, 72, 54, 30}});
+    WritePaintedBitmap(Folders, "FLAP1", 138, 58, 70, 20, {{77, 9, 102, 40, 180}});
+    WritePaintedBitmap(Folders, "FLAP2", 138, 58, 80, 20, {{80, 10, 99, 25, 150}, {80, 25, 99, 41, 150}});
+    WritePaintedBitmap(Folders, "FLAP3", 138, 58, 90, 20, {{77, 9, 102, 40, 180}, {15, 9, 77, 40, 30}});
+    // The arrows (normal, pressed) and the pressed picture of the dump and cannon buttons.
+    WritePaintedBitmap(Folders, "FLAPBTN0", 74, 29, 30, 20,
+                       {{0, 14, 17, 29, 100}, {17, 14, 34, 29, 230}, {54, 0, 74, 29, 230}});
+    // A button (normal, pressed) and the unlit canister lamp.
+    WritePaintedBitmap(Folders, "FLAPBTN1", 38, 24, 30, 20,
+                       {{0, 0, 17, 24, 100}, {17, 0, 34, 24, 230}, {34, 4, 38, 8, 200}});
+    // The pressed raise and lower pictures.
+    WritePaintedBitmap(Folders, "FLAPBTN2", 34, 29, 30, 20, {{17, 0, 34, 14, 230}, {17, 14, 34, 29, 230}});
+    WriteFramedStrip(Folders, "WATERGGE", 5, 10, {120, 200, 30}, 20);
+    WritePicture(Folders, "red-light.png", 8, 8,
+                 [](int32 X, int32 Y)
+                 {
+                     const int32 DX = 2 * X - 7;
+                     const int32 DY = 2 * Y - 7;
+                     return DX * DX + DY * DY <= 64 ? FColor(255, 40, 30, 255) : FColor(0, 0, 0, 0);
                  });
 }
 

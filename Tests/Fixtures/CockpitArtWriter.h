@@ -9,5 +9,9 @@
 // DASH5, its button sheet MAPBTTN (released columns 0 and 1, pressed 2 and 3) and the map icons
 // of VYR3D (picture 3: eight frames of 7 x 7, picture 12: three of 6 x 6) come with them.
 void WriteCockpitBitmaps(const FHangarArtFolders& Folders);
+// The tool flaps' bitmaps: the four flaps FLAP0 to FLAP3 with their painted buttons, the button
+// pictures FLAPBTN0 to FLAPBTN2 (arrows, pressed pictures, the canister lamp), the water gauge's
+// three frames WATERGGE and the canister lamp's replacement "red-light.png".
+void WriteToolFlapBitmaps(const FHangarArtFolders& Folders);
 // The upscaled panel, altimeter and compass pictures.
 void WriteUpscaledDashboardPictures(const FHangarArtFolders& Folders);

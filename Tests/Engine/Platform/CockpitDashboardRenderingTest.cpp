@@ -1,70 +1,42 @@
+#include "Engine/Platform/CockpitRenderingFixture.h"
 #include "Engine/Platform/GoldenImage.h"
 #include "Engine/Platform/MissingDevice.h"
-#include "Engine/Platform/OffscreenRendering.h"
 
 #include "Audio/Radio/VertigyroRadioSubsystem.h"
-#include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/CockpitArtWriter.h"
-#include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/MissionCareerCity.h"
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/ShippedFontsScope.h"
 #include "Fixtures/WaveFileWriter.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
-#include "Platform/OpenGL/GLSlateRenderer.h"
-#include "Platform/OpenGL/OpenGLRenderBackend.h"
-#include "Platform/OpenGL/PlatformRenderer.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
-#include "Render/Backend/RenderScene.h"
-#include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
-#include "Slate/Widgets/SWindow.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace
 {
-constexpr int32 Width = 1320;
-constexpr int32 Height = 272;
-
 // The dashboard at scale 2 in the bottom-right corner of a window, on the fixture's cockpit art,
 // with a pilot half full of fuel, 0.7 damaged, at 1250 units and 120 speed, heading 45, half the
 // level's points, and the radio on the middle of three stations at full volume.
-class CockpitDashboardRenderingTest : public testing::Test
+class CockpitDashboardRenderingTest : public CockpitRenderingFixture
 {
 protected:
+    CockpitDashboardRenderingTest() : CockpitRenderingFixture(1320, 272) {}
     void SetUp() override
     {
-        // The renderer reads its shaders from the project folder, which the art's folders move.
-        Renderer = MakeOffscreenRenderer(Width, Height, Reason);
-        Folders = std::make_unique<FHangarArtFolders>();
+        CockpitRenderingFixture::SetUp();
         if (!Renderer)
         {
             return;
         }
-        FSlateApplication::Create(Renderer->GetBackend().GetSlateRenderer());
-        WriteCockpitBitmaps(*Folders);
-        // The radio finds its stations beside the project folder as the world starts.
-        for (const char* Station : {"alpha", "Bravo", "Charlie"})
-        {
-            const std::string Folder = Folders->InstallRoot() + "/../Vertigyro/sound/radio/stations/" + Station;
-            Folders->WriteBytes(Folder + "/" + Station + ".id", {});
-            FWaveFileWriter Song;
-            Song.Silence(2205);
-            Folders->WriteBytes(Folder + "/music/song.wav", Song.ToBytes());
-        }
-        World = std::make_unique<FTestWorld>(false);
         UVertigyroRadioSubsystem* const Radio = UVertigyroRadioSubsystem::Get(World->World);
         ASSERT_NE(Radio, nullptr);
         ASSERT_EQ(Radio->GetNumStations(), 3);
         Radio->SetStation(1);
-        Pawn = (*World)->SpawnActor<AVertigyroHelicopterPawn>();
         Pawn->HelicopterTuning.FuelGallons = 100.0f;
         Pawn->CurrentFuelGallons = 50.0f;
         Pawn->HelicopterTuning.MaxDamage = 10;
@@ -78,52 +50,28 @@ protected:
         Missions->Director.Points = 1000;
         Missions->Director.Money = 12345;
     }
-    void TearDown() override
+    void WriteInstall() override
     {
-        if (Window)
+        WriteCockpitBitmaps(*Folders);
+        // The radio finds its stations beside the project folder as the world starts.
+        for (const char* Station : {"alpha", "Bravo", "Charlie"})
         {
-            FSlateApplication::Get().RemoveWindow(Window);
-        }
-        if (Renderer)
-        {
-            FSlateApplication::Shutdown();
+            const std::string Folder = Folders->InstallRoot() + "/../Vertigyro/sound/radio/stations/" + Station;
+            Folders->WriteBytes(Folder + "/" + Station + ".id", {});
+            FWaveFileWriter Song;
+            Song.Silence(2205);
+            Folders->WriteBytes(Folder + "/music/song.wav", Song.ToBytes());
         }
     }
-    FRenderedImage Draw(const std::string& Name)
+    FRenderedImage DrawDashboard(const std::string& Name)
     {
-        UVertigyroHangarArt* const Art = Objects.Keep(NewHangarArt(nullptr, "RenderedDashboardArt"));
-        Art->SetOriginalGameRoot(Folders->InstallRoot());
         const auto Dashboard = SNew(SVertigyroDashboard)
                                    .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(Pawn))
-                                   .Art(TWeakObjectPtr<UVertigyroHangarArt>(Art))
+                                   .Art(TWeakObjectPtr<UVertigyroHangarArt>(MakeArt("RenderedDashboardArt")))
                                    .Scale(2.0f)
                                    .TextScale(1.0f);
-        Window = SNew(SWindow)
-                     .ClientSize(FVector2D(Width, Height))
-                     .FixedDPIScale(
-                         1.0f)[SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Bottom)[Dashboard]];
-        FSlateApplication::Get().AddWindow(Window);
-        FRenderedImage Image;
-        for (int32 Frame = 0; Frame < 2; ++Frame)
-        {
-            FSlateApplication::Get().Tick(0.016f);
-            FSlateApplication::Get().TickAndDrawWidgets();
-            Renderer->GetBackend().RenderFrame(FRenderScene(), FMinimalViewInfo());
-        }
-        Renderer->GetBackend().ReadFramePixels(Image.Pixels, Image.Size);
-        Artifact = KeepArtifact(Image, Name);
-        return Image;
+        return Draw(SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Bottom)[Dashboard], Name);
     }
-
-    std::string Reason;
-    std::string Artifact;
-    std::unique_ptr<FPlatformRenderer> Renderer;
-    std::unique_ptr<FHangarArtFolders> Folders;
-    FShippedFontsScope Fonts;
-    FRootObjectScope Objects;
-    std::unique_ptr<FTestWorld> World;
-    AVertigyroHelicopterPawn* Pawn = nullptr;
-    std::shared_ptr<SWindow> Window;
 };
 } // namespace
 
@@ -133,7 +81,7 @@ TEST_F(CockpitDashboardRenderingTest, GaugesLampsMoneyAndPointsOnTheOriginalBitm
     {
         VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
-    const FRenderedImage Image = Draw("CockpitDashboard");
+    const FRenderedImage Image = DrawDashboard("CockpitDashboard");
     SCOPED_TRACE("drawn image: " + Artifact);
     ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
     std::string Message;
@@ -147,7 +95,7 @@ TEST_F(CockpitDashboardRenderingTest, GaugesLampsMoneyAndPointsOnTheUpscaledPict
         VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
     WriteUpscaledDashboardPictures(*Folders);
-    const FRenderedImage Image = Draw("CockpitDashboardUpscaled");
+    const FRenderedImage Image = DrawDashboard("CockpitDashboardUpscaled");
     SCOPED_TRACE("drawn image: " + Artifact);
     ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
     std::string Message;

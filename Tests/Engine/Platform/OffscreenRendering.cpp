@@ -5,6 +5,7 @@
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Backend/RenderScene.h"
+#include "Slate/Application/SlateApplication.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +53,19 @@ FRenderedImage RenderWorld(FOpenGLRenderBackend& Backend, const UWorld* World, c
     for (int32 Frame = 0; Frame < Frames; ++Frame)
     {
         Backend.RenderFrame(Scene, View);
+    }
+    FRenderedImage Image;
+    Backend.ReadFramePixels(Image.Pixels, Image.Size);
+    return Image;
+}
+
+FRenderedImage RenderSlateFrames(FOpenGLRenderBackend& Backend, int32 Frames)
+{
+    for (int32 Frame = 0; Frame < Frames; ++Frame)
+    {
+        FSlateApplication::Get().Tick(0.016f);
+        FSlateApplication::Get().TickAndDrawWidgets();
+        Backend.RenderFrame(FRenderScene(), FMinimalViewInfo());
     }
     FRenderedImage Image;
     Backend.ReadFramePixels(Image.Pixels, Image.Size);

@@ -36,6 +36,10 @@ std::unique_ptr<FPlatformRenderer> MakeOffscreenRenderer(int32 Width, int32 Heig
 FRenderedImage RenderWorld(FOpenGLRenderBackend& Backend, const UWorld* World, const FMinimalViewInfo& View,
                            int32 Frames = 3);
 
+// Ticks the Slate application and draws its windows over an empty scene Frames times (the second
+// frame wraps text at the widths the first laid out) and reads the last frame back.
+FRenderedImage RenderSlateFrames(FOpenGLRenderBackend& Backend, int32 Frames = 2);
+
 // Where tests keep the images they draw: <folder of the test program>/PlatformTestArtifacts.
 std::string GetArtifactFolder();
 // Writes Image there as <Name>.png; returns the path ("" when it could not be written).

@@ -20,6 +20,7 @@
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
+#include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
@@ -338,6 +339,53 @@ TEST_F(VertigyroHelicopterHudTest, WithTheCockpitArtTheMapPanelStandsBottomLeftA
     Pawn->RemoveMapPanel();
     EXPECT_EQ(Pawn->MapRoot, nullptr);
     EXPECT_EQ(Pawn->MapPanel, nullptr);
+}
+
+TEST_F(VertigyroHelicopterHudTest, WithTheFlapArtTheToolFlapsStandTopRightAndFollowTheHudScale)
+{
+    FHangarArtFolders Folders;
+    WriteCockpitBitmaps(Folders);
+    WriteToolFlapBitmaps(Folders);
+    Pawn->OriginalGameRoot = Folders.InstallRoot();
+    Pawn->EquipmentState.CareerEquipmentMask = 0x1 | 0x4;
+    UVertigyroSettings* const Settings = GetVertigyroSettingsForObject(Pawn);
+    ASSERT_NE(Settings, nullptr);
+    Board();
+    ASSERT_NE(Pawn->ToolFlaps, nullptr);
+    const FOverlaySlot* const Layer = FindViewportSlot(Pawn->ToolFlapsRoot);
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_EQ(Layer->ZOrder, 24);
+    const auto Root = std::static_pointer_cast<SOverlay>(Pawn->ToolFlapsRoot);
+    const FOverlaySlot* const Anchor = Root->FindSlot(Pawn->ToolFlaps);
+    ASSERT_NE(Anchor, nullptr);
+    EXPECT_EQ(Anchor->HAlignment, HAlign_Right);
+    EXPECT_EQ(Anchor->VAlignment, VAlign_Top);
+    EXPECT_EQ(Anchor->SlotPadding.Get().Top, 12.0f);
+    EXPECT_EQ(Anchor->SlotPadding.Get().Right, 0.0f);
+    EXPECT_NEAR(Pawn->ToolFlaps->GetLayoutScale(), 1.768292f * Settings->HudScale, 1e-5f);
+    EXPECT_NEAR(Pawn->ToolFlaps->GetTextScale(), Settings->HudScale, 1e-6f);
+
+    // The markers keep clear of the bucket and harness flaps, after the dashboard.
+    std::vector<std::shared_ptr<SWidget>> Collected;
+    Pawn->CollectHudWidgets(Collected);
+    const std::vector<std::shared_ptr<SWidget>>& Flaps = Pawn->ToolFlaps->GetFlaps();
+    EXPECT_EQ(Collected, (std::vector<std::shared_ptr<SWidget>>{Pawn->Dashboard, Flaps[0], Flaps[2]}));
+
+    const std::shared_ptr<SWidget> OldRoot = Pawn->ToolFlapsRoot;
+    Settings->SetHudScale(Settings->HudScale + 0.25f);
+    ASSERT_NE(Pawn->ToolFlaps, nullptr);
+    EXPECT_EQ(FindViewportSlot(OldRoot), nullptr);
+    EXPECT_EQ(FindViewportSlot(Pawn->ToolFlapsRoot)->ZOrder, 24);
+    EXPECT_NEAR(Pawn->ToolFlaps->GetLayoutScale(), 1.768292f * Settings->HudScale, 1e-5f);
+
+    const std::shared_ptr<SWidget> Shown = Pawn->ToolFlapsRoot;
+    Pawn->RemoveStatusWidgets();
+    EXPECT_EQ(FindViewportSlot(Shown), nullptr);
+    EXPECT_EQ(Pawn->ToolFlapsRoot, nullptr);
+    EXPECT_EQ(Pawn->ToolFlaps, nullptr);
+    Pawn->bShowToolFlaps = false;
+    Pawn->BuildToolFlaps();
+    EXPECT_EQ(Pawn->ToolFlapsRoot, nullptr) << "switched off";
 }
 
 TEST_F(VertigyroHelicopterHudTest, PromptNamesTheKeysOfTheDeviceInUse)

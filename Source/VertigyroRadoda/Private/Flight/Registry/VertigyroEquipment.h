@@ -27,6 +27,9 @@ struct FVertigyroEquipmentState
     int32 DebugTearGasRounds = 0;
 };
 
+// Every equipment bit: the five buyable tools.
+inline constexpr int32 AllEquipmentBits = 0x1F;
+
 // The launcher's capacity, which a purchase or a grant fills up to.
 inline constexpr int32 TearGasLauncherRounds = 10;
 

@@ -16,6 +16,7 @@
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
+#include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
@@ -32,6 +33,7 @@ constexpr size_t MinRootPathLength = 2;
 
 // The HUD's viewport layers; higher ones draw above.
 constexpr int32 DebugPanelLayer = 24;
+constexpr int32 ToolFlapsLayer = 24;
 constexpr int32 DashboardLayer = 25;
 constexpr int32 MapPanelLayer = 25;
 constexpr int32 TakeoffPromptLayer = 26;
@@ -39,6 +41,7 @@ constexpr int32 MegaphoneCarouselLayer = 28;
 
 // The prompt stands this far above the dashboard's top.
 constexpr float TakeoffPromptGapAboveDashboard = 16.0f;
+constexpr float ToolFlapsGapBelowTop = 12.0f;
 constexpr float TakeoffPromptWrapWidth = 760.0f;
 constexpr float DebugWaterBarWidth = 330.0f;
 constexpr float DebugWaterBarHeight = 14.0f;
@@ -122,8 +125,8 @@ bool AVertigyroHelicopterPawn::FlapArtHasBitmaps() const
     return FlapArt && FlapArt->HasOriginalBmpFolder();
 }
 
-// Section: builders. Without their widgets the map panel and tool flaps only prepare the art they
-// will draw from; the controller overlay is not built.
+// Section: builders. Without its widget the map panel only prepares the art it will draw from;
+// the controller overlay is not built.
 
 void AVertigyroHelicopterPawn::BuildHudWidgets()
 {
@@ -178,10 +181,19 @@ void AVertigyroHelicopterPawn::AdjustMapPanelZoom(int32 Delta)
 
 void AVertigyroHelicopterPawn::BuildToolFlaps()
 {
-    if (!bShowToolFlaps || ToolFlapsRoot || !GetHudViewport() || !PrepareFlapArt())
+    UGameViewportClient* const Viewport = GetHudViewport();
+    if (!bShowToolFlaps || ToolFlapsRoot || !Viewport || !PrepareFlapArt())
     {
         return;
     }
+    ToolFlaps = SNew(SVertigyroToolFlaps)
+                    .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(this))
+                    .Art(TWeakObjectPtr<UVertigyroHangarArt>(FlapArt))
+                    .Scale(GetHudWidgetScale())
+                    .TextScale(GetHudScale());
+    ToolFlapsRoot =
+        MakeAnchoredRoot(HAlign_Right, VAlign_Top, FMargin(0.0f, ToolFlapsGapBelowTop, 0.0f, 0.0f), ToolFlaps);
+    Viewport->AddViewportWidgetContent(ToolFlapsRoot, ToolFlapsLayer);
 }
 
 void AVertigyroHelicopterPawn::BuildControllerOverlay()
@@ -409,6 +421,10 @@ void AVertigyroHelicopterPawn::CollectHudWidgets(std::vector<std::shared_ptr<SWi
     if (DebugPanelBorder)
     {
         OutWidgets.push_back(DebugPanelBorder);
+    }
+    if (ToolFlaps)
+    {
+        ToolFlaps->GatherVisibleChildren(OutWidgets);
     }
 }
 

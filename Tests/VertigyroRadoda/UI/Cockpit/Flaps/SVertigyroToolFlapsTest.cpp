@@ -1,0 +1,683 @@
+#include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
+
+#include "Engine/Slate/SlateApplicationFixture.h"
+#include "Engine/Slate/SlateTestHelpers.h"
+#include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/CockpitArtWriter.h"
+#include "Fixtures/HangarArtFolders.h"
+#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/ShippedFontsScope.h"
+#include "Flight/VertigyroHelicopterPawn.h"
+#include "Slate/Styling/SlateTypes.h"
+#include "Slate/Widgets/Images/SImage.h"
+#include "Slate/Widgets/Input/SButton.h"
+#include "Slate/Widgets/Input/SMenuAnchor.h"
+#include "Slate/Widgets/Layout/SConstraintCanvas.h"
+#include "Slate/Widgets/SWindow.h"
+#include "Slate/Widgets/Text/STextBlock.h"
+#include "UI/Art/VertigyroHangarArt.h"
+#include "UI/Cockpit/Flaps/SVertigyroCalibratableBox.h"
+#include "UI/Cockpit/Flaps/SVertigyroToolGlow.h"
+#include "UI/Cockpit/VertigyroTriStateStrip.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32 VuvedeType = 2;
+constexpr int32 EveryTool = 0x1F;
+constexpr std::size_t BucketFlap = 0;
+constexpr std::size_t MegaphoneFlap = 1;
+constexpr std::size_t HarnessFlap = 2;
+constexpr std::size_t TearGasFlap = 3;
+
+// A pawn that records the tool operations the flaps call instead of using the tools.
+class AFlapWatchedPawn : public AVertigyroHelicopterPawn
+{
+    DECLARE_CLASS(AFlapWatchedPawn, AVertigyroHelicopterPawn)
+
+public:
+    void StartPrimaryToolUse() override { Calls.push_back("StartPrimaryToolUse"); }
+    void StopPrimaryToolUse() override { Calls.push_back("StopPrimaryToolUse"); }
+    void StartBucketDump() override { Calls.push_back("StartBucketDump"); }
+    void StopBucketDump() override { Calls.push_back("StopBucketDump"); }
+    void StartWaterCannon() override { Calls.push_back("StartWaterCannon"); }
+    void StopWaterCannon() override { Calls.push_back("StopWaterCannon"); }
+
+    std::vector<std::string> Calls;
+};
+IMPLEMENT_CLASS(AFlapWatchedPawn);
+
+// The flaps of a watched pawn carrying every tool, on the fixture's flap art, in a 640 x 640
+// window of a running Slate application.
+class SVertigyroToolFlapsTest : public SlateApplicationFixture
+{
+protected:
+    void SetUp() override
+    {
+        SlateApplicationFixture::SetUp();
+        App().RemoveWindow(Window);
+        Window = SNew(SWindow).ClientSize(FVector2D(640, 640)).FixedDPIScale(1.0f)[Canvas];
+        App().AddWindow(Window);
+        WriteToolFlapBitmaps(Folders);
+        Pawn = World->SpawnActor<AFlapWatchedPawn>();
+        Pawn->EquipmentState.CareerEquipmentMask = EveryTool;
+        Pawn->EquipmentState.CareerTearGasRounds = 3;
+    }
+    UVertigyroHangarArt* MakeArt()
+    {
+        UVertigyroHangarArt* const Made = Objects.Keep(NewHangarArt(nullptr, "FlapTestArt"));
+        Made->SetOriginalGameRoot(Folders.InstallRoot());
+        return Made;
+    }
+    std::shared_ptr<SVertigyroToolFlaps> Build(float Scale = 2.0f, float TextScale = 1.0f)
+    {
+        if (!Art)
+        {
+            Art = MakeArt();
+        }
+        return SNew(SVertigyroToolFlaps)
+            .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(Pawn))
+            .Art(TWeakObjectPtr<UVertigyroHangarArt>(Art))
+            .Scale(Scale)
+            .TextScale(TextScale);
+    }
+    // The flaps in the window's canvas, laid out and painted once.
+    std::shared_ptr<SVertigyroToolFlaps> Show(float Scale = 2.0f)
+    {
+        const std::shared_ptr<SVertigyroToolFlaps> Flaps = Build(Scale);
+        Place(Flaps, 0, 0, 600, 600);
+        Frame();
+        return Flaps;
+    }
+    static std::shared_ptr<SWidget> ContentOf(const SVertigyroToolFlaps& Flaps, const char* Element)
+    {
+        const FConstraintCanvasSlot* const Slot = Flaps.FindElementSlot(Element);
+        if (!Slot)
+        {
+            return nullptr;
+        }
+        const auto Box = std::static_pointer_cast<SVertigyroCalibratableBox>(Slot->GetWidget());
+        return Box->GetContent();
+    }
+    static std::vector<EVisibility> LampVisibilities(const SVertigyroToolFlaps& Flaps)
+    {
+        std::vector<EVisibility> Found;
+        for (int32 Lamp = 0; Lamp < SVertigyroToolFlaps::CanisterLampCount; ++Lamp)
+        {
+            Found.push_back(ContentOf(Flaps, ("CanisterLamp_" + std::to_string(Lamp)).c_str())->GetVisibility());
+        }
+        return Found;
+    }
+    // Which frame each gauge cell shows, as a string of digits ('-' for none).
+    std::string GaugeFrames(const SVertigyroToolFlaps& Flaps) const
+    {
+        std::string Frames;
+        for (int32 Cell = 0; Cell < SVertigyroToolFlaps::WaterGaugeCellCount; ++Cell)
+        {
+            const UTexture* const Shown =
+                TextureDrawnBy(ContentOf(Flaps, ("WaterGauge_" + std::to_string(Cell)).c_str()));
+            char Frame = '-';
+            for (uint8 State = 0; State < 3; ++State)
+            {
+                const FSlateBrush* const Brush =
+                    Art->GetSubRectBrush("WATERGGE.BMP", GetTriStateFrameRect(State, 5, 10), true);
+                if (Shown && Brush && Shown == Brush->GetTexture())
+                {
+                    Frame = static_cast<char>('0' + State);
+                }
+            }
+            Frames.push_back(Frame);
+        }
+        return Frames;
+    }
+    // The texture of the one box a picture paints; null when it paints none.
+    static const UTexture* TextureDrawnBy(const std::shared_ptr<SWidget>& Picture)
+    {
+        const FSlateWindowElementList List = PaintAt(Picture, FVector2D(10.0, 10.0));
+        return List.GetDrawElements().size() == 1 ? List.GetDrawElements()[0].Texture : nullptr;
+    }
+    // The flaps hold it weakly: afterwards they act as without a pawn.
+    void DestroyPawn()
+    {
+        Pawn->Destroy();
+        World->Tick(0.0f);
+        Pawn = nullptr;
+    }
+    static int32 CountGlowOutlines(const std::shared_ptr<SWidget>& Flap)
+    {
+        const FSlateWindowElementList List = PaintAt(Flap->GetChildAt(0), FVector2D(276.0, 116.0));
+        int32 Count = 0;
+        for (const FSlateDrawElement& Element : List.GetDrawElements())
+        {
+            Count += Element.Brush.DrawAs == ESlateBrushDrawType::RoundedBox ? 1 : 0;
+        }
+        return Count;
+    }
+
+    FShippedFontsScope Fonts;
+    FHangarArtFolders Folders;
+    FRootObjectScope Objects;
+    FTestWorld World{false};
+    UVertigyroHangarArt* Art = nullptr;
+    AFlapWatchedPawn* Pawn = nullptr;
+};
+} // namespace
+
+TEST_F(SVertigyroToolFlapsTest, ScalesFollowTheHudScaleWithTheirFloors)
+{
+    struct FScaleCase
+    {
+        float Scale;
+        float TextScale;
+        float FlapScale;
+        float LayoutScale;
+        float ClampedTextScale;
+    };
+    const FScaleCase Cases[] = {
+        {3.0f, 1.5f, 2.0f, 3.0f, 1.5f},
+        {0.2f, 1.0f, 0.5f, 0.5f, 1.0f},
+        {0.2f, 2.0f, 0.5f, 1.0f, 2.0f},
+        {1.0f, 0.05f, 10.0f, 1.0f, 0.1f},
+    };
+    for (const FScaleCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Scale << " at HUD scale " << Case.TextScale);
+        const auto Flaps = Build(Case.Scale, Case.TextScale);
+        EXPECT_FLOAT_EQ(Flaps->GetFlapScale(), Case.FlapScale);
+        EXPECT_FLOAT_EQ(Flaps->GetLayoutScale(), Case.LayoutScale);
+        EXPECT_FLOAT_EQ(Flaps->GetTextScale(), Case.ClampedTextScale);
+    }
+
+    // At LayoutScale 3 and TextScale 1.5 the flap art grows by 3, labels by 1.5 only.
+    const auto Flaps = Build(3.0f, 1.5f);
+    const FSlateWindowElementList List = PaintAt(Flaps, FVector2D(600.0, 900.0));
+    const FSlateRect Flap = PaintedRect(Flaps->GetFlaps()[BucketFlap]);
+    EXPECT_FLOAT_EQ(Flap.Right - Flap.Left, 414.0f);
+    EXPECT_FLOAT_EQ(Flap.Bottom - Flap.Top, 174.0f);
+    const std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
+    const std::shared_ptr<STextBlock> Label = Flaps->MakeFlapLabel(FText::FromString("CLEAR"), 11.0f);
+    Flaps->AddCenteredLabelSlot(*Canvas, 176.5f, 35.0f, 120.0f, 20.0f, Label);
+    PaintAt(Canvas, FVector2D(800.0, 200.0));
+    const FSlateRect Placed = PaintedRect(Label);
+    EXPECT_FLOAT_EQ(Placed.Right - Placed.Left, 180.0f);
+    EXPECT_FLOAT_EQ(Placed.Bottom - Placed.Top, 30.0f);
+    EXPECT_FLOAT_EQ((Placed.Left + Placed.Right) / 2.0f, 176.5f * 3.0f) << "placed by LayoutScale, centred";
+    EXPECT_FLOAT_EQ((Placed.Top + Placed.Bottom) / 2.0f, 35.0f * 3.0f);
+    // 11 x 1.5 = 16.5 rounds half up; a tiny label stays at size 1.
+    EXPECT_EQ(Label->GetFont().Size, 17.0f);
+    EXPECT_EQ(Flaps->MakeFlapLabel(FText(), 0.3f)->GetFont().Size, 1.0f);
+}
+
+TEST_F(SVertigyroToolFlapsTest, ElementsRegisterInBuildOrderAtTheirDefaultPlaces)
+{
+    const auto Flaps = Build();
+    std::vector<std::string> Expected = {"Button_Raise bucket", "Button_Lower bucket", "Button_Dump bucket",
+                                         "Button_Water cannon"};
+    for (int32 Cell = 0; Cell < 11; ++Cell)
+    {
+        Expected.push_back("WaterGauge_" + std::to_string(Cell));
+    }
+    Expected.insert(Expected.end(),
+                    {"Button_Megaphone", "Button_Raise harness", "Button_Lower harness", "Button_Fire tear gas"});
+    for (int32 Lamp = 0; Lamp < 10; ++Lamp)
+    {
+        Expected.push_back("CanisterLamp_" + std::to_string(Lamp));
+    }
+    std::vector<std::string> Registered;
+    for (const FVertigyroFlapElement& Element : Flaps->GetElementRects())
+    {
+        Registered.push_back(Element.Name);
+    }
+    EXPECT_EQ(Registered, Expected);
+
+    // Slot = ((x + offset) L, (y + offset) L, w scale L, h scale L) at L = 2, with the defaults'
+    // single-precision values.
+    struct FSlotCase
+    {
+        const char* Name;
+        double Left;
+        double Top;
+        double Width;
+        double Height;
+    };
+    const FSlotCase Cases[] = {
+        {"Button_Megaphone", 77.0, 9.0 - double(0.5655175f), 25.0, 31.0},
+        {"Button_Lower bucket", 102.0 + double(4.3586226f), 24.0 + double(0.2f), 17.0, 15.0},
+        {"Button_Water cannon", 10.0 + double(1.131035f), 14.0, 22.0, 22.0},
+        {"CanisterLamp_7", 42.0 + double(0.19999999f), 25.0 - double(0.2f), 4.0 * double(1.1f), 4.0 * double(1.1f)},
+        {"CanisterLamp_4", 66.0 + double(1.031035f), 12.0, 4.0 * double(1.1f), 4.0 * double(1.1f)},
+        {"WaterGauge_3", 31.0, 43.0, 5.0, 10.0},
+    };
+    for (const FSlotCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FConstraintCanvasSlot* const Slot = Flaps->FindElementSlot(Case.Name);
+        ASSERT_NE(Slot, nullptr);
+        const FMargin Offset = Slot->OffsetAttr.Get();
+        EXPECT_FLOAT_EQ(Offset.Left, static_cast<float>(Case.Left * 2.0));
+        EXPECT_FLOAT_EQ(Offset.Top, static_cast<float>(Case.Top * 2.0));
+        EXPECT_FLOAT_EQ(Offset.Right, static_cast<float>(Case.Width * 2.0));
+        EXPECT_FLOAT_EQ(Offset.Bottom, static_cast<float>(Case.Height * 2.0));
+        EXPECT_EQ(std::static_pointer_cast<SVertigyroCalibratableBox>(Slot->GetWidget())->GetElementName(), Case.Name);
+    }
+
+    // The defaults ignore case, and lamp 7's x is the float below 0.2, not 0.2.
+    EXPECT_EQ(SVertigyroToolFlaps::GetDefaultElementOffset("button_MEGAPHONE"), FVector2D(0.0, double(-0.5655175f)));
+    EXPECT_EQ(SVertigyroToolFlaps::GetDefaultElementOffset("CanisterLamp_7").X, double(0.19999999f));
+    EXPECT_NE(SVertigyroToolFlaps::GetDefaultElementOffset("CanisterLamp_7").X, double(0.2f));
+    EXPECT_EQ(SVertigyroToolFlaps::GetDefaultElementOffset("Dispatch_ServiceBox"), FVector2D(0.0, 0.0));
+    EXPECT_EQ(SVertigyroToolFlaps::GetDefaultElementScale("canisterlamp_12"), FVector2D(double(1.1f), double(1.1f)));
+    EXPECT_EQ(SVertigyroToolFlaps::GetDefaultElementScale("Dispatch_NextService"), FVector2D(1.0, double(0.79999995f)));
+    EXPECT_LT(double(0.79999995f), double(0.8f));
+    EXPECT_EQ(SVertigyroToolFlaps::GetDefaultElementScale("Button_Megaphone"), FVector2D(1.0, 1.0));
+}
+
+TEST_F(SVertigyroToolFlapsTest, EachFlapShowsWhileItsEquipmentIsCarriedAndTheOthersCloseUp)
+{
+    const auto Flaps = Show();
+    const std::vector<std::shared_ptr<SWidget>>& Stack = Flaps->GetFlaps();
+    ASSERT_EQ(Stack.size(), 4u);
+    struct FEquipmentCase
+    {
+        const char* Name;
+        int32 Career;
+        int32 Granted;
+        std::vector<bool> Shown;
+    };
+    const FEquipmentCase Cases[] = {
+        {"bucket and harness", 0x1 | 0x4, 0, {true, false, true, false}},
+        {"the cannon alone shows the water flap", 0x10, 0, {true, false, false, false}},
+        {"a granted launcher counts", 0x2, 0x8, {false, true, false, true}},
+        {"bits past the five tools count for nothing", 0x20, 0x40, {false, false, false, false}},
+    };
+    for (const FEquipmentCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Pawn->EquipmentState.CareerEquipmentMask = Case.Career;
+        Pawn->EquipmentState.DebugGrantedEquipmentMask = Case.Granted;
+        std::vector<std::shared_ptr<SWidget>> Visible;
+        Flaps->GatherVisibleChildren(Visible);
+        std::vector<std::shared_ptr<SWidget>> Expected;
+        for (std::size_t Index = 0; Index < Stack.size(); ++Index)
+        {
+            EXPECT_EQ(Stack[Index]->GetVisibility(),
+                      Case.Shown[Index] ? EVisibility::SelfHitTestInvisible : EVisibility::Collapsed)
+                << Index;
+            if (Case.Shown[Index])
+            {
+                Expected.push_back(Stack[Index]);
+            }
+        }
+        EXPECT_EQ(Visible, Expected);
+    }
+
+    // Bucket and harness: the harness flap moves up under the bucket flap, 12 units apart, both
+    // flush with the right edge.
+    Pawn->EquipmentState = {0x1 | 0x4, 0, 0, 0};
+    Frame();
+    const FSlateRect Bucket = PaintedRect(Stack[BucketFlap]);
+    const FSlateRect Harness = PaintedRect(Stack[HarnessFlap]);
+    EXPECT_FLOAT_EQ(Bucket.Top, 0.0f);
+    EXPECT_FLOAT_EQ(Harness.Top, 116.0f + 12.0f);
+    EXPECT_FLOAT_EQ(Harness.Right, Bucket.Right);
+
+    Flaps->ToggleFlapCalibration();
+    for (const std::shared_ptr<SWidget>& Flap : Stack)
+    {
+        EXPECT_EQ(Flap->GetVisibility(), EVisibility::SelfHitTestInvisible) << "calibration shows every flap";
+    }
+    Flaps->ToggleFlapCalibration();
+    DestroyPawn();
+    for (const std::shared_ptr<SWidget>& Flap : Stack)
+    {
+        EXPECT_EQ(Flap->GetVisibility(), EVisibility::Collapsed) << "no pawn, no flaps";
+    }
+}
+
+TEST_F(SVertigyroToolFlapsTest, CanisterLampsLightForTheUsedCanisters)
+{
+    const auto Flaps = Build();
+    struct FRoundsCase
+    {
+        int32 Career;
+        int32 Granted;
+        int32 Lit;
+    };
+    const FRoundsCase Cases[] = {{3, 0, 7}, {1, 2, 7}, {12, 0, 0}, {10, 0, 0}, {0, 0, 10}, {-4, 0, 10}};
+    for (const FRoundsCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Career << " + " << Case.Granted << " rounds");
+        Pawn->EquipmentState.CareerTearGasRounds = Case.Career;
+        Pawn->EquipmentState.DebugTearGasRounds = Case.Granted;
+        const std::vector<EVisibility> Lamps = LampVisibilities(*Flaps);
+        for (int32 Lamp = 0; Lamp < 10; ++Lamp)
+        {
+            EXPECT_EQ(Lamps[static_cast<std::size_t>(Lamp)],
+                      Lamp < Case.Lit ? EVisibility::HitTestInvisible : EVisibility::Hidden)
+                << Lamp;
+        }
+    }
+    Flaps->ToggleFlapCalibration();
+    EXPECT_EQ(LampVisibilities(*Flaps), std::vector<EVisibility>(10, EVisibility::HitTestInvisible));
+    Flaps->ToggleFlapCalibration();
+    DestroyPawn();
+    EXPECT_EQ(LampVisibilities(*Flaps), std::vector<EVisibility>(10, EVisibility::Collapsed));
+}
+
+TEST_F(SVertigyroToolFlapsTest, LampsTakeTheReplacementPictureThenTheButtonBitmapThenNone)
+{
+    const auto LampTexture = [](const SVertigyroToolFlaps& Flaps)
+    {
+        const std::shared_ptr<SWidget> Lamp = ContentOf(Flaps, "CanisterLamp_0");
+        return Lamp ? TextureDrawnBy(Lamp) : nullptr;
+    };
+    const auto WithReplacement = Build();
+    ASSERT_NE(LampTexture(*WithReplacement), nullptr);
+    EXPECT_EQ(LampTexture(*WithReplacement), Art->GetBrush("red-light.png", true)->GetTexture());
+
+    std::filesystem::remove(Folders.SlateFile("red-light.png"));
+    Art = MakeArt();
+    const auto WithBitmap = Build();
+    ASSERT_NE(LampTexture(*WithBitmap), nullptr);
+    EXPECT_EQ(LampTexture(*WithBitmap), Art->GetSubRectBrush("FLAPBTN1.BMP", {34, 4, 38, 8}, true)->GetTexture());
+
+    std::filesystem::remove(Folders.InstallFile("BMP/FLAPBTN1.BMP"));
+    Art = MakeArt();
+    const auto Without = Build();
+    EXPECT_EQ(Without->FindElementRect("CanisterLamp_0"), nullptr);
+    EXPECT_NE(Without->FindElementRect("Button_Fire tear gas"), nullptr) << "the button stays usable";
+    EXPECT_EQ(Without->GetFlaps().size(), 4u);
+}
+
+TEST_F(SVertigyroToolFlapsTest, WaterGaugeShowsTheBucketLevelInElevenCells)
+{
+    Pawn->HelicopterTuning.MaxLoadPounds = 1548;
+    const auto Flaps = Build();
+    struct FWaterCase
+    {
+        int32 Pounds;
+        const char* Frames;
+    };
+    const FWaterCase Cases[] = {{774, "00000122222"}, {0, "12222222222"}, {1548, "00000000000"}, {-20, "12222222222"}};
+    for (const FWaterCase& Case : Cases)
+    {
+        Pawn->BucketWaterPounds = Case.Pounds;
+        EXPECT_EQ(GaugeFrames(*Flaps), Case.Frames) << Case.Pounds << " lb";
+    }
+    Flaps->ToggleFlapCalibration();
+    EXPECT_EQ(GaugeFrames(*Flaps), "00000000000") << "calibration shows the first frame";
+    Flaps->ToggleFlapCalibration();
+    DestroyPawn();
+    EXPECT_EQ(GaugeFrames(*Flaps), "12222222222") << "without a pawn the gauge is empty";
+
+    // Without the gauge's first frame there is no gauge; the flap keeps its buttons.
+    std::filesystem::remove(Folders.InstallFile("BMP/WATERGGE.BMP"));
+    Art = MakeArt();
+    const auto Without = Build();
+    EXPECT_EQ(Without->FindElementRect("WaterGauge_0"), nullptr);
+    EXPECT_NE(Without->FindElementRect("Button_Dump bucket"), nullptr);
+}
+
+TEST_F(SVertigyroToolFlapsTest, GlowIsNineOutlinesFromTheEdgeOutwards)
+{
+    const auto Glow = SNew(SVertigyroToolGlow).IsActive(true)[SNew(SImage)];
+    EXPECT_EQ(Glow->GetVisibility(), EVisibility::SelfHitTestInvisible);
+    const FSlateWindowElementList List = PaintAt(Glow, FVector2D(100.0, 50.0));
+    std::vector<const FSlateDrawElement*> Outlines;
+    for (const FSlateDrawElement& Element : List.GetDrawElements())
+    {
+        if (Element.Brush.DrawAs == ESlateBrushDrawType::RoundedBox)
+        {
+            Outlines.push_back(&Element);
+        }
+    }
+    ASSERT_EQ(Outlines.size(), 9u);
+    int32 LastLayer = -1;
+    for (std::size_t Index = 0; Index < Outlines.size(); ++Index)
+    {
+        const FSlateDrawElement& Outline = *Outlines[Index];
+        const int32 Ring = 8 - static_cast<int32>(Index);
+        SCOPED_TRACE(Ring);
+        const float Width = 3.0f * static_cast<float>(Ring) + 2.5f;
+        const double Inset = 3.0 - Width / 2.0;
+        EXPECT_FLOAT_EQ(Outline.Brush.OutlineSettings.Width, Width);
+        EXPECT_FLOAT_EQ(static_cast<float>(Outline.Brush.OutlineSettings.CornerRadii.X), Width / 2.0f + 6.0f);
+        const FLinearColor Color = Outline.Brush.OutlineSettings.Color.GetSpecifiedColor();
+        EXPECT_FLOAT_EQ(Color.A, Ring == 0 ? 0.85f : 0.26f / static_cast<float>(Ring));
+        EXPECT_FLOAT_EQ(Color.R, 1.0f);
+        EXPECT_FLOAT_EQ(Color.G, 0.65f);
+        EXPECT_FLOAT_EQ(Color.B, 0.12f);
+        EXPECT_EQ(Outline.Brush.TintColor.GetSpecifiedColor().A, 0.0f) << "no fill";
+        const FVector2D TopLeft = Outline.Transform.TransformPoint(FVector2D());
+        EXPECT_NEAR(TopLeft.X, Inset, 1e-5);
+        EXPECT_NEAR(TopLeft.Y, Inset, 1e-5);
+        EXPECT_NEAR(Outline.LocalSize.X, 100.0 - 2.0 * Inset, 1e-5);
+        EXPECT_NEAR(Outline.LocalSize.Y, 50.0 - 2.0 * Inset, 1e-5);
+        EXPECT_GT(Outline.Layer, LastLayer) << "each on the next layer, over the content";
+        LastLayer = Outline.Layer;
+    }
+    EXPECT_TRUE(PaintAt(SNew(SVertigyroToolGlow).IsActive(false)[SNew(SImage)], FVector2D(100.0, 50.0))
+                    .GetDrawElements()
+                    .empty());
+
+    // The active tool's flap glows while that tool is available.
+    const auto Flaps = Build();
+    struct FGlowCase
+    {
+        const char* Name;
+        EVertigyroHelicopterTool Tool;
+        int32 Career;
+        std::vector<int32> Outlines;
+    };
+    using enum EVertigyroHelicopterTool;
+    const FGlowCase Cases[] = {
+        {"tear gas", TearGas, EveryTool, {0, 0, 0, 9}},
+        {"the cannon lights the water flap", WaterCannon, EveryTool, {9, 0, 0, 0}},
+        {"the harness", RescueHarness, EveryTool, {0, 0, 9, 0}},
+        {"a tool not carried glows nowhere", TearGas, 0x1, {0, 0, 0, 0}},
+    };
+    for (const FGlowCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Pawn->EquipmentState.CareerEquipmentMask = Case.Career;
+        Pawn->SelectedTool = Case.Tool;
+        std::vector<int32> Counted;
+        for (const std::shared_ptr<SWidget>& Flap : Flaps->GetFlaps())
+        {
+            Counted.push_back(CountGlowOutlines(Flap));
+        }
+        EXPECT_EQ(Counted, Case.Outlines);
+    }
+}
+
+TEST_F(SVertigyroToolFlapsTest, PressesWorkTheToolsAndReleasesAlwaysStopThem)
+{
+    using enum EVertigyroFlapButton;
+    struct FHandlerCase
+    {
+        EVertigyroFlapButton Kind;
+        int32 TypeIndex;
+        std::vector<std::string> Press;
+        std::vector<std::string> Release;
+        // Winch input after the press: direction, harness.
+        int32 Direction;
+        bool bHarness;
+    };
+    const FHandlerCase Cases[] = {
+        {WaterCannon, 0, {"StartWaterCannon"}, {"StopWaterCannon"}, 0, false},
+        {DumpBucket, 0, {"StartBucketDump"}, {"StopBucketDump"}, 0, false},
+        {RaiseBucket, 0, {}, {}, 1, false},
+        {LowerBucket, 0, {}, {}, -1, false},
+        {RaiseHarness, 0, {}, {}, 1, true},
+        {LowerHarness, 0, {}, {}, -1, true},
+        {FireTearGas, 0, {"StartPrimaryToolUse"}, {"StopPrimaryToolUse"}, 0, false},
+        {FireMissile, VuvedeType, {"StartPrimaryToolUse"}, {"StopPrimaryToolUse"}, 0, false},
+        {MachineGun, VuvedeType, {"StartPrimaryToolUse"}, {"StopPrimaryToolUse"}, 0, false},
+    };
+    const auto Flaps = Build();
+    for (const bool bAvailable : {true, false})
+    {
+        for (const FHandlerCase& Case : Cases)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << GetFlapButtonDisplayName(Case.Kind) << (bAvailable ? "" : " without the tool"));
+            Pawn->ActiveHelicopterTypeIndex = bAvailable ? Case.TypeIndex : 0;
+            Pawn->EquipmentState.CareerEquipmentMask = bAvailable ? EveryTool : 0;
+            Pawn->SetSelectedTool(EVertigyroHelicopterTool::Megaphone);
+            Pawn->SetWinchHeldInput(false, 0);
+            Pawn->WinchState.PendingCommand = 5;
+            Pawn->Calls.clear();
+
+            Flaps->OnToolButtonPressed(Case.Kind);
+            EXPECT_EQ(Pawn->Calls, bAvailable ? Case.Press : std::vector<std::string>());
+            EXPECT_EQ(Pawn->WinchDirectionInput, bAvailable ? Case.Direction : 0);
+            EXPECT_EQ(Pawn->bWinchHarnessInput, bAvailable && Case.bHarness);
+            EXPECT_EQ(Pawn->WinchState.PendingCommand, bAvailable && Case.Direction != 0 ? 0 : 5)
+                << "a held direction drops the pending toggle";
+            const bool bSelects = bAvailable && !Case.Press.empty() && Case.Press[0] == "StartPrimaryToolUse";
+            EXPECT_EQ(Pawn->GetSelectedTool(),
+                      bSelects ? GetFlapButtonTool(Case.Kind) : EVertigyroHelicopterTool::Megaphone);
+
+            // A release needs no tool: it stops whatever a press started.
+            Pawn->Calls.clear();
+            Pawn->WinchDirectionInput = 1;
+            Flaps->OnToolButtonReleased(Case.Kind);
+            EXPECT_EQ(Pawn->Calls, Case.Release);
+            const bool bWinch = Case.Direction != 0;
+            EXPECT_EQ(Pawn->WinchDirectionInput, bWinch ? 0 : 1);
+            if (bWinch)
+            {
+                EXPECT_EQ(Pawn->bWinchHarnessInput, Case.bHarness);
+            }
+        }
+    }
+
+    // A gone pawn is never touched (the checked build would stop on it).
+    DestroyPawn();
+    Flaps->OnToolButtonPressed(WaterCannon);
+    Flaps->OnToolButtonReleased(WaterCannon);
+    Flaps->OnToolButtonReleased(FireTearGas);
+}
+
+TEST_F(SVertigyroToolFlapsTest, ClickingAButtonShowsItsPressedPictureWhileHeld)
+{
+    const auto Flaps = Show();
+    const std::shared_ptr<SWidget> Inner = ContentOf(*Flaps, "Button_Water cannon");
+    ASSERT_EQ(Inner->GetNumChildren(), 2) << "the pressed picture under the button";
+    const std::shared_ptr<SWidget> Picture = Inner->GetChildAt(0);
+    const auto Button = std::static_pointer_cast<SButton>(Inner->GetChildAt(1));
+    EXPECT_FALSE(Button->SupportsKeyboardFocus());
+    EXPECT_EQ(Button->GetToolTipText().ToString(), "Water cannon");
+    EXPECT_EQ(Picture->GetVisibility(), EVisibility::Hidden);
+
+    const FSlateRect Hit = PaintedRect(Button);
+    const double X = (Hit.Left + Hit.Right) / 2.0;
+    const double Y = (Hit.Top + Hit.Bottom) / 2.0;
+    Press(X, Y);
+    EXPECT_EQ(Pawn->Calls, std::vector<std::string>{"StartWaterCannon"});
+    EXPECT_EQ(Picture->GetVisibility(), EVisibility::HitTestInvisible);
+    // The picture stands at (PressedPos - Rect) L in the button's element, with the source's size.
+    Frame();
+    const FSlateRect Placed = PaintedRect(Picture);
+    const FSlateRect Flap = PaintedRect(Flaps->GetFlaps()[BucketFlap]);
+    EXPECT_NEAR(Placed.Left - Flap.Left, (11.0 + double(1.131035f)) * 2.0, 1e-3);
+    EXPECT_NEAR(Placed.Top - Flap.Top, 15.0 * 2.0, 1e-3);
+    EXPECT_NEAR(Placed.Right - Placed.Left, 20.0 * 2.0, 1e-3);
+    EXPECT_NEAR(Placed.Bottom - Placed.Top, 29.0 * 2.0, 1e-3);
+    Release(X, Y);
+    EXPECT_EQ(Pawn->Calls, (std::vector<std::string>{"StartWaterCannon", "StopWaterCannon"}));
+    EXPECT_EQ(Picture->GetVisibility(), EVisibility::Hidden);
+    Flaps->ToggleFlapCalibration();
+    EXPECT_EQ(Picture->GetVisibility(), EVisibility::HitTestInvisible) << "calibration shows every pressed picture";
+
+    // Every style the flaps made is kept, and the tool buttons draw nothing themselves.
+    ASSERT_EQ(Flaps->GetButtonStyles().size(), 8u);
+    for (const std::shared_ptr<FButtonStyle>& Style : Flaps->GetButtonStyles())
+    {
+        EXPECT_EQ(Style->Normal.DrawAs, ESlateBrushDrawType::NoDrawType);
+        EXPECT_EQ(Style->Pressed.DrawAs, ESlateBrushDrawType::NoDrawType);
+        EXPECT_EQ(Style->NormalPadding.Left, 0.0f);
+    }
+}
+
+TEST_F(SVertigyroToolFlapsTest, TheMegaphoneButtonOpensAndClosesItsMenuWithoutTakingFocus)
+{
+    const auto Flaps = Show();
+    const std::shared_ptr<SMenuAnchor>& Anchor = Flaps->GetMegaphoneMenuAnchor();
+    ASSERT_NE(Anchor, nullptr);
+    // The strip under the button: (77, 40) on the megaphone flap, 25 wide and one art pixel high.
+    const FSlateRect Strip = PaintedRect(Anchor);
+    const FSlateRect Flap = PaintedRect(Flaps->GetFlaps()[MegaphoneFlap]);
+    EXPECT_FLOAT_EQ(Strip.Left - Flap.Left, 154.0f);
+    EXPECT_FLOAT_EQ(Strip.Top - Flap.Top, 80.0f);
+    EXPECT_FLOAT_EQ(Strip.Right - Strip.Left, 50.0f);
+    EXPECT_FLOAT_EQ(Strip.Bottom - Strip.Top, 2.0f);
+
+    // The menu's rows come with the dispatch flaps; any focusable content shows the focus rule.
+    Anchor->SetMenuContent(SNew(SButton));
+    const std::shared_ptr<SButton> Focused = Place(SNew(SButton), 610, 0, 20, 20);
+    Frame();
+    App().SetKeyboardFocus(Focused, EFocusCause::SetDirectly);
+    Flaps->OnToolButtonPressed(EVertigyroFlapButton::Megaphone);
+    EXPECT_TRUE(Anchor->IsOpen());
+    EXPECT_EQ(App().GetKeyboardFocusedWidget(), Focused);
+    Flaps->OnToolButtonReleased(EVertigyroFlapButton::Megaphone);
+    EXPECT_TRUE(Anchor->IsOpen()) << "a release does nothing";
+    Flaps->OnToolButtonPressed(EVertigyroFlapButton::Megaphone);
+    EXPECT_FALSE(Anchor->IsOpen());
+    EXPECT_EQ(App().GetKeyboardFocusedWidget(), Focused);
+
+    Pawn->EquipmentState.CareerEquipmentMask = 0x1;
+    Flaps->OnToolButtonPressed(EVertigyroFlapButton::Megaphone);
+    EXPECT_FALSE(Anchor->IsOpen()) << "no megaphone, no menu";
+}
+
+TEST_F(SVertigyroToolFlapsTest, ArtButtonsTakeTheirPicturesAndFallBackWithout)
+{
+    const auto Flaps = Build();
+    const std::size_t Before = Flaps->GetButtonStyles().size();
+    const auto Arrow = Flaps->MakeArtButton("FLAPBTN0.BMP", {0, 14, 17, 29}, {17, 14, 34, 29},
+                                            VertigyroArtRotation::Clockwise, FOnClicked(), FText::FromString("Left"));
+    ASSERT_EQ(Flaps->GetButtonStyles().size(), Before + 1);
+    const FButtonStyle& Style = *Flaps->GetButtonStyles().back();
+    EXPECT_EQ(
+        Style.Normal.GetTexture(),
+        Art->GetSubRectBrush("FLAPBTN0.BMP", {0, 14, 17, 29}, true, VertigyroArtRotation::Clockwise)->GetTexture());
+    EXPECT_EQ(Style.Hovered.GetTexture(), Style.Normal.GetTexture());
+    EXPECT_EQ(
+        Style.Pressed.GetTexture(),
+        Art->GetSubRectBrush("FLAPBTN0.BMP", {17, 14, 34, 29}, true, VertigyroArtRotation::Clockwise)->GetTexture());
+    EXPECT_FALSE(Arrow->SupportsKeyboardFocus());
+
+    // A pressed picture outside the bitmap falls back to the normal one; no normal picture keeps
+    // the default style and makes none.
+    Flaps->MakeToolArtButton("FLAPBTN1.BMP", {0, 0, 17, 24}, {100, 0, 117, 24}, EVertigyroFlapButton::MachineGun,
+                             FText::FromString("Gun"));
+    ASSERT_EQ(Flaps->GetButtonStyles().size(), Before + 2);
+    EXPECT_EQ(Flaps->GetButtonStyles().back()->Pressed.GetTexture(),
+              Flaps->GetButtonStyles().back()->Normal.GetTexture());
+    Flaps->MakeArtButton("MISSING.BMP", {0, 0, 17, 24}, {17, 0, 34, 24}, 0, FOnClicked(), FText());
+    EXPECT_EQ(Flaps->GetButtonStyles().size(), Before + 2);
+
+    // The fallback strip: two caps of the harness flap and a private tiled copy of its middle.
+    std::shared_ptr<FSlateBrush> Middle;
+    const std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
+    Flaps->AddFlapStrip(*Canvas, 232.0f, Middle);
+    ASSERT_NE(Middle, nullptr);
+    const FSlateBrush* const Cached = Art->GetSubRectBrush("FLAP2.BMP", {12, 0, 18, 58}, true);
+    EXPECT_NE(Middle.get(), Cached);
+    EXPECT_EQ(Cached->Tiling, ESlateBrushTileType::NoTile);
+    EXPECT_EQ(Middle->Tiling, ESlateBrushTileType::Horizontal);
+    EXPECT_EQ(Middle->ImageSize, FVector2D(12.0, 116.0));
+    ASSERT_EQ(Canvas->GetNumChildren(), 3);
+    PaintAt(Canvas, FVector2D(464.0, 116.0));
+    const FSlateRect Tiled = PaintedRect(Canvas->GetChildAt(1));
+    EXPECT_FLOAT_EQ(Tiled.Left, 24.0f);
+    EXPECT_FLOAT_EQ(Tiled.Right - Tiled.Left, (232.0f - 52.0f) * 2.0f);
+    EXPECT_FLOAT_EQ(PaintedRect(Canvas->GetChildAt(2)).Left, (232.0f - 40.0f) * 2.0f);
+}
