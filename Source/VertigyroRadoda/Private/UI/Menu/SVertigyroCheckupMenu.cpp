@@ -235,3 +235,35 @@ int32 SVertigyroCheckupSlider::OnPaint(const FPaintArgs&, const FGeometry& Allot
     }
     return LastLayer;
 }
+
+void SVertigyroCheckupMenu::Construct(const FArguments& InArgs)
+{
+    Quote = InArgs._Quote;
+    Art = InArgs._Art;
+    OnApply = InArgs._OnApply;
+    OnCancel = InArgs._OnCancel;
+}
+
+// The owner's answer closes the dialog, which may drop its last reference while the call runs.
+void SVertigyroCheckupMenu::Apply(const FVertigyroCheckupPurchase& Purchase) const
+{
+    const std::shared_ptr<const SWidget> KeepAlive = shared_from_this();
+    OnApply.ExecuteIfBound(Purchase);
+}
+
+void SVertigyroCheckupMenu::Cancel() const
+{
+    const std::shared_ptr<const SWidget> KeepAlive = shared_from_this();
+    OnCancel.ExecuteIfBound();
+}
+
+FVector2D SVertigyroCheckupMenu::ComputeDesiredSize(float) const
+{
+    return FVector2D(0.0, 0.0);
+}
+
+int32 SVertigyroCheckupMenu::OnPaint(const FPaintArgs&, const FGeometry&, const FSlateRect&, FSlateWindowElementList&,
+                                     int32 LayerId, const FWidgetStyle&, bool) const
+{
+    return LayerId;
+}
