@@ -7,6 +7,7 @@
 #include "Fixtures/HelicopterFlightWorld.h"
 #include "Fixtures/HelipadTraffic.h"
 #include "Fixtures/ShippedFontsScope.h"
+#include "Input/Keys.h"
 #include "Input/NullInputBackend.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Slate/Application/SlateApplication.h"
@@ -151,7 +152,10 @@ TEST_F(VertigyroHelicopterCheckupHookupTest, EachLandingOnAPadOpensTheMenuOnce)
     Land(false);
     Land(true);
     ASSERT_TRUE(Pawn->IsCheckupMenuOpen()) << "a new landing";
-    Pawn->CloseCheckupMenu();
+    const std::shared_ptr<SVertigyroCheckupMenu> Menu = Pawn->CheckupMenu;
+    EXPECT_TRUE(Menu->OnKeyDown(FGeometry(), FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)).IsEventHandled());
+    EXPECT_FALSE(Pawn->IsCheckupMenuOpen()) << "Escape leaves";
+    ExpectCockpitInput();
 
     StandOn(HangarSite + FIntPoint(1, 1));
     Land(false);

@@ -1,5 +1,6 @@
 #include "UI/Menu/SVertigyroCheckupMenu.h"
 
+#include "Input/Keys.h"
 #include "Slate/Fonts/FontMeasure.h"
 #include "Slate/Rendering/DrawEffects.h"
 #include "Slate/Styling/CoreStyle.h"
@@ -255,6 +256,16 @@ void SVertigyroCheckupMenu::Cancel() const
 {
     const std::shared_ptr<const SWidget> KeepAlive = shared_from_this();
     OnCancel.ExecuteIfBound();
+}
+
+FReply SVertigyroCheckupMenu::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
+{
+    if (InKeyEvent.GetKey() == EKeys::Escape)
+    {
+        Cancel();
+        return FReply::Handled();
+    }
+    return SLeafWidget::OnKeyDown(MyGeometry, InKeyEvent);
 }
 
 FVector2D SVertigyroCheckupMenu::ComputeDesiredSize(float) const

@@ -106,6 +106,8 @@ public:
     void Cancel() const;
 
     bool SupportsKeyboardFocus() const override { return true; }
+    // Escape leaves as Cancel does, so the undrawn dialog never holds the pilot.
+    FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
 
 protected:
     FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
