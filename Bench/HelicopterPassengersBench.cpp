@@ -107,8 +107,8 @@ void BM_HelicopterPassengerAddRemoveBind(benchmark::State& State)
         Pawn.MissionPassengerSlots.back().Person = nullptr;
         Pawn.PendingPassengerNames.push_back(Saved);
         Pawn.BindPassengerActor(Person, Saved);
-        benchmark::DoNotOptimize(Pawn.RemoveMissionPassengersInternal(1, 7, EVertigyroMissionPassengerKind::Rescue,
-                                                                      Person));
+        benchmark::DoNotOptimize(
+            Pawn.RemoveMissionPassengersInternal(1, 7, EVertigyroMissionPassengerKind::Rescue, Person));
     };
     const FTimedPasses Passes = TimePasses(
         State,
@@ -131,7 +131,8 @@ void BM_HelicopterDistanceToAirframe(benchmark::State& State)
 {
     const AVertigyroHelicopterPawn& Pawn = *Scene().Pawn;
     TimePerItem(State, Scene().Pedestrians, "ns", 1.0, GAllocationCount,
-                [&Pawn](const FVector& Point) { benchmark::DoNotOptimize(Pawn.GetDistanceToAirframeCm(Point, false)); });
+                [&Pawn](const FVector& Point)
+                { benchmark::DoNotOptimize(Pawn.GetDistanceToAirframeCm(Point, false)); });
 }
 BENCHMARK(BM_HelicopterDistanceToAirframe)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -468,8 +468,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // Anonymous transport passengers; how many found a seat.
     int32 AddMissionPassengers(int32 Count);
     // Up to Count seats, clamped to the free ones; with a person every added slot is theirs.
-    int32 AddMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind,
-                                       AActor* Person);
+    int32 AddMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person);
     // The last Count slots; how many went.
     int32 RemoveMissionPassengers(int32 Count);
     // Up to Count slots of that event and kind, the person's own first; how many went.

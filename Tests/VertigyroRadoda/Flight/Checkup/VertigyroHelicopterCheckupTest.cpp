@@ -35,7 +35,10 @@ protected:
         Pawn->FlightState.Fuel = 50 * FixedOne;
         StandOn(HangarSite);
     }
-    void StandOn(FIntPoint Tile) { Pawn->SetActorLocation(HelicopterFlightWorld::TileCentre(Tile) + FVector(0, 0, 80)); }
+    void StandOn(FIntPoint Tile)
+    {
+        Pawn->SetActorLocation(HelicopterFlightWorld::TileCentre(Tile) + FVector(0, 0, 80));
+    }
     AVertigyroMissionSystemActor* SpawnMissions(int32 Money)
     {
         AVertigyroMissionSystemActor* const Missions = World->SpawnActor<AVertigyroMissionSystemActor>();

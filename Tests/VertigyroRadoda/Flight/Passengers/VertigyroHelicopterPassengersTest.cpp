@@ -111,12 +111,13 @@ TEST_F(VertigyroHelicopterPassengersTest, AddingTakesOnlyFreeSeatsAndMirrorsTheC
         int32 Added;
     };
     const FCase Cases[] = {
-        {TwoSeatType, 0, 3, 2}, {TwoSeatType, 2, 1, 0}, {TwoSeatType, 1, 1, 1},      {TwoSeatType, 0, 0, 0},
+        {TwoSeatType, 0, 3, 2},  {TwoSeatType, 2, 1, 0},        {TwoSeatType, 1, 1, 1},        {TwoSeatType, 0, 0, 0},
         {TwoSeatType, 0, -2, 0}, {FourteenSeatType, 3, 20, 11}, {FourteenSeatType, 0, 14, 14},
     };
     for (const FCase& Case : Cases)
     {
-        SCOPED_TRACE(testing::Message() << "type " << Case.Type << ", aboard " << Case.Aboard << ", add " << Case.Count);
+        SCOPED_TRACE(testing::Message() << "type " << Case.Type << ", aboard " << Case.Aboard << ", add "
+                                        << Case.Count);
         UseType(Case.Type);
         Seat(std::vector<FVertigyroMissionPassengerSlot>(Case.Aboard, Slot(7, Rescue, 9)));
         EXPECT_EQ(Pawn->AddMissionPassengers(Case.Count), Case.Added);

@@ -56,7 +56,10 @@ protected:
         FSlateApplication::Shutdown();
         SetInputBackend(nullptr);
     }
-    void StandOn(FIntPoint Tile) { Pawn->SetActorLocation(HelicopterFlightWorld::TileCentre(Tile) + FVector(0, 0, 80)); }
+    void StandOn(FIntPoint Tile)
+    {
+        Pawn->SetActorLocation(HelicopterFlightWorld::TileCentre(Tile) + FVector(0, 0, 80));
+    }
     const FOverlaySlot* FindViewportSlot(const std::shared_ptr<SWidget>& Widget) const
     {
         const auto Overlay = std::static_pointer_cast<SOverlay>(Client->GetGameViewportWidget()->GetContent());
@@ -153,7 +156,8 @@ TEST_F(VertigyroHelicopterCheckupHookupTest, EachLandingOnAPadOpensTheMenuOnce)
     Land(true);
     ASSERT_TRUE(Pawn->IsCheckupMenuOpen()) << "a new landing";
     const std::shared_ptr<SVertigyroCheckupMenu> Menu = Pawn->CheckupMenu;
-    EXPECT_TRUE(Menu->OnKeyDown(FGeometry(), FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)).IsEventHandled());
+    EXPECT_TRUE(
+        Menu->OnKeyDown(FGeometry(), FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)).IsEventHandled());
     EXPECT_FALSE(Pawn->IsCheckupMenuOpen()) << "Escape leaves";
     ExpectCockpitInput();
 

@@ -69,8 +69,9 @@ void AVertigyroHelicopterPawn::ClearAllDispatchVehicles()
     if (AVertigyroTrafficSystemActor* const Traffic = FindTrafficSystemActor())
     {
         const int32 Released = Traffic->ReleaseAllStationUnits();
-        LastDispatchMessage = Released > 0 ? Printf("Cleared %d dispatch vehicle%s.", Released, Released == 1 ? "" : "s")
-                                           : "No dispatch vehicles to clear.";
+        LastDispatchMessage = Released > 0
+                                  ? Printf("Cleared %d dispatch vehicle%s.", Released, Released == 1 ? "" : "s")
+                                  : "No dispatch vehicles to clear.";
     }
     else
     {

@@ -41,8 +41,7 @@ FVector AVertigyroHelicopterPawn::GetPassengerAnchorLocation() const
     if (FBox Box; GetAirframeBounds(Box))
     {
         const FVector Centre = Box.GetCenter();
-        Local = FVector(Centre.X, std::min(Centre.Y - AnchorSideOffsetCm, Box.Min.Y - AnchorSideClearanceCm),
-                        Centre.Z);
+        Local = FVector(Centre.X, std::min(Centre.Y - AnchorSideOffsetCm, Box.Min.Y - AnchorSideClearanceCm), Centre.Z);
     }
     const USceneComponent* const Pivot = ModelPivot ? ModelPivot : GetRootComponent();
     return Pivot ? Pivot->GetComponentTransform().TransformPosition(Local) : GetActorLocation() + Local;

@@ -105,9 +105,9 @@ int32 AVertigyroHelicopterPawn::RemoveMissionPassengersInternal(int32 Count, int
     };
     if (Person)
     {
-        const auto Seat = std::find_if(MissionPassengerSlots.begin(), MissionPassengerSlots.end(),
-                                       [Person](const FVertigyroMissionPassengerSlot& Slot)
-                                       { return Slot.Person.Get() == Person; });
+        const auto Seat =
+            std::find_if(MissionPassengerSlots.begin(), MissionPassengerSlots.end(),
+                         [Person](const FVertigyroMissionPassengerSlot& Slot) { return Slot.Person.Get() == Person; });
         if (Seat != MissionPassengerSlots.end())
         {
             RemoveAt(static_cast<size_t>(Seat - MissionPassengerSlots.begin()));
@@ -204,9 +204,8 @@ bool AVertigyroHelicopterPawn::UnloadPassenger(int32 SlotIndex)
     }
     else
     {
-        AVertigyroGroundAgent* const Dropped =
-            Traffic->SpawnPedestrianAt(DropPoint, Slot.EventId, GetDroppedPersonState(Slot.Kind), -1,
-                                       PassengerFallInjuryDistanceCm);
+        AVertigyroGroundAgent* const Dropped = Traffic->SpawnPedestrianAt(
+            DropPoint, Slot.EventId, GetDroppedPersonState(Slot.Kind), -1, PassengerFallInjuryDistanceCm);
         if (!Dropped)
         {
             return false;
