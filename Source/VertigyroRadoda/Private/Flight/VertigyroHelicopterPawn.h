@@ -474,6 +474,11 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // Up to Count slots of that event and kind, the person's own first; how many went.
     int32 RemoveMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind,
                                           AActor* Person);
+    // One seat: the person who leaves.
+    int32 RemovePassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) override
+    {
+        return RemoveMissionPassengersInternal(1, EventId, Kind, Person);
+    }
     int32 CountMissionPassengers(int32 EventId, EVertigyroMissionPassengerKind Kind) const;
     // At least 0.
     int32 GetAvailablePassengerSeats() const;
@@ -503,11 +508,6 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     std::string LastDispatchMessage;
 
     // Section: rope and flight (filled in with their own parts)
-    // One seat: the person who leaves.
-    int32 RemovePassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) override
-    {
-        return RemoveMissionPassengersInternal(1, EventId, Kind, Person);
-    }
     // A person rides the rescue harness; a type switch waits for them.
     bool bPersonOnHarness = false;
     int32 BucketWaterPounds = 0;
