@@ -26,9 +26,9 @@ class AFlightWorldBlock : public AActor
 };
 IMPLEMENT_CLASS(AFlightWorldBlock);
 
-void AddBlock(FTestWorld& World, const FVector& Centre, const FVector& Extent, const FRotator& Rotation)
+void AddBlock(UWorld& World, const FVector& Centre, const FVector& Extent, const FRotator& Rotation)
 {
-    AFlightWorldBlock* Block = World->SpawnActor<AFlightWorldBlock>();
+    AFlightWorldBlock* Block = World.SpawnActor<AFlightWorldBlock>();
     Block->Box->SetBoxExtent(Extent);
     Block->SetActorLocationAndRotation(Centre, Rotation);
 }
@@ -43,13 +43,18 @@ FVector TileCentre(FIntPoint Tile)
 
 AUrbanexCityActor* BuildFlightWorld(FTestWorld& World)
 {
+    return BuildFlightWorld(*World.World);
+}
+
+AUrbanexCityActor* BuildFlightWorld(UWorld& World)
+{
     AddBlock(World, FVector(0.0, 0.0, -100.0), FVector(40000.0, 40000.0, 100.0), FRotator(0.0, 0.0, 0.0));
     AddBlock(World, RoofCentre + FVector(0.0, 0.0, RoofTopZ / 2.0), FVector(600.0, 600.0, RoofTopZ / 2.0),
              FRotator(0.0, 0.0, 0.0));
     // Pitched 45 degrees: its face towards -X leans back, neither a floor nor a wall.
     AddBlock(World, WallCentre + FVector(0.0, 0.0, 400.0), FVector(600.0, 1500.0, 600.0), FRotator(45.0, 0.0, 0.0));
 
-    AUrbanexCityActor* City = World->SpawnActor<AUrbanexCityActor>();
+    AUrbanexCityActor* City = World.SpawnActor<AUrbanexCityActor>();
     City->CornerHeightsCm.assign(CityCorners * CityCorners, 0.0f);
     City->TileClassMap.assign(CityTiles * CityTiles, static_cast<uint8>(LandClass));
     City->BuildingTileMap.assign(CityTiles * CityTiles, -1);

@@ -9,6 +9,7 @@
 #include "Engine/World/WorldTestFixture.h"
 
 class AUrbanexCityActor;
+class UWorld;
 
 // A small world for the helicopter's coupling to collision: flat ground at Z 0, a flat roof
 // (top at Z 1000) around RoofCentre, a wall leaning at 45 degrees facing -X around WallCentre, and
@@ -29,6 +30,7 @@ FVector TileCentre(FIntPoint Tile);
 
 // Ground, roof, wall and the city actor.
 AUrbanexCityActor* BuildFlightWorld(FTestWorld& World);
+AUrbanexCityActor* BuildFlightWorld(UWorld& World);
 
 // A pawn that loads nothing from an install, seeded with its bottom on the ground point.
 template <typename TPawn = AVertigyroHelicopterPawn>

@@ -53,6 +53,7 @@ class USpotLightComponent;
 class USpringArmComponent;
 class UStaticMeshComponent;
 class UVertigyroFlashingLightsComponent;
+class UVertigyroAudioSubsystem;
 class UVertigyroHangarArt;
 class UVertigyroParticleFXComponent;
 class AVertigyroMissionSystemActor;
@@ -61,6 +62,7 @@ class UVertigyroVuvedePoolComponent;
 class UWidgetComponent;
 class SProgressBar;
 class STextBlock;
+class SVertigyroCheckupMenu;
 class SVertigyroControllerHelp;
 class SVertigyroControllerOverlay;
 class SVertigyroDashboard;
@@ -179,10 +181,11 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // The visible body's box in the airframe's own space; false without a body or with an empty one.
     bool GetAirframeBounds(FBox& OutBox) const;
     // From the point to that box placed by the model pivot, 0 inside; with bHorizontalOnly the box's
-    // height range is ignored. Without a body, the gap to the collision capsule's side.
+    // height range is ignored. Without a body, the gap to the collision capsule's side. Infinite for
+    // a non-finite point.
     float GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const;
     // The body and both original rotors in world space; invalid when none has bounds.
-    FBox GetAirframeWorldBox() const;
+    FBox GetAirframeWorldBounds() const;
     bool GetRopeEndLocation(FVector& OutLocation) const override;
 
     // Section: data and engine
@@ -230,6 +233,7 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // The cached actor while it lives, else the world's first one (null when there is none).
     AUrbanexCityActor* FindCityActor() const;
     AVertigyroTrafficSystemActor* FindTrafficSystemActor() const;
+    AVertigyroMissionSystemActor* FindMissionSystemActor() const;
     // The particle effects of the coupling, virtual so they can be watched without the effect art.
     // A tile of -1, -1 lets the effect find the ground under it.
     virtual void ShowCrashPointEffect(const FVector& Location, FIntPoint Tile);
@@ -412,6 +416,12 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     bool OpenCheckupMenu();
     void CloseCheckupMenu();
     bool IsCheckupMenuOpen() const;
+    // Standing on one of the twelve outer tiles of the hangar site.
+    bool IsServicePadUnderCraft() const;
+    // Clamped against a fresh quote; repair, then fuel, then canisters, paid from the mission's money.
+    void ApplyCheckupPurchase(const FVertigyroCheckupPurchase& Purchase);
+    // Set while the menu is open. (UI/Menu/)
+    std::shared_ptr<SVertigyroCheckupMenu> CheckupMenu;
 
     // Section: type and equipment
     // Registry row of the current type.
@@ -468,8 +478,16 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     bool bBucketDumpHeld = false;
     bool bWaterCannonHeld = false;
 
-    // Section: passengers, rope and flight (filled in with their own parts)
+    // Section: passengers (Passengers/)
     std::vector<FVertigyroMissionPassengerSlot> MissionPassengerSlots;
+    // Parallel to the slots: the saved person name of each restored passenger, empty once bound.
+    std::vector<FName> PendingPassengerNames;
+    // Anonymous transport passengers; how many found a seat.
+    int32 AddMissionPassengers(int32 Count);
+    // Up to Count seats, clamped to the free ones; with a person every added slot is theirs.
+    int32 AddMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person);
+    // The last Count slots; how many went.
+    int32 RemoveMissionPassengers(int32 Count);
     // Up to Count slots of that event and kind, the person's own first; how many went.
     int32 RemoveMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind,
                                           AActor* Person);
@@ -478,6 +496,35 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     {
         return RemoveMissionPassengersInternal(1, EventId, Kind, Person);
     }
+    int32 CountMissionPassengers(int32 EventId, EVertigyroMissionPassengerKind Kind) const;
+    // At least 0.
+    int32 GetAvailablePassengerSeats() const;
+    // A person re-created after a load takes the first pending slot of its name (its object name
+    // when Name is empty).
+    void BindPassengerActor(AActor* Person, FName Name);
+    // False when the person has no slot.
+    bool SetPassengerPortraitState(AActor* Person, int32 State);
+    bool CanBoardMissionPassengers() const;
+    bool CanTransferMissionPassengers() const;
+    bool CanExitHelicopter() const;
+    // Within ToleranceCm (negative counts as 0) of the airframe; a non-finite point never is.
+    bool CanBeEnteredBy(const FVector& WorldLocation, float ToleranceCm) const;
+    // Where people meet the craft: at least 12 cm out from its left side, at mid height.
+    FVector GetPassengerAnchorLocation() const;
+    // The anchor above the bottom of the collision capsule.
+    float GetPassengerAnchorHeight() const;
+    // The first half of the passengers step out on the left, the rest on the right, 32 cm a row back.
+    FVector GetPassengerDropLocation(int32 Slot) const;
+    // Null unless a player flies this craft.
+    UVertigyroAudioSubsystem* GetAudioSubsystemForPlayer() const;
+    // The length into the flight state, the selection clamped and the seats rebuilt.
+    void OnPassengerListChanged();
+    // The slot and its pending name; the caller tells the list's change.
+    void ErasePassengerSlot(size_t Index);
+    // The outcome of the last dispatch request or clear; also shown as the tool notice.
+    std::string LastDispatchMessage;
+
+    // Section: rope and flight (filled in with their own parts)
     // A person rides the rescue harness; a type switch waits for them.
     bool bPersonOnHarness = false;
     int32 BucketWaterPounds = 0;
@@ -774,12 +821,12 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // Flips the light and its children, then applies the settings again.
     virtual void ToggleSearchLight();
     virtual void ResetSpotlightAim();
-    virtual void RequestDispatch(int32 UnitKind, bool bChase, bool bClearInstead)
-    {
-        (void)UnitKind, (void)bChase, (void)bClearInstead;
-    }
-    virtual void UnloadPassenger(int32 Slot) { (void)Slot; }
-    virtual void ClearAllDispatchVehicles() {}
+    // A unit of kind 0 fire truck, 1 police, 2 ambulance sent to or released at the spotlight's
+    // tile; other kinds are ignored. (Passengers/)
+    virtual void RequestDispatch(int32 UnitKind, bool bChase, bool bClearInstead);
+    // Drops the passenger of that slot beside the craft; false for no such slot or no traffic.
+    virtual bool UnloadPassenger(int32 Slot);
+    virtual void ClearAllDispatchVehicles();
     // The controller overlay's wheels: kind 0 tool wheel, 1 dispatch wheel.
     virtual void RefreshWheels() {}
     virtual void SetWheelHighlight(int32 WheelKind, int32 Index) { (void)WheelKind, (void)Index; }
@@ -819,12 +866,12 @@ private:
     void ApplyRotorDiscParameters();
     void ShowFallbackBody();
     void RecomputeMaxForwardSpeed();
-    void ClampSelectedPassenger();
     // The shown model's bounds in the pivot's frame.
     FBox GetLocalModelBounds() const;
     FBox OriginalBodyBoundsInPivot;
     mutable TWeakObjectPtr<AUrbanexCityActor> CachedCityActor;
     mutable TWeakObjectPtr<AVertigyroTrafficSystemActor> CachedTrafficSystem;
+    mutable TWeakObjectPtr<AVertigyroMissionSystemActor> CachedMissionSystem;
     // Reused by every trace and built once, so the pawn's own queries allocate nothing per sub-step.
     mutable std::vector<FHitResult> TraceHitScratch;
     std::vector<FIntPoint> ReactionTileScratch;

@@ -11,6 +11,7 @@
 #include "Ground/Agent/VertigyroAgentGround.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 #include "Traffic/Types/VertigyroActiveUnitTile.h"
 #include "Traffic/Types/VertigyroFarPopulationRecord.h"
 #include "Traffic/Types/VertigyroLightQueueEntry.h"
@@ -316,6 +317,9 @@ public:
                                          AVertigyroGroundAgent*& OutPerson);
     // HideSeconds is 16.16.
     virtual bool SpawnRobberCar(int32 EventId, int32 TileX, int32 TileY, int32 HideSeconds);
+    // The first live pedestrian that Carrier carries for that event (-1 any) as that kind of passenger.
+    virtual AVertigyroGroundAgent* FindAgentCarriedBy(const AActor* Carrier, int32 EventId,
+                                                      EVertigyroMissionPassengerKind Kind) const;
 
     // Section: services of the traffic rules
     bool IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const;
@@ -391,6 +395,13 @@ public:
     void UpdateRobberCars(float DeltaSeconds);
     // Section: dispatched units
     void UpdateDispatchUnit(EVertigyroStationKind Kind, int32 Slot, float DeltaSeconds);
+    // Kind 0 fire, 1 police, 2 hospital. 4 sent, 0 no unit available, 2 unreachable, -1 a kind above 2
+    // or a tile off the map. (Virtual so the helicopter's requests can be scripted.)
+    virtual int32 DispatchStationUnit(uint8 Kind, int32 TileX, int32 TileY, bool bChase);
+    // Sends home the unit of that kind at or near the tile; false when none, or another kind, is met first.
+    virtual bool ReleaseUnitAtTile(uint8 Kind, int32 TileX, int32 TileY);
+    // Every unit out sent home; how many.
+    virtual int32 ReleaseAllStationUnits();
     // The two callbacks of the tile searches of the station and unit code; Context is the traffic actor.
     static uint8 GetTileCodeForSearch(const void* Context, int32 TileX, int32 TileY);
     static bool HasRoadRouteForSearch(const void* Context, int32 FromX, int32 FromY, int32 ToX, int32 ToY);

@@ -27,10 +27,11 @@ class AControlsProbeHelicopter : public AVertigyroHelicopterPawn
         Calls.push_back(std::string(bClearInstead ? "Clear " : "Send ") + std::to_string(UnitKind) +
                         (bChase ? " chase" : ""));
     }
-    void UnloadPassenger(int32 Slot) override
+    bool UnloadPassenger(int32 Slot) override
     {
         Calls.push_back("Unload " + std::to_string(Slot));
         MissionPassengerSlots.erase(MissionPassengerSlots.begin() + Slot);
+        return true;
     }
     void ClearAllDispatchVehicles() override { Calls.push_back("ClearAll"); }
     void SetWheelHighlight(int32 WheelKind, int32 Index) override

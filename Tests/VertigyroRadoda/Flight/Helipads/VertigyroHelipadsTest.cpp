@@ -197,8 +197,8 @@ TEST_F(VertigyroHelipadsTest, SpawnFillsTheEdgePadsNearestTheHangarFrontAndNever
         {
             for (std::size_t J = I + 1; J < Parked.size(); ++J)
             {
-                const FBox A = Parked[I]->GetAirframeWorldBox();
-                const FBox B = Parked[J]->GetAirframeWorldBox();
+                const FBox A = Parked[I]->GetAirframeWorldBounds();
+                const FBox B = Parked[J]->GetAirframeWorldBounds();
                 const bool bApartInX = A.Max.X + 10.0 < B.Min.X || B.Max.X + 10.0 < A.Min.X;
                 const bool bApartInY = A.Max.Y + 10.0 < B.Min.Y || B.Max.Y + 10.0 < A.Min.Y;
                 EXPECT_TRUE(bApartInX || bApartInY) << Slots[I] << " and " << Slots[J];

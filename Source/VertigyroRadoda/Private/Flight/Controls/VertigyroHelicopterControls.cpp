@@ -301,7 +301,7 @@ void AVertigyroHelicopterPawn::VyrToggleFlapCalibration()
 
 void AVertigyroHelicopterPawn::TryExitHelicopter()
 {
-    if (bIsLanded && GroundClearanceCm <= GroundContactTolerance + ExitClearanceSlackCm)
+    if (CanExitHelicopter())
     {
         ExitHelicopter();
     }

@@ -1,3 +1,4 @@
+#include "Flight/Passengers/VertigyroDispatchUnits.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ using enum EVertigyroRadialMenuState;
 constexpr double RadialHighlightDeadZone = 0.45;
 constexpr int32 ToolWheelKind = 0;
 constexpr int32 DispatchWheelKind = 1;
-constexpr int32 DispatchUnitCount = 3;
 constexpr int32 PassengerActionDrop = 0;
 constexpr int32 PassengerActionCancel = 1;
 constexpr uint8 NoTool = static_cast<uint8>(EVertigyroHelicopterTool::Count);

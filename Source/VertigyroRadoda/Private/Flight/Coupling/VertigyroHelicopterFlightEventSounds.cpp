@@ -81,7 +81,6 @@ void AVertigyroHelicopterPawn::WipeOutPassengers()
         }
     }
     MissionPassengerSlots.clear();
-    FlightState.Passengers = 0;
-    SelectedPassengerIndex = -1;
-    RebuildPassengerSeats();
+    PendingPassengerNames.clear();
+    OnPassengerListChanged();
 }

@@ -50,6 +50,11 @@ AVertigyroTrafficSystemActor* AVertigyroHelicopterPawn::FindTrafficSystemActor()
     return GetWorld() ? FindCached(GetWorld(), CachedTrafficSystem) : nullptr;
 }
 
+AVertigyroMissionSystemActor* AVertigyroHelicopterPawn::FindMissionSystemActor() const
+{
+    return GetWorld() ? FindCached(GetWorld(), CachedMissionSystem) : nullptr;
+}
+
 void AVertigyroHelicopterPawn::SeedFlightStateFromActor()
 {
     ApplyTuningToFlightState();

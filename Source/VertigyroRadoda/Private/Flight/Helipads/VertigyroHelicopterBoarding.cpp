@@ -71,8 +71,8 @@ void AVertigyroHelicopterPawn::ExitHelicopter()
     UWorld* const World = GetWorld();
     APlayerController* const Player = GetController<APlayerController>();
     const UClass* const PilotClass = ExitPawnClass.Get();
-    if (!bIsLanded || GroundClearanceCm > GroundContactTolerance + ExitClearanceSlackCm || !World || !Player ||
-        !PilotClass || !dynamic_cast<const IVertigyroOnFootPilot*>(PilotClass->GetDefaultObject()))
+    if (!CanExitHelicopter() || !World || !Player || !PilotClass ||
+        !dynamic_cast<const IVertigyroOnFootPilot*>(PilotClass->GetDefaultObject()))
     {
         return;
     }

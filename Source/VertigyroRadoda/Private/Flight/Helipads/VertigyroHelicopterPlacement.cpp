@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -146,6 +147,11 @@ bool AVertigyroHelicopterPawn::GetAirframeBounds(FBox& OutBox) const
 
 float AVertigyroHelicopterPawn::GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const
 {
+    // A box test would let a NaN point through as inside.
+    if (!IsFinite(WorldLocation))
+    {
+        return std::numeric_limits<float>::infinity();
+    }
     const USceneComponent* const Pivot = ModelPivot ? ModelPivot : GetRootComponent();
     if (FBox Box; Pivot && GetAirframeBounds(Box))
     {
@@ -170,7 +176,7 @@ float AVertigyroHelicopterPawn::GetDistanceToAirframeCm(const FVector& WorldLoca
     return static_cast<float>(std::max(0.0, Offset.Size() - Radius));
 }
 
-FBox AVertigyroHelicopterPawn::GetAirframeWorldBox() const
+FBox AVertigyroHelicopterPawn::GetAirframeWorldBounds() const
 {
     FBox Box;
     const USceneComponent* const Body =

@@ -105,7 +105,7 @@ AVertigyroHelicopterPawn* SpawnHelicopterAtHangarPad(AVertigyroHangar* Hangar, c
     std::vector<FParkedCraft> Parked;
     for (TActorIterator<AVertigyroHelicopterPawn> It(World); It; ++It)
     {
-        Parked.push_back({(*It)->GetActorLocation(), (*It)->GetAirframeWorldBox()});
+        Parked.push_back({(*It)->GetActorLocation(), (*It)->GetAirframeWorldBounds()});
     }
 
     const FTransform SpawnTransform(FRotator::ZeroRotator, HangarLocation);
@@ -143,7 +143,7 @@ AVertigyroHelicopterPawn* SpawnHelicopterAtHangarPad(AVertigyroHangar* Hangar, c
             continue;
         }
         Craft->TeleportTo(Pad.Location, 0.0f);
-        const FBox Box = Craft->GetAirframeWorldBox();
+        const FBox Box = Craft->GetAirframeWorldBounds();
         const bool bClear =
             Box.bIsValid && std::all_of(Parked.begin(), Parked.end(),
                                         [&Box](const FParkedCraft& Other) {

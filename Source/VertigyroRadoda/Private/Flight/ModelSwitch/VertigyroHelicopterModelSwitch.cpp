@@ -148,8 +148,7 @@ void AVertigyroHelicopterPawn::ApplyHelicopterBuild(const FVertigyroHelicopterBu
                Definition->MainRotorObjectName.c_str(), Definition->PassengerSeats, HelicopterTuning.MaxLoadPounds,
                Definition->bNoTailRotor ? "  NOTAR" : "", Dumped.c_str());
 
-    FlightState.Passengers = static_cast<int32>(MissionPassengerSlots.size());
-    ClampSelectedPassenger();
+    OnPassengerListChanged();
     // The controller overlay and the crosshair come with their own parts.
     RefreshToolStatus();
 }
@@ -226,17 +225,11 @@ void AVertigyroHelicopterPawn::ApplyCareerLoadout(int32 TypeIndex, int32 Equipme
     FlightState.Health = std::max(HelicopterTuning.MaxDamage, 0);
     bWaterCannonInstalled = IsToolAvailable(EVertigyroHelicopterTool::WaterCannon);
     UpdateToolFallbackNotice();
-    ClampSelectedPassenger();
+    ClampPassengerSelection();
     RefreshToolStatus();
 }
 
 void AVertigyroHelicopterPawn::RecomputeMaxForwardSpeed()
 {
     MaxForwardSpeedCmPerSec = std::max(HelicopterTuning.MaxPitchDeg * ForwardSpeedPerPitchDeg * OriginalUnitToCm, 1.0f);
-}
-
-void AVertigyroHelicopterPawn::ClampSelectedPassenger()
-{
-    const int32 Count = FlightState.Passengers;
-    SelectedPassengerIndex = Count > 0 ? std::clamp(SelectedPassengerIndex, 0, Count - 1) : -1;
 }

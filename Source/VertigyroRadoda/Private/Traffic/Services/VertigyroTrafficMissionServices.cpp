@@ -23,3 +23,10 @@ int32 AVertigyroTrafficSystemActor::DespawnEventAgents(int32 EventId)
     (void)EventId;
     return 0;
 }
+
+AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindAgentCarriedBy(const AActor* Carrier, int32 EventId,
+                                                                        EVertigyroMissionPassengerKind Kind) const
+{
+    (void)Carrier, (void)EventId, (void)Kind;
+    return nullptr;
+}

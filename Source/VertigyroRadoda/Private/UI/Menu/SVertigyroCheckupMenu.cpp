@@ -1,5 +1,6 @@
 #include "UI/Menu/SVertigyroCheckupMenu.h"
 
+#include "Input/Keys.h"
 #include "Slate/Fonts/FontMeasure.h"
 #include "Slate/Rendering/DrawEffects.h"
 #include "Slate/Styling/CoreStyle.h"
@@ -234,4 +235,46 @@ int32 SVertigyroCheckupSlider::OnPaint(const FPaintArgs&, const FGeometry& Allot
         LastLayer = ThumbLayer + 2;
     }
     return LastLayer;
+}
+
+void SVertigyroCheckupMenu::Construct(const FArguments& InArgs)
+{
+    Quote = InArgs._Quote;
+    Art = InArgs._Art;
+    OnApply = InArgs._OnApply;
+    OnCancel = InArgs._OnCancel;
+}
+
+// The owner's answer closes the dialog, which may drop its last reference while the call runs.
+void SVertigyroCheckupMenu::Apply(const FVertigyroCheckupPurchase& Purchase) const
+{
+    const std::shared_ptr<const SWidget> KeepAlive = shared_from_this();
+    OnApply.ExecuteIfBound(Purchase);
+}
+
+void SVertigyroCheckupMenu::Cancel() const
+{
+    const std::shared_ptr<const SWidget> KeepAlive = shared_from_this();
+    OnCancel.ExecuteIfBound();
+}
+
+FReply SVertigyroCheckupMenu::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
+{
+    if (InKeyEvent.GetKey() == EKeys::Escape)
+    {
+        Cancel();
+        return FReply::Handled();
+    }
+    return SLeafWidget::OnKeyDown(MyGeometry, InKeyEvent);
+}
+
+FVector2D SVertigyroCheckupMenu::ComputeDesiredSize(float) const
+{
+    return FVector2D(0.0, 0.0);
+}
+
+int32 SVertigyroCheckupMenu::OnPaint(const FPaintArgs&, const FGeometry&, const FSlateRect&, FSlateWindowElementList&,
+                                     int32 LayerId, const FWidgetStyle&, bool) const
+{
+    return LayerId;
 }

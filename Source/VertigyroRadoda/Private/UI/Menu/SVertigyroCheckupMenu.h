@@ -1,11 +1,15 @@
 #pragma once
 
 #include "Core/Strings/Text.h"
+#include "Profile/Career/VertigyroCheckupCosts.h"
 #include "Slate/Styling/SlateBrush.h"
 #include "Slate/Types/SlateDelegates.h"
 #include "Slate/Widgets/SLeafWidget.h"
 
+class UVertigyroHangarArt;
+
 DECLARE_DELEGATE_RetVal(FText, FOnGetSliderValueText);
+DECLARE_DELEGATE_OneParam(FOnCheckupPurchase, const FVertigyroCheckupPurchase&);
 
 // The menus' one slider: a thumb bitmap (optionally over a track bitmap) holding a value from 0
 // to 1, dragged with the mouse or stepped by the menu base while it edits the slider. Owners map
@@ -78,4 +82,42 @@ private:
     bool bShowValueLabel = false;
     FOnGetSliderValueText OnGetValueText;
     float HighlightAlpha = 0.0f;
+};
+
+// The helicopter's check-up dialog: it shows a quote and answers with a purchase or a cancel; the
+// dialog itself changes nothing in the game. For now it keeps what it is given and paints nothing.
+class SVertigyroCheckupMenu : public SLeafWidget
+{
+public:
+    SLATE_BEGIN_ARGS(SVertigyroCheckupMenu) : _Art(nullptr) {}
+    SLATE_ARGUMENT(FVertigyroCheckupQuote, Quote)
+    // May be null.
+    SLATE_ARGUMENT(UVertigyroHangarArt*, Art)
+    SLATE_EVENT(FOnCheckupPurchase, OnApply)
+    SLATE_EVENT(FSimpleDelegate, OnCancel)
+    SLATE_END_ARGS()
+
+    void Construct(const FArguments& InArgs);
+
+    const FVertigyroCheckupQuote& GetQuote() const { return Quote; }
+    UVertigyroHangarArt* GetArt() const { return Art; }
+    // What the player's OK and Cancel will send.
+    void Apply(const FVertigyroCheckupPurchase& Purchase) const;
+    void Cancel() const;
+
+    bool SupportsKeyboardFocus() const override { return true; }
+    // Escape leaves as Cancel does, so the undrawn dialog never holds the pilot.
+    FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
+
+protected:
+    FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+    int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
+                  FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
+                  bool bParentEnabled) const override;
+
+private:
+    FVertigyroCheckupQuote Quote;
+    UVertigyroHangarArt* Art = nullptr;
+    FOnCheckupPurchase OnApply;
+    FSimpleDelegate OnCancel;
 };
