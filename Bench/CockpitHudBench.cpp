@@ -4,8 +4,8 @@
 // glowing tool changing too, the debug panel, the take-off prompt (its text asked every paint),
 // the crosshair, the megaphone strip kept scrolling and the map panel over the fixture city, whose
 // map redraws every 0.1 s as in play. BM_CockpitDashboardFrame draws the dashboard alone,
-// BM_CockpitMapPanelFrame the map panel alone and BM_CockpitToolFlapsFrame the flaps alone. The time per iteration is one frame; the counters
-// give the draw calls the batcher made.
+// BM_CockpitMapPanelFrame the map panel alone and BM_CockpitToolFlapsFrame the flaps alone. The time per iteration is
+// one frame; the counters give the draw calls the batcher made.
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Engine/World/TestEngineOnMap.h"
@@ -165,7 +165,8 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
         Application.Tick(static_cast<float>(FrameSeconds));
         Application.TickAndDrawWidgets();
     }
-    if ((Pieces == EHudPieces::Whole || Pieces == EHudPieces::MapPanelAlone) && !Pawn->MapPanel->GetMapBrush().GetResourceObject())
+    if ((Pieces == EHudPieces::Whole || Pieces == EHudPieces::MapPanelAlone) &&
+        !Pawn->MapPanel->GetMapBrush().GetResourceObject())
     {
         State.SkipWithError("the map was never drawn");
     }

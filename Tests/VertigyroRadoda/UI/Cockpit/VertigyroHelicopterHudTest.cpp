@@ -19,8 +19,8 @@
 #include "Slate/Widgets/SViewport.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
-#include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
+#include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
@@ -369,8 +369,7 @@ TEST_F(VertigyroHelicopterHudTest, WithTheFlapArtTheToolFlapsStandTopRightAndFol
     std::vector<std::shared_ptr<SWidget>> Collected;
     Pawn->CollectHudWidgets(Collected);
     const std::vector<std::shared_ptr<SWidget>>& Flaps = Pawn->ToolFlaps->GetFlaps();
-    EXPECT_EQ(Collected,
-              (std::vector<std::shared_ptr<SWidget>>{Pawn->Dashboard, Pawn->MapPanel, Flaps[0], Flaps[2]}));
+    EXPECT_EQ(Collected, (std::vector<std::shared_ptr<SWidget>>{Pawn->Dashboard, Pawn->MapPanel, Flaps[0], Flaps[2]}));
 
     const std::shared_ptr<SWidget> OldRoot = Pawn->ToolFlapsRoot;
     Settings->SetHudScale(Settings->HudScale + 0.25f);
