@@ -4,6 +4,7 @@
 #include "Ground/Behavior/VertigyroPersonBehavior.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/SceneComponent.h"
 
 #include <cmath>
 #include <limits>
@@ -18,6 +19,13 @@ constexpr int32 RobberCarRow = 3;
 bool IsLiveAgent(const AVertigyroGroundAgent* Agent)
 {
     return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
+}
+
+// Read straight from the root so the scans over every person stay out of calls.
+FVector GetAgentLocation(const AVertigyroGroundAgent& Agent)
+{
+    const USceneComponent* const Root = Agent.GetRootComponent();
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
 }
 } // namespace
 
@@ -72,7 +80,7 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestAgentWithCodes(c
         {
             continue;
         }
-        const FVector D = Candidate->GetActorLocation() - From;
+        const FVector D = GetAgentLocation(*Candidate) - From;
         const double Distance = std::abs(D.X) + std::abs(D.Y) + std::abs(D.Z);
         if (Distance < NearestDistance)
         {
