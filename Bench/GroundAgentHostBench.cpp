@@ -121,9 +121,8 @@ void BM_SelectNearestAmbientPerson(benchmark::State& State)
         Allocations += GAllocationCount.load() - Before;
     }
     State.SetItemsProcessed(State.iterations() * PedestrianCount);
-    State.counters["ns_per_select"] =
-        benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["ns_per_select"] = benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     State.counters["found"] = static_cast<double>(Found) / static_cast<double>(State.iterations());
     State.counters["allocations"] = static_cast<double>(Allocations);
 }
@@ -141,12 +140,12 @@ void BM_FindNearestAgentWithCodes(benchmark::State& State)
     {
         for (APacelessAgent* const Person : City.People)
         {
-            benchmark::DoNotOptimize(City.Traffic->FindNearestAgentWithCodes(Person, -2, EVertigyroPersonState::Ambient));
+            benchmark::DoNotOptimize(
+                City.Traffic->FindNearestAgentWithCodes(Person, -2, EVertigyroPersonState::Ambient));
         }
     }
-    State.counters["ns_per_scan"] =
-        benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["ns_per_scan"] = benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_GotoStepWithoutPace(benchmark::State& State)
@@ -175,9 +174,8 @@ void BM_GotoStepWithoutPace(benchmark::State& State)
         Allocations += GAllocationCount.load() - Before;
     }
     State.SetItemsProcessed(State.iterations() * PedestrianCount);
-    State.counters["ns_per_goto_step"] =
-        benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["ns_per_goto_step"] = benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     State.counters["allocations"] = static_cast<double>(Allocations);
 }
 

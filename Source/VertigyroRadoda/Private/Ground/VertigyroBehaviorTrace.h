@@ -40,4 +40,5 @@ FVertigyroTraceGate GetLogOnlyTraceGate(bool bWanted);
 
 // Formats the line once and sends it where the gate says; nothing happens with a closed gate.
 // The format is always a literal; names go in as %s arguments.
-void WritePeopleTraceLine(const FVertigyroTraceGate& Gate, const char* Format, ...) __attribute__((format(printf, 2, 3)));
+void WritePeopleTraceLine(const FVertigyroTraceGate& Gate, const char* Format, ...)
+    __attribute__((format(printf, 2, 3)));

@@ -325,8 +325,8 @@ public:
                                                      int32 State) const override;
     // Nearest by squared distance; the first on ties.
     AVertigyroGroundAgent* FindNearestServiceVehicle(const FVector& Point, int32 Row) const override;
-    bool ProbeCrowdNearAgent(AVertigyroGroundAgent* Agent, int32 RadiusTiles, int32& OutCount,
-                             int32& OutMeanAgitation, FVector& OutCentre) const override;
+    bool ProbeCrowdNearAgent(AVertigyroGroundAgent* Agent, int32 RadiusTiles, int32& OutCount, int32& OutMeanAgitation,
+                             FVector& OutCentre) const override;
 
     // Section: services of the traffic rules
     bool IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const;

@@ -1,7 +1,7 @@
+#include "Flight/VertigyroHelicopterPawn.h"
 #include "Ground/Agent/VertigyroAgentMissions.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
-#include "Flight/VertigyroHelicopterPawn.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/PlayerController.h"
@@ -160,14 +160,19 @@ protected:
 TEST_F(VertigyroGroundAgentHostTest, SelectFindsEachClassAndAMissClearsTheSelection)
 {
     const FVector Here = Walker->GetActorLocation();
-    AScriptedPaceAgent* const Patient = SpawnPerson(Here + FVector(300.0, 0.0, 0.0), EVertigyroPersonState::MedevacPatient);
+    AScriptedPaceAgent* const Patient =
+        SpawnPerson(Here + FVector(300.0, 0.0, 0.0), EVertigyroPersonState::MedevacPatient);
     AScriptedPaceAgent* const Robber = SpawnPerson(Here + FVector(0.0, 500.0, 0.0), EVertigyroPersonState::Robber);
     AScriptedPaceAgent* const Cop = SpawnPerson(Here + FVector(0.0, -900.0, 0.0), EVertigyroPersonState::FootCop);
     AScriptedPaceAgent* const Ambient = SpawnPerson(Here + FVector(-400.0, 0.0, 0.0), EVertigyroPersonState::Ambient);
-    AScriptedPaceAgent* const Truck = SpawnPerson(Here + FVector(800.0, 800.0, 0.0), 0, EVertigyroGroundAgentKind::Vehicle);
-    AScriptedPaceAgent* const Police = SpawnPerson(Here + FVector(-800.0, 0.0, 0.0), 0, EVertigyroGroundAgentKind::Vehicle);
-    AScriptedPaceAgent* const Ambulance = SpawnPerson(Here + FVector(0.0, 1200.0, 0.0), 0, EVertigyroGroundAgentKind::Vehicle);
-    AScriptedPaceAgent* const RobberCar = SpawnPerson(Here + FVector(1200.0, 0.0, 0.0), 0, EVertigyroGroundAgentKind::Vehicle);
+    AScriptedPaceAgent* const Truck =
+        SpawnPerson(Here + FVector(800.0, 800.0, 0.0), 0, EVertigyroGroundAgentKind::Vehicle);
+    AScriptedPaceAgent* const Police =
+        SpawnPerson(Here + FVector(-800.0, 0.0, 0.0), 0, EVertigyroGroundAgentKind::Vehicle);
+    AScriptedPaceAgent* const Ambulance =
+        SpawnPerson(Here + FVector(0.0, 1200.0, 0.0), 0, EVertigyroGroundAgentKind::Vehicle);
+    AScriptedPaceAgent* const RobberCar =
+        SpawnPerson(Here + FVector(1200.0, 0.0, 0.0), 0, EVertigyroGroundAgentKind::Vehicle);
     Traffic->StationUnits[0][0].Vehicle = Truck;
     Traffic->StationUnits[0][0].State = EVertigyroDispatchUnitState::EnRoute;
     Traffic->StationUnits[1][0].Vehicle = Police;
@@ -189,9 +194,8 @@ TEST_F(VertigyroGroundAgentHostTest, SelectFindsEachClassAndAMissClearsTheSelect
         int32 Distance;
     };
     const FSelectCase Cases[] = {
-        {2, Helicopter, 0},  {4, Cop, 2},      {5, Patient, 1},    {6, Robber, 1},     {8, Cop, 2},
-        {9, Helicopter, 0},  {10, Ambulance, 3}, {11, Police, 2}, {12, Truck, 2},     {13, RobberCar, 3},
-        {14, Ambient, 1},
+        {2, Helicopter, 0}, {4, Cop, 2},     {5, Patient, 1}, {6, Robber, 1},     {8, Cop, 2},      {9, Helicopter, 0},
+        {10, Ambulance, 3}, {11, Police, 2}, {12, Truck, 2},  {13, RobberCar, 3}, {14, Ambient, 1},
     };
     for (const FSelectCase& Case : Cases)
     {
@@ -379,8 +383,8 @@ TEST_F(VertigyroGroundAgentHostTest, GotoAnswersAndTheirLines)
     };
     for (const FGotoCase& Case : Cases)
     {
-        AScriptedPaceAgent* const Target = SpawnPerson(
-            Walker->GetActorLocation() + FVector(Case.TargetDistanceCm, 0.0, Case.TargetFeetCm), 0);
+        AScriptedPaceAgent* const Target =
+            SpawnPerson(Walker->GetActorLocation() + FVector(Case.TargetDistanceCm, 0.0, Case.TargetFeetCm), 0);
         SelectPerson(Target);
         Walker->bPaceMoves = Case.bPaceMoves;
         Walker->bPaceTouches = Case.bPaceTouches;
@@ -406,7 +410,7 @@ TEST_F(VertigyroGroundAgentHostTest, GotoBlockedNamesEachReason)
     {
         int32 Result;
         const char* Reason;
-    } Cases[] = {{1, "something solid ahead"}, {2, "a drop"}, {3, "a cell it may not enter"},
+    } Cases[] = {{1, "something solid ahead"}, {2, "a drop"},  {3, "a cell it may not enter"},
                  {5, "another person"},        {4, "unknown"}, {0, "unknown"}};
     AScriptedPaceAgent* const Target = SpawnPerson(Walker->GetActorLocation() + FVector(300.0, 0.0, 0.0), 0);
     for (const auto& Case : Cases)
@@ -481,8 +485,8 @@ TEST_F(VertigyroGroundAgentHostTest, PlayerSpeedLevelsRoundHalvesUp)
         float TopSpeed;
         int32 Level;
     } Cases[] = {
-        {{100.0, 0.0, 0.0}, 2000.0f, 1},     {{99.9, 0.0, 0.0}, 2000.0f, 0},     {{300.0, 0.0, 0.0}, 2000.0f, 2},
-        {{0.0, 300.0, 5000.0}, 2000.0f, 2},  {{2100.0, 0.0, 0.0}, 2000.0f, 10},  {{0.06, 0.0, 0.0}, 0.0f, 1},
+        {{100.0, 0.0, 0.0}, 2000.0f, 1},    {{99.9, 0.0, 0.0}, 2000.0f, 0},    {{300.0, 0.0, 0.0}, 2000.0f, 2},
+        {{0.0, 300.0, 5000.0}, 2000.0f, 2}, {{2100.0, 0.0, 0.0}, 2000.0f, 10}, {{0.06, 0.0, 0.0}, 0.0f, 1},
         {{0.04, 0.0, 0.0}, 0.5f, 0},
     };
     for (const auto& Case : Cases)
@@ -491,7 +495,8 @@ TEST_F(VertigyroGroundAgentHostTest, PlayerSpeedLevelsRoundHalvesUp)
         Helicopter->MaxForwardSpeedCmPerSec = Case.TopSpeed;
         FVertigyroPlayerTileMotion Motion;
         ASSERT_TRUE(Walker->GetPlayerTileSpeedAndDirection(Walker->Person, Motion));
-        EXPECT_EQ(Motion.SpeedLevel, Case.Level) << Case.Velocity.X << "," << Case.Velocity.Y << " of " << Case.TopSpeed;
+        EXPECT_EQ(Motion.SpeedLevel, Case.Level)
+            << Case.Velocity.X << "," << Case.Velocity.Y << " of " << Case.TopSpeed;
         EXPECT_EQ(Motion.TileX, 30);
         EXPECT_EQ(Motion.TileY, 26);
         EXPECT_EQ(Motion.Direction, 2);

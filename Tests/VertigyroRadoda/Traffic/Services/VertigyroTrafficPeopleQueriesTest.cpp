@@ -41,10 +41,10 @@ protected:
         Asker = Spawn(TileCentre(40, 40), EVertigyroPersonState::Ambient);
     }
 
-    AStillPerson* Spawn(const FVector& Location, int32 State, EVertigyroGroundAgentKind Kind = EVertigyroGroundAgentKind::Pedestrian)
+    AStillPerson* Spawn(const FVector& Location, int32 State,
+                        EVertigyroGroundAgentKind Kind = EVertigyroGroundAgentKind::Pedestrian)
     {
-        AStillPerson* const Person =
-            World->SpawnActor<AStillPerson>(AStillPerson::StaticClass(), FTransform(Location));
+        AStillPerson* const Person = World->SpawnActor<AStillPerson>(AStillPerson::StaticClass(), FTransform(Location));
         Person->SetOwner(Traffic);
         Person->ConfigureAgent(Kind, "", "", 230.0f);
         ResetPersonForState(Person->Person, State);
@@ -70,7 +70,7 @@ TEST_F(VertigyroTrafficPeopleQueriesTest, OctantsLeanStraightOnlyBelowHalfTheOth
         int32 Expected;
     };
     const FOctantCase Cases[] = {
-        {{10.0, 5.0, 0.0}, 1},   {{10.0, 4.9, 0.0}, 0},  {{0.0, 0.0, 0.0}, 1},   {{-10.0, 4.9, 0.0}, 4},
+        {{10.0, 5.0, 0.0}, 1},   {{10.0, 4.9, 0.0}, 0},   {{0.0, 0.0, 0.0}, 1},    {{-10.0, 4.9, 0.0}, 4},
         {{4.9, 10.0, 0.0}, 2},   {{-4.9, -10.0, 0.0}, 6}, {{-10.0, 10.0, 0.0}, 3}, {{-10.0, -10.0, 0.0}, 5},
         {{10.0, -10.0, 0.0}, 7}, {{0.0, -1.0, 0.0}, 6},
     };

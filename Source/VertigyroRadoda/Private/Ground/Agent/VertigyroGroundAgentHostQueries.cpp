@@ -196,8 +196,9 @@ float AVertigyroGroundAgent::GetVehicleBoxDistance(const AVertigyroGroundAgent& 
         return 0.0f;
     }
     const FVector InFrame = VehicleTransform.InverseTransformPosition(Point);
-    const auto Outside = [](double Value, double Low, double High)
-    { return Value < Low ? Low - Value : Value > High ? Value - High : 0.0; };
+    const auto Outside = [](double Value, double Low, double High) {
+        return Value < Low ? Low - Value : Value > High ? Value - High : 0.0;
+    };
     return static_cast<float>(
         std::hypot(Outside(InFrame.X, Box.Min.X, Box.Max.X), Outside(InFrame.Y, Box.Min.Y, Box.Max.Y)));
 }
@@ -353,7 +354,8 @@ bool AVertigyroGroundAgent::GetPlayerTileSpeedAndDirection(FVertigyroPersonBehav
     OutMotion.TileX = TileX;
     OutMotion.TileY = TileY;
     OutMotion.SpeedLevel = static_cast<int16>(std::clamp(Level, 0.0, double(MaxPlayerSpeedLevel)));
-    OutMotion.Direction = static_cast<int16>(Traffic->GetCityOctantBetween(GetActorLocation(), Player->GetActorLocation()));
+    OutMotion.Direction =
+        static_cast<int16>(Traffic->GetCityOctantBetween(GetActorLocation(), Player->GetActorLocation()));
     return true;
 }
 

@@ -128,9 +128,8 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestServiceVehicle(c
     return Nearest;
 }
 
-bool AVertigyroTrafficSystemActor::ProbeCrowdNearAgent(AVertigyroGroundAgent* Agent, int32 RadiusTiles,
-                                                       int32& OutCount, int32& OutMeanAgitation,
-                                                       FVector& OutCentre) const
+bool AVertigyroTrafficSystemActor::ProbeCrowdNearAgent(AVertigyroGroundAgent* Agent, int32 RadiusTiles, int32& OutCount,
+                                                       int32& OutMeanAgitation, FVector& OutCentre) const
 {
     OutCount = 0;
     OutMeanAgitation = 0;
