@@ -32,8 +32,8 @@ struct FVertigyroTraceGate
 // The interpreter's CALL and opcode lines: logged under both trace switches and the filter,
 // recorded (kind 2) while a take records with opcode recording.
 FVertigyroTraceGate GetRecordTraceGate(int32 PersonState);
-// The host's lines (SELECT, GOTO and later the outcome, push and end lines): logged under the trace
-// switch and the filter, recorded (kind 1) whenever a take records.
+// The host's SELECT and GOTO lines: logged under the trace switch and the filter, recorded (kind 1)
+// whenever a take records.
 FVertigyroTraceGate GetHostTraceGate(int32 PersonState);
 // A line that is only ever logged.
 FVertigyroTraceGate GetLogOnlyTraceGate(bool bWanted);
