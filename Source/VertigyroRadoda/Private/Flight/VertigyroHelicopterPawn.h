@@ -21,6 +21,7 @@
 #include "Flight/Rope/VertigyroWinchState.h"
 #include "Flight/Tools/VertigyroSpotlightTarget.h"
 #include "Ground/Agent/VertigyroPassengerCarrier.h"
+#include "Ground/Agent/VertigyroPawnSpeed.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Profile/Career/VertigyroCheckupCosts.h"
@@ -74,7 +75,10 @@ class FKey;
 
 // The player's helicopter: its components, its life from BeginPlay to EndPlay and the order of
 // the work in its frame. Each step of that work lives with the part of the craft it belongs to.
-class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable, public IVertigyroPassengerCarrier
+class AVertigyroHelicopterPawn : public APawn,
+                                 public IVertigyroReplayRecordable,
+                                 public IVertigyroPassengerCarrier,
+                                 public IVertigyroPawnSpeed
 {
     DECLARE_CLASS(AVertigyroHelicopterPawn, APawn)
 
@@ -183,10 +187,12 @@ class AVertigyroHelicopterPawn : public APawn, public IVertigyroReplayRecordable
     // From the point to that box placed by the model pivot, 0 inside; with bHorizontalOnly the box's
     // height range is ignored. Without a body, the gap to the collision capsule's side. Infinite for
     // a non-finite point.
-    float GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const;
+    float GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const override;
     // The body and both original rotors in world space; invalid when none has bounds.
     FBox GetAirframeWorldBounds() const;
     bool GetRopeEndLocation(FVector& OutLocation) const override;
+    FVector GetPaceVelocityCmPerSec() const override { return FlightVelocityCmPerSec; }
+    float GetTopSpeedCmPerSec() const override { return MaxForwardSpeedCmPerSec; }
 
     // Section: data and engine
     bool bLoadTuningOnBeginPlay = true;

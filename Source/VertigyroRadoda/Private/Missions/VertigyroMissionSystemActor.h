@@ -4,6 +4,7 @@
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
 #include "Core/Math/Vector2D.h"
+#include "Ground/Agent/VertigyroAgentMissions.h"
 #include "Missions/Director/VertigyroMissionDirector.h"
 #include "Missions/Director/VertigyroMissionHost.h"
 #include "Missions/VertigyroFlameTileCount.h"
@@ -30,7 +31,7 @@ class UVertigyroParticleFXComponent;
 // Host the director's host calls, Sessions the session starts, Events the notices and queries,
 // Fires the ignitions and flames, and one file each for the passengers, the message log, the
 // markers and the end of a level.
-class AVertigyroMissionSystemActor : public AActor, public IVertigyroMissionHost
+class AVertigyroMissionSystemActor : public AActor, public IVertigyroMissionHost, public IVertigyroAgentMissions
 {
     DECLARE_CLASS(AVertigyroMissionSystemActor, AActor)
 
@@ -117,9 +118,13 @@ public:
     virtual void PenalizeEvent(int32 EventId);
 
     // Section: queries over the active events and the burning flames
-    int32 FindEventIdWithFlags(int32 Flags) const;
+    int32 FindEventIdWithFlags(int32 Flags) const override;
     int32 CountEventsWithFlags(int32 Flags) const;
-    bool GetEventTargetTile(int32 EventId, int32& OutX, int32& OutY) const;
+    bool GetEventTargetTile(int32 EventId, int32& OutX, int32& OutY) const override;
+    // Nothing is found until the flames and burning cars are searched.
+    bool FindNearestFireTarget(int32 TileX, int32 TileY, int32 RadiusTiles,
+                               FVertigyroFireTarget& OutTarget) const override;
+    bool AreRiotLogsEnabled() const override;
     // Nearest by the larger axis distance plus half the smaller; the first in table order on ties.
     bool FindNearestTrafficJamEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile, int32& OutEventId) const;
     bool FindNearestRescueEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile, int32& OutEventId) const;

@@ -2,6 +2,7 @@
 #include "Missions/Director/VertigyroMissionEventType.h"
 #include "Missions/VertigyroFixedHeight.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Missions/VertigyroRiotLog.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include <algorithm>
@@ -90,6 +91,19 @@ int32 AVertigyroMissionSystemActor::FindEventIdWithFlags(int32 Flags) const
         }
     }
     return -1;
+}
+
+bool AVertigyroMissionSystemActor::FindNearestFireTarget(int32 TileX, int32 TileY, int32 RadiusTiles,
+                                                         FVertigyroFireTarget& OutTarget) const
+{
+    (void)TileX, (void)TileY, (void)RadiusTiles;
+    OutTarget = FVertigyroFireTarget();
+    return false;
+}
+
+bool AVertigyroMissionSystemActor::AreRiotLogsEnabled() const
+{
+    return IsRiotLogEnabled() && IsRiotAgitationLogEnabled();
 }
 
 int32 AVertigyroMissionSystemActor::CountEventsWithFlags(int32 Flags) const

@@ -262,9 +262,9 @@ public:
     // Section: coordinates
     // False with (-1, -1) outside the city, before the grids exist and for a tile size of 0.0001
     // or less. A point on a tile boundary belongs to the tile of larger index.
-    bool WorldToTile(const FVector& WorldLocation, int32& OutTileX, int32& OutTileY) const;
+    bool WorldToTile(const FVector& WorldLocation, int32& OutTileX, int32& OutTileY) const override;
     // The tile's centre at its height; false with the zero point outside the city.
-    bool TileToWorld(int32 TileX, int32 TileY, FVector& OutWorldLocation) const;
+    bool TileToWorld(int32 TileX, int32 TileY, FVector& OutWorldLocation) const override;
     bool GetTerrainHeightAt(const FVector& WorldLocation, float& OutHeight) const override;
     // Centimetres per original distance unit.
     float GetOriginalUnitScale() const override;
@@ -320,6 +320,18 @@ public:
     // The first live pedestrian that Carrier carries for that event (-1 any) as that kind of passenger.
     virtual AVertigyroGroundAgent* FindAgentCarriedBy(const AActor* Carrier, int32 EventId,
                                                       EVertigyroMissionPassengerKind Kind) const;
+
+    // Section: services for people (Services/VertigyroTrafficPeopleQueries.cpp)
+    // In the city's local frame: a leaning of less than half the other axis counts as straight.
+    int32 GetCityOctantBetween(const FVector& From, const FVector& To) const override;
+    bool GetSpotlightGroundPoint(FVector& OutPoint) const override;
+    // Nearest by |dx| + |dy| + |dz|; the first in list order on ties.
+    AVertigyroGroundAgent* FindNearestAgentWithCodes(const AVertigyroGroundAgent* Asking, int32 Group,
+                                                     int32 State) const override;
+    // Nearest by squared distance; the first on ties.
+    AVertigyroGroundAgent* FindNearestServiceVehicle(const FVector& Point, int32 Row) const override;
+    bool ProbeCrowdNearAgent(AVertigyroGroundAgent* Agent, int32 RadiusTiles, int32& OutCount, int32& OutMeanAgitation,
+                             FVector& OutCentre) const override;
 
     // Section: services of the traffic rules
     bool IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const;

@@ -1,5 +1,6 @@
 #include "Fixtures/BehaviorGoldenSet.h"
 #include "Fixtures/FakeBehaviorHost.h"
+#include "Fixtures/PeopleTraceCapture.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,10 @@ uint64 RunOnce(FVertigyroPersonBehavior& Behavior, FFakeBehaviorHost& Host, int3
 }
 } // namespace
 
-TEST(VertigyroBehaviorGolden, TwentyPersonsRunAsRecorded)
+namespace
+{
+// Runs every golden person and compares its hash with the recorded one.
+void ExpectGoldenHashes()
 {
     const std::span<const FGoldenPerson> Persons = GetGoldenPersons();
     const std::span<const uint64> Expected = GetGoldenBehaviorHashes();
@@ -61,10 +65,27 @@ TEST(VertigyroBehaviorGolden, TwentyPersonsRunAsRecorded)
         Actual += Text;
         EXPECT_EQ(Hash, Expected[Index]) << "person " << Index;
     }
-    if (HasFailure())
+    if (testing::Test::HasFailure())
     {
         std::printf("Golden behaviour hashes of this build:\n%s", Actual.c_str());
     }
+}
+} // namespace
+
+TEST(VertigyroBehaviorGolden, TwentyPersonsRunAsRecorded)
+{
+    ExpectGoldenHashes();
+}
+
+TEST(VertigyroBehaviorGolden, TracingEverythingLeavesTheRunsAsRecorded)
+{
+    FPeopleTraceCapture Capture;
+    Capture.SetStates("*");
+    Capture.SetTrace(true, true);
+    Capture.SetRecording(true, true);
+    ExpectGoldenHashes();
+    EXPECT_FALSE(Capture.GetPeopleLines().empty());
+    EXPECT_EQ(Capture.GetPeopleLines().size(), Capture.GetEvents().size());
 }
 
 TEST(VertigyroBehaviorGolden, ACopyTakenBetweenRunsContinuesIdentically)

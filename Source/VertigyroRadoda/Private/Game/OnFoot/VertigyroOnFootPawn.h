@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Flight/Helipads/VertigyroOnFootPilot.h"
+#include "Ground/Agent/VertigyroPawnSpeed.h"
 #include "Object/SubclassOf.h"
 #include "World/GameFramework/Character.h"
 
@@ -13,7 +14,7 @@ struct FVector;
 // The pilot on foot: walks about the city between flights with a camera on a boom behind, shown
 // as a box until the original figure comes, and boards a helicopter by walking into it or by the
 // interact input. A helicopter is kept parked at hand: found nearby, else spawned beside the pilot.
-class AVertigyroOnFootPawn : public ACharacter, public IVertigyroOnFootPilot
+class AVertigyroOnFootPawn : public ACharacter, public IVertigyroOnFootPilot, public IVertigyroPawnSpeed
 {
     DECLARE_CLASS(AVertigyroOnFootPawn, ACharacter)
 
@@ -33,6 +34,8 @@ public:
     // Walking into the airframe boards it.
     float HelicopterAutoEnterReachCm = 4.0f;
     float WalkSpeedCmPerSec = 270.0f;
+    FVector GetPaceVelocityCmPerSec() const override { return GetVelocity(); }
+    float GetTopSpeedCmPerSec() const override { return WalkSpeedCmPerSec; }
     float StrafeSpeedScale = 0.5f;
     float MaxAccelerationCmPerSec2 = 3000.0f;
     float GroundProbeDistanceCm = 25000.0f;

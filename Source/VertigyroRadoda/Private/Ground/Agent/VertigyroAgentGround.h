@@ -7,7 +7,8 @@ class AUrbanexCityActor;
 class AVertigyroGroundAgent;
 
 // The ground under an agent as its owner, the traffic system, knows it from its copy of the city's
-// tiles. Agents stand a floor below traffic, so they reach their owner through this face.
+// tiles, and what a person looks for around it there. Agents stand a floor below traffic, so they
+// reach their owner through this face.
 class IVertigyroAgentGround
 {
 public:
@@ -21,4 +22,22 @@ public:
     // tile has a road mesh that vehicles trace instead.
     virtual bool GetRoadSurfaceHeight(const AVertigyroGroundAgent* Vehicle, const FVector& WorldLocation,
                                       float& OutHeight, bool& bOutElevatedRoadMeshTile) const = 0;
+
+    // Tiles: false with (-1, -1) outside the city; the centre at its height, false outside.
+    virtual bool WorldToTile(const FVector& WorldLocation, int32& OutTileX, int32& OutTileY) const = 0;
+    virtual bool TileToWorld(int32 TileX, int32 TileY, FVector& OutWorldLocation) const = 0;
+    // The 8-way direction code (0 along the city's local +x, counting toward +y) from one point to another.
+    virtual int32 GetCityOctantBetween(const FVector& From, const FVector& To) const = 0;
+    // The helicopter's lit ground point; false while the spotlight is off the ground.
+    virtual bool GetSpotlightGroundPoint(FVector& OutPoint) const = 0;
+
+    // What people look for. Group and state -2 mean any.
+    virtual AVertigyroGroundAgent* FindNearestAgentWithCodes(const AVertigyroGroundAgent* Asking, int32 Group,
+                                                             int32 State) const = 0;
+    // Row 0 fire, 1 police, 2 hospital unit vehicles out on duty, 3 robber cars.
+    virtual AVertigyroGroundAgent* FindNearestServiceVehicle(const FVector& Point, int32 Row) const = 0;
+    // The people within the radius (tiles, per axis) of the agent's tile: true only when someone
+    // counted is agitated, with the integer mean agitation and the people's mean location.
+    virtual bool ProbeCrowdNearAgent(AVertigyroGroundAgent* Agent, int32 RadiusTiles, int32& OutCount,
+                                     int32& OutMeanAgitation, FVector& OutCentre) const = 0;
 };

@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+class APawn;
 class IVertigyroAgentGround;
+class IVertigyroAgentMissions;
+class IVertigyroPassengerCarrier;
 class UAudioComponent;
 class UCapsuleComponent;
 class UMaterialInstanceDynamic;
@@ -251,8 +254,11 @@ public:
     FVector StepVelocity = FVector::ZeroVector;
     float StepSeconds = 0.0f;
     int32 LastAppliedFacing = -1;
-    uint8 PaceBookkeeping[2] = {0, 0};
-    int32 PaceBookkeepingValue = 0;
+    // The pace's bookkeeping: set when a goto step touched the selection; set by GOTO around its
+    // step; why the last pace did not move (0 it moved, 1 solid, 2 drop, 3 closed cell, 5 person).
+    uint8 PaceArrivedAtSelection = 0;
+    uint8 PaceGotoStep = 0;
+    int32 PaceLastStepResult = 0;
     float HelicopterHandoffReachCm = 25.0f;
     float HelicopterHandoffMaxVerticalCm = 150.0f;
     float HospitalRoofPostAggroMarginCm = 120.0f;
@@ -421,6 +427,21 @@ public:
     bool AnyPersonInState(int32 PersonState) override;
     void ReportBehaviorOutcome(FVertigyroPersonBehavior& Behavior, int32 Outcome) override;
     void RecordUnknownOpcode(int32 Opcode) override;
+
+    // What the host slots measure.
+    // The 8-way direction code to the point; false without the traffic system or within 1 cm.
+    bool GetDirectionToPoint(const FVector& Point, int32& OutDirection);
+    // How far from the point the selection is still, in cm (negative once overlapping).
+    float GetSelectionGap(const FVertigyroPersonBehavior& Behavior, const FVector& Point) const;
+    // Whether a pace that ends at the point reaches the selection.
+    bool IsTouchingSelection(const FVertigyroPersonBehavior& Behavior, const FVector& Point) const;
+    // Horizontal, from the point to the vehicle's visual box in its own frame; 0 inside.
+    static float GetVehicleBoxDistance(const AVertigyroGroundAgent& Vehicle, const FVector& Point);
+    // Player 0's pawn when it is a helicopter, else the helicopter nearest to that pawn (to this
+    // agent without one); the first found on ties; null without one.
+    AActor* FindNearestHelicopter() const;
+    // The world's first mission system; null without one.
+    const IVertigyroAgentMissions* FindMissionSystem() const;
 
     // A pedestrian's answer to a tool or vehicle event; true when it reacted. None reacts until
     // the reactions come.

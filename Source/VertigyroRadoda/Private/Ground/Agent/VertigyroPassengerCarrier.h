@@ -16,4 +16,6 @@ public:
     virtual int32 RemovePassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) = 0;
     // The rope's end while the rope is out; false otherwise.
     virtual bool GetRopeEndLocation(FVector& OutLocation) const = 0;
+    // From the point to the airframe's box, 0 inside; with bHorizontalOnly its height is ignored.
+    virtual float GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const = 0;
 };

@@ -131,14 +131,15 @@ void TraceCall(const FVertigyroPersonBehavior& Behavior, IVertigyroBehaviorHost&
                const FVertigyroBehaviorFrame& Caller, int32 Callee)
 {
     const int32 State = Behavior.Attributes[Attribute::PersonState];
-    if (!IsBehaviorRecordTraceWanted(State))
+    const FVertigyroTraceGate Gate = GetRecordTraceGate(State);
+    if (!Gate.IsOpen())
     {
         return;
     }
     std::string Label;
     Host.GetTraceLabel(Label);
-    UE_LOG(LogVertigyroPeople, Log, "%-18s %-11s BHAV %4d rec %2d  CALL %d", Label.c_str(),
-           GetPersonStateTraceName(State), Caller.ProgramId, Caller.RecordIndex, Callee);
+    WritePeopleTraceLine(Gate, "%-18s %-11s BHAV %4d rec %2d  CALL %d", Label.c_str(), GetPersonStateTraceName(State),
+                         Caller.ProgramId, Caller.RecordIndex, Callee);
 }
 
 // Program and record are those before the record ran.
@@ -146,15 +147,17 @@ void TraceRecord(const FVertigyroPersonBehavior& Behavior, IVertigyroBehaviorHos
                  int32 RecordIndex, const FVertigyroBehaviorRecord& Record, EVertigyroPrimitiveResult Result)
 {
     const int32 State = Behavior.Attributes[Attribute::PersonState];
-    if (!IsBehaviorRecordTraceWanted(State))
+    const FVertigyroTraceGate Gate = GetRecordTraceGate(State);
+    if (!Gate.IsOpen())
     {
         return;
     }
     std::string Label;
     Host.GetTraceLabel(Label);
-    UE_LOG(LogVertigyroPeople, Log, "%-18s %-11s BHAV %4d rec %2d  op %-3d args %d,%d,%d,%d -> %s", Label.c_str(),
-           GetPersonStateTraceName(State), ProgramId, RecordIndex, Record.Opcode, int16(Record.Operands[0]),
-           int16(Record.Operands[1]), int16(Record.Operands[2]), int16(Record.Operands[3]), ResultWord(Result));
+    WritePeopleTraceLine(Gate, "%-18s %-11s BHAV %4d rec %2d  op %-3d args %d,%d,%d,%d -> %s", Label.c_str(),
+                         GetPersonStateTraceName(State), ProgramId, RecordIndex, Record.Opcode,
+                         int16(Record.Operands[0]), int16(Record.Operands[1]), int16(Record.Operands[2]),
+                         int16(Record.Operands[3]), ResultWord(Result));
 }
 } // namespace
 

@@ -40,6 +40,8 @@ constexpr int32 Present = 9;
 constexpr int32 PreviousAgitation = 10;
 constexpr int32 WrittenOffOrDead = 15;
 constexpr int32 TriesAllDirections = 21;
+// Non-zero keeps a criminal out of the criminals a person looks for.
+constexpr int32 UnseenAsCriminal = 23;
 constexpr int32 VoiceFrequencyOffsetHz = 28;
 constexpr int32 StateProgram = 29;
 constexpr int32 MedevacCondition = 34;

@@ -1,0 +1,200 @@
+// The behaviour host's selection and goto on the fixture city after its traffic rebuild: 280
+// pedestrians on the pavements, each selecting the nearest ambient person (class 14) and taking
+// one goto step toward it, tracing off; the scan SELECT makes of the pedestrian list; and the trace
+// filter check that a traced line asks.
+// The goto step is timed without its pace (the pace is the actions' own). Each reports the time
+// per call and the allocations of the timed calls.
+
+#include "CountingAllocator.h"
+
+#include "City/Actor/UrbanexCityActor.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
+#include "Ground/VertigyroBehaviorTrace.h"
+#include "Profile/People/VertigyroPeopleRules.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+
+#include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/FixtureCityActor.h"
+#include "Fixtures/FixtureCityGenerator.h"
+#include "Fixtures/TemporaryFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int32 PedestrianCount = 280;
+constexpr int32 AmbientClass = 14;
+// From a road's centre line to the pavement beside the next tile's building.
+constexpr double PavementOffsetCm = 165.0;
+
+// A person whose pace stays out of the timing.
+class APacelessAgent : public AVertigyroGroundAgent
+{
+    DECLARE_CLASS(APacelessAgent, AVertigyroGroundAgent)
+
+public:
+    bool AnimateStep(FVertigyroPersonBehavior&) override { return true; }
+};
+IMPLEMENT_CLASS(APacelessAgent);
+
+class FPeopleCity
+{
+public:
+    FPeopleCity()
+    {
+        const std::string Root = Folder.File("Original");
+        City = SpawnRebuiltCityActor(*World.World, WriteFixtureCity(Root), Root);
+        Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>();
+        Traffic->SourceCityActor = City;
+        Traffic->RebuildSpawnData();
+        World->BeginPlay();
+        Traffic->PedestrianAgents.clear();
+        std::vector<int32> LinkedNodes;
+        for (int32 Node = 0; Node < static_cast<int32>(Traffic->RoadNodes.size()); ++Node)
+        {
+            if (!Traffic->RoadNodes[Node].Links.empty())
+            {
+                LinkedNodes.push_back(Node);
+            }
+        }
+        for (int32 Index = 0; Index < PedestrianCount && !LinkedNodes.empty(); ++Index)
+        {
+            const FVertigyroTrafficNode& From = Traffic->RoadNodes[LinkedNodes[Index % LinkedNodes.size()]];
+            const FVertigyroTrafficNode& To = Traffic->RoadNodes[From.Links.front()];
+            const FVector Along = (To.WorldPosition - From.WorldPosition).GetSafeNormal2D();
+            const double Side = Index % 2 == 0 ? PavementOffsetCm : -PavementOffsetCm;
+            const double Behind = -50.0 * static_cast<double>(Index / LinkedNodes.size());
+            const FVector Place = From.WorldPosition + FVector(-Along.Y, Along.X, 0.0) * Side + Along * Behind;
+            FActorSpawnParameters Parameters;
+            Parameters.Owner = Traffic;
+            APacelessAgent* const Person = World->SpawnActor<APacelessAgent>(
+                APacelessAgent::StaticClass(), Place + FVector(0.0, 0.0, 40.0), FRotator::ZeroRotator, Parameters);
+            Person->bUseOriginalFigures = false;
+            Person->bEnableJankyAnimation = false;
+            Person->ConfigureAgent(EVertigyroGroundAgentKind::Pedestrian, "", "", 230.0f);
+            Person->SetActorTickEnabled(false);
+            Person->SnapToGroundImmediate();
+            ResetPersonForState(Person->Person, EVertigyroPersonState::Ambient);
+            Person->Person.Attributes[VertigyroBehaviorAttribute::Present] = 1;
+            Person->bBehaviorRunning = true;
+            Traffic->PedestrianAgents.push_back(Person);
+            People.push_back(Person);
+        }
+    }
+
+    bool IsReady() const { return City && City->LastLoadError.empty() && People.size() == PedestrianCount; }
+
+    FTemporaryFolder Folder;
+    FTestWorld World{false};
+    AUrbanexCityActor* City = nullptr;
+    AVertigyroTrafficSystemActor* Traffic = nullptr;
+    std::vector<APacelessAgent*> People;
+};
+
+FPeopleCity& GetCity()
+{
+    static FPeopleCity City;
+    return City;
+}
+
+void BM_SelectNearestAmbientPerson(benchmark::State& State)
+{
+    FPeopleCity& City = GetCity();
+    if (!City.IsReady())
+    {
+        State.SkipWithError("the fixture city did not build");
+        return;
+    }
+    int64 Allocations = 0;
+    int64 Found = 0;
+    for (auto _ : State)
+    {
+        const int64 Before = GAllocationCount.load();
+        for (APacelessAgent* const Person : City.People)
+        {
+            int32 Distance = 0;
+            Found += Person->SelectNearestObject(Person->Person, AmbientClass, Distance) ? 1 : 0;
+        }
+        Allocations += GAllocationCount.load() - Before;
+    }
+    State.SetItemsProcessed(State.iterations() * PedestrianCount);
+    State.counters["ns_per_select"] = benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["found"] = static_cast<double>(Found) / static_cast<double>(State.iterations());
+    State.counters["allocations"] = static_cast<double>(Allocations);
+}
+
+// The scan over the pedestrian list that SELECT's person classes make.
+void BM_FindNearestAgentWithCodes(benchmark::State& State)
+{
+    FPeopleCity& City = GetCity();
+    if (!City.IsReady())
+    {
+        State.SkipWithError("the fixture city did not build");
+        return;
+    }
+    for (auto _ : State)
+    {
+        for (APacelessAgent* const Person : City.People)
+        {
+            benchmark::DoNotOptimize(
+                City.Traffic->FindNearestAgentWithCodes(Person, -2, EVertigyroPersonState::Ambient));
+        }
+    }
+    State.counters["ns_per_scan"] = benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_GotoStepWithoutPace(benchmark::State& State)
+{
+    FPeopleCity& City = GetCity();
+    if (!City.IsReady())
+    {
+        State.SkipWithError("the fixture city did not build");
+        return;
+    }
+    int64 Allocations = 0;
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        for (APacelessAgent* const Person : City.People)
+        {
+            int32 Distance = 0;
+            Person->SelectNearestObject(Person->Person, AmbientClass, Distance);
+        }
+        State.ResumeTiming();
+        const int64 Before = GAllocationCount.load();
+        for (APacelessAgent* const Person : City.People)
+        {
+            benchmark::DoNotOptimize(Person->GotoSelectedObject(Person->Person));
+        }
+        Allocations += GAllocationCount.load() - Before;
+    }
+    State.SetItemsProcessed(State.iterations() * PedestrianCount);
+    State.counters["ns_per_goto_step"] = benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["allocations"] = static_cast<double>(Allocations);
+}
+
+void BM_TraceFilterCheck(benchmark::State& State)
+{
+    int64 Allocations = 0;
+    int32 PersonState = 0;
+    for (auto _ : State)
+    {
+        const int64 Before = GAllocationCount.load();
+        benchmark::DoNotOptimize(IsPersonStateTraced(PersonState));
+        Allocations += GAllocationCount.load() - Before;
+        PersonState = (PersonState + 1) % PersonStateCount;
+    }
+    State.counters["allocations"] = static_cast<double>(Allocations);
+}
+} // namespace
+
+BENCHMARK(BM_SelectNearestAmbientPerson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindNearestAgentWithCodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GotoStepWithoutPace)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraceFilterCheck);

@@ -1,0 +1,11 @@
+#include "Missions/VertigyroRiotLog.h"
+
+bool IsRiotLogEnabled()
+{
+    return true;
+}
+
+bool IsRiotAgitationLogEnabled()
+{
+    return true;
+}

@@ -1,0 +1,168 @@
+// What people look for in the city: directions, the spotlight, the nearest person or unit vehicle
+// and the crowd around a rioter.
+#include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Ground/Behavior/VertigyroPersonBehavior.h"
+#include "Profile/People/VertigyroPeopleRules.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/SceneComponent.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+namespace Attribute = VertigyroBehaviorAttribute;
+
+constexpr int32 AnyCode = -2;
+constexpr int32 RobberCarRow = 3;
+
+bool IsLiveAgent(const AVertigyroGroundAgent* Agent)
+{
+    return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
+}
+
+// Read straight from the root so the scans over every person stay out of calls.
+FVector GetAgentLocation(const AVertigyroGroundAgent& Agent)
+{
+    const USceneComponent* const Root = Agent.GetRootComponent();
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
+}
+} // namespace
+
+int32 AVertigyroTrafficSystemActor::GetCityOctantBetween(const FVector& From, const FVector& To) const
+{
+    const FVector Local = WorldVectorToLocal(To - From);
+    const double AX = std::abs(Local.X);
+    const double AY = std::abs(Local.Y);
+    if (AY < AX / 2.0)
+    {
+        return Local.X >= 0.0 ? 0 : 4;
+    }
+    if (AX < AY / 2.0)
+    {
+        return Local.Y >= 0.0 ? 2 : 6;
+    }
+    if (Local.X >= 0.0)
+    {
+        return Local.Y >= 0.0 ? 1 : 7;
+    }
+    return Local.Y >= 0.0 ? 3 : 5;
+}
+
+bool AVertigyroTrafficSystemActor::GetSpotlightGroundPoint(FVector& OutPoint) const
+{
+    OutPoint = SpotlightPoint;
+    return bSpotlightOnGround != 0;
+}
+
+AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestAgentWithCodes(const AVertigyroGroundAgent* Asking,
+                                                                               int32 Group, int32 State) const
+{
+    if (!Asking)
+    {
+        return nullptr;
+    }
+    const FVector From = Asking->GetActorLocation();
+    AVertigyroGroundAgent* Nearest = nullptr;
+    double NearestDistance = std::numeric_limits<double>::infinity();
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    {
+        AVertigyroGroundAgent* const Candidate = Weak.Get();
+        if (Candidate == Asking || !IsLiveAgent(Candidate) || !Candidate->bBehaviorRunning)
+        {
+            continue;
+        }
+        const auto& Attributes = Candidate->Person.Attributes;
+        if (Attributes[Attribute::Present] == 0 ||
+            (Group != AnyCode && Attributes[Attribute::PersonStateGroup] != Group) ||
+            (State != AnyCode && Attributes[Attribute::PersonState] != State) ||
+            (Group == CriminalGroup && Attributes[Attribute::UnseenAsCriminal] != 0))
+        {
+            continue;
+        }
+        const FVector D = GetAgentLocation(*Candidate) - From;
+        const double Distance = std::abs(D.X) + std::abs(D.Y) + std::abs(D.Z);
+        if (Distance < NearestDistance)
+        {
+            NearestDistance = Distance;
+            Nearest = Candidate;
+        }
+    }
+    return Nearest;
+}
+
+AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestServiceVehicle(const FVector& Point, int32 Row) const
+{
+    AVertigyroGroundAgent* Nearest = nullptr;
+    double NearestDistance = std::numeric_limits<double>::infinity();
+    const auto Consider = [&](AVertigyroGroundAgent* Vehicle)
+    {
+        if (!IsLiveAgent(Vehicle))
+        {
+            return;
+        }
+        const double Distance = FVector::DistSquared(Point, Vehicle->GetActorLocation());
+        if (Distance < NearestDistance)
+        {
+            NearestDistance = Distance;
+            Nearest = Vehicle;
+        }
+    };
+    if (Row >= 0 && Row < StationKindCount)
+    {
+        for (const FVertigyroStationUnit& Unit : StationUnits[static_cast<std::size_t>(Row)])
+        {
+            if (Unit.State != EVertigyroDispatchUnitState::Free)
+            {
+                Consider(Unit.Vehicle.Get());
+            }
+        }
+    }
+    else if (Row == RobberCarRow)
+    {
+        for (const TWeakObjectPtr<AVertigyroGroundAgent>& Car : RobberCars)
+        {
+            Consider(Car.Get());
+        }
+    }
+    return Nearest;
+}
+
+bool AVertigyroTrafficSystemActor::ProbeCrowdNearAgent(AVertigyroGroundAgent* Agent, int32 RadiusTiles, int32& OutCount,
+                                                       int32& OutMeanAgitation, FVector& OutCentre) const
+{
+    OutCount = 0;
+    OutMeanAgitation = 0;
+    OutCentre = FVector::ZeroVector;
+    int32 TileX = -1;
+    int32 TileY = -1;
+    if (RadiusTiles < 0 || !Agent || !Agent->GetAgentTile(TileX, TileY))
+    {
+        return false;
+    }
+    int64 AgitationSum = 0;
+    FVector LocationSum = FVector::ZeroVector;
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    {
+        AVertigyroGroundAgent* const Other = Weak.Get();
+        int32 OtherX = -1;
+        int32 OtherY = -1;
+        if (Other == Agent || !IsLiveAgent(Other) || !Other->bBehaviorRunning || !Other->GetAgentTile(OtherX, OtherY))
+        {
+            continue;
+        }
+        if (std::abs(OtherX - TileX) <= RadiusTiles && std::abs(OtherY - TileY) <= RadiusTiles)
+        {
+            ++OutCount;
+            AgitationSum += Other->Person.Attributes[Attribute::Agitation];
+            LocationSum += Other->GetActorLocation();
+        }
+    }
+    if (OutCount <= 0 || AgitationSum <= 0)
+    {
+        return false;
+    }
+    OutMeanAgitation = static_cast<int32>(AgitationSum / OutCount);
+    OutCentre = LocationSum / static_cast<double>(OutCount);
+    return true;
+}

@@ -1,0 +1,169 @@
+#include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
+#include "Profile/People/VertigyroPeopleRules.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+
+#include "Fixtures/TrafficCityTest.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace Attribute = VertigyroBehaviorAttribute;
+
+// A person that stands still: no figure, no programs of its own.
+class AStillPerson : public AVertigyroGroundAgent
+{
+    DECLARE_CLASS(AStillPerson, AVertigyroGroundAgent)
+
+public:
+    void SpawnBehavior() override {}
+    void StepBehavior(float) override {}
+    bool BuildPedestrianFigure() override { return false; }
+    bool LoadOriginalMeshFromOriginalGameRoot() override { return false; }
+};
+IMPLEMENT_CLASS(AStillPerson);
+
+FVector TileCentre(int32 X, int32 Y)
+{
+    constexpr double Tile = 400.0;
+    return FVector((X + 0.5) * Tile - 64.0 * Tile, 64.0 * Tile - (Y + 0.5) * Tile, 22.0);
+}
+
+class VertigyroTrafficPeopleQueriesTest : public FTrafficCityTest
+{
+protected:
+    void SetUp() override
+    {
+        Traffic = Rebuild();
+        ASSERT_NE(Traffic, nullptr);
+        Traffic->PedestrianAgents.clear();
+        Asker = Spawn(TileCentre(40, 40), EVertigyroPersonState::Ambient);
+    }
+
+    AStillPerson* Spawn(const FVector& Location, int32 State,
+                        EVertigyroGroundAgentKind Kind = EVertigyroGroundAgentKind::Pedestrian)
+    {
+        AStillPerson* const Person = World->SpawnActor<AStillPerson>(AStillPerson::StaticClass(), FTransform(Location));
+        Person->SetOwner(Traffic);
+        Person->ConfigureAgent(Kind, "", "", 230.0f);
+        ResetPersonForState(Person->Person, State);
+        Person->Person.Attributes[Attribute::Present] = 1;
+        Person->bBehaviorRunning = true;
+        if (Kind == EVertigyroGroundAgentKind::Pedestrian)
+        {
+            Traffic->PedestrianAgents.push_back(Person);
+        }
+        return Person;
+    }
+
+    AVertigyroTrafficSystemActor* Traffic = nullptr;
+    AStillPerson* Asker = nullptr;
+};
+} // namespace
+
+TEST_F(VertigyroTrafficPeopleQueriesTest, OctantsLeanStraightOnlyBelowHalfTheOtherAxis)
+{
+    struct FOctantCase
+    {
+        FVector Delta;
+        int32 Expected;
+    };
+    const FOctantCase Cases[] = {
+        {{10.0, 5.0, 0.0}, 1},   {{10.0, 4.9, 0.0}, 0},   {{0.0, 0.0, 0.0}, 1},    {{-10.0, 4.9, 0.0}, 4},
+        {{4.9, 10.0, 0.0}, 2},   {{-4.9, -10.0, 0.0}, 6}, {{-10.0, 10.0, 0.0}, 3}, {{-10.0, -10.0, 0.0}, 5},
+        {{10.0, -10.0, 0.0}, 7}, {{0.0, -1.0, 0.0}, 6},
+    };
+    const FVector From(123.0, -456.0, 7.0);
+    for (const FOctantCase& Case : Cases)
+    {
+        EXPECT_EQ(Traffic->GetCityOctantBetween(From, From + Case.Delta), Case.Expected)
+            << Case.Delta.X << "," << Case.Delta.Y;
+    }
+    // A city turned a quarter (local x along world y) and stretched twice along its local y:
+    // the world step (-10, 20) is (20, 10) in the city, (20, 5) once the stretch is undone.
+    Traffic->CityTransform = FTransform(FRotator(0.0, 90.0, 0.0), FVector(500.0, 0.0, 0.0), FVector(1.0, 1.0, 1.0));
+    EXPECT_EQ(Traffic->GetCityOctantBetween(From, From + FVector(-10.0, 20.0, 0.0)), 1);
+    Traffic->CityTransform = FTransform(FRotator(0.0, 90.0, 0.0), FVector(500.0, 0.0, 0.0), FVector(1.0, 2.0, 1.0));
+    EXPECT_EQ(Traffic->GetCityOctantBetween(From, From + FVector(-10.0, 20.0, 0.0)), 0);
+}
+
+TEST_F(VertigyroTrafficPeopleQueriesTest, NearestAgentWithCodesSkipsWhomTheProgramsCannotSee)
+{
+    const FVector Here = Asker->GetActorLocation();
+    AStillPerson* const HiddenCriminal = Spawn(Here + FVector(100.0, 0.0, 0.0), EVertigyroPersonState::Robber);
+    HiddenCriminal->Person.Attributes[Attribute::UnseenAsCriminal] = 1;
+    AStillPerson* const Absent = Spawn(Here + FVector(110.0, 0.0, 0.0), EVertigyroPersonState::Mugger);
+    Absent->Person.Attributes[Attribute::Present] = 0;
+    AStillPerson* const Idle = Spawn(Here + FVector(120.0, 0.0, 0.0), EVertigyroPersonState::Arsonist);
+    Idle->bBehaviorRunning = false;
+    // |dx| + |dy| + |dz| = 300 both: the first listed wins.
+    AStillPerson* const Criminal = Spawn(Here + FVector(0.0, 200.0, 100.0), EVertigyroPersonState::Burglar);
+    AStillPerson* const Twin = Spawn(Here + FVector(300.0, 0.0, 0.0), EVertigyroPersonState::Robber);
+    AStillPerson* const Cop = Spawn(Here + FVector(0.0, -700.0, 0.0), EVertigyroPersonState::FootCop);
+    AStillPerson* const Patient = Spawn(Here + FVector(-900.0, 0.0, 0.0), EVertigyroPersonState::MedevacPatient);
+    (void)Twin;
+
+    EXPECT_EQ(Traffic->FindNearestAgentWithCodes(Asker, CriminalGroup, -2), Criminal);
+    EXPECT_EQ(Traffic->FindNearestAgentWithCodes(Asker, PoliceGroup, -2), Cop);
+    EXPECT_EQ(Traffic->FindNearestAgentWithCodes(Asker, -2, EVertigyroPersonState::MedevacPatient), Patient);
+    EXPECT_EQ(Traffic->FindNearestAgentWithCodes(Asker, -2, EVertigyroPersonState::Robber), HiddenCriminal)
+        << "only a criminal search looks at attribute 23";
+    EXPECT_EQ(Traffic->FindNearestAgentWithCodes(Asker, -2, EVertigyroPersonState::Ambient), nullptr)
+        << "the asker itself is skipped";
+    EXPECT_EQ(Traffic->FindNearestAgentWithCodes(Asker, PoliceGroup, EVertigyroPersonState::AerialCop), nullptr);
+}
+
+TEST_F(VertigyroTrafficPeopleQueriesTest, ServiceVehiclesAreUnitsOutOnDutyOrRobberCars)
+{
+    const FVector Here = Asker->GetActorLocation();
+    AStillPerson* const Parked =
+        Spawn(Here + FVector(50.0, 0.0, 0.0), EVertigyroPersonState::Ambient, EVertigyroGroundAgentKind::Vehicle);
+    AStillPerson* const Far =
+        Spawn(Here + FVector(900.0, 0.0, 0.0), EVertigyroPersonState::Ambient, EVertigyroGroundAgentKind::Vehicle);
+    AStillPerson* const Near =
+        Spawn(Here + FVector(0.0, 400.0, 0.0), EVertigyroPersonState::Ambient, EVertigyroGroundAgentKind::Vehicle);
+    AStillPerson* const Robber =
+        Spawn(Here + FVector(0.0, 0.0, 30.0), EVertigyroPersonState::Ambient, EVertigyroGroundAgentKind::Vehicle);
+    std::vector<FVertigyroStationUnit>& Ambulances = Traffic->StationUnits[2];
+    ASSERT_GE(Ambulances.size(), 3u);
+    Ambulances[0].Vehicle = Parked;
+    Ambulances[0].State = EVertigyroDispatchUnitState::Free;
+    Ambulances[1].Vehicle = Far;
+    Ambulances[1].State = EVertigyroDispatchUnitState::OnScene;
+    Ambulances[2].Vehicle = Near;
+    Ambulances[2].State = EVertigyroDispatchUnitState::Returning;
+    Traffic->RobberCars = {Robber};
+
+    EXPECT_EQ(Traffic->FindNearestServiceVehicle(Here, 2), Near);
+    EXPECT_EQ(Traffic->FindNearestServiceVehicle(Here, 1), nullptr);
+    EXPECT_EQ(Traffic->FindNearestServiceVehicle(Here, 3), Robber);
+    EXPECT_EQ(Traffic->FindNearestServiceVehicle(Here, 4), nullptr);
+    EXPECT_EQ(Traffic->FindNearestServiceVehicle(Here, -1), nullptr);
+    Near->Destroy();
+    EXPECT_EQ(Traffic->FindNearestServiceVehicle(Here, 2), Far);
+}
+
+TEST_F(VertigyroTrafficPeopleQueriesTest, CrowdProbeCountsCalmPeopleButAnswersOnlyForAnAgitatedCrowd)
+{
+    AStillPerson* const Near = Spawn(TileCentre(41, 39), EVertigyroPersonState::Rioter);
+    AStillPerson* const Edge = Spawn(TileCentre(38, 42), EVertigyroPersonState::Rioter);
+    Spawn(TileCentre(43, 40), EVertigyroPersonState::Rioter);
+    int32 Count = -1;
+    int32 Mean = -1;
+    FVector Centre;
+    EXPECT_FALSE(Traffic->ProbeCrowdNearAgent(Asker, -1, Count, Mean, Centre));
+    EXPECT_EQ(Count, 0);
+
+    EXPECT_FALSE(Traffic->ProbeCrowdNearAgent(Asker, 2, Count, Mean, Centre));
+    EXPECT_EQ(Count, 2) << "a calm crowd is still counted";
+    EXPECT_EQ(Mean, 0);
+    EXPECT_EQ(Centre, FVector::ZeroVector);
+
+    Near->Person.Attributes[Attribute::Agitation] = 4;
+    Edge->Person.Attributes[Attribute::Agitation] = 3;
+    EXPECT_TRUE(Traffic->ProbeCrowdNearAgent(Asker, 2, Count, Mean, Centre));
+    EXPECT_EQ(Count, 2);
+    EXPECT_EQ(Mean, 3) << "7 / 2 by integer division";
+    EXPECT_EQ(Centre, (Near->GetActorLocation() + Edge->GetActorLocation()) / 2.0);
+}
