@@ -1,4 +1,5 @@
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroEffectTypes.h"
 #include "Collision/PrimitiveComponentCollision.h"
 #include "Core/Math/MathUtility.h"
@@ -11,11 +12,13 @@
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "World/ShapeComponent.h"
 
+#include "Fixtures/MissionSystemCity.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "VuvedePoolTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -264,4 +267,45 @@ TEST(VertigyroVuvedePoolHits, AMissileScattersThreeToEightDebrisFromTheSharedRan
         }
         EXPECT_EQ(Piece, Expected);
     }
+}
+
+TEST(VertigyroVuvedePoolHits, AMissileOnARoofFreeForEventsSetsTheBuildingAlight)
+{
+    FMissionSystemCity City;
+    City.BeginPlay();
+    FIntPoint Roof(-1, -1);
+    for (int32 Index = 0; Index < 128 * 128 && Roof.X < 0; ++Index)
+    {
+        const int32 X = Index % 128;
+        const int32 Y = Index / 128;
+        if (City.City->HasStandingBuildingAtTile(X, Y) && City.Missions->Director.IsTileFreeForEvent(X, Y))
+        {
+            Roof = FIntPoint(X, Y);
+        }
+    }
+    ASSERT_GE(Roof.X, 0) << "the fixture city has a roof free for events";
+    AActor* const Craft = City.World->SpawnActor<AActor>();
+    UVertigyroVuvedePoolComponent* const Pool = NewObject<UVertigyroVuvedePoolComponent>(Craft, "VuvedePool");
+    Craft->SetRootComponent(Pool);
+    Pool->RegisterComponent();
+
+    const auto CountFires = [&City, &Roof]
+    {
+        return std::count_if(City.Missions->Director.Events.begin(), City.Missions->Director.Events.end(),
+                             [&Roof](const FVertigyroMissionEvent& Event)
+                             { return Event.bActive && Event.TileX == Roof.X && Event.TileY == Roof.Y; });
+    };
+    ASSERT_EQ(CountFires(), 0);
+    const FVector Above = City.TileCentre(Roof.X, Roof.Y) + FVector(0.0, 0.0, 3000.0);
+    ASSERT_TRUE(Pool->LaunchMissile(Above, FVector(0.0, 0.0, -1.0), 0));
+    for (int32 Frame = 0; Frame < 40 && Pool->Projectiles[0].bActive; ++Frame)
+    {
+        Pool->AdvanceFrame(0.05f);
+    }
+    ASSERT_FALSE(Pool->Projectiles[0].bActive);
+    EXPECT_EQ(CountFires(), 1);
+    const auto Fire = std::find_if(City.Missions->Director.Events.begin(), City.Missions->Director.Events.end(),
+                                   [&Roof](const FVertigyroMissionEvent& Event)
+                                   { return Event.bActive && Event.TileX == Roof.X; });
+    EXPECT_EQ(Fire->TypeFlags & 0x1, 0x1);
 }

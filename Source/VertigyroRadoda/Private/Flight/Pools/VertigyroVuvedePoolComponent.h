@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Collision/CollisionQueryParams.h"
+#include "Collision/HitResult.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
 #include "Flight/Pools/VertigyroVuvedeProjectile.h"
@@ -111,6 +112,8 @@ private:
     FCollisionQueryParams BlastParams;
     const AActor* QueryOwner = nullptr;
     bool bQueryParamsBuilt = false;
+    // Reused by every step's trace.
+    std::vector<FHitResult> SweepHits;
     // Reused every frame at their final size.
     FMeshSectionArrays TracerSection;
 };

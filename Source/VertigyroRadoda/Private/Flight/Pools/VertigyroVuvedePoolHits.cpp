@@ -75,10 +75,10 @@ bool UVertigyroVuvedePoolComponent::SweepSegment(int32 Slot, const FVector& From
             return true;
         }
     }
-    std::vector<FHitResult> Hits;
-    World->LineTraceMultiByChannel(Hits, From, To, ECC_Visibility, GetSweepParams());
-    const auto Blocking = std::find_if(Hits.begin(), Hits.end(), [](const FHitResult& Hit) { return Hit.bBlockingHit; });
-    if (Blocking == Hits.end())
+    World->LineTraceMultiByChannel(SweepHits, From, To, ECC_Visibility, GetSweepParams());
+    const auto Blocking =
+        std::find_if(SweepHits.begin(), SweepHits.end(), [](const FHitResult& Hit) { return Hit.bBlockingHit; });
+    if (Blocking == SweepHits.end())
     {
         return false;
     }

@@ -6,7 +6,7 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include <cmath>
-#include <memory>
+#include <array>
 
 using namespace VertigyroVuvedePool;
 
@@ -131,10 +131,10 @@ bool UVertigyroVuvedePoolComponent::RestoreState(const std::vector<uint8>& Bytes
         return Refuse("weapon pool record: next tracer colour outside 16..31");
     }
     // Decoded aside and committed only whole: a refused record leaves the pool as it was.
-    const auto Staged = std::make_unique<std::array<FVertigyroVuvedeProjectile, SlotCount>>();
+    std::array<FVertigyroVuvedeProjectile, SlotCount> Staged;
     for (int32 Index = 0; Index < SlotCount; ++Index)
     {
-        FVertigyroVuvedeProjectile& Slot = (*Staged)[Index];
+        FVertigyroVuvedeProjectile& Slot = Staged[Index];
         uint8 ActiveFlag = 0;
         SerializeSlot(Reader, ActiveFlag, Slot);
         if (Reader.IsError())
@@ -157,7 +157,7 @@ bool UVertigyroVuvedePoolComponent::RestoreState(const std::vector<uint8>& Bytes
     {
         ShowMissileMesh(Slot, false);
     }
-    Projectiles = *Staged;
+    Projectiles = Staged;
     StepAccumulator = Accumulator;
     NextTracerColor = TracerColor;
     for (int32 Slot = 0; Slot < MissileSlotCount; ++Slot)
