@@ -82,7 +82,20 @@ TEST(HelicopterWeaponsRendering, MissilesAndTracersShowOverTheFixtureCity)
     std::string Message;
     EXPECT_TRUE(MatchesGoldenImage(Image, "HelicopterWeapons", Message)) << Message;
 
-    Pool->SetVisibility(false, true);
+    // Each part shows on its own: the missiles, then the tracers alone.
+    Pool->BulletMesh->SetVisibility(false);
+    const FRenderedImage Missiles = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
+    Pool->BulletMesh->SetVisibility(true);
+    for (UProceduralMeshComponent* const Missile : Pool->MissileMeshes)
+    {
+        if (Missile)
+        {
+            Missile->SetVisibility(false);
+        }
+    }
+    const FRenderedImage Tracers = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
+    Pool->BulletMesh->SetVisibility(false);
     const FRenderedImage Bare = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
-    EXPECT_GE(CountChanged(Image, Bare), Size.X * Size.Y / 500) << "the weapons do not show";
+    EXPECT_GE(CountChanged(Missiles, Bare), 150) << "the missiles do not show";
+    EXPECT_GE(CountChanged(Tracers, Bare), 40) << "the tracers do not show";
 }

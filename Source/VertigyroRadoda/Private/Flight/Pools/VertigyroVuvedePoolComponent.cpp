@@ -2,7 +2,6 @@
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Effects/EffectMeshComponent.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Core/Math/MathUtility.h"
 #include "Missions/VertigyroMissionSystemActor.h"
@@ -67,11 +66,7 @@ void UVertigyroVuvedePoolComponent::BeginPlay()
     Super::BeginPlay();
     if (!BulletMesh)
     {
-        BulletMesh = CreateEffectMeshComponent(*this, "VuvedeMachineGunTracers");
-        if (BulletMesh)
-        {
-            BulletMesh->SetGenerateOverlapEvents(false);
-        }
+        BulletMesh = MakeAttachedMesh("VuvedeMachineGunTracers");
     }
 }
 

@@ -96,6 +96,8 @@ private:
     void StepSlot(int32 Slot, int32 StepFixed);
     void ShowMissileMesh(int32 Slot, bool bShow);
     void LoadMissileTriangles();
+    // Registered (when the pool has an actor), attached to the pool, without shadow or collision.
+    UProceduralMeshComponent* MakeAttachedMesh(const std::string& Name);
     // The world's actors the hits reach, looked up again only once they are gone.
     AUrbanexCityActor* FindCityActor();
     AVertigyroMissionSystemActor* FindMissionSystem();

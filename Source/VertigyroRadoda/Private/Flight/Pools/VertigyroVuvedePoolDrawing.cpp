@@ -80,6 +80,26 @@ void UVertigyroVuvedePoolComponent::RebuildTracers(const FVector& CameraLocation
     ShowEffectMeshSection(*BulletMesh, TracerSection, BulletMaterial);
 }
 
+UProceduralMeshComponent* UVertigyroVuvedePoolComponent::MakeAttachedMesh(const std::string& Name)
+{
+    // A component finds its actor through its outer alone, and only a component with an actor is
+    // registered and drawn: the pool's meshes belong to its actor, attached to the pool.
+    UObject* const Outer = GetOwner() ? static_cast<UObject*>(GetOwner()) : this;
+    UProceduralMeshComponent* const Mesh = NewObject<UProceduralMeshComponent>(Outer, Name);
+    if (!Mesh)
+    {
+        return nullptr;
+    }
+    Mesh->AttachToComponent(this, FAttachmentTransformRules::KeepRelativeTransform);
+    Mesh->SetCastShadow(false);
+    Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Mesh->SetGenerateOverlapEvents(false);
+    Mesh->SetCanEverAffectNavigation(false);
+    Mesh->bUseAsyncCooking = false;
+    Mesh->RegisterComponent();
+    return Mesh;
+}
+
 void UVertigyroVuvedePoolComponent::LoadMissileTriangles()
 {
     bMissileMeshLoaded = true;
@@ -126,18 +146,12 @@ UProceduralMeshComponent* UVertigyroVuvedePoolComponent::GetMissileMesh(int32 Sl
     {
         return nullptr;
     }
-    UProceduralMeshComponent* const Mesh = NewObject<UProceduralMeshComponent>(this, Printf("VuvedeMissile%d", Slot));
+    UProceduralMeshComponent* const Mesh = MakeAttachedMesh(Printf("VuvedeMissile%d", Slot));
     if (!Mesh)
     {
         return nullptr;
     }
-    Mesh->AttachToComponent(this, FAttachmentTransformRules::KeepRelativeTransform);
     Mesh->SetAbsolute(true, true, true);
-    Mesh->SetCastShadow(false);
-    Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-    Mesh->SetGenerateOverlapEvents(false);
-    Mesh->SetCanEverAffectNavigation(false);
-    Mesh->RegisterComponent();
     const FMeshTriangleBuffers& Triangles = *MissileTriangles;
     Mesh->CreateMeshSection_LinearColor(0, Triangles.Positions, Triangles.Triangles, Triangles.Normals, Triangles.UV0,
                                         Triangles.Colors, Triangles.Tangents, false);
