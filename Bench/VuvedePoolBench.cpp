@@ -92,8 +92,10 @@ void VuvedePoolFrame(benchmark::State& State)
     double TracerSeconds = 0.0;
     double RecordSeconds = 0.0;
     int64 Frames = 0;
-    int64 FrameAllocations = 0;
+    int64 StepAllocations = 0;
+    int64 TracerAllocations = 0;
     int64 RecordAllocations = 0;
+    std::size_t TracerQuads = 0;
     bool bRestored = true;
     for (auto _ : State)
     {
@@ -102,13 +104,17 @@ void VuvedePoolFrame(benchmark::State& State)
         const double Begin = FPlatformTime::Seconds();
         Pool.AdvanceFrame(FrameSeconds);
         const double Stepped = FPlatformTime::Seconds();
+        const int64 AfterStep = GAllocationCount.load();
         Pool.RebuildTracers(Full.CameraLocation, Full.CameraRotation);
         const double Drawn = FPlatformTime::Seconds();
         const int64 Drawing = GAllocationCount.load();
+        const FProcMeshSection* const Tracers = Pool.BulletMesh->GetProcMeshSection(0);
+        TracerQuads = Tracers ? Tracers->ProcVertexBuffer.size() / 4 : 0;
         Pool.CaptureState(Record);
         bRestored = Pool.RestoreState(Record) && bRestored;
         const double RoundTrip = FPlatformTime::Seconds();
-        FrameAllocations += Drawing - Before;
+        StepAllocations += AfterStep - Before;
+        TracerAllocations += Drawing - AfterStep;
         RecordAllocations += GAllocationCount.load() - Drawing;
         StepSeconds += Stepped - Begin;
         TracerSeconds += Drawn - Stepped;
@@ -121,12 +127,12 @@ void VuvedePoolFrame(benchmark::State& State)
         return;
     }
     const double Measured = static_cast<double>(std::max<int64>(Frames, 1));
-    const FProcMeshSection* const Tracers = Pool.BulletMesh->GetProcMeshSection(0);
     State.counters["SteppingFrame_us"] = StepSeconds * 1e6 / Measured;
     State.counters["TracerRebuild_us"] = TracerSeconds * 1e6 / Measured;
     State.counters["RecordRoundTrip_us"] = RecordSeconds * 1e6 / Measured;
-    State.counters["TracerQuads"] = Tracers ? static_cast<double>(Tracers->ProcVertexBuffer.size() / 4) : 0.0;
-    State.counters["AllocationsPerFrame"] = static_cast<double>(FrameAllocations) / Measured;
+    State.counters["TracerQuads"] = static_cast<double>(TracerQuads);
+    State.counters["AllocationsPerSteppingFrame"] = static_cast<double>(StepAllocations) / Measured;
+    State.counters["AllocationsPerTracerRebuild"] = static_cast<double>(TracerAllocations) / Measured;
     State.counters["AllocationsPerRoundTrip"] = static_cast<double>(RecordAllocations) / Measured;
 }
 BENCHMARK(VuvedePoolFrame)->Unit(benchmark::kMicrosecond)->Iterations(500);

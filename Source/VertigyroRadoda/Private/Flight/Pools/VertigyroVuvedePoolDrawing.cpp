@@ -14,7 +14,7 @@
 #include "World/EngineTypes.h"
 #include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameplayStatics.h"
+#include "World/World.h"
 
 using namespace VertigyroVuvedePool;
 
@@ -36,7 +36,11 @@ void UVertigyroVuvedePoolComponent::RebuildTracers()
     {
         return;
     }
-    const APlayerCameraManager* const Camera = UGameplayStatics::GetPlayerCameraManager(this, 0);
+    // The first player's camera; looked up without the copy of every controller that the player
+    // index lookup makes each frame.
+    const UWorld* const World = GetWorld();
+    const APlayerController* const Player = World ? World->GetFirstPlayerController() : nullptr;
+    const APlayerCameraManager* const Camera = Player ? Player->PlayerCameraManager : nullptr;
     if (!Camera)
     {
         BulletMesh->ClearAllMeshSections();
