@@ -31,8 +31,7 @@ TEST(VertigyroVuvedePoolDrawing, TracersAreCameraFacingSquaresInThePoolsFrame)
     // Right is +Y and up +Z; corners -R-U, +R-U, +R+U, -R+U; less the pool's 100 cm along X.
     const FVector Expected[] = {FVector(900.0, -Half, -Half), FVector(900.0, Half, -Half), FVector(900.0, Half, Half),
                                 FVector(900.0, -Half, Half)};
-    const FVector2D ExpectedUV[] = {FVector2D(0.0, 1.0), FVector2D(1.0, 1.0), FVector2D(1.0, 0.0),
-                                    FVector2D(0.0, 0.0)};
+    const FVector2D ExpectedUV[] = {FVector2D(0.0, 1.0), FVector2D(1.0, 1.0), FVector2D(1.0, 0.0), FVector2D(0.0, 0.0)};
     for (int32 Corner = 0; Corner < 4; ++Corner)
     {
         EXPECT_TRUE(Section->ProcVertexBuffer[Corner].Position.Equals(Expected[Corner], 1e-9)) << Corner;

@@ -304,8 +304,8 @@ TEST(VertigyroVuvedePoolHits, AMissileOnARoofFreeForEventsSetsTheBuildingAlight)
     }
     ASSERT_FALSE(Pool->Projectiles[0].bActive);
     EXPECT_EQ(CountFires(), 1);
-    const auto Fire = std::find_if(City.Missions->Director.Events.begin(), City.Missions->Director.Events.end(),
-                                   [&Roof](const FVertigyroMissionEvent& Event)
-                                   { return Event.bActive && Event.TileX == Roof.X; });
+    const auto Fire =
+        std::find_if(City.Missions->Director.Events.begin(), City.Missions->Director.Events.end(),
+                     [&Roof](const FVertigyroMissionEvent& Event) { return Event.bActive && Event.TileX == Roof.X; });
     EXPECT_EQ(Fire->TypeFlags & 0x1, 0x1);
 }

@@ -127,11 +127,9 @@ TEST(VertigyroVuvedePoolState, RefusedRecordsLeaveThePoolAsItWasAndSayWhy)
          [](std::vector<uint8>& Bytes) { Put<int32>(Bytes, SlotAt(15) + MeshIndexAt, 0); }},
         {"weapon pool record: slot 0 is not finite",
          [NaN](std::vector<uint8>& Bytes) { Put<double>(Bytes, SlotAt(0) + LocationAt + 8, NaN); }},
-        {"weapon pool record: slot 50 is not finite",
-         [](std::vector<uint8>& Bytes)
+        {"weapon pool record: slot 50 is not finite", [](std::vector<uint8>& Bytes)
          { Put<double>(Bytes, SlotAt(50) + DirectionAt, std::numeric_limits<double>::infinity()); }},
-        {"weapon pool record: slot 11 is not finite",
-         [](std::vector<uint8>& Bytes)
+        {"weapon pool record: slot 11 is not finite", [](std::vector<uint8>& Bytes)
          { Put<float>(Bytes, SlotAt(11) + SpeedAt, std::numeric_limits<float>::quiet_NaN()); }},
     };
     for (const FCase& Case : Cases)

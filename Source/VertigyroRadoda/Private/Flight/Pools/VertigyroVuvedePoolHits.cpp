@@ -161,8 +161,7 @@ void UVertigyroVuvedePoolComponent::RunImpact(int32 Slot, const FVector& Point, 
     }
 }
 
-int32 UVertigyroVuvedePoolComponent::RunMissionBlast(int32 Slot, const FVector& Point,
-                                                     AVertigyroGroundAgent* DirectHit)
+int32 UVertigyroVuvedePoolComponent::RunMissionBlast(int32 Slot, const FVector& Point, AVertigyroGroundAgent* DirectHit)
 {
     UWorld* const World = GetWorld();
     AVertigyroMissionSystemActor* const Missions = World ? FindMissionSystem() : nullptr;
@@ -171,8 +170,7 @@ int32 UVertigyroVuvedePoolComponent::RunMissionBlast(int32 Slot, const FVector& 
         return 0;
     }
     const bool bMissile = Projectiles[Slot].Kind == MissileKind;
-    const float RadiusCm =
-        std::max(0.0f, bMissile ? MissileMissionBlastRadiusCm : MachineGunMissionBlastRadiusCm);
+    const float RadiusCm = std::max(0.0f, bMissile ? MissileMissionBlastRadiusCm : MachineGunMissionBlastRadiusCm);
     std::vector<FBlastTarget> Targets;
     const auto AddTarget = [&Targets, &Point](AVertigyroGroundAgent* Agent)
     {

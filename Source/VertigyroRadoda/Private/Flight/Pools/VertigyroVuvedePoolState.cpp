@@ -5,8 +5,8 @@
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
-#include <cmath>
 #include <array>
+#include <cmath>
 
 using namespace VertigyroVuvedePool;
 
@@ -150,8 +150,8 @@ bool UVertigyroVuvedePoolComponent::RestoreState(const std::vector<uint8>& Bytes
     }
     if (!Reader.AtEnd())
     {
-        return Refuse(Printf("weapon pool record: %lld bytes after the last slot",
-                             static_cast<long long>(Reader.BytesLeft())));
+        return Refuse(
+            Printf("weapon pool record: %lld bytes after the last slot", static_cast<long long>(Reader.BytesLeft())));
     }
     for (int32 Slot = 0; Slot < MissileSlotCount; ++Slot)
     {

@@ -57,7 +57,7 @@ inline constexpr uint8 DebrisEffectType = 4;
 inline constexpr double DebrisSpeedCmPerSec = 625.0;
 
 // Sound slots.
-inline constexpr int32 BuildingFireSound = 4; // BLDEXPL
+inline constexpr int32 BuildingFireSound = 4;  // BLDEXPL
 inline constexpr int32 MissileImpactSound = 7; // BOOM1
 inline constexpr int32 RoundHitSound = 8;      // PUNCH3, a person or vehicle
 inline constexpr int32 RoundGroundSound = 16;  // FIREDMG
