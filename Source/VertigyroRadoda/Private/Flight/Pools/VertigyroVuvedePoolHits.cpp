@@ -90,7 +90,7 @@ bool UVertigyroVuvedePoolComponent::SweepSegment(int32 Slot, const FVector& From
         if (RunMissionBlast(Slot, Hit.ImpactPoint, Agent) == 0)
         {
             FVertigyroReactionEvent Event;
-            Event.Mode = bMissile ? MissileHitKind : RoundHitKind;
+            Event.Mode = bMissile ? EVertigyroReactionMode::MissileStrike : EVertigyroReactionMode::MachineGunStrike;
             Event.Source = GetOwner();
             Event.TileX = -1;
             Event.TileY = -1;

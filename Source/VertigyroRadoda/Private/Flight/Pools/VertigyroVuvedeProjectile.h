@@ -62,7 +62,7 @@ inline constexpr int32 MissileImpactSound = 7; // BOOM1
 inline constexpr int32 RoundHitSound = 8;      // PUNCH3, a person or vehicle
 inline constexpr int32 RoundGroundSound = 16;  // FIREDMG
 
-// The hit kinds the ambient vehicles and the people are told of.
+// The hit kinds the ambient vehicles are told of.
 inline constexpr int32 MissileHitKind = 3;
 inline constexpr int32 RoundHitKind = 7;
 inline constexpr int32 BuildingFireEventType = 0x1;
