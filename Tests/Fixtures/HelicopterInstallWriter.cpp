@@ -2,6 +2,7 @@
 
 #include "Fixtures/TemporaryFolder.h"
 #include "Flight/ModelSwitch/VertigyroHelicopterBuild.h"
+#include "Flight/Pools/VertigyroVuvedeProjectile.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 
 #include <string>
@@ -121,6 +122,16 @@ FQuorlMeshFileWriter FHelicopterInstallWriter::MakeMeshFile() const
     File.Objects.push_back(FQuorlMeshFileWriter::MakeCube("HARNESS", FVertigyroHelicopterGeoIds::Harness, RawOne));
     File.Objects.push_back(FQuorlMeshFileWriter::MakeCube("CANNON", FVertigyroHelicopterGeoIds::Cannon, RawOne));
     File.Objects.push_back(FQuorlMeshFileWriter::MakeCube("BRACKET", FVertigyroHelicopterGeoIds::Bracket, RawOne));
+    if (bMissile)
+    {
+        FQuorlMeshFileWriter::FObject Missile =
+            FQuorlMeshFileWriter::MakeCube("MISSILE", VertigyroVuvedePool::MissileGeoId, RawOne, 200);
+        for (FIntVector& Vertex : Missile.Vertices)
+        {
+            Vertex.Z *= 4; // along the flight
+        }
+        File.Objects.push_back(std::move(Missile));
+    }
     for (int32 Filler = 0; Filler < FillerObjects; ++Filler)
     {
         File.Objects.push_back(FQuorlMeshFileWriter::MakeCube("FILL" + std::to_string(Filler), 0x400 + Filler));

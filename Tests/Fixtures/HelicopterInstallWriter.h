@@ -11,7 +11,7 @@ class FTemporaryFolder;
 
 // A synthetic original install for the helicopter: "tweak/heli.twk" with a section per listed type
 // and the shared sections, and GEO files with each listed type's body and rotor, the separate tail
-// rotor and the four tool objects.
+// rotor, the four tool objects and the armed type's missile.
 class FHelicopterInstallWriter
 {
 public:
@@ -29,6 +29,8 @@ public:
     bool bSharedSections = true;
     // Spare controls fill each type's section up to this many, as the original editor writes it.
     int32 ControlsPerTypeSection = 0;
+    // The missile (GEO object 0x0AE), a box 50 cm long.
+    bool bMissile = true;
     // Plain cubes added after the helicopter's objects, for libraries of a realistic size.
     int32 FillerObjects = 0;
 

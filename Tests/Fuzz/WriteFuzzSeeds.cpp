@@ -18,6 +18,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Image/PngWriter.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Game/Save/VertigyroSaveGame.h"
 
 #include <algorithm>
@@ -125,6 +126,28 @@ bool WriteParticleStateSeeds(const std::string& Folder)
     Pool->ConditionalBeginDestroy();
     return WriteSeed(Folder, "FuzzParticleState", "fresh.bin", Fresh) &&
            WriteSeed(Folder, "FuzzParticleState", "busy.bin", Busy);
+}
+
+// Weapon pools: a fresh one, and one busy with missiles and a burst of rounds in flight.
+bool WriteVuvedePoolStateSeeds(const std::string& Folder)
+{
+    UVertigyroVuvedePoolComponent* const Pool = NewObject<UVertigyroVuvedePoolComponent>(nullptr, "SeedWeapons");
+    std::vector<uint8> Fresh;
+    std::vector<uint8> Busy;
+    Pool->CaptureState(Fresh);
+    for (int32 Shot = 0; Shot < 3; ++Shot)
+    {
+        Pool->LaunchMissile(FVector(0.0, Shot * 100.0, 5000.0), FVector(1.0, 0.0, -0.2), 65536 * 5);
+    }
+    for (int32 Shot = 0; Shot < 20; ++Shot)
+    {
+        Pool->FireMachineGun(FVector(0.0, 0.0, 5000.0), FVector(1.0, Shot * 0.02, 0.0), 0);
+    }
+    Pool->AdvanceFrame(0.075f);
+    Pool->CaptureState(Busy);
+    Pool->ConditionalBeginDestroy();
+    return WriteSeed(Folder, "FuzzVuvedePoolState", "fresh.bin", Fresh) &&
+           WriteSeed(Folder, "FuzzVuvedePoolState", "busy.bin", Busy);
 }
 
 bool WriteFigureAdjustmentsSeeds(const std::string& Folder)
@@ -243,6 +266,6 @@ int main(int ArgumentCount, char** Arguments)
         WriteFigureAdjustmentsSeeds(Folder) &&
         WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) && WriteSlatePngSeeds(Folder) &&
         WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder) &&
-        WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder);
+        WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -142,6 +142,10 @@ public:
     void AddFireAtWorldPoint(const FVector& Location, int32 EventId);
     virtual void FirebombAtWorldPoint(const FVector& WorldLocation);
     bool StartArsonFireAtAgent(const FVector& Location);
+    // A weapon's hit on an agent: a car fire on a vehicle, a medevac call for a person it took
+    // down; true when the event was made. Neither is made yet.
+    virtual bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle);
+    virtual bool StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian);
     virtual void TickPendingIgnitions(float Seconds);
     // Lowers the fires on the point's tile by a 16.16 strength; how many it reached.
     int32 DouseCarsAt(const FVector& ImpactPoint, int32 Strength);

@@ -295,3 +295,15 @@ void AVertigyroMissionSystemActor::UpdateRiotTracing(float DeltaSeconds)
 {
     (void)DeltaSeconds;
 }
+
+bool AVertigyroMissionSystemActor::StartCarFireForAgent(AVertigyroGroundAgent* Vehicle)
+{
+    (void)Vehicle;
+    return false;
+}
+
+bool AVertigyroMissionSystemActor::StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian)
+{
+    (void)Pedestrian;
+    return false;
+}

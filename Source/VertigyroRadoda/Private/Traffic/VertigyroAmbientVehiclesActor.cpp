@@ -27,3 +27,14 @@ bool AVertigyroAmbientVehiclesActor::StartBoatEvent(int32 EventId, float RescueS
     (void)EventId, (void)RescueSeconds, (void)TileX, (void)TileY, (void)OutTileX, (void)OutTileY;
     return false;
 }
+
+int32 AVertigyroAmbientVehiclesActor::SweepAirVehicles(const FVector& Start, const FVector& End, FVector& OutHitPoint)
+{
+    (void)Start, (void)End, (void)OutHitPoint;
+    return -1;
+}
+
+void AVertigyroAmbientVehiclesActor::ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind)
+{
+    (void)AirSlot, (void)HitKind;
+}

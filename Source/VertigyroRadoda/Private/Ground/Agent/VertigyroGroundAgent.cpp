@@ -610,6 +610,12 @@ float AVertigyroGroundAgent::GetCapsuleHalfHeight() const
            static_cast<float>(CollisionComponent->GetComponentScale().Z);
 }
 
+bool AVertigyroGroundAgent::IsMedevacPerson() const
+{
+    return AgentKind == EVertigyroGroundAgentKind::Pedestrian &&
+           Person.Attributes[VertigyroBehaviorAttribute::PersonState] == EVertigyroPersonState::MedevacPatient;
+}
+
 bool AVertigyroGroundAgent::GetVisualBounds(FBox& OutBox) const
 {
     const USceneComponent* const Visual =

@@ -450,6 +450,11 @@ public:
         (void)Event;
         return false;
     }
+    // A pedestrian whose person state is medevac.
+    virtual bool IsMedevacPerson() const;
+    // Takes a free pedestrian out of play after a weapon's strike; true when it did. None is
+    // taken down until the strikes come.
+    virtual bool NeutralizeByStrike() { return false; }
 
 private:
     // Meaningful only while the owner lives.

@@ -9,8 +9,10 @@ class AActor;
 namespace EVertigyroReactionMode
 {
 inline constexpr int32 Megaphone = 2;
+inline constexpr int32 MissileStrike = 3;
 inline constexpr int32 LandingWater = 4;
 inline constexpr int32 TearGas = 5;
+inline constexpr int32 MachineGunStrike = 7;
 inline constexpr int32 Bumped = 13;
 } // namespace EVertigyroReactionMode
 
