@@ -1,5 +1,6 @@
 #include "Replay/VertigyroReplayClipFile.h"
 
+#include "Core/Logging/AssertionMacros.h"
 #include "Core/Serialization/ArchiveArray.h"
 #include "Core/Strings/Printf.h"
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 // Sections: the file's constants and messages; the records field by field; the checks a read
 // makes on them; the routine itself.
@@ -40,27 +42,66 @@ enum class EClipFault : uint8
 
 // Section: the records field by field. The in-memory spawn has padding the file leaves out.
 
-void SerializeFloats(FArchive& Ar, float* Values, int32 Count)
+// The file's image of one fixed-size record: filled from the archive in one call when loading,
+// written to it in one call when saving, and the fields moved in between in the archive's
+// direction. A take holds hundreds of thousands of keys; a call a field would cost most of the time.
+template <int64 Size> class FRecordImage
 {
-    for (int32 Index = 0; Index < Count; ++Index)
+public:
+    explicit FRecordImage(FArchive& InAr) : Ar(InAr)
     {
-        Ar << Values[Index];
+        if (Ar.IsLoading())
+        {
+            Ar.Serialize(Bytes, Size);
+        }
     }
-}
+    ~FRecordImage()
+    {
+        check(Offset == Size);
+        if (Ar.IsSaving())
+        {
+            Ar.Serialize(Bytes, Size);
+        }
+    }
+    FRecordImage(const FRecordImage&) = delete;
+    FRecordImage& operator=(const FRecordImage&) = delete;
 
-template <int32 Count> void SerializeFloats(FArchive& Ar, float (&Values)[Count])
-{
-    SerializeFloats(Ar, Values, Count);
-}
+    // Little-endian hosts only, as the archive itself.
+    template <typename T> FRecordImage& operator<<(T& Value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        if (Ar.IsLoading())
+        {
+            std::memcpy(&Value, Bytes + Offset, sizeof(T));
+        }
+        else
+        {
+            std::memcpy(Bytes + Offset, &Value, sizeof(T));
+        }
+        Offset += static_cast<int64>(sizeof(T));
+        return *this;
+    }
+    template <std::size_t Count> FRecordImage& operator<<(float (&Values)[Count])
+    {
+        for (float& Value : Values)
+        {
+            *this << Value;
+        }
+        return *this;
+    }
+
+private:
+    FArchive& Ar;
+    uint8 Bytes[Size] = {};
+    int64 Offset = 0;
+};
 
 void SerializeKey(FArchive& Ar, FVertigyroReplayKey& Key)
 {
     FVertigyroReplaySample& Sample = Key.Sample;
-    Ar << Key.Frame;
-    SerializeFloats(Ar, Sample.Location);
-    SerializeFloats(Ar, Sample.Rotation);
-    SerializeFloats(Ar, Sample.VisualRotation);
-    Ar << Sample.AuxAngleA << Sample.AuxAngleB << Sample.NameIndex << Sample.SubIndex << Sample.Flags << Sample.Extra;
+    FRecordImage<KeyBytes> Image(Ar);
+    Image << Key.Frame << Sample.Location << Sample.Rotation << Sample.VisualRotation << Sample.AuxAngleA
+          << Sample.AuxAngleB << Sample.NameIndex << Sample.SubIndex << Sample.Flags << Sample.Extra;
 }
 
 void SerializeTrackFields(FArchive& Ar, FVertigyroReplayTrack& Track)
@@ -72,19 +113,20 @@ void SerializeTrackFields(FArchive& Ar, FVertigyroReplayTrack& Track)
 
 void SerializeEvent(FArchive& Ar, FVertigyroReplayEvent& Event)
 {
-    Ar << Event.Frame << Event.SourceTrackId << Event.Kind << Event.Value << Event.SoundId << Event.SoundFlags;
-    SerializeFloats(Ar, Event.Position);
+    {
+        FRecordImage<EventBytesBeforeText> Image(Ar);
+        Image << Event.Frame << Event.SourceTrackId << Event.Kind << Event.Value << Event.SoundId << Event.SoundFlags
+              << Event.Position;
+    }
     Ar << Event.Text;
 }
 
 void SerializeEffectSpawn(FArchive& Ar, FVertigyroReplayEffectSpawn& Spawn)
 {
-    Ar << Spawn.Frame << Spawn.Form << Spawn.ComponentIndex << Spawn.IntA << Spawn.IntB << Spawn.IntC << Spawn.ByteA
-       << Spawn.FlagByte;
-    SerializeFloats(Ar, Spawn.Location);
-    SerializeFloats(Ar, Spawn.Direction);
-    Ar << Spawn.FloatA << Spawn.IntD << Spawn.IntE;
-    SerializeFloats(Ar, Spawn.Color);
+    FRecordImage<EffectSpawnBytes> Image(Ar);
+    Image << Spawn.Frame << Spawn.Form << Spawn.ComponentIndex << Spawn.IntA << Spawn.IntB << Spawn.IntC << Spawn.ByteA
+          << Spawn.FlagByte << Spawn.Location << Spawn.Direction << Spawn.FloatA << Spawn.IntD << Spawn.IntE
+          << Spawn.Color;
 }
 
 // Section: the checks a read makes. This build never writes what they refuse.
