@@ -5,14 +5,14 @@
 
 #include "PerItemTiming.h"
 
+#include "Fixtures/ReplayTakes.h"
+
 #include "Core/Serialization/MemoryReader.h"
-#include "Core/Serialization/MemoryWriter.h"
 #include "Replay/VertigyroReplayClip.h"
 #include "Replay/VertigyroReplayClipFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,25 +83,13 @@ FVertigyroReplayClip MakeTenMinuteTake()
     return Take;
 }
 
-std::vector<uint8> Write(FVertigyroReplayClip& Take)
-{
-    std::vector<uint8> Bytes;
-    FMemoryWriter Writer(Bytes, true);
-    std::string Error;
-    if (!SerializeReplayClip(Take, Writer, Error))
-    {
-        std::abort();
-    }
-    return Bytes;
-}
-
 void BM_WriteTenMinuteTake(benchmark::State& State)
 {
     FVertigyroReplayClip Take = MakeTenMinuteTake();
     std::size_t Size = 0;
     for (auto _ : State)
     {
-        Size = Write(Take).size();
+        Size = WriteReplayClipBytes(Take).size();
         benchmark::DoNotOptimize(Size);
     }
     State.counters["MiB"] = static_cast<double>(Size) / (1024.0 * 1024.0);
@@ -111,7 +99,7 @@ BENCHMARK(BM_WriteTenMinuteTake)->Unit(benchmark::kMillisecond);
 void BM_ReadTenMinuteTake(benchmark::State& State)
 {
     FVertigyroReplayClip Take = MakeTenMinuteTake();
-    const std::vector<uint8> Bytes = Write(Take);
+    const std::vector<uint8> Bytes = WriteReplayClipBytes(Take);
     for (auto _ : State)
     {
         FVertigyroReplayClip Clip;

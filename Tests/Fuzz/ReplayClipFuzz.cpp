@@ -1,5 +1,6 @@
+#include "Fixtures/ReplayTakes.h"
+
 #include "Core/Serialization/MemoryReader.h"
-#include "Core/Serialization/MemoryWriter.h"
 #include "Replay/VertigyroReplayClip.h"
 #include "Replay/VertigyroReplayClipFile.h"
 
@@ -24,18 +25,6 @@ bool IsClipReadMessage(const std::string& Error)
     }
     return Error.size() > OtherVersionStart.size() + OtherVersionEnd.size() &&
            std::string_view(Error).starts_with(OtherVersionStart) && std::string_view(Error).ends_with(OtherVersionEnd);
-}
-
-std::vector<uint8> Write(FVertigyroReplayClip& Clip)
-{
-    std::vector<uint8> Bytes;
-    FMemoryWriter Writer(Bytes, true);
-    std::string Error;
-    if (!SerializeReplayClip(Clip, Writer, Error))
-    {
-        __builtin_trap();
-    }
-    return Bytes;
 }
 
 bool IsFinite(const FVertigyroReplaySample& Sample)
@@ -96,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
     }
     // A clip read once writes its strings in this build's form and its date checked, so the bytes
     // settle after one round.
-    const std::vector<uint8> Written = Write(Clip);
+    const std::vector<uint8> Written = WriteReplayClipBytes(Clip);
     FVertigyroReplayClip Again;
     FMemoryReader AgainReader(Written);
-    if (!SerializeReplayClip(Again, AgainReader, Error) || Write(Again) != Written)
+    if (!SerializeReplayClip(Again, AgainReader, Error) || WriteReplayClipBytes(Again) != Written)
     {
         __builtin_trap();
     }

@@ -148,19 +148,19 @@ template <int32 Count> bool AllFinite(const float (&Values)[Count])
     return AllFinite(Values, Count);
 }
 
-bool IsSound(const FVertigyroReplayKey& Key)
+bool HasOnlyFiniteFloats(const FVertigyroReplayKey& Key)
 {
     const FVertigyroReplaySample& Sample = Key.Sample;
     return AllFinite(Sample.Location) && AllFinite(Sample.Rotation) && AllFinite(Sample.VisualRotation) &&
            std::isfinite(Sample.AuxAngleA) && std::isfinite(Sample.AuxAngleB);
 }
 
-bool IsSound(const FVertigyroReplayEvent& Event)
+bool HasOnlyFiniteFloats(const FVertigyroReplayEvent& Event)
 {
     return AllFinite(Event.Position);
 }
 
-bool IsSound(const FVertigyroReplayEffectSpawn& Spawn)
+bool HasOnlyFiniteFloats(const FVertigyroReplayEffectSpawn& Spawn)
 {
     return AllFinite(Spawn.Location) && AllFinite(Spawn.Direction) && std::isfinite(Spawn.FloatA) &&
            AllFinite(Spawn.Color);
@@ -195,7 +195,7 @@ EClipFault SerializeRecords(FArchive& Ar, std::vector<TRecord>& Records, int64 M
         {
             return EClipFault::CutShort;
         }
-        if (!IsSound(Records[Index]) || (Index > 0 && Records[Index].Frame < Records[Index - 1].Frame))
+        if (!HasOnlyFiniteFloats(Records[Index]) || (Index > 0 && Records[Index].Frame < Records[Index - 1].Frame))
         {
             return EClipFault::Damaged;
         }
@@ -213,7 +213,7 @@ EClipFault SerializeTrack(FArchive& Ar, FVertigyroReplayTrack& Track)
     return Ar.IsLoading() && Track.FirstFrame > Track.LastFrame ? EClipFault::Damaged : EClipFault::None;
 }
 
-// The header up to and with the track count: magic, version and the clip's own fields.
+// The header before the track count: magic, version and the clip's own fields.
 bool SerializeHeader(FVertigyroReplayClip& Clip, FArchive& Ar, std::string& OutError)
 {
     char Magic[4];
@@ -233,12 +233,12 @@ bool SerializeHeader(FVertigyroReplayClip& Clip, FArchive& Ar, std::string& OutE
     }
     int64 RecordedAtTicks = Clip.RecordedAt.GetTicks();
     Ar << Clip.Name << Clip.CityKey << Clip.CityLabel << RecordedAtTicks << Clip.FrameInterval << Clip.FrameCount;
-    // A date no calendar can show is forgotten, not refused.
-    if (RecordedAtTicks < 0 || RecordedAtTicks > FDateTime::MaxValue().GetTicks())
+    if (Ar.IsLoading())
     {
-        RecordedAtTicks = 0;
+        // A date no calendar can show is forgotten, not refused.
+        const bool bShowable = RecordedAtTicks >= 0 && RecordedAtTicks <= FDateTime::MaxValue().GetTicks();
+        Clip.RecordedAt = FDateTime(bShowable ? RecordedAtTicks : 0);
     }
-    Clip.RecordedAt = FDateTime(RecordedAtTicks);
     SerializeArray(Ar, Clip.NameTable);
     return true;
 }
