@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -109,6 +110,19 @@ TEST(VertigyroReplayTrackTest, BeforeTheFirstKeyTheFirstKeyAndAtFullWeightTheNex
     EXPECT_FLOAT_EQ(Sample.Rotation[1], 30.0f);
     EXPECT_EQ(Sample.NameIndex, 6);
     EXPECT_EQ(Sample.SubIndex, 6);
+}
+
+TEST(VertigyroReplayTrackTest, KeysAsFarApartAsFloatsGoStillSampleToFinitePoses)
+{
+    constexpr float Huge = std::numeric_limits<float>::max();
+    const FVertigyroReplayTrack Track = MakeTrack(std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max(),
+                                                  {MakeKey(std::numeric_limits<int32>::min(), Huge, Huge, 0),
+                                                   MakeKey(std::numeric_limits<int32>::max(), -Huge, -1.0e20f, 0)});
+    FVertigyroReplaySample Sample;
+    ASSERT_TRUE(Track.SampleAt(0.5f, Sample));
+    EXPECT_TRUE(std::isfinite(Sample.Location[0]));
+    EXPECT_TRUE(std::isfinite(Sample.Rotation[1]));
+    EXPECT_TRUE(std::isfinite(Sample.VisualRotation[0]));
 }
 
 TEST(VertigyroReplayTrackTest, KindNamesWithUnknownKindsAsActor)
