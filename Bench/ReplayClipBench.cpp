@@ -1,13 +1,14 @@
 // A ten-minute take at 20 frames a second (12,000 frames; 440 tracks, 60 of them keyed every frame
 // and the rest parked on one key; 20,000 events; 5,000 spawns): written to memory, read back, and
 // every track sampled at one fractional frame. Write and read in milliseconds, "NsPerTrack" per
-// sampled track.
+// sampled track. The write is timed into a fresh buffer and over the bytes of the last one.
 
 #include "PerItemTiming.h"
 
 #include "Fixtures/ReplayTakes.h"
 
 #include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
 #include "Replay/VertigyroReplayClip.h"
 #include "Replay/VertigyroReplayClipFile.h"
 
@@ -95,6 +96,25 @@ void BM_WriteTenMinuteTake(benchmark::State& State)
     State.counters["MiB"] = static_cast<double>(Size) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_WriteTenMinuteTake)->Unit(benchmark::kMillisecond);
+
+// The same over the bytes of the previous pass, so the buffer never grows: the clip's own share of
+// the time above, the rest being the memory writer's growth.
+void BM_WriteTenMinuteTakeOverItsLastBytes(benchmark::State& State)
+{
+    FVertigyroReplayClip Take = MakeTenMinuteTake();
+    std::vector<uint8> Bytes = WriteReplayClipBytes(Take);
+    for (auto _ : State)
+    {
+        FMemoryWriter Writer(Bytes, true);
+        std::string Error;
+        if (!SerializeReplayClip(Take, Writer, Error))
+        {
+            State.SkipWithError(Error.c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WriteTenMinuteTakeOverItsLastBytes)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTenMinuteTake(benchmark::State& State)
 {
