@@ -8,6 +8,7 @@
 #include "Fixtures/MediaClipWriter.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
+#include "Fixtures/ReplayTakes.h"
 #include "Fixtures/TweakFileWriter.h"
 #include "Fixtures/WaveFileWriter.h"
 #include "Fixtures/WindowsBitmapWriter.h"
@@ -244,6 +245,17 @@ bool WriteSaveGameSeeds(const std::string& Folder)
            WriteSeed(Folder, "FuzzSaveGame", "user.bin", Payload(MakeFilledSaveGame(EVertigyroSessionKind::User))) &&
            WriteSeed(Folder, "FuzzSaveGame", "version1.bin", Payload(FirstVersion));
 }
+
+// Replay clips: a small take with every event kind and spawn form, an empty clip, a one-key track.
+bool WriteReplayClipSeeds(const std::string& Folder)
+{
+    FVertigyroReplayClip Small = MakeSmallReplayTake();
+    FVertigyroReplayClip Empty;
+    FVertigyroReplayClip OneKey = MakeOneKeyReplayTake();
+    return WriteSeed(Folder, "FuzzReplayClip", "small.vgreplay", WriteReplayClipBytes(Small)) &&
+           WriteSeed(Folder, "FuzzReplayClip", "empty.vgreplay", WriteReplayClipBytes(Empty)) &&
+           WriteSeed(Folder, "FuzzReplayClip", "one-key.vgreplay", WriteReplayClipBytes(OneKey));
+}
 } // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -266,6 +278,7 @@ int main(int ArgumentCount, char** Arguments)
         WriteFigureAdjustmentsSeeds(Folder) &&
         WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) && WriteSlatePngSeeds(Folder) &&
         WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder) &&
-        WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder);
+        WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder) &&
+        WriteReplayClipSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -32,17 +32,20 @@ template <typename T> constexpr int64 MinSerializedBytes()
     }
 }
 
+// The count half of SerializeArray, for callers that serialise the elements themselves: writes
+// the count, or reads it and sizes the array to it with default elements. A negative count, or one
+// the bytes left cannot hold, sets the error flag and leaves the array empty. Returns the count
+// as written or read.
 template <typename T>
-void SerializeArray(FArchive& Ar, std::vector<T>& Array, const int64 MinBytesPerElement = MinSerializedBytes<T>())
+int32 SerializeArrayCount(FArchive& Ar, std::vector<T>& Array, const int64 MinBytesPerElement = MinSerializedBytes<T>())
 {
-    static_assert(!std::is_same_v<T, bool>, "std::vector<bool> has no addressable elements");
     int32 Count = 0;
     if (Ar.IsSaving())
     {
         if (Array.size() > static_cast<std::size_t>(INT32_MAX))
         {
             Ar.SetError();
-            return;
+            return 0;
         }
         Count = static_cast<int32>(Array.size());
     }
@@ -57,9 +60,22 @@ void SerializeArray(FArchive& Ar, std::vector<T>& Array, const int64 MinBytesPer
             {
                 Ar.SetError();
             }
-            return;
+            return Count;
         }
         Array.resize(static_cast<std::size_t>(Count));
+    }
+    return Count;
+}
+
+template <typename T>
+void SerializeArray(FArchive& Ar, std::vector<T>& Array, const int64 MinBytesPerElement = MinSerializedBytes<T>())
+{
+    static_assert(!std::is_same_v<T, bool>, "std::vector<bool> has no addressable elements");
+    SerializeArrayCount(Ar, Array, MinBytesPerElement);
+    // Once in error a load yields nothing and a save writes nothing.
+    if (Ar.IsError())
+    {
+        return;
     }
     // Plain numbers are stored as the host holds them (little-endian hosts only, see FArchive).
     if constexpr ((std::is_arithmetic_v<T> || std::is_enum_v<T>)&&!std::is_same_v<T, bool>)

@@ -1,5 +1,8 @@
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
 
+#include <algorithm>
+#include <utility>
+
 uint16 FVertigyroReplayNameTable::Intern(const std::string& Name)
 {
     if (Name.empty())
@@ -27,4 +30,22 @@ std::optional<std::string> FVertigyroReplayNameTable::Get(uint16 Index) const
         return std::nullopt;
     }
     return Names[Index];
+}
+
+void FVertigyroReplayNameTable::Assign(std::vector<std::string> InNames)
+{
+    Names = std::move(InNames);
+    Lookup.clear();
+    const std::size_t Indexed = std::min<std::size_t>(Names.size(), None);
+    Lookup.reserve(Indexed);
+    for (std::size_t Index = 0; Index < Indexed; ++Index)
+    {
+        Lookup.insert_or_assign(Names[Index], static_cast<uint16>(Index));
+    }
+}
+
+void FVertigyroReplayNameTable::Reset()
+{
+    Names.clear();
+    Lookup.clear();
 }

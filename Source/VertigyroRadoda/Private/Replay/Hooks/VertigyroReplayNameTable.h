@@ -14,8 +14,14 @@ class FVertigyroReplayNameTable
 public:
     static constexpr uint16 None = 0xFFFF;
 
+    // The index of the name, added if new; None for an empty name or once the table is full.
     uint16 Intern(const std::string& Name);
     std::optional<std::string> Get(uint16 Index) const;
+    const std::vector<std::string>& GetNames() const { return Names; }
+    // Takes the names over, a loaded clip's table. Only the first 65535 can be looked up; of
+    // duplicates the later one is found.
+    void Assign(std::vector<std::string> InNames);
+    void Reset();
 
 private:
     std::vector<std::string> Names;

@@ -16,6 +16,9 @@ struct FVertigyroReplaySample
     uint16 SubIndex = 0;
     uint8 Flags = 0; // bit 0: hidden
     uint8 Extra = 17;
+
+    // A change worth a new key: any index field at all, or a float by more than 0.05.
+    bool Differs(const FVertigyroReplaySample& Other) const;
 };
 
 // What an actor reports once so that a review can rebuild a puppet for it.
