@@ -1,7 +1,7 @@
 // The whole city frame, drawn offscreen at 1280 x 720 on whatever OpenGL the machine has (Mesa's
 // software rasteriser without a GPU): the fixture city with its traffic filling towards 160 vehicles
-// and 280 people (the counts reached are printed), the mission system with a few buildings on fire, and player 0's helicopter flying a
-// loop round the town 20 m over the roads at 15 m/s, seen by a chase camera. Each frame is a world
+// and 280 people (the counts reached are printed), the mission system with a few buildings on fire, and player 0's
+// helicopter flying a loop round the town 20 m over the roads at 15 m/s, seen by a chase camera. Each frame is a world
 // tick at 1/60 s (the simulation), gathering the render scene and drawing it. Printed per frame
 // in milliseconds, median and 99th percentile: the whole frame and each of its three stages, and,
 // in the same run, the frame of an empty scene at the same size. Targets on a quiet machine: the
@@ -23,6 +23,7 @@
 #include "World/World.h"
 
 #include "Fixtures/MissionSystemCity.h"
+#include "Fixtures/TrafficSmokeRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,10 +41,6 @@ constexpr int32 MaxFillFrames = 30 * 60;
 constexpr int32 MeasuredFrames = 180;
 constexpr int32 EmptyFrames = 120;
 constexpr int32 BurningBuildings = 4;
-constexpr double LoopSpeedCmPerSec = 1500.0;
-constexpr double LoopHeightCm = 2000.0;
-// The town's loop of crossings, as the traffic's smoke run flies it.
-constexpr int32 LoopCorners[][2] = {{60, 36}, {90, 36}, {90, 78}, {60, 78}};
 constexpr double ChaseBackCm = 1800.0;
 constexpr double ChaseUpCm = 600.0;
 
@@ -60,36 +57,6 @@ void ReportMedianAndP99(benchmark::State& State, const std::string& Prefix, std:
     const size_t P99 = std::min(Milliseconds.size() - 1, static_cast<size_t>(0.99 * Milliseconds.size()));
     State.counters[Prefix + "_median_ms"] = Milliseconds[Milliseconds.size() / 2];
     State.counters[Prefix + "_p99_ms"] = Milliseconds[P99];
-}
-
-// Where along the loop the helicopter is after Seconds, and the way it heads.
-void LoopPlace(const FMissionSystemCity& City, double Seconds, FVector& OutLocation, double& OutYawDegrees)
-{
-    FVector Corners[4];
-    double Perimeter = 0.0;
-    for (int32 Index = 0; Index < 4; ++Index)
-    {
-        Corners[Index] = City.TileCentre(LoopCorners[Index][0], LoopCorners[Index][1]);
-        Corners[Index].Z += LoopHeightCm;
-    }
-    for (int32 Index = 0; Index < 4; ++Index)
-    {
-        Perimeter += FVector::Dist(Corners[Index], Corners[(Index + 1) % 4]);
-    }
-    double Along = std::fmod(Seconds * LoopSpeedCmPerSec, Perimeter);
-    for (int32 Index = 0; Index < 4; ++Index)
-    {
-        const FVector& From = Corners[Index];
-        const FVector& To = Corners[(Index + 1) % 4];
-        const double Side = FVector::Dist(From, To);
-        if (Along <= Side || Index == 3)
-        {
-            OutLocation = From + (To - From) * (std::min(Along, Side) / Side);
-            OutYawDegrees = std::atan2(To.Y - From.Y, To.X - From.X) * 180.0 / PI;
-            return;
-        }
-        Along -= Side;
-    }
 }
 
 FMinimalViewInfo ChaseView(const FVector& Craft, double YawDegrees)
@@ -154,7 +121,7 @@ void BM_GameFrame(benchmark::State& State)
         const auto Simulate = [&]
         {
             GameSeconds += FrameSeconds;
-            LoopPlace(City, GameSeconds, CraftLocation, CraftYaw);
+            CraftLocation = LocationOnTownLoop(*City.Traffic, GameSeconds, &CraftYaw);
             Craft->SetActorLocationAndRotation(CraftLocation, FRotator(0.0, CraftYaw, 0.0));
             World.Tick(FrameSeconds);
         };

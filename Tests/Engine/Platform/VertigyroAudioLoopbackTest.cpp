@@ -3,10 +3,10 @@
 #include "Audio/SoundWaveProcedural.h"
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Audio/VertigyroProceduralWave.h"
-#include "OriginalData/WaveFile.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/WaveFileWriter.h"
 #include "LoopbackAudioDevice.h"
+#include "OriginalData/WaveFile.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "World/Actor.h"
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -14,7 +14,7 @@ constexpr float LoopingWaveDurationSeconds = 10000.0f;
 // A quarter of a second read at a time: small enough for the game thread's first block, large
 // enough that the stream thread seldom goes back to the file.
 constexpr int32 StreamBlockDivisor = 4;
-}
+} // namespace
 
 namespace
 {

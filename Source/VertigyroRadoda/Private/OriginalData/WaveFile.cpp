@@ -55,7 +55,8 @@ bool FindChunks(uint64 Size, FReadAt&& ReadAt, FWaveLayout& OutLayout, std::stri
         const uint64 Body = Offset + 8;
         if (ChunkSize > Size - Body)
         {
-            OutError = Printf("a chunk at byte %llu runs past the end of the file", static_cast<unsigned long long>(Offset));
+            OutError =
+                Printf("a chunk at byte %llu runs past the end of the file", static_cast<unsigned long long>(Offset));
             return false;
         }
         if (HasTag(ChunkHeader, "fmt ") && !OutLayout.Format)
@@ -281,7 +282,8 @@ float FVertigyroWaveFileStream::GetDurationSeconds() const
 
 int32 FVertigyroWaveFileStream::ReadFrames(int32 MaxFrames, std::vector<uint8>& Out)
 {
-    const uint64 Frames = std::min<uint64>(MaxFrames > 0 ? static_cast<uint64>(MaxFrames) : 0, TotalFrames - FramesRead);
+    const uint64 Frames =
+        std::min<uint64>(MaxFrames > 0 ? static_cast<uint64>(MaxFrames) : 0, TotalFrames - FramesRead);
     if (Frames == 0 || !File)
     {
         return 0;
