@@ -1,6 +1,7 @@
 // Radio costs, both on the game thread. Radio item: PlayRadioFile of a three-minute 44.1 kHz
-// stereo item, which reads, decodes and queues it (under 10 ms is the target). Station scan: 8
-// stations of 100 files each plus 20 commercials (under 20 ms is the target). Milliseconds per call.
+// stereo item, which checks the file and queues its first block, the rest being read as it plays
+// (under 2 ms is the target). Station scan: 8 stations of 100 files each plus 20 commercials
+// (under 20 ms is the target). Milliseconds per call.
 
 #include "Audio/Radio/VertigyroRadioStation.h"
 #include "Audio/VertigyroAudioSubsystem.h"

@@ -1,8 +1,9 @@
 // The traffic of the fixture city at 1/60 s frames with 160 vehicles and 280 pedestrians standing
 // and the far population on, while player 0's pawn flies round the town. Once the town is full,
 // 30 s of frames: the traffic actor's own Tick (mean, 99th percentile, worst, in microseconds) and
-// apart from it the ground agents' ticks of the same frames. Target: the traffic's mean and 99th
-// percentile under 1 ms on one core.
+// apart from it the ground agents' ticks of the same frames, and the two summed frame by frame as
+// the city's simulation per frame. Targets: the traffic's mean and 99th percentile under 1 ms on one
+// core; the city's simulation under 2 ms mean and 3 ms at the 99th percentile.
 
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
@@ -78,6 +79,7 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
         }
         std::vector<double> TrafficMicroseconds;
         std::vector<double> AgentMicroseconds;
+        std::vector<double> CityMicroseconds;
         int64 Vehicles = 0;
         int64 Pedestrians = 0;
         for (int32 Measured = 0; Measured < MeasuredFrames; ++Measured)
@@ -85,11 +87,13 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
             Frame(TrafficSeconds, AgentSeconds);
             TrafficMicroseconds.push_back(TrafficSeconds * 1e6);
             AgentMicroseconds.push_back(AgentSeconds * 1e6);
+            CityMicroseconds.push_back((TrafficSeconds + AgentSeconds) * 1e6);
             Vehicles += Run.CountVehicles();
             Pedestrians += static_cast<int64>(Traffic.PedestrianAgents.size());
         }
         ReportFigures(State, "traffic_tick", TrafficMicroseconds);
         ReportFigures(State, "agent_ticks", AgentMicroseconds);
+        ReportFigures(State, "city_sim", CityMicroseconds);
         State.counters["vehicles_mean"] = static_cast<double>(Vehicles) / MeasuredFrames;
         State.counters["pedestrians_mean"] = static_cast<double>(Pedestrians) / MeasuredFrames;
     }

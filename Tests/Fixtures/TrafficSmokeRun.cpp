@@ -1,6 +1,7 @@
 #include "Fixtures/TrafficSmokeRun.h"
 
 #include "City/Actor/UrbanexCityActor.h"
+#include "Core/Math/MathUtility.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/Pawn.h"
@@ -78,13 +79,13 @@ FTrafficSmokeRun::FTrafficSmokeRun(const FTrafficSmokeRunOptions& InOptions) : O
 
 FTrafficSmokeRun::~FTrafficSmokeRun() = default;
 
-void FTrafficSmokeRun::MovePawn(double Seconds)
+FVector LocationOnTownLoop(const AVertigyroTrafficSystemActor& Traffic, double Seconds, double* OutYawDegrees)
 {
     FVector Corners[4];
     double Perimeter = 0.0;
     for (int32 Index = 0; Index < 4; ++Index)
     {
-        Traffic->TileToWorld(LoopCorners[Index][0], LoopCorners[Index][1], Corners[Index]);
+        Traffic.TileToWorld(LoopCorners[Index][0], LoopCorners[Index][1], Corners[Index]);
         Corners[Index].Z += PawnHeightCm;
     }
     for (int32 Index = 0; Index < 4; ++Index)
@@ -99,11 +100,20 @@ void FTrafficSmokeRun::MovePawn(double Seconds)
         const double Side = FVector::Dist(From, To);
         if (Along <= Side || Index == 3)
         {
-            Pawn->SetActorLocation(From + (To - From) * (Along / Side));
-            return;
+            if (OutYawDegrees)
+            {
+                *OutYawDegrees = std::atan2(To.Y - From.Y, To.X - From.X) * 180.0 / PI;
+            }
+            return From + (To - From) * (Along / Side);
         }
         Along -= Side;
     }
+    return Corners[0];
+}
+
+void FTrafficSmokeRun::MovePawn(double Seconds)
+{
+    Pawn->SetActorLocation(LocationOnTownLoop(*Traffic, Seconds));
 }
 
 int32 FTrafficSmokeRun::CountVehicles() const

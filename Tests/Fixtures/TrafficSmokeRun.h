@@ -25,6 +25,11 @@ struct FTrafficSmokeRunOptions
     int32 Seed = 1996;
 };
 
+// Where on the town's loop of crossings, 20 m over the roads at 15 m/s, a flight is after Seconds,
+// and with OutYawDegrees the way it heads.
+FVector LocationOnTownLoop(const AVertigyroTrafficSystemActor& Traffic, double Seconds,
+                           double* OutYawDegrees = nullptr);
+
 // The fixture city headless with its traffic: player 0's pawn flies a loop round the town at
 // 15 m/s, 20 m over the roads. Every vehicle and pedestrian comes from the traffic's own spawning.
 class FTrafficSmokeRun

@@ -52,8 +52,15 @@ FBoxSphereBounds USphereComponent::CalcBounds(const FTransform& LocalToWorld) co
 void UCapsuleComponent::SetCapsuleSize(float InRadius, float InHalfHeight, bool bUpdateOverlaps)
 {
     (void)bUpdateOverlaps;
-    CapsuleRadius = std::max(0.0f, InRadius);
-    CapsuleHalfHeight = std::max(CapsuleRadius, InHalfHeight);
+    const float NewRadius = std::max(0.0f, InRadius);
+    const float NewHalfHeight = std::max(NewRadius, InHalfHeight);
+    // The same size moves nothing in the collision scene; spawns set it more than once.
+    if (NewRadius == CapsuleRadius && NewHalfHeight == CapsuleHalfHeight)
+    {
+        return;
+    }
+    CapsuleRadius = NewRadius;
+    CapsuleHalfHeight = NewHalfHeight;
     UpdateComponentToWorld();
 }
 

@@ -1,14 +1,19 @@
 #include "Audio/AudioComponent.h"
 #include "Audio/AudioDevice.h"
+#include "Audio/SoundWaveProcedural.h"
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "Audio/VertigyroProceduralWave.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/WaveFileWriter.h"
 #include "LoopbackAudioDevice.h"
+#include "OriginalData/WaveFile.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "World/Actor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 // The game's attached voice loops and radio items rendered by OpenAL Soft's loopback device.
@@ -57,6 +62,16 @@ protected:
         return Sum;
     }
 
+    // Both channels of Seconds of output.
+    std::vector<int16> Render(double Seconds)
+    {
+        FAudioDevice::Get().Update();
+        const int32 Frames = static_cast<int32>(Seconds * OutputRate);
+        std::vector<int16> Samples(static_cast<size_t>(Frames) * 2);
+        Loopback.Backend->RenderLoopback(Samples.data(), Frames);
+        return Samples;
+    }
+
     FAudioTestInstall Install;
     FLoopbackAudioDevice Loopback;
     std::unique_ptr<FTestWorld> World;
@@ -89,4 +104,53 @@ TEST_F(VertigyroAudioLoopbackTest, RadioItemIsHeardAtItsVolume)
     EXPECT_GT(Full, 0.0);
     ASSERT_TRUE(Audio->PlayRadioFile(Install.SoundFolder() + "/radio/item.wav", 0.5f));
     EXPECT_NEAR(RenderEnergy() / Full, 0.25, 0.05);
+}
+
+// A radio item is read from its file while it plays; what is heard must be the whole decode's
+// samples, for both bit depths and past the first block.
+TEST_F(VertigyroAudioLoopbackTest, RadioItemStreamedSoundsAsTheWholeDecode)
+{
+    constexpr int32 ItemFrames = 2 * 22050;
+    for (const uint16 Bits : {uint16(16), uint16(8)})
+    {
+        SCOPED_TRACE(Bits);
+        FWaveFileWriter Item;
+        Item.NumChannels = 2;
+        Item.BitsPerSample = Bits;
+        // Noise, so a sample lost or repeated anywhere shows.
+        uint32 Seed = 12345;
+        for (int32 Byte = 0; Byte < ItemFrames * 2 * (Bits / 8); ++Byte)
+        {
+            Seed = Seed * 1664525u + 1013904223u;
+            Item.SampleBytes.push_back(static_cast<uint8>(Seed >> 24));
+        }
+        Install.WriteSound("radio/noise.wav", Item);
+        const std::string Path = Install.SoundFolder() + "/radio/noise.wav";
+
+        ASSERT_TRUE(Audio->PlayRadioFile(Path, 1.0f));
+        const std::vector<int16> Streamed = Render(2.5);
+        Audio->StopRadioAudio();
+
+        FVertigyroDecodedWave Whole;
+        ASSERT_TRUE(DecodeWaveFile(Path, Whole));
+        UAudioComponent* const Radio = Audio->GetRadioComponent();
+        ASSERT_NE(Radio, nullptr);
+        Radio->SetSound(CreateProceduralWave(std::move(Whole), Radio));
+        Radio->Play(0.0f);
+        const std::vector<int16> Decoded = Render(2.5);
+        Radio->Stop();
+
+        // OpenAL Soft dithers its 16-bit output, so the two renders differ in the last bits only;
+        // a block lost, repeated or misread differs by thousands.
+        ASSERT_EQ(Streamed.size(), Decoded.size());
+        int32 Peak = 0;
+        int32 WorstDifference = 0;
+        for (size_t Index = 0; Index < Decoded.size(); ++Index)
+        {
+            Peak = std::max(Peak, std::abs(static_cast<int32>(Decoded[Index])));
+            WorstDifference = std::max(WorstDifference, std::abs(Streamed[Index] - Decoded[Index]));
+        }
+        EXPECT_GT(Peak, 16000);
+        EXPECT_LE(WorstDifference, 4);
+    }
 }

@@ -9,12 +9,14 @@
 #include "Core/Strings/CaseRules.h"
 #include "Core/Time/PlatformTime.h"
 #include "OriginalData/OriginalDataRoots.h"
+#include "OriginalData/WaveFile.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "World/Engine.h"
 #include "World/World.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 // Sections: life; loading and components; slot operations; voice groups; named sounds, music and
@@ -753,9 +755,11 @@ bool UVertigyroAudioSubsystem::PlayRadioFile(const std::string& Path, float Volu
     {
         return false;
     }
-    // Radio items are long and each plays once in a while: they stay out of the sound cache.
-    FVertigyroDecodedWave Decoded;
-    if (!DecodeWaveFile(Path, Decoded))
+    // Radio items are long and each plays once in a while: they stay out of the sound cache, and
+    // are read from the file as they play (decoding three minutes at once stalled the frame).
+    auto Stream = std::make_unique<FVertigyroWaveFileStream>();
+    std::string Error;
+    if (!Stream->Open(Path, Error))
     {
         return false;
     }
@@ -767,8 +771,8 @@ bool UVertigyroAudioSubsystem::PlayRadioFile(const std::string& Path, float Volu
             return false;
         }
     }
-    const float DurationSeconds = Decoded.DurationSeconds;
-    USoundWaveProcedural* const Wave = CreateProceduralWave(std::move(Decoded), RadioComponent);
+    const float DurationSeconds = Stream->GetDurationSeconds();
+    USoundWaveProcedural* const Wave = CreateStreamingWave(std::move(Stream), RadioComponent);
     if (!Wave)
     {
         return false;

@@ -3,13 +3,18 @@
 #include "Audio/SoundWaveProcedural.h"
 #include "OriginalData/WaveFile.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
 constexpr float LoopingWaveDurationSeconds = 10000.0f;
-}
+// A quarter of a second read at a time: small enough for the game thread's first block, large
+// enough that the stream thread seldom goes back to the file.
+constexpr int32 StreamBlockDivisor = 4;
+} // namespace
 
 namespace
 {
@@ -61,5 +66,41 @@ USoundWaveProcedural* CreateProceduralWave(FVertigyroDecodedWave&& Decoded, UObj
     {
         Wave->QueueAudio(std::move(Decoded.Pcm));
     }
+    return Wave;
+}
+
+USoundWaveProcedural* CreateStreamingWave(std::unique_ptr<FVertigyroWaveFileStream> Stream, UObject* Outer)
+{
+    if (!Stream || Stream->GetSampleRate() <= 0 || Stream->GetNumChannels() <= 0)
+    {
+        return nullptr;
+    }
+    USoundWaveProcedural* const Wave = NewObject<USoundWaveProcedural>(Outer);
+    if (!Wave)
+    {
+        return nullptr;
+    }
+    Wave->SetSampleRate(Stream->GetSampleRate());
+    Wave->NumChannels = Stream->GetNumChannels();
+    Wave->SoundGroup = SOUNDGROUP_Default;
+    Wave->bLooping = false;
+    Wave->Duration = Stream->GetDurationSeconds();
+    const int32 BlockFrames = std::max(1, Stream->GetSampleRate() / StreamBlockDivisor);
+    std::vector<uint8> First;
+    Stream->ReadFrames(BlockFrames, First);
+    Wave->QueueAudio(std::move(First));
+    // From here on the stream is read only through the underflow, which the back end calls under
+    // its own lock from whichever thread refills the voice; it lives as long as the delegate.
+    const std::shared_ptr<FVertigyroWaveFileStream> Shared(std::move(Stream));
+    Wave->OnSoundWaveProceduralUnderflow.BindLambda(
+        [Shared, BlockFrames](USoundWaveProcedural* Underflowed, int32 SamplesNeeded)
+        {
+            const int32 FramesNeeded = SamplesNeeded / std::max(1, Underflowed->NumChannels);
+            std::vector<uint8> Block;
+            if (Shared->ReadFrames(std::max(FramesNeeded, BlockFrames), Block) > 0)
+            {
+                Underflowed->QueueAudio(std::move(Block));
+            }
+        });
     return Wave;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+class FVertigyroWaveFileStream;
 class UObject;
 class USoundWaveProcedural;
 struct FVertigyroDecodedWave;
@@ -10,3 +13,6 @@ struct FVertigyroDecodedWave;
 USoundWaveProcedural* CreateProceduralWave(const FVertigyroDecodedWave& Decoded, bool bLoop, UObject* Outer);
 // A wave that plays once and takes the decoded sound's samples over instead of copying them.
 USoundWaveProcedural* CreateProceduralWave(FVertigyroDecodedWave&& Decoded, UObject* Outer);
+// A wave that plays an opened stream once, reading it on as the back end drains the queue, so a long
+// sound costs its starter only the first block. Null when the wave cannot be made.
+USoundWaveProcedural* CreateStreamingWave(std::unique_ptr<FVertigyroWaveFileStream> Stream, UObject* Outer);

@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,3 +30,27 @@ bool DecodeWaveBytes(std::span<const uint8> Bytes, FVertigyroDecodedWave& OutWav
 // Reads the file and decodes it; errors quote the path.
 bool DecodeWaveFile(const std::string& Path, FVertigyroDecodedWave& OutWave, std::string& OutError);
 bool DecodeWaveFile(const std::string& Path, FVertigyroDecodedWave& OutWave);
+
+// A long sound read from its file while it plays. Open walks the chunks and checks the format as
+// DecodeWaveFile does, with its messages, but reads no samples; ReadFrames then hands the samples
+// over in order, turned into signed 16-bit as DecodeWaveFile turns them.
+class FVertigyroWaveFileStream
+{
+public:
+    bool Open(const std::string& Path, std::string& OutError);
+    int32 GetSampleRate() const { return SampleRate; }
+    int32 GetNumChannels() const { return NumChannels; }
+    float GetDurationSeconds() const;
+    // Appends up to MaxFrames whole frames to Out and returns how many; 0 at the end.
+    int32 ReadFrames(int32 MaxFrames, std::vector<uint8>& Out);
+
+private:
+    std::ifstream File;
+    int32 SampleRate = 0;
+    int32 NumChannels = 0;
+    uint16 BitsPerSample = 0;
+    uint64 TotalFrames = 0;
+    uint64 FramesRead = 0;
+    // The file's bytes of one read, kept for the next.
+    std::vector<uint8> Block;
+};

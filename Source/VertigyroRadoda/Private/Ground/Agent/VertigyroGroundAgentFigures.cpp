@@ -5,6 +5,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
+#include "Core/Time/PlatformTime.h"
 #include "OriginalAssets/PeopleArtTextures.h"
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 #include "OriginalAssets/PrivAnimFigureMesh.h"
@@ -51,12 +52,28 @@ std::string MapFourLeggedClip(const std::string& ClipName)
 }
 
 // A root that held the figures once keeps them for the process (their cache never lets them go),
-// so its answer is kept and later spawns skip the disk. Fallback answers are looked up afresh, so
-// an install put in place while the game runs is still found.
+// so its answer is kept and later spawns skip the disk.
 std::set<std::string>& RootsWithFigures()
 {
     static std::set<std::string> Roots;
     return Roots;
+}
+
+// Any other answer (the fallback search, or no root at all) is kept for a short while: a crowd
+// spawned in one frame searches the disk once, and an install put in place while the game runs is
+// still found within that while.
+constexpr double FallbackRootRecheckSeconds = 2.0;
+
+struct FFallbackRootAnswer
+{
+    std::string Root;
+    double CheckedSeconds = 0.0;
+};
+
+std::map<std::string, FFallbackRootAnswer>& FallbackRootAnswers()
+{
+    static std::map<std::string, FFallbackRootAnswer> Answers;
+    return Answers;
 }
 // Everything else a figure's sections depend on is fixed for the process (the build constants,
 // the adjustments) or follows from these (the scale from the figure's walk clip).
@@ -125,22 +142,29 @@ FSharedClipSectionsCache& SharedClipSections()
 
 std::string AVertigyroGroundAgent::ResolveOriginalGameRoot() const
 {
-    if (!OriginalGameRoot.empty())
+    const std::string Root =
+        OriginalGameRoot.empty()
+            ? std::string()
+            : FPaths::NormalizeDirectoryName(FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), OriginalGameRoot));
+    if (!Root.empty() && RootsWithFigures().contains(Root))
     {
-        std::string Root =
-            FPaths::NormalizeDirectoryName(FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), OriginalGameRoot));
-        if (RootsWithFigures().contains(Root))
-        {
-            return Root;
-        }
-        if (FPaths::DirectoryExists(Root) && !FindPrivAnimDfPath(Root).empty())
-        {
-            RootsWithFigures().insert(Root);
-            return Root;
-        }
+        return Root;
     }
-    return FindOriginalGameRootMatching([](const std::string& Candidate)
-                                        { return !FindPrivAnimDfPath(Candidate).empty(); });
+    const double Now = FPlatformTime::Seconds();
+    FFallbackRootAnswer& Answer = FallbackRootAnswers()[Root];
+    if (Answer.CheckedSeconds > 0.0 && Now - Answer.CheckedSeconds < FallbackRootRecheckSeconds)
+    {
+        return Answer.Root;
+    }
+    if (!Root.empty() && FPaths::DirectoryExists(Root) && !FindPrivAnimDfPath(Root).empty())
+    {
+        RootsWithFigures().insert(Root);
+        return Root;
+    }
+    Answer.Root = FindOriginalGameRootMatching([](const std::string& Candidate)
+                                               { return !FindPrivAnimDfPath(Candidate).empty(); });
+    Answer.CheckedSeconds = Now;
+    return Answer.Root;
 }
 
 int32 AVertigyroGroundAgent::ComputeHeadImageIndex() const
