@@ -35,6 +35,12 @@ public:
     // The panel's height in pixels at Scale (at least 0.5), the same scale the pawn builds it with.
     static float GetScaledSize(float Scale);
 
+    // Lays the seat well out again for the pawn's seats and passengers; the pawn calls it whenever
+    // its slots, their portraits or its type change. Without the pawn the well stays as it was.
+    void RebuildPassengerSeats();
+    int32 GetLastSeatCount() const { return LastSeatCount; }
+    int32 GetLastPassengerCount() const { return LastPassengerCount; }
+
     // The first live mission system of the pawn's world; null when the pawn or its world is gone.
     AVertigyroMissionSystemActor* FindMissionSystemActor() const;
 
@@ -76,9 +82,13 @@ private:
     float TextScale = 1.0f;
     bool bHasUpscaledDash = false;
     bool bHasUpscaledAltimeter = false;
-    // The seat well, sized for one row of seats until the seats fill it.
+    // The seat well, sized for one row of seats until the first rebuild.
     std::shared_ptr<SConstraintCanvas> SeatCanvas;
     std::shared_ptr<SBox> SeatBox;
+    // A private copy of the upscaled seat frame, sized and cropped to the rows shown.
+    std::shared_ptr<FSlateBrush> SeatFrameBrush;
+    int32 LastSeatCount = 0;
+    int32 LastPassengerCount = 0;
     // The three frames of a points-bar cell: filled, the edge of the fill, empty.
     std::array<const FSlateBrush*, 3> PointsCellBrushes{};
     // The first live one found, while it lives: it stays the first.

@@ -154,6 +154,14 @@ void AVertigyroHelicopterPawn::BuildDashboard()
     Viewport->AddViewportWidgetContent(DashboardRoot, DashboardLayer);
 }
 
+void AVertigyroHelicopterPawn::RebuildPassengerSeats()
+{
+    if (Dashboard)
+    {
+        Dashboard->RebuildPassengerSeats();
+    }
+}
+
 void AVertigyroHelicopterPawn::BuildMapPanel()
 {
     UGameViewportClient* const Viewport = GetHudViewport();
