@@ -18,6 +18,7 @@
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
+#include "UI/Gamepad/SVertigyroControllerHelp.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
 #include "World/GameFramework/Controller.h"
@@ -173,9 +174,11 @@ void AVertigyroHelicopterPawn::BuildMapPanel()
                    .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(this))
                    .Art(TWeakObjectPtr<UVertigyroHangarArt>(FlapArt))
                    .Scale(GetHudWidgetScale());
-    // The controller help stands in a slot above the map once it comes.
+    ControllerHelp = MakeControllerHelpWidget(TWeakObjectPtr<APawn>(this), GetHudScale());
     MapRoot = MakeAnchoredRoot(HAlign_Left, VAlign_Bottom, FMargin(0.0f),
-                               SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[MapPanel]);
+                               SNew(SVerticalBox) +
+                                   SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[ControllerHelp] +
+                                   SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[MapPanel]);
     Viewport->AddViewportWidgetContent(MapRoot, MapPanelLayer);
 }
 
