@@ -324,7 +324,8 @@ TEST_F(VertigyroHelicopterHudTest, WithTheCockpitArtTheMapPanelStandsBottomLeftA
     const FOverlaySlot* const Anchor = Root->FindSlot(Root->GetChildAt(0));
     EXPECT_EQ(Anchor->HAlignment, HAlign_Left);
     EXPECT_EQ(Anchor->VAlignment, VAlign_Bottom);
-    EXPECT_EQ(Root->GetChildAt(0)->GetChildAt(0), std::static_pointer_cast<SWidget>(Pawn->ControllerHelp)) << "the help stands above the map";
+    EXPECT_EQ(Root->GetChildAt(0)->GetChildAt(0), std::static_pointer_cast<SWidget>(Pawn->ControllerHelp))
+        << "the help stands above the map";
     EXPECT_EQ(Root->GetChildAt(0)->GetChildAt(1), Pawn->MapPanel);
     EXPECT_NEAR(Pawn->MapPanel->GetScale(), 1.768292f * Settings->HudScale, 1e-6f);
     std::vector<std::shared_ptr<SWidget>> Collected;

@@ -175,10 +175,10 @@ void AVertigyroHelicopterPawn::BuildMapPanel()
                    .Art(TWeakObjectPtr<UVertigyroHangarArt>(FlapArt))
                    .Scale(GetHudWidgetScale());
     ControllerHelp = MakeControllerHelpWidget(TWeakObjectPtr<APawn>(this), GetHudScale());
-    MapRoot = MakeAnchoredRoot(HAlign_Left, VAlign_Bottom, FMargin(0.0f),
-                               SNew(SVerticalBox) +
-                                   SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[ControllerHelp] +
-                                   SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[MapPanel]);
+    MapRoot =
+        MakeAnchoredRoot(HAlign_Left, VAlign_Bottom, FMargin(0.0f),
+                         SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[ControllerHelp] +
+                             SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[MapPanel]);
     Viewport->AddViewportWidgetContent(MapRoot, MapPanelLayer);
 }
 

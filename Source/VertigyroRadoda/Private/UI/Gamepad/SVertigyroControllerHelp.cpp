@@ -96,8 +96,8 @@ EVisibility HelpVisibility(const APawn* Pawn)
     const IVertigyroGamepadInUse* const Pilot = FindPilotController(Pawn);
     const UWorld* const World = Pawn ? Pawn->GetWorld() : nullptr;
     const UGameViewportClient* const Viewport = GEngine ? GEngine->GameViewport : nullptr;
-    const bool bShown = Pilot && Pilot->IsGamepadInUse() && World && !World->IsPaused() && Viewport &&
-                        !Viewport->IgnoreInput();
+    const bool bShown =
+        Pilot && Pilot->IsGamepadInUse() && World && !World->IsPaused() && Viewport && !Viewport->IgnoreInput();
     return bShown ? EVisibility::HitTestInvisible : EVisibility::Collapsed;
 }
 } // namespace
@@ -288,19 +288,21 @@ void SVertigyroControllerHelp::RebuildRows(const std::vector<FVertigyroControlle
         const bool bHelpRow = Row.Glyph == HelpToggleGlyph;
         const float Padding = bHelpRow && Rows.size() > 1 ? HelpRowPadding * Scale : 0.0f;
         const float GlyphSize = static_cast<float>(GlyphPixels) * Scale;
-        RowBox->AddSlot().AutoHeight().Padding(FMargin(0.0f, Padding, 0.0f, Padding))
-            [SNew(SHorizontalBox) +
-             SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)
-                 [SNew(SBox).WidthOverride(GlyphSize).HeightOverride(GlyphSize)[SNew(SImage).Image(
-                     FindGlyphBrush(Row.Glyph))]] +
-             SHorizontalBox::Slot()
-                 .AutoWidth()
-                 .VAlign(VAlign_Center)
-                 .Padding(FMargin(LabelPadding * Scale, 0.0f, LabelPadding * Scale, 0.0f))
-                     [SNew(STextBlock)
-                          .Text(FText::FromString(Row.Label))
-                          .Font(FCoreStyle::GetDefaultFontStyle(bHelpRow ? "Bold" : "Regular", FontSize))
-                          .ColorAndOpacity(FSlateColor(bHelpRow ? HelpRowColor : FLinearColor::White))]];
+        RowBox->AddSlot().AutoHeight().Padding(FMargin(
+            0.0f, Padding, 0.0f,
+            Padding))[SNew(SHorizontalBox) +
+                      SHorizontalBox::Slot().AutoWidth().VAlign(
+                          VAlign_Center)[SNew(SBox).WidthOverride(GlyphSize).HeightOverride(
+                          GlyphSize)[SNew(SImage).Image(FindGlyphBrush(Row.Glyph))]] +
+                      SHorizontalBox::Slot()
+                          .AutoWidth()
+                          .VAlign(VAlign_Center)
+                          .Padding(FMargin(
+                              LabelPadding * Scale, 0.0f, LabelPadding * Scale,
+                              0.0f))[SNew(STextBlock)
+                                         .Text(FText::FromString(Row.Label))
+                                         .Font(FCoreStyle::GetDefaultFontStyle(bHelpRow ? "Bold" : "Regular", FontSize))
+                                         .ColorAndOpacity(FSlateColor(bHelpRow ? HelpRowColor : FLinearColor::White))]];
     }
 }
 

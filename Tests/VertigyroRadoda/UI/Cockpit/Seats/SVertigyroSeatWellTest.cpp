@@ -152,8 +152,7 @@ TEST_F(SeatWellTest, SeatsFillRowsOfFiveUpToThreeRows)
         const FSlateBrush* const Frame = Art->FindCachedBrush(VertigyroArtKeys::SubRect(
             "SEATWIN2.BMP", {0, 0, 186, static_cast<int32>(Case.WellHeight)}, false, 0, false));
         ASSERT_NE(Frame, nullptr);
-        const FSlateDrawElement* const Drawn =
-            DrawnAt(List, Frame->GetTexture(), Case.WellHeight, FVector2D(0, 0));
+        const FSlateDrawElement* const Drawn = DrawnAt(List, Frame->GetTexture(), Case.WellHeight, FVector2D(0, 0));
         ASSERT_NE(Drawn, nullptr);
         EXPECT_EQ(Drawn->LocalSize, FVector2D(186, Case.WellHeight));
         EXPECT_EQ(Dashboard->GetLastSeatCount(), Case.Seats);
@@ -198,7 +197,7 @@ protected:
         SeatWellTest::SetUp();
         Board(6, {Passenger(1), Passenger(2), Passenger(3), Passenger(4)});
         Dashboard = Build();
-            Pawn->Dashboard = Dashboard;
+        Pawn->Dashboard = Dashboard;
         Place(Dashboard, 0, 0, 644, 125);
         Frame();
     }

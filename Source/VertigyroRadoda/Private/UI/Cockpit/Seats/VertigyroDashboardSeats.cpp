@@ -85,10 +85,10 @@ void SVertigyroDashboard::RebuildPassengerSeats()
     }
     else if (Pictures)
     {
-        const int32 FrameRows = std::clamp(static_cast<int32>(std::ceil(WellHeight)), 1,
-                                           static_cast<int32>(SeatFrameFullHeight));
-        FrameBrush = Pictures->GetSubRectBrush(SeatFrameBitmap, {0, 0, static_cast<int32>(SeatWellWidth), FrameRows},
-                                               false);
+        const int32 FrameRows =
+            std::clamp(static_cast<int32>(std::ceil(WellHeight)), 1, static_cast<int32>(SeatFrameFullHeight));
+        FrameBrush =
+            Pictures->GetSubRectBrush(SeatFrameBitmap, {0, 0, static_cast<int32>(SeatWellWidth), FrameRows}, false);
     }
     AddArtSlot(*SeatCanvas, 0, 0, SeatWellWidth, WellHeight, MakePicture(FrameBrush));
 
@@ -100,17 +100,17 @@ void SVertigyroDashboard::RebuildPassengerSeats()
         const float Left = static_cast<float>(Seat % SeatsPerRow) * SeatColumnStep + FirstSeatLeft;
         const float Top = static_cast<float>(Seat / SeatsPerRow) * SeatRowHeight + SeatWellMargin;
         const bool bOccupied = Seat < Passengers;
-        const FVertigyroArtRect Cell =
-            bOccupied ? PortraitCell(std::clamp(Slots[Seat].HeadImageIndex + 1, 1, MaxHeadColumn),
-                                     std::clamp(Slots[Seat].PortraitState, 0, MaxPortraitRow))
-                      : PortraitCell(0, 0);
+        const FVertigyroArtRect Cell = bOccupied
+                                           ? PortraitCell(std::clamp(Slots[Seat].HeadImageIndex + 1, 1, MaxHeadColumn),
+                                                          std::clamp(Slots[Seat].PortraitState, 0, MaxPortraitRow))
+                                           : PortraitCell(0, 0);
         const FSlateBrush* const Brush =
             Pictures ? Pictures->GetSubRectBrush(PortraitSheet, Cell, true, VertigyroArtRotation::None, true) : nullptr;
         std::shared_ptr<SWidget> Picture = MakePicture(Brush);
         if (bOccupied)
         {
-            AddArtSlot(*SeatCanvas, Left - HighlightBorder, Top - HighlightBorder,
-                       PortraitWidth + 2 * HighlightBorder, PortraitHeight + 2 * HighlightBorder,
+            AddArtSlot(*SeatCanvas, Left - HighlightBorder, Top - HighlightBorder, PortraitWidth + 2 * HighlightBorder,
+                       PortraitHeight + 2 * HighlightBorder,
                        SNew(SImage)
                            .Image(FCoreStyle::Get().GetBrush("WhiteBrush"))
                            .ColorAndOpacity_Lambda(

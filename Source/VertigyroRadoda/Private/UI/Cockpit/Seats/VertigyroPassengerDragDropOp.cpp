@@ -41,9 +41,9 @@ int32 FVertigyroPassengerDragDropOp::FindCurrentSlot() const
     {
         const FVertigyroMissionPassengerSlot& Slot = Slots[Index];
         // A rider that has gone since the drag began matches no slot, not even an empty one.
-        const bool bSame = bDraggedHadPerson ? DraggedPerson.IsValid() && Slot.Person.Get() == DraggedPerson.Get()
-                                             : !Slot.Person.IsValid() && Slot.EventId == DraggedEventId &&
-                                                   Slot.Kind == DraggedKind;
+        const bool bSame = bDraggedHadPerson
+                               ? DraggedPerson.IsValid() && Slot.Person.Get() == DraggedPerson.Get()
+                               : !Slot.Person.IsValid() && Slot.EventId == DraggedEventId && Slot.Kind == DraggedKind;
         if (bSame)
         {
             return Index;
