@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 class AVertigyroHelicopterPawn;
 class AVertigyroMissionSystemActor;
@@ -59,6 +60,7 @@ private:
     void PlaceNeedles(SConstraintCanvas& Canvas);
     std::shared_ptr<SWidget> BuildCompassWindow();
     std::shared_ptr<SWidget> BuildSeatWell();
+    const FSlateBrush* FindPortraitBrush(int32 Column, int32 Row);
     // Adds a slot at an art rectangle (left, top, width, height), times Scale.
     void AddArtSlot(SConstraintCanvas& Canvas, float Left, float Top, float Width, float Height,
                     const std::shared_ptr<SWidget>& Widget) const;
@@ -89,6 +91,10 @@ private:
     std::shared_ptr<FSlateBrush> SeatFrameBrush;
     int32 LastSeatCount = 0;
     int32 LastPassengerCount = 0;
+    // The portrait cells (column + 12 x row) asked of the art for its install root, so a rebuild
+    // builds no art keys; null is not asked yet.
+    std::array<const FSlateBrush*, 36> PortraitCellBrushes{};
+    std::string PortraitCellRoot;
     // The three frames of a points-bar cell: filled, the edge of the fill, empty.
     std::array<const FSlateBrush*, 3> PointsCellBrushes{};
     // The first live one found, while it lives: it stays the first.

@@ -29,6 +29,7 @@ constexpr int32 PortraitWidth = 27;
 constexpr int32 PortraitHeight = 33;
 constexpr float HighlightBorder = 2.0f;
 constexpr int32 MaxHeadColumn = 11;
+constexpr int32 SheetColumns = MaxHeadColumn + 1;
 constexpr int32 MaxPortraitRow = 2;
 
 constexpr const char* PortraitSheet = "PEOPLE1.BMP";
@@ -40,6 +41,16 @@ const FLinearColor SelectedHighlightColor(1.0f, 0.68f, 0.12f, 1.0f);
 std::shared_ptr<SWidget> MakePicture(const FSlateBrush* Brush)
 {
     return Brush ? std::shared_ptr<SWidget>(SNew(SImage).Image(Brush)) : SNullWidget::NullWidget;
+}
+
+float SeatLeft(int32 Seat)
+{
+    return static_cast<float>(Seat % SeatsPerRow) * SeatColumnStep + FirstSeatLeft;
+}
+
+float SeatTop(int32 Seat)
+{
+    return static_cast<float>(Seat / SeatsPerRow) * SeatRowHeight + SeatWellMargin;
 }
 
 // Column 0 is the empty seat; a passenger's head is never shown as it.
@@ -58,6 +69,28 @@ std::shared_ptr<SWidget> SVertigyroDashboard::BuildSeatWell()
                   .WidthOverride(SeatWellWidth * Scale)
                   .HeightOverride((SeatRowHeight + SeatWellMargin) * Scale)[SNew(SVertigyroSeatWell)[SeatCanvas]];
     return SeatBox;
+}
+
+const FSlateBrush* SVertigyroDashboard::FindPortraitBrush(int32 Column, int32 Row)
+{
+    UVertigyroHangarArt* const Pictures = Art.Get();
+    if (!Pictures)
+    {
+        return nullptr;
+    }
+    if (PortraitCellRoot != Pictures->GetOriginalGameRoot())
+    {
+        PortraitCellRoot = Pictures->GetOriginalGameRoot();
+        PortraitCellBrushes.fill(nullptr);
+    }
+    static_assert(std::tuple_size_v<decltype(PortraitCellBrushes)> == SheetColumns * (MaxPortraitRow + 1));
+    const FSlateBrush*& Cached = PortraitCellBrushes[Column + SheetColumns * Row];
+    if (!Cached)
+    {
+        Cached =
+            Pictures->GetSubRectBrush(PortraitSheet, PortraitCell(Column, Row), true, VertigyroArtRotation::None, true);
+    }
+    return Cached;
 }
 
 void SVertigyroDashboard::RebuildPassengerSeats()
@@ -95,35 +128,37 @@ void SVertigyroDashboard::RebuildPassengerSeats()
     const std::vector<FVertigyroMissionPassengerSlot>& Slots = Owner->MissionPassengerSlots;
     const int32 Passengers = static_cast<int32>(Slots.size());
     const TWeakObjectPtr<AVertigyroHelicopterPawn> WeakPawn(Owner);
+    const FSlateBrush* const WhiteBrush = FCoreStyle::Get().GetBrush("WhiteBrush");
+    // Every highlight goes before every portrait: each still lies behind its own portrait (they do
+    // not reach the next seat), and the plain frames batch into one draw.
+    for (int32 Seat = 0; Seat < std::min(Seats, Passengers); ++Seat)
+    {
+        AddArtSlot(*SeatCanvas, SeatLeft(Seat) - HighlightBorder, SeatTop(Seat) - HighlightBorder,
+                   PortraitWidth + 2 * HighlightBorder, PortraitHeight + 2 * HighlightBorder,
+                   SNew(SImage)
+                       .Image(WhiteBrush)
+                       .ColorAndOpacity_Lambda(
+                           [WeakPawn, Seat]
+                           {
+                               const AVertigyroHelicopterPawn* const Watched = WeakPawn.Get();
+                               return FSlateColor(Watched && Watched->IsPassengerSelected(Seat)
+                                                      ? SelectedHighlightColor
+                                                      : FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+                           }));
+    }
     for (int32 Seat = 0; Seat < Seats; ++Seat)
     {
-        const float Left = static_cast<float>(Seat % SeatsPerRow) * SeatColumnStep + FirstSeatLeft;
-        const float Top = static_cast<float>(Seat / SeatsPerRow) * SeatRowHeight + SeatWellMargin;
         const bool bOccupied = Seat < Passengers;
-        const FVertigyroArtRect Cell = bOccupied
-                                           ? PortraitCell(std::clamp(Slots[Seat].HeadImageIndex + 1, 1, MaxHeadColumn),
-                                                          std::clamp(Slots[Seat].PortraitState, 0, MaxPortraitRow))
-                                           : PortraitCell(0, 0);
         const FSlateBrush* const Brush =
-            Pictures ? Pictures->GetSubRectBrush(PortraitSheet, Cell, true, VertigyroArtRotation::None, true) : nullptr;
+            bOccupied ? FindPortraitBrush(std::clamp(Slots[Seat].HeadImageIndex + 1, 1, MaxHeadColumn),
+                                          std::clamp(Slots[Seat].PortraitState, 0, MaxPortraitRow))
+                      : FindPortraitBrush(0, 0);
         std::shared_ptr<SWidget> Picture = MakePicture(Brush);
         if (bOccupied)
         {
-            AddArtSlot(*SeatCanvas, Left - HighlightBorder, Top - HighlightBorder, PortraitWidth + 2 * HighlightBorder,
-                       PortraitHeight + 2 * HighlightBorder,
-                       SNew(SImage)
-                           .Image(FCoreStyle::Get().GetBrush("WhiteBrush"))
-                           .ColorAndOpacity_Lambda(
-                               [WeakPawn, Seat]
-                               {
-                                   const AVertigyroHelicopterPawn* const Watched = WeakPawn.Get();
-                                   return FSlateColor(Watched && Watched->IsPassengerSelected(Seat)
-                                                          ? SelectedHighlightColor
-                                                          : FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
-                               }));
             Picture = SNew(SVertigyroSeatPortrait).Pawn(WeakPawn).SlotIndex(Seat).PortraitBrush(Brush)[Picture];
         }
-        AddArtSlot(*SeatCanvas, Left, Top, PortraitWidth, PortraitHeight, Picture);
+        AddArtSlot(*SeatCanvas, SeatLeft(Seat), SeatTop(Seat), PortraitWidth, PortraitHeight, Picture);
     }
     LastSeatCount = Seats;
     LastPassengerCount = Passengers;
