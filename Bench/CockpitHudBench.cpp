@@ -3,7 +3,8 @@
 // points changing each frame, the four tool flaps with the water gauge, the canister lamps and the
 // glowing tool changing too, the debug panel, the take-off prompt (its text asked every paint),
 // the crosshair, the megaphone strip kept scrolling and the map panel over the fixture city, whose
-// map redraws every 0.1 s as in play. BM_CockpitDashboardFrame draws the dashboard alone,
+// map redraws every 0.1 s as in play, the seat well with four passengers in six seats, one selected,
+// and the controller help rows of a gamepad pilot above the map. BM_CockpitDashboardFrame draws the dashboard alone,
 // BM_CockpitMapPanelFrame the map panel alone and BM_CockpitToolFlapsFrame the flaps alone. The time per iteration is
 // one frame; the counters give the draw calls the batcher made.
 
@@ -16,6 +17,7 @@
 #include "Fixtures/MissionCareerCity.h"
 #include "Fixtures/ShippedFontsScope.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Game/VertigyroPlayerController.h"
 #include "Input/NullInputBackend.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
@@ -78,6 +80,11 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     FHangarArtFolders Folders;
     WriteCockpitBitmaps(Folders);
     WriteToolFlapBitmaps(Folders);
+    WriteSeatBitmaps(Folders);
+    for (const char* Glyph : {"xbox_rb", "xbox_lb", "xbox_x", "xbox_y", "xbox_l3", "xbox_vertical"})
+    {
+        Folders.WritePng(Folders.SlateFile("ControllerIcons/" + std::string(Glyph) + ".png"), 32, 32);
+    }
     FNullInputBackend Backend;
     SetInputBackend(&Backend);
     FSlateApplication::Create();
@@ -108,7 +115,14 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     Pawn->HelicopterTuning.MaxDamage = 600;
     Pawn->EquipmentState.CareerEquipmentMask = 0x1F;
     Pawn->bShowHelicopterDebugPanel = bWholeHud;
-    Pawn->EnterHelicopter(World->GetFirstPlayerController(), false);
+    Pawn->FlightState.Params.Seats = 6;
+    Pawn->MissionPassengerSlots.resize(4);
+    Pawn->RadialMenuState = EVertigyroRadialMenuState::PassengerSelect;
+    Pawn->SelectedPassengerIndex = 1;
+    AVertigyroPlayerController* const Player = World->SpawnActor<AVertigyroPlayerController>();
+    Player->bGamepadInUse = true;
+    Player->bControllerHelpToggled = true;
+    Pawn->EnterHelicopter(Player, false);
     Pawn->SetCameraMode(EVertigyroCameraMode::Cockpit);
     Pawn->ResetCamera();
     for (int32 Frame = 0; Frame < 3; ++Frame)

@@ -176,6 +176,29 @@ void WriteCockpitBitmaps(const FHangarArtFolders& Folders)
                  });
 }
 
+void WriteSeatBitmaps(const FHangarArtFolders& Folders)
+{
+    const FFramedBitmapSpec Frame[] = {{"SEATWIN2", 186, 115, 40, 90}};
+    WriteFramedBitmaps(Folders, Frame);
+    constexpr int32 CellWidth = 27;
+    constexpr int32 CellHeight = 33;
+    constexpr int32 Columns = 12;
+    constexpr int32 Rows = 3;
+    std::vector<uint8> Indices;
+    for (int32 Y = 0; Y < CellHeight * Rows; ++Y)
+    {
+        for (int32 X = 0; X < CellWidth * Columns; ++X)
+        {
+            const int32 InX = X % CellWidth;
+            const int32 InY = Y % CellHeight;
+            const bool bEdge = InX < 2 || InX >= CellWidth - 2 || InY < 2 || InY >= CellHeight - 2;
+            Indices.push_back(bEdge ? 20 : static_cast<uint8>(100 + (X / CellWidth) * 10 + (Y / CellHeight) * 3));
+        }
+    }
+    Folders.WriteBitmap(Folders.InstallFile("BMP/PEOPLE1.BMP"), CellWidth * Columns, CellHeight * Rows,
+                        std::move(Indices));
+}
+
 void WriteToolFlapBitmaps(const FHangarArtFolders& Folders)
 {
     // Each flap with its buttons painted where the invisible buttons lie.

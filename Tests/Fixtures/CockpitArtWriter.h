@@ -15,3 +15,6 @@ void WriteCockpitBitmaps(const FHangarArtFolders& Folders);
 void WriteToolFlapBitmaps(const FHangarArtFolders& Folders);
 // The upscaled panel, altimeter and compass pictures.
 void WriteUpscaledDashboardPictures(const FHangarArtFolders& Folders);
+// The seat well's frame SEATWIN2 (three rows of seats) and the passenger portraits PEOPLE1: twelve
+// head columns of 27 x 33 in three portrait rows, each cell its own framed field.
+void WriteSeatBitmaps(const FHangarArtFolders& Folders);

@@ -837,7 +837,8 @@ class AVertigyroHelicopterPawn : public APawn,
     virtual void RefreshWheels() {}
     virtual void SetWheelHighlight(int32 WheelKind, int32 Index) { (void)WheelKind, (void)Index; }
     virtual void AdjustMapPanelZoom(int32 Delta);
-    virtual void RebuildPassengerSeats() {}
+    // The dashboard's seat well, laid out again. (UI/Cockpit)
+    virtual void RebuildPassengerSeats();
     // Selects the message and the megaphone, whatever was selected, and broadcasts; false above 4.
     virtual bool SendMegaphoneMessage(int32 Message);
     // 0..4.

@@ -78,6 +78,8 @@ class AVertigyroPlayerController : public APlayerController, public IVertigyroGa
     std::shared_ptr<FVertigyroKeyboardFocusProcessor> InputProcessor;
 
     bool IsGamepadInUse() const override { return bGamepadInUse; }
+    bool IsControllerHelpToggled() const override { return bControllerHelpToggled; }
+    bool IsPlayStationPad() const override { return bPlayStationPad; }
 
     // Read by the HUD: the last meaningful input came from a gamepad.
     bool bGamepadInUse = false;

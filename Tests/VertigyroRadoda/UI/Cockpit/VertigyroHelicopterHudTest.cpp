@@ -22,6 +22,7 @@
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
+#include "UI/Gamepad/SVertigyroControllerHelp.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
@@ -323,7 +324,9 @@ TEST_F(VertigyroHelicopterHudTest, WithTheCockpitArtTheMapPanelStandsBottomLeftA
     const FOverlaySlot* const Anchor = Root->FindSlot(Root->GetChildAt(0));
     EXPECT_EQ(Anchor->HAlignment, HAlign_Left);
     EXPECT_EQ(Anchor->VAlignment, VAlign_Bottom);
-    EXPECT_EQ(Root->GetChildAt(0)->GetChildAt(0), Pawn->MapPanel) << "the vertical box's map slot";
+    EXPECT_EQ(Root->GetChildAt(0)->GetChildAt(0), std::static_pointer_cast<SWidget>(Pawn->ControllerHelp))
+        << "the help stands above the map";
+    EXPECT_EQ(Root->GetChildAt(0)->GetChildAt(1), Pawn->MapPanel);
     EXPECT_NEAR(Pawn->MapPanel->GetScale(), 1.768292f * Settings->HudScale, 1e-6f);
     std::vector<std::shared_ptr<SWidget>> Collected;
     Pawn->CollectHudWidgets(Collected);
@@ -339,6 +342,32 @@ TEST_F(VertigyroHelicopterHudTest, WithTheCockpitArtTheMapPanelStandsBottomLeftA
     Pawn->RemoveMapPanel();
     EXPECT_EQ(Pawn->MapRoot, nullptr);
     EXPECT_EQ(Pawn->MapPanel, nullptr);
+}
+
+TEST_F(VertigyroHelicopterHudTest, TheControllerHelpShowsOnlyWhileTheGamepadDrivesTheRunningGame)
+{
+    FHangarArtFolders Folders;
+    WriteCockpitBitmaps(Folders);
+    Pawn->OriginalGameRoot = Folders.InstallRoot();
+    Board();
+    ASSERT_NE(Pawn->ControllerHelp, nullptr);
+    const auto Visibility = [this] { return Pawn->ControllerHelp->GetVisibility(); };
+    EXPECT_EQ(Visibility(), EVisibility::Collapsed) << "keyboard and mouse";
+    Player->bGamepadInUse = true;
+    EXPECT_EQ(Visibility(), EVisibility::HitTestInvisible);
+    World->SetPaused(true);
+    EXPECT_EQ(Visibility(), EVisibility::Collapsed) << "paused";
+    World->SetPaused(false);
+    Client->SetIgnoreInput(true);
+    EXPECT_EQ(Visibility(), EVisibility::Collapsed) << "an in-city menu has the input";
+    Client->SetIgnoreInput(false);
+    Player->bControllerHelpToggled = true;
+    Player->bPlayStationPad = true;
+    Pawn->ControllerHelp->Tick(FGeometry::MakeRoot(FVector2D(300, 300), 1.0f), 0.0, 0.016f);
+    EXPECT_EQ(Pawn->ControllerHelp->GetRowSignature().substr(0, 2), "1|");
+    EXPECT_NE(Pawn->ControllerHelp->GetRowSignature().find("|l3:Hide help"), std::string::npos);
+    Pawn->RemoveMapPanel();
+    EXPECT_EQ(Pawn->ControllerHelp, nullptr);
 }
 
 TEST_F(VertigyroHelicopterHudTest, WithTheFlapArtTheToolFlapsStandTopRightAndFollowTheHudScale)

@@ -7,6 +7,9 @@ class IVertigyroOnFootPilot
 {
 public:
     virtual ~IVertigyroOnFootPilot() = default;
+    // What the controller help lists on foot: a helicopter close enough to board, a person carried.
+    virtual bool HasHelicopterInReach() const { return false; }
+    virtual bool IsCarryingPerson() const { return false; }
 };
 
 // The registered name of the game's on-foot pilot class, the helicopter's default exit pawn.

@@ -130,3 +130,8 @@ void AVertigyroOnFootPawn::OnInteract()
 {
     EnterHelicopterInReach(HelicopterInteractionReachCm);
 }
+
+bool AVertigyroOnFootPawn::HasHelicopterInReach() const
+{
+    return FindHelicopterInReach(HelicopterInteractionReachCm) != nullptr;
+}

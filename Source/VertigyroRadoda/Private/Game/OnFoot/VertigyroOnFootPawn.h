@@ -59,6 +59,8 @@ public:
     // Section: boarding and the parked helicopter (VertigyroOnFootPawnBoarding.cpp)
     // The helicopter whose airframe is nearest beyond the capsule's side, within Reach (negative as 0).
     AVertigyroHelicopterPawn* FindHelicopterInReach(float ReachCm) const;
+    // Within the reach the interact key boards at.
+    bool HasHelicopterInReach() const override;
     AVertigyroHelicopterPawn* FindNearestHelicopterWithin(float DistanceCm) const;
     // True when the player's controller went over to a helicopter.
     bool EnterHelicopterInReach(float ReachCm);

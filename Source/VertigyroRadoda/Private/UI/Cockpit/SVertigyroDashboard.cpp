@@ -53,9 +53,6 @@ constexpr float UpperStripWidth = 455.0f;
 constexpr float UpperStripHeight = 43.0f;
 constexpr float LowerPanelWidth = 458.0f;
 constexpr float LowerPanelHeight = 82.0f;
-// Until the seat rebuild sizes it: one row of seats.
-constexpr float SeatWellWidth = 186.0f;
-constexpr float SeatWellHeight = 45.0f;
 
 constexpr FArtPlace CompassPlace{399, 14, 402, 11, 37, 16};
 constexpr FArtPlace RadioTunerPlace{17, 28, 17, 24, 76, 7};
@@ -162,6 +159,7 @@ void SVertigyroDashboard::Construct(const FArguments& InArgs)
     }
     SetContent(SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Bottom)[BuildSeatWell()] +
                SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Bottom)[Dash]);
+    RebuildPassengerSeats();
 }
 
 void SVertigyroDashboard::AddArtSlot(SConstraintCanvas& Canvas, float Left, float Top, float Width, float Height,
@@ -172,13 +170,6 @@ void SVertigyroDashboard::AddArtSlot(SConstraintCanvas& Canvas, float Left, floa
         .Anchors(FAnchors(0.0, 0.0))
         .Alignment(FVector2D(0.0, 0.0))
         .AutoSize(false)[Widget];
-}
-
-std::shared_ptr<SWidget> SVertigyroDashboard::BuildSeatWell()
-{
-    SeatCanvas = SNew(SConstraintCanvas);
-    SeatBox = SNew(SBox).WidthOverride(SeatWellWidth * Scale).HeightOverride(SeatWellHeight * Scale)[SeatCanvas];
-    return SeatBox;
 }
 
 // Section: the upper strip

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 class AVertigyroHelicopterPawn;
 class AVertigyroMissionSystemActor;
@@ -35,6 +36,12 @@ public:
     // The panel's height in pixels at Scale (at least 0.5), the same scale the pawn builds it with.
     static float GetScaledSize(float Scale);
 
+    // Lays the seat well out again for the pawn's seats and passengers; the pawn calls it whenever
+    // its slots, their portraits or its type change. Without the pawn the well stays as it was.
+    void RebuildPassengerSeats();
+    int32 GetLastSeatCount() const { return LastSeatCount; }
+    int32 GetLastPassengerCount() const { return LastPassengerCount; }
+
     // The first live mission system of the pawn's world; null when the pawn or its world is gone.
     AVertigyroMissionSystemActor* FindMissionSystemActor() const;
 
@@ -53,6 +60,7 @@ private:
     void PlaceNeedles(SConstraintCanvas& Canvas);
     std::shared_ptr<SWidget> BuildCompassWindow();
     std::shared_ptr<SWidget> BuildSeatWell();
+    const FSlateBrush* FindPortraitBrush(int32 Column, int32 Row);
     // Adds a slot at an art rectangle (left, top, width, height), times Scale.
     void AddArtSlot(SConstraintCanvas& Canvas, float Left, float Top, float Width, float Height,
                     const std::shared_ptr<SWidget>& Widget) const;
@@ -76,9 +84,17 @@ private:
     float TextScale = 1.0f;
     bool bHasUpscaledDash = false;
     bool bHasUpscaledAltimeter = false;
-    // The seat well, sized for one row of seats until the seats fill it.
+    // The seat well, sized for one row of seats until the first rebuild.
     std::shared_ptr<SConstraintCanvas> SeatCanvas;
     std::shared_ptr<SBox> SeatBox;
+    // A private copy of the upscaled seat frame, sized and cropped to the rows shown.
+    std::shared_ptr<FSlateBrush> SeatFrameBrush;
+    int32 LastSeatCount = 0;
+    int32 LastPassengerCount = 0;
+    // The portrait cells (column + 12 x row) asked of the art for its install root, so a rebuild
+    // builds no art keys; null is not asked yet.
+    std::array<const FSlateBrush*, 36> PortraitCellBrushes{};
+    std::string PortraitCellRoot;
     // The three frames of a points-bar cell: filled, the edge of the fill, empty.
     std::array<const FSlateBrush*, 3> PointsCellBrushes{};
     // The first live one found, while it lives: it stays the first.

@@ -18,6 +18,7 @@
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
+#include "UI/Gamepad/SVertigyroControllerHelp.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
 #include "World/GameFramework/Controller.h"
@@ -154,6 +155,14 @@ void AVertigyroHelicopterPawn::BuildDashboard()
     Viewport->AddViewportWidgetContent(DashboardRoot, DashboardLayer);
 }
 
+void AVertigyroHelicopterPawn::RebuildPassengerSeats()
+{
+    if (Dashboard)
+    {
+        Dashboard->RebuildPassengerSeats();
+    }
+}
+
 void AVertigyroHelicopterPawn::BuildMapPanel()
 {
     UGameViewportClient* const Viewport = GetHudViewport();
@@ -165,9 +174,11 @@ void AVertigyroHelicopterPawn::BuildMapPanel()
                    .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(this))
                    .Art(TWeakObjectPtr<UVertigyroHangarArt>(FlapArt))
                    .Scale(GetHudWidgetScale());
-    // The controller help stands in a slot above the map once it comes.
-    MapRoot = MakeAnchoredRoot(HAlign_Left, VAlign_Bottom, FMargin(0.0f),
-                               SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[MapPanel]);
+    ControllerHelp = MakeControllerHelpWidget(TWeakObjectPtr<APawn>(this), GetHudScale());
+    MapRoot =
+        MakeAnchoredRoot(HAlign_Left, VAlign_Bottom, FMargin(0.0f),
+                         SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[ControllerHelp] +
+                             SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[MapPanel]);
     Viewport->AddViewportWidgetContent(MapRoot, MapPanelLayer);
 }
 
