@@ -94,6 +94,9 @@ public:
     void ClearChildren() { Children.Clear(this); }
     int32 GetNumChildren() const override { return Children.Num(); }
     std::shared_ptr<SWidget> GetChildAt(int32 Index) const override { return Children[Index].Widget; }
+    // Each child above the one before it, so a child's own layers stay neighbours and the batcher
+    // can join them, rather than interleaving with the next child's.
+    void SetPaintEachChildAbove(bool bInPaintEachAbove) { bPaintEachAbove = bInPaintEachAbove; }
 
 protected:
     explicit TSlotPanel(bool bInPaintEachAbove = false) : bPaintEachAbove(bInPaintEachAbove) {}

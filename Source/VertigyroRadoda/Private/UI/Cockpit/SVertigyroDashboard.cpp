@@ -157,8 +157,12 @@ void SVertigyroDashboard::Construct(const FArguments& InArgs)
                                    Scale)[SNew(SOverlay) + SOverlay::Slot()[SNew(SImage).Image(UpscaledDash)] +
                                           SOverlay::Slot()[Stack]];
     }
-    SetContent(SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Bottom)[BuildSeatWell()] +
-               SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Bottom)[Dash]);
+    const std::shared_ptr<SHorizontalBox> Row =
+        SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Bottom)[BuildSeatWell()] +
+        SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Bottom)[Dash];
+    // The seats' layers stay below the dashboard's instead of interleaving with them.
+    Row->SetPaintEachChildAbove(true);
+    SetContent(Row);
     RebuildPassengerSeats();
 }
 

@@ -16,7 +16,6 @@
 #include "Slate/Widgets/Layout/SBoxPanel.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "UI/Art/VertigyroHangarArt.h"
-#include "UI/Cockpit/Flaps/SVertigyroFlapStack.h"
 #include "UI/Cockpit/Flaps/SVertigyroToolGlow.h"
 #include "UI/Cockpit/VertigyroTriStateStrip.h"
 
@@ -84,7 +83,8 @@ void SVertigyroToolFlaps::Construct(const FArguments& InArgs)
     SelectedService = Owner ? std::clamp(Owner->SelectedDispatchUnit, 0, LastDispatchUnit) : 0;
     LoadFlapLayout();
 
-    const std::shared_ptr<SVertigyroFlapStack> Stack = SNew(SVertigyroFlapStack);
+    const std::shared_ptr<SVerticalBox> Stack = SNew(SVerticalBox);
+    Stack->SetPaintEachChildAbove(true);
     for (const FVertigyroToolFlapGroup& Group : GetToolFlapGroups())
     {
         Flaps.push_back(BuildToolFlap(Group));
