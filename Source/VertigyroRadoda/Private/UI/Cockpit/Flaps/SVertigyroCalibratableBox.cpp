@@ -114,17 +114,16 @@ int32 SVertigyroCalibratableBox::OnPaint(const FPaintArgs& Args, const FGeometry
                                FCoreStyle::Get().GetBrush("WhiteBrush"), ESlateDrawEffect::None,
                                bSelected ? SelectedFill : Fill);
     const FLinearColor LineColor = bDragging ? DraggingLine : (bSelected ? SelectedLine : Line);
-    FSlateDrawElement::MakeLines(OutDrawElements, ++Layer, AllottedGeometry.ToPaintGeometry(),
-                                 {FVector2D(0.0, 0.0), FVector2D(Size.X, 0.0), Size, FVector2D(0.0, Size.Y),
-                                  FVector2D(0.0, 0.0)},
-                                 ESlateDrawEffect::None, LineColor, true, bSelected ? SelectedOutline : Outline);
+    FSlateDrawElement::MakeLines(
+        OutDrawElements, ++Layer, AllottedGeometry.ToPaintGeometry(),
+        {FVector2D(0.0, 0.0), FVector2D(Size.X, 0.0), Size, FVector2D(0.0, Size.Y), FVector2D(0.0, 0.0)},
+        ESlateDrawEffect::None, LineColor, true, bSelected ? SelectedOutline : Outline);
     if (bSelected)
     {
         const FVector2D Offset = Owner->GetElementOffset(Name);
         const FVector2D Scale = Owner->GetElementScale(Name);
         FSlateDrawElement::MakeText(
-            OutDrawElements, ++Layer,
-            AllottedGeometry.ToPaintGeometry(FVector2D(TextInset, TextInset), Size),
+            OutDrawElements, ++Layer, AllottedGeometry.ToPaintGeometry(FVector2D(TextInset, TextInset), Size),
             Printf("%s\nPos:(%.1f, %.1f) Scale:(%.2f, %.2f)", Name.c_str(), Offset.X, Offset.Y, Scale.X, Scale.Y),
             FCoreStyle::GetDefaultFontStyle("Bold", TextSize), ESlateDrawEffect::None, TextColor);
     }

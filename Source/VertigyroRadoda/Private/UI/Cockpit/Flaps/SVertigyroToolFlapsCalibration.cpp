@@ -78,7 +78,8 @@ void SVertigyroToolFlaps::LoadFlapLayout()
     const std::string SavedPath = GetSavedLayoutPath();
     const std::string ContentPath = GetContentLayoutPath();
     // A saved copy that fails hides the content copy: the pilot's file is the one to mend.
-    const std::string& Path = FPaths::FileExists(SavedPath) || !FPaths::FileExists(ContentPath) ? SavedPath : ContentPath;
+    const std::string& Path =
+        FPaths::FileExists(SavedPath) || !FPaths::FileExists(ContentPath) ? SavedPath : ContentPath;
     if (!FPaths::FileExists(Path))
     {
         return;
@@ -132,7 +133,8 @@ void SVertigyroToolFlaps::PlaceElement(const std::string& Name)
     const FVector2D Scale = GetElementScale(Name);
     const double L = LayoutScale;
     Slot->Offset(FMargin(static_cast<float>((Rect->X + Offset.X) * L), static_cast<float>((Rect->Y + Offset.Y) * L),
-                         static_cast<float>(Rect->Width * Scale.X * L), static_cast<float>(Rect->Height * Scale.Y * L)));
+                         static_cast<float>(Rect->Width * Scale.X * L),
+                         static_cast<float>(Rect->Height * Scale.Y * L)));
 }
 
 void SVertigyroToolFlaps::SetElementOffset(const std::string& Name, FVector2D Offset)
@@ -175,9 +177,10 @@ void SVertigyroToolFlaps::SelectElement(int32 Direction)
         return;
     }
     int32 Next = 0;
-    const auto Found = std::find_if(ElementRects.begin(), ElementRects.end(),
-                                    [this](const FVertigyroFlapElement& Element)
-                                    { return !SelectedElement.empty() && EqualsIgnoreCase(Element.Name, SelectedElement); });
+    const auto Found =
+        std::find_if(ElementRects.begin(), ElementRects.end(),
+                     [this](const FVertigyroFlapElement& Element)
+                     { return !SelectedElement.empty() && EqualsIgnoreCase(Element.Name, SelectedElement); });
     if (Found != ElementRects.end())
     {
         const int32 Index = static_cast<int32>(Found - ElementRects.begin());

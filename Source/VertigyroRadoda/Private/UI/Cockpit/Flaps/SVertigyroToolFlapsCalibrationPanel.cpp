@@ -35,7 +35,9 @@ std::string GetStepCaption(float Step)
 
 std::shared_ptr<STextBlock> MakeBoundLabel(std::function<std::string()> Text)
 {
-    return SNew(STextBlock).Font(GetBodyFont()).Text_Lambda([Text = std::move(Text)] { return FText::FromString(Text()); });
+    return SNew(STextBlock)
+        .Font(GetBodyFont())
+        .Text_Lambda([Text = std::move(Text)] { return FText::FromString(Text()); });
 }
 } // namespace
 
@@ -60,8 +62,8 @@ std::shared_ptr<SWidget> SVertigyroToolFlaps::MakePanelStepRow(std::function<std
     Row->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 6.0f, 0.0f))[MakeBoundLabel(Label)];
     for (const float Step : Steps)
     {
-        Row->AddSlot().AutoWidth().Padding(FMargin(2.0f, 0.0f))[MakePanelButton(GetStepCaption(Step).c_str(),
-                                                                                [OnStep, Step] { OnStep(Step); })];
+        Row->AddSlot().AutoWidth().Padding(
+            FMargin(2.0f, 0.0f))[MakePanelButton(GetStepCaption(Step).c_str(), [OnStep, Step] { OnStep(Step); })];
     }
     return Row;
 }
@@ -136,29 +138,35 @@ std::shared_ptr<SWidget> SVertigyroToolFlaps::BuildCalibrationPanel()
     };
 
     const std::shared_ptr<SHorizontalBox> ElementRow = SNew(SHorizontalBox);
-    ElementRow->AddSlot().AutoWidth().Padding(FMargin(0.0f, 0.0f, 4.0f, 0.0f))
-        [MakePanelButton("< Prev", Call([](SVertigyroToolFlaps& Flaps) { Flaps.SelectElement(-1); }))];
-    ElementRow->AddSlot().FillWidth(1.0f).VAlign(VAlign_Center)
-        [SNew(STextBlock)
-             .Font(GetBodyFont())
-             .ColorAndOpacity(FSlateColor(ElementColor))
-             .Text_Lambda([Read = Text([](const SVertigyroToolFlaps& Flaps) { return Flaps.GetPanelElementName(); })]
-                          { return FText::FromString(Read()); })];
-    ElementRow->AddSlot().AutoWidth().Padding(FMargin(4.0f, 0.0f, 0.0f, 0.0f))
-        [MakePanelButton("Next >", Call([](SVertigyroToolFlaps& Flaps) { Flaps.SelectElement(1); }))];
+    ElementRow->AddSlot().AutoWidth().Padding(
+        FMargin(0.0f, 0.0f, 4.0f,
+                0.0f))[MakePanelButton("< Prev", Call([](SVertigyroToolFlaps& Flaps) { Flaps.SelectElement(-1); }))];
+    ElementRow->AddSlot().FillWidth(1.0f).VAlign(
+        VAlign_Center)[SNew(STextBlock)
+                           .Font(GetBodyFont())
+                           .ColorAndOpacity(FSlateColor(ElementColor))
+                           .Text_Lambda([Read = Text([](const SVertigyroToolFlaps& Flaps)
+                                                     { return Flaps.GetPanelElementName(); })]
+                                        { return FText::FromString(Read()); })];
+    ElementRow->AddSlot().AutoWidth().Padding(
+        FMargin(4.0f, 0.0f, 0.0f,
+                0.0f))[MakePanelButton("Next >", Call([](SVertigyroToolFlaps& Flaps) { Flaps.SelectElement(1); }))];
 
     const std::shared_ptr<SHorizontalBox> FlapScaleRow = SNew(SHorizontalBox);
-    FlapScaleRow->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 6.0f, 0.0f))
-        [MakeBoundLabel(Text([](const SVertigyroToolFlaps& Flaps)
-                             { return Printf("Flap Scale: %.2f", static_cast<double>(Flaps.GetFlapScale())); }))];
+    FlapScaleRow->AddSlot()
+        .AutoWidth()
+        .VAlign(VAlign_Center)
+        .Padding(FMargin(0.0f, 0.0f, 6.0f, 0.0f))[MakeBoundLabel(
+            Text([](const SVertigyroToolFlaps& Flaps)
+                 { return Printf("Flap Scale: %.2f", static_cast<double>(Flaps.GetFlapScale())); }))];
     FlapScaleRow->AddSlot().AutoWidth()[MakePanelButton("-0.1", ChangeFlapScale(-FlapScaleStep))];
     FlapScaleRow->AddSlot().AutoWidth()[MakePanelButton("+0.1", ChangeFlapScale(FlapScaleStep))];
 
     const std::shared_ptr<SHorizontalBox> ActionRow = SNew(SHorizontalBox);
-    ActionRow->AddSlot().AutoWidth()
-        [MakePanelButton("Reset Element", Call([](SVertigyroToolFlaps& Flaps) { Flaps.ResetSelectedElement(); }))];
-    ActionRow->AddSlot().AutoWidth()
-        [MakePanelButton("Save JSON", Call([](SVertigyroToolFlaps& Flaps) { Flaps.SaveFlapLayout(); }))];
+    ActionRow->AddSlot().AutoWidth()[MakePanelButton(
+        "Reset Element", Call([](SVertigyroToolFlaps& Flaps) { Flaps.ResetSelectedElement(); }))];
+    ActionRow->AddSlot()
+        .AutoWidth()[MakePanelButton("Save JSON", Call([](SVertigyroToolFlaps& Flaps) { Flaps.SaveFlapLayout(); }))];
     ActionRow->AddSlot().AutoWidth()[MakePanelButton(
         "Exit (Ctrl+Alt+M)", Call([](SVertigyroToolFlaps& Flaps) { Flaps.ToggleFlapCalibration(); }))];
 

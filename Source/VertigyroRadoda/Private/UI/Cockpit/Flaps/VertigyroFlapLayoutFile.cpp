@@ -29,13 +29,15 @@ std::optional<double> FindFiniteNumber(const FJson& Object, const char* Key)
 
 FVector2D ReadPair(const FJson& Object, const char* KeyX, const char* KeyY, double Default)
 {
-    return FVector2D(FindFiniteNumber(Object, KeyX).value_or(Default), FindFiniteNumber(Object, KeyY).value_or(Default));
+    return FVector2D(FindFiniteNumber(Object, KeyX).value_or(Default),
+                     FindFiniteNumber(Object, KeyY).value_or(Default));
 }
 } // namespace
 
 FVector2D FVertigyroFlapLayout::ClampOffset(FVector2D Offset)
 {
-    return FVector2D(std::clamp(Offset.X, -MaxAbsOffset, MaxAbsOffset), std::clamp(Offset.Y, -MaxAbsOffset, MaxAbsOffset));
+    return FVector2D(std::clamp(Offset.X, -MaxAbsOffset, MaxAbsOffset),
+                     std::clamp(Offset.Y, -MaxAbsOffset, MaxAbsOffset));
 }
 
 FVector2D FVertigyroFlapLayout::ClampScale(FVector2D Scale)
