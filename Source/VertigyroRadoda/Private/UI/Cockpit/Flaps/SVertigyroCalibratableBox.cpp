@@ -44,6 +44,8 @@ FReply SVertigyroCalibratableBox::OnPreviewMouseButtonDown(const FGeometry&, con
         return FReply::Unhandled();
     }
     Owner->SetSelectedElement(Name);
+    // The file's atomic write flushes to disk: during the drag it is written once a frame.
+    Owner->SetSavesDeferred(true);
     bDragging = true;
     DragStartScreenPos = MouseEvent.GetScreenSpacePosition();
     DragStartOffset = Owner->GetElementOffset(Name);
@@ -69,6 +71,7 @@ FReply SVertigyroCalibratableBox::OnMouseButtonUp(const FGeometry&, const FPoint
         return FReply::Unhandled();
     }
     bDragging = false;
+    Owner->SetSavesDeferred(false);
     Owner->SaveFlapLayout();
     return FReply::Handled().ReleaseMouseCapture();
 }

@@ -93,7 +93,10 @@ public:
     // Fills the store before anything is built: the saved copy when it exists, else the content
     // copy. A refused file leaves the store empty, with one warning.
     void LoadFlapLayout();
-    void SaveFlapLayout() const;
+    // While saves are deferred (a drag), a save waits for the next tick: one write a frame.
+    void SaveFlapLayout();
+    void SetSavesDeferred(bool bDeferred);
+    void Tick(const FGeometry& AllottedGeometry, double InCurrentTime, float InDeltaTime) override;
     // Each stores, re-places the element's slot and saves.
     void SetElementOffset(const std::string& Name, FVector2D Offset);
     void SetElementScale(const std::string& Name, FVector2D Scale);
@@ -168,6 +171,7 @@ private:
     std::weak_ptr<SVertigyroToolFlaps> GetWeakSelf();
     // While Slate runs: Ctrl+Alt+M toggles calibration, before any widget sees the key.
     void RegisterCalibrationHotkey();
+    void WriteFlapLayoutFile() const;
     std::shared_ptr<SWidget> BuildToolFlap(const FVertigyroToolFlapGroup& Group);
     void AddToolButton(SConstraintCanvas& Canvas, const FVertigyroFlapButton& Button);
     void AddCanisterLamps(SConstraintCanvas& Canvas);
@@ -200,6 +204,8 @@ private:
     int32 SelectedService = 0;
     bool bCalibrationMode = false;
     std::string SelectedElement;
+    bool bSavesDeferred = false;
+    bool bSavePending = false;
     FElementVectors ElementOffsets;
     FElementVectors ElementScales;
     std::map<std::string, FConstraintCanvasSlot*, FCaseFoldLess> ElementSlots;

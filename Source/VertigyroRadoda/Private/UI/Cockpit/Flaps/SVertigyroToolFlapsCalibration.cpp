@@ -106,7 +106,37 @@ void SVertigyroToolFlaps::LoadFlapLayout()
     ElementScales = std::move(Layout.Scales);
 }
 
-void SVertigyroToolFlaps::SaveFlapLayout() const
+void SVertigyroToolFlaps::SaveFlapLayout()
+{
+    if (bSavesDeferred)
+    {
+        bSavePending = true;
+        return;
+    }
+    WriteFlapLayoutFile();
+}
+
+void SVertigyroToolFlaps::SetSavesDeferred(bool bDeferred)
+{
+    bSavesDeferred = bDeferred;
+    if (!bDeferred && bSavePending)
+    {
+        bSavePending = false;
+        WriteFlapLayoutFile();
+    }
+}
+
+void SVertigyroToolFlaps::Tick(const FGeometry& AllottedGeometry, double InCurrentTime, float InDeltaTime)
+{
+    SCompoundWidget::Tick(AllottedGeometry, InCurrentTime, InDeltaTime);
+    if (bSavePending)
+    {
+        bSavePending = false;
+        WriteFlapLayoutFile();
+    }
+}
+
+void SVertigyroToolFlaps::WriteFlapLayoutFile() const
 {
     const std::string Text = WriteFlapLayout(FlapScale, ElementOffsets, ElementScales, &GetDefaultElementScale);
     if (Text.empty())
