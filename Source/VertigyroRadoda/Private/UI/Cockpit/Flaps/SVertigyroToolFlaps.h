@@ -95,6 +95,7 @@ public:
     void LoadFlapLayout();
     // While saves are deferred (a drag), a save waits for the next tick: one write a frame.
     void SaveFlapLayout();
+    // Ending the deferral drops a pending save: the caller saves at once.
     void SetSavesDeferred(bool bDeferred);
     void Tick(const FGeometry& AllottedGeometry, double InCurrentTime, float InDeltaTime) override;
     // Each stores, re-places the element's slot and saves.

@@ -108,22 +108,17 @@ void SVertigyroToolFlaps::LoadFlapLayout()
 
 void SVertigyroToolFlaps::SaveFlapLayout()
 {
-    if (bSavesDeferred)
+    bSavePending = bSavesDeferred;
+    if (!bSavesDeferred)
     {
-        bSavePending = true;
-        return;
+        WriteFlapLayoutFile();
     }
-    WriteFlapLayoutFile();
 }
 
 void SVertigyroToolFlaps::SetSavesDeferred(bool bDeferred)
 {
     bSavesDeferred = bDeferred;
-    if (!bDeferred && bSavePending)
-    {
-        bSavePending = false;
-        WriteFlapLayoutFile();
-    }
+    bSavePending = bSavePending && bDeferred;
 }
 
 void SVertigyroToolFlaps::Tick(const FGeometry& AllottedGeometry, double InCurrentTime, float InDeltaTime)
