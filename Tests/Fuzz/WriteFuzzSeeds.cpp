@@ -160,6 +160,38 @@ bool WriteFigureAdjustmentsSeeds(const std::string& Folder)
            WriteSeed(Folder, "FuzzFigureAdjustments", "invalid.json", ToBytes(Invalid));
 }
 
+// A full layout, the edge cases of its members and one of each refusal.
+bool WriteFlapLayoutSeeds(const std::string& Folder)
+{
+    std::string ManyMembers = "{";
+    for (int32 Index = 0; Index <= 512; ++Index)
+    {
+        ManyMembers += (Index ? ",\"E" : "\"E") + std::to_string(Index) + "\":{}";
+    }
+    ManyMembers += "}";
+    const std::pair<const char*, std::string> Seeds[] = {
+        {"empty.json", ""},
+        {"layout.json",
+         R"({"GlobalScale": 1.768292, "Button_Megaphone": {"x": 0, "y": -0.5655175, "scaleX": 1, )"
+         R"("scaleY": 1}, "CanisterLamp_7": {"x": 0.19999999, "y": -0.2, "scaleX": 1.1, "scaleY": 1.1}})"},
+        {"edges.json", R"({"GlobalScale": 0.3, "globalscale": {"x": 1}, "Button_Megaphone": {"x": 2}, "Odd": 5, )"
+                       R"("Far": {"x": 1e9, "scaleX": 0.001, "scaleY": "x"}, "button_megaphone": {"y": 1}})"},
+        {"cut.json", R"({"Button_Megaphone": {"x": )"},
+        {"array.json", "[1, 2]"},
+        {"badutf8.json", "{\"Button_\xC3\x28\": {}}"},
+        {"many.json", ManyMembers},
+        {"longname.json", "{\"" + std::string(129, 'N') + "\": {}}"},
+    };
+    for (const auto& [Name, Text] : Seeds)
+    {
+        if (!WriteSeed(Folder, "FuzzFlapLayout", Name, ToBytes(Text)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The shipped bindings whole and cut off in the middle of a value.
 bool WriteDefaultInputMappingsSeeds(const std::string& Folder)
 {
@@ -279,6 +311,6 @@ int main(int ArgumentCount, char** Arguments)
         WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) && WriteSlatePngSeeds(Folder) &&
         WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder) &&
         WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder) &&
-        WriteReplayClipSeeds(Folder);
+        WriteReplayClipSeeds(Folder) && WriteFlapLayoutSeeds(Folder);
     return bWritten ? 0 : 1;
 }

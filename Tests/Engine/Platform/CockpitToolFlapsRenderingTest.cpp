@@ -39,8 +39,10 @@ protected:
         Pawn->BucketWaterPounds = 774;
         Pawn->SelectedTool = EVertigyroHelicopterTool::TearGas;
     }
-    // With bStrip a dispatch-wide fallback strip stands at the top left.
-    FRenderedImage DrawFlaps(const std::string& Name, bool bStrip)
+    // With bStrip a dispatch-wide fallback strip stands at the top left; with bCalibrating the
+    // flaps are in calibration mode with the megaphone button selected and the panel shows at the
+    // top centre.
+    FRenderedImage DrawFlaps(const std::string& Name, bool bStrip, bool bCalibrating = false)
     {
         const auto Flaps = SNew(SVertigyroToolFlaps)
                                .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(Pawn))
@@ -58,6 +60,15 @@ protected:
                 .HAlign(HAlign_Left)
                 .VAlign(VAlign_Top)
                 .Padding(FMargin(16.0f, 12.0f, 0.0f, 0.0f))[Flaps->MakeFlapBox(232.0f, Canvas)];
+        }
+        if (bCalibrating)
+        {
+            Flaps->ToggleFlapCalibration();
+            Flaps->SetSelectedElement("Button_Megaphone");
+            Overlay->AddSlot()
+                .HAlign(HAlign_Center)
+                .VAlign(VAlign_Top)
+                .Padding(FMargin(0.0f, 12.0f, 0.0f, 0.0f))[Flaps->BuildCalibrationPanel()];
         }
         return Draw(Overlay, Name);
     }
@@ -91,4 +102,17 @@ TEST_F(CockpitToolFlapsRenderingTest, AMissingFlapBitmapLeavesItsPlaceAndTheStri
     ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
     std::string Message;
     EXPECT_TRUE(MatchesGoldenImage(Image, "CockpitToolFlapsWithoutFlap1", Message)) << Message;
+}
+
+TEST_F(CockpitToolFlapsRenderingTest, CalibrationOutlinesEveryElementAndShowsThePanel)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    const FRenderedImage Image = DrawFlaps("CockpitFlapCalibration", false, true);
+    SCOPED_TRACE("drawn image: " + Artifact);
+    ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
+    std::string Message;
+    EXPECT_TRUE(MatchesGoldenImage(Image, "CockpitFlapCalibration", Message)) << Message;
 }

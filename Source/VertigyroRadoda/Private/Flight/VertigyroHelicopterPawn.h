@@ -378,6 +378,8 @@ class AVertigyroHelicopterPawn : public APawn,
     void RemoveDebugPanel();
     // The tool flaps and their calibration panel.
     void RemoveStatusWidgets();
+    // Through the flaps, when they are calibrating.
+    void EndFlapCalibration();
     void RemoveCrosshairWidget();
     // The gamepad overlay and the megaphone carousel.
     void RemoveControllerOverlay();
@@ -655,7 +657,6 @@ class AVertigyroHelicopterPawn : public APawn,
     int32 CameraPanHoldCount = 0;
     bool bCameraPanHeld = false;
     bool bShowHelicopterDebugPanel = false;
-    bool bToolFlapCalibrationActive = false;
 
     // The pad's part of the frame: collective flags, and zoom and pan in modifier mode.
     void TickGamepadControls(float DeltaSeconds);

@@ -91,12 +91,11 @@ TEST_F(VertigyroHelicopterControlsTest, FixedKeysSetAimDispatchAndChords)
     Press(EKeys::LeftControl);
     Press(EKeys::LeftAlt);
     Tap(EKeys::M);
-    Tap(EKeys::D);
-    EXPECT_TRUE(Pawn->bShowHelicopterDebugPanel);
-    EXPECT_TRUE(Pawn->bToolFlapCalibrationActive);
+    EXPECT_TRUE(Pawn->bShowHelicopterDebugPanel) << "Ctrl+Alt+M without flaps shows the debug panel";
+    Tap(EKeys::M);
+    EXPECT_TRUE(Pawn->bShowHelicopterDebugPanel) << "and a second press leaves it shown";
     Tap(EKeys::D);
     EXPECT_FALSE(Pawn->bShowHelicopterDebugPanel);
-    EXPECT_FALSE(Pawn->bToolFlapCalibrationActive) << "closing the debug panel ends flap calibration";
     Release(EKeys::LeftControl);
     Release(EKeys::LeftAlt);
 

@@ -605,3 +605,52 @@ TEST_F(VertigyroHelicopterHudTest, TheDebugPanelFollowsTheToolInUseAndItsNotice)
     EXPECT_NEAR(Pawn->DebugWaterBar->GetPercent().value_or(-1.0f), 0.25f, 1e-3f);
     EXPECT_EQ(Pawn->DebugWaterText->GetText().ToString().rfind("WATER CAPACITY  ", 0), 0u);
 }
+
+TEST_F(VertigyroHelicopterHudTest, FlapCalibrationTakesTheMouseAndEndsWithTheDebugPanel)
+{
+    FHangarArtFolders Folders;
+    WriteToolFlapBitmaps(Folders);
+    Pawn->OriginalGameRoot = Folders.InstallRoot();
+    Board();
+    ASSERT_NE(Pawn->ToolFlaps, nullptr);
+    const FOverlaySlot* const Layer = FindViewportSlot(Pawn->FlapCalibrationRoot);
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_EQ(Layer->ZOrder, 27);
+    const auto Root = std::static_pointer_cast<SOverlay>(Pawn->FlapCalibrationRoot);
+    EXPECT_EQ(Root->GetChildAt(0)->GetVisibility(), EVisibility::Collapsed);
+
+    Pawn->ToolFlaps->ToggleFlapCalibration();
+    EXPECT_TRUE(Player->bShowMouseCursor);
+    EXPECT_EQ(Player->GetInputMode().Kind, EInputModeKind::GameAndUI);
+    EXPECT_EQ(Player->GetInputMode().MouseLockMode, EMouseLockMode::DoNotLock);
+    EXPECT_FALSE(Player->GetInputMode().bHideCursorDuringCapture);
+    EXPECT_EQ(Root->GetChildAt(0)->GetVisibility(), EVisibility::Visible);
+
+    // The console command only shows the debug panel.
+    Pawn->VyrToggleFlapCalibration();
+    Pawn->VyrToggleFlapCalibration();
+    EXPECT_TRUE(Pawn->bShowHelicopterDebugPanel);
+    EXPECT_NE(Pawn->DebugPanelRoot, nullptr);
+    EXPECT_TRUE(Pawn->ToolFlaps->IsCalibrationMode());
+
+    Pawn->ToggleHelicopterDebugPanel();
+    EXPECT_FALSE(Pawn->bShowHelicopterDebugPanel);
+    ASSERT_NE(Pawn->ToolFlaps, nullptr) << "the install has its bitmap folder";
+    EXPECT_FALSE(Pawn->ToolFlaps->IsCalibrationMode());
+}
+
+TEST_F(VertigyroHelicopterHudTest, LeavingFlapCalibrationWithoutTheBitmapFolderTakesTheFlapsOff)
+{
+    FHangarArtFolders Folders;
+    WriteToolFlapBitmaps(Folders);
+    Pawn->OriginalGameRoot = Folders.InstallRoot();
+    Board();
+    ASSERT_NE(Pawn->ToolFlaps, nullptr);
+    const std::shared_ptr<SVertigyroToolFlaps> Flaps = Pawn->ToolFlaps;
+    Flaps->ToggleFlapCalibration();
+    Pawn->FlapArt->SetOriginalGameRoot(Folders.InstallFile("Gone"));
+    Flaps->ToggleFlapCalibration();
+    EXPECT_EQ(Pawn->ToolFlaps, nullptr);
+    EXPECT_EQ(Pawn->ToolFlapsRoot, nullptr);
+    EXPECT_EQ(Pawn->FlapCalibrationRoot, nullptr);
+}

@@ -285,7 +285,7 @@ void AVertigyroHelicopterPawn::ToggleHelicopterDebugPanel()
         BuildDebugPanel();
         return;
     }
-    bToolFlapCalibrationActive = false;
+    EndFlapCalibration();
     if (!FlapArtHasBitmaps())
     {
         RemoveStatusWidgets();
@@ -296,7 +296,12 @@ void AVertigyroHelicopterPawn::ToggleHelicopterDebugPanel()
 
 void AVertigyroHelicopterPawn::VyrToggleFlapCalibration()
 {
-    bToolFlapCalibrationActive = !bToolFlapCalibrationActive;
+    // Calibration itself is the flaps' own Ctrl+Alt+M, which takes the chord first while they live.
+    if (!bShowHelicopterDebugPanel)
+    {
+        bShowHelicopterDebugPanel = true;
+        BuildDebugPanel();
+    }
 }
 
 void AVertigyroHelicopterPawn::TryExitHelicopter()

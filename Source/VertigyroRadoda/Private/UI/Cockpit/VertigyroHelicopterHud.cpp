@@ -38,6 +38,7 @@ constexpr int32 ToolFlapsLayer = 24;
 constexpr int32 DashboardLayer = 25;
 constexpr int32 MapPanelLayer = 25;
 constexpr int32 TakeoffPromptLayer = 26;
+constexpr int32 FlapCalibrationLayer = 27;
 constexpr int32 MegaphoneCarouselLayer = 28;
 
 // The prompt stands this far above the dashboard's top.
@@ -205,6 +206,9 @@ void AVertigyroHelicopterPawn::BuildToolFlaps()
     ToolFlapsRoot =
         MakeAnchoredRoot(HAlign_Right, VAlign_Top, FMargin(0.0f, ToolFlapsGapBelowTop, 0.0f, 0.0f), ToolFlaps);
     Viewport->AddViewportWidgetContent(ToolFlapsRoot, ToolFlapsLayer);
+    FlapCalibrationRoot = MakeAnchoredRoot(HAlign_Center, VAlign_Top, FMargin(0.0f, ToolFlapsGapBelowTop, 0.0f, 0.0f),
+                                           ToolFlaps->BuildCalibrationPanel());
+    Viewport->AddViewportWidgetContent(FlapCalibrationRoot, FlapCalibrationLayer);
 }
 
 void AVertigyroHelicopterPawn::BuildControllerOverlay()
@@ -340,6 +344,15 @@ void AVertigyroHelicopterPawn::RemoveStatusWidgets()
     RemoveFromViewport(ToolFlapsRoot);
     RemoveFromViewport(FlapCalibrationRoot);
     ToolFlaps.reset();
+}
+
+void AVertigyroHelicopterPawn::EndFlapCalibration()
+{
+    // Leaving may take the flaps off the pawn; the copy keeps them alive through the call.
+    if (const std::shared_ptr<SVertigyroToolFlaps> Flaps = ToolFlaps; Flaps && Flaps->IsCalibrationMode())
+    {
+        Flaps->ToggleFlapCalibration();
+    }
 }
 
 void AVertigyroHelicopterPawn::RemoveCrosshairWidget()

@@ -1,12 +1,15 @@
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 
+#include "Core/Logging/LogCapture.h"
 #include "Engine/Slate/SlateApplicationFixture.h"
 #include "Engine/Slate/SlateTestHelpers.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/CockpitArtWriter.h"
 #include "Fixtures/HangarArtFolders.h"
 #include "Fixtures/RootObjectScope.h"
+#include "Fixtures/ScopedEnvironmentVariable.h"
 #include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/TemporaryFolder.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Slate/Styling/SlateTypes.h"
 #include "Slate/Widgets/Images/SImage.h"
@@ -23,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -159,6 +165,9 @@ protected:
         return Count;
     }
 
+    // The layout file's saved copy, apart for each test.
+    FTemporaryFolder SavedFolder;
+    FScopedEnvironmentVariable SavedDir{"VERTIGYRO_SAVED_DIR", SavedFolder.Path()};
     FShippedFontsScope Fonts;
     FHangarArtFolders Folders;
     FRootObjectScope Objects;
@@ -680,4 +689,295 @@ TEST_F(SVertigyroToolFlapsTest, ArtButtonsTakeTheirPicturesAndFallBackWithout)
     EXPECT_FLOAT_EQ(Tiled.Left, 24.0f);
     EXPECT_FLOAT_EQ(Tiled.Right - Tiled.Left, (232.0f - 52.0f) * 2.0f);
     EXPECT_FLOAT_EQ(PaintedRect(Canvas->GetChildAt(2)).Left, (232.0f - 40.0f) * 2.0f);
+}
+
+namespace
+{
+std::string ReadText(const std::string& Path)
+{
+    std::ifstream File(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+}
+
+// The widgets under Root in tree order that are text blocks reading Text.
+void FindTexts(const std::shared_ptr<SWidget>& Root, const std::string& Text,
+               std::vector<std::shared_ptr<STextBlock>>& Found)
+{
+    if (const auto Block = std::dynamic_pointer_cast<STextBlock>(Root); Block && Block->GetText().ToString() == Text)
+    {
+        Found.push_back(Block);
+    }
+    for (int32 Index = 0; Index < Root->GetNumChildren(); ++Index)
+    {
+        FindTexts(Root->GetChildAt(Index), Text, Found);
+    }
+}
+
+std::vector<std::string> PanelLabels(const std::shared_ptr<SWidget>& Root)
+{
+    std::vector<std::string> Labels;
+    for (const char* Prefix : {"X: ", "Y: ", "ScaleX: ", "ScaleY: ", "Flap Scale: "})
+    {
+        std::function<void(const std::shared_ptr<SWidget>&)> Visit = [&](const std::shared_ptr<SWidget>& Widget)
+        {
+            if (const auto Block = std::dynamic_pointer_cast<STextBlock>(Widget);
+                Block && Block->GetText().ToString().rfind(Prefix, 0) == 0)
+            {
+                Labels.push_back(Block->GetText().ToString());
+            }
+            for (int32 Index = 0; Index < Widget->GetNumChildren(); ++Index)
+            {
+                Visit(Widget->GetChildAt(Index));
+            }
+        };
+        Visit(Root);
+    }
+    return Labels;
+}
+
+FVector2D CentreOf(const std::shared_ptr<SWidget>& Widget)
+{
+    const FSlateRect Rect = PaintedRect(Widget);
+    return FVector2D((Rect.Left + Rect.Right) / 2.0, (Rect.Top + Rect.Bottom) / 2.0);
+}
+
+std::shared_ptr<SWidget> BoxOf(const SVertigyroToolFlaps& Flaps, const char* Element)
+{
+    return Flaps.FindElementSlot(Element)->GetWidget();
+}
+} // namespace
+
+// The flaps' layout calibration, through the flaps and through the mouse.
+class SVertigyroToolFlapsCalibrationTest : public SVertigyroToolFlapsTest
+{
+protected:
+    std::string SavedCopy() const { return SVertigyroToolFlaps::GetSavedLayoutPath(); }
+    std::string ContentCopy() const { return Folders.SlateFile("FlapLayoutCalibration.json"); }
+    void WriteContentCopy(const std::string& Text) const
+    {
+        Folders.WriteBytes(ContentCopy(), std::vector<uint8>(Text.begin(), Text.end()));
+    }
+    void WriteSavedCopy(const std::string& Text) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(SavedCopy()).parent_path());
+        std::ofstream(SavedCopy(), std::ios::binary) << Text;
+    }
+    // The flaps and their panel side by side in the window, laid out.
+    std::pair<std::shared_ptr<SVertigyroToolFlaps>, std::shared_ptr<SWidget>> ShowWithPanel(float Scale = 2.0f)
+    {
+        const auto Flaps = Build(Scale);
+        Place(Flaps, 0, 0, 330, 640);
+        const std::shared_ptr<SWidget> Panel = Place(Flaps->BuildCalibrationPanel(), 330, 0, 310, 300);
+        Frame();
+        return {Flaps, Panel};
+    }
+    // Clicks the Nth button (from 0, in tree order) whose caption is Caption.
+    void ClickCaption(const std::shared_ptr<SWidget>& Panel, const std::string& Caption, std::size_t Nth = 0)
+    {
+        Frame();
+        std::vector<std::shared_ptr<STextBlock>> Found;
+        FindTexts(Panel, Caption, Found);
+        ASSERT_GT(Found.size(), Nth) << Caption;
+        const FVector2D At = CentreOf(Found[Nth]);
+        Click(At.X, At.Y);
+        Frame();
+    }
+};
+
+TEST_F(SVertigyroToolFlapsCalibrationTest, TheSavedCopyRulesElseTheContentCopyAndOnlyTheSavedOneIsWritten)
+{
+    // No file: the built-in defaults.
+    EXPECT_EQ(Build()->GetElementOffset("Button_Megaphone"), FVector2D(0.0, double(-0.5655175f)));
+
+    const std::string Shipped = R"({"Button_Megaphone": {"x": 2}})";
+    WriteContentCopy(Shipped);
+    const auto Flaps = Build(2.0f);
+    EXPECT_EQ(Flaps->GetElementOffset("Button_Megaphone"), FVector2D(2.0, 0.0));
+    EXPECT_EQ(Flaps->GetElementScale("Button_Megaphone"), FVector2D(1.0, 1.0));
+    EXPECT_FLOAT_EQ(Flaps->FindElementSlot("Button_Megaphone")->OffsetAttr.Get().Top, 18.0f);
+    EXPECT_FLOAT_EQ(Flaps->FindElementSlot("Button_Megaphone")->OffsetAttr.Get().Left, 158.0f);
+
+    // A wheel-only element stays out of the file until it gets an offset.
+    Flaps->SetElementScale("CanisterLamp_3", FVector2D(2.0, 2.0));
+    EXPECT_EQ(ReadText(SavedCopy()).find("CanisterLamp_3"), std::string::npos);
+    Flaps->SetElementOffset("Made_Up", FVector2D(1.0, 1.0));
+    EXPECT_EQ(ReadText(ContentCopy()), Shipped) << "a normal run never writes the shipped copy";
+
+    // The next flaps read the saved copy, unknown names and all.
+    const auto Next = Build(2.0f);
+    EXPECT_EQ(Next->GetElementOffset("button_megaphone"), FVector2D(2.0, 0.0));
+    EXPECT_EQ(Next->GetElementOffset("Made_Up"), FVector2D(1.0, 1.0));
+    EXPECT_EQ(Next->GetElementScale("CanisterLamp_3"), FVector2D(double(1.1f), double(1.1f)));
+    Next->SaveFlapLayout();
+    EXPECT_NE(ReadText(SavedCopy()).find("Made_Up"), std::string::npos) << "unknown names are written back";
+}
+
+TEST_F(SVertigyroToolFlapsCalibrationTest, ADamagedSavedCopyIsIgnoredWholeAndHidesTheContentCopy)
+{
+    WriteContentCopy(R"({"GlobalScale": 3, "Button_Megaphone": {"x": 2}})");
+    const struct
+    {
+        const char* Text;
+        const char* Reason;
+    } Cases[] = {
+        {R"({"GlobalScale": 3, "Button_Megaphone": {"x": )", "not UTF-8 JSON"},
+        {R"(["GlobalScale", 3])", "not a JSON object"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Text);
+        WriteSavedCopy(Case.Text);
+        FLogCapture Log(true);
+        const auto Flaps = Build(2.0f);
+        EXPECT_EQ(Log.CountContaining("Flap layout file '" + SavedCopy() + "' ignored: " + Case.Reason), 1);
+        EXPECT_FLOAT_EQ(Flaps->GetFlapScale(), 2.0f);
+        EXPECT_EQ(Flaps->GetElementOffset("Button_Megaphone"), FVector2D(0.0, double(-0.5655175f)));
+        EXPECT_EQ(ReadText(SavedCopy()), Case.Text) << "reading loses nothing";
+    }
+}
+
+TEST_F(SVertigyroToolFlapsCalibrationTest, SelectionNudgesResetsAndFlapScaleFollowTheirFloors)
+{
+    const auto Flaps = Build(2.0f);
+    const std::string Last = Flaps->GetElementRects().back().Name;
+    Flaps->SelectElement(-1);
+    EXPECT_EQ(Flaps->GetSelectedElement(), "Button_Raise bucket") << "from none, the first element";
+    Flaps->SelectElement(-1);
+    EXPECT_EQ(Flaps->GetSelectedElement(), Last);
+    EXPECT_EQ(Last, "CanisterLamp_9");
+    Flaps->SelectElement(1);
+    EXPECT_EQ(Flaps->GetSelectedElement(), "Button_Raise bucket");
+
+    Flaps->SetElementScale("Button_Raise bucket", FVector2D(0.15, 1.0));
+    Flaps->NudgeSelectedElement(0.0f, 0.0f, -0.1f, 0.0f);
+    EXPECT_EQ(Flaps->GetElementScale("Button_Raise bucket"), FVector2D(double(0.1f), 1.0));
+    Flaps->NudgeSelectedElement(1.0f, -1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Flaps->GetElementOffset("Button_Raise bucket"), FVector2D(double(4.3586226f) + 1.0, -1.0));
+    Flaps->ResetSelectedElement();
+    EXPECT_EQ(Flaps->GetElementOffset("Button_Raise bucket"), FVector2D(double(4.3586226f), 0.0));
+    EXPECT_NE(ReadText(SavedCopy()).find("Button_Raise bucket"), std::string::npos) << "a reset keeps the entry";
+
+    Flaps->SetFlapScale(0.2f);
+    EXPECT_FLOAT_EQ(Flaps->GetFlapScale(), 0.5f);
+    EXPECT_FLOAT_EQ(Flaps->FindElementSlot("WaterGauge_3")->OffsetAttr.Get().Left, 15.5f);
+    EXPECT_NE(ReadText(SavedCopy()).find("WaterGauge_3"), std::string::npos) << "every element gets an offset entry";
+}
+
+TEST_F(SVertigyroToolFlapsCalibrationTest, DragsAndTheWheelWorkOnlyInCalibrationMode)
+{
+    const auto Flaps = Build(3.0f);
+    Place(Flaps, 0, 0, 600, 600);
+    Frame();
+    const FVector2D Start = CentreOf(BoxOf(*Flaps, "Button_Water cannon"));
+    const FVector2D Default = Flaps->GetElementOffset("Button_Water cannon");
+
+    // Outside calibration the press reaches the button.
+    Click(Start.X, Start.Y);
+    EXPECT_EQ(Pawn->Calls, (std::vector<std::string>{"StartWaterCannon", "StopWaterCannon"}));
+    App().OnMouseWheel(1.0f, Start, KeyboardMouseInputDeviceId);
+    EXPECT_EQ(Flaps->GetElementScale("Button_Water cannon"), FVector2D(1.0, 1.0));
+
+    Flaps->ToggleFlapCalibration();
+    Frame();
+    Press(Start.X, Start.Y);
+    EXPECT_EQ(Flaps->GetSelectedElement(), "Button_Water cannon");
+    MoveTo(Start.X + 30.0, Start.Y);
+    Release(Start.X + 30.0, Start.Y);
+    EXPECT_EQ(Pawn->Calls.size(), 2u) << "in calibration a left press never reaches the button";
+    EXPECT_DOUBLE_EQ(Flaps->GetElementOffset("Button_Water cannon").X, Default.X + 10.0);
+    EXPECT_DOUBLE_EQ(Flaps->GetElementOffset("Button_Water cannon").Y, Default.Y);
+    EXPECT_NE(ReadText(SavedCopy()).find("Button_Water cannon"), std::string::npos);
+    MoveTo(Start.X + 60.0, Start.Y);
+    EXPECT_DOUBLE_EQ(Flaps->GetElementOffset("Button_Water cannon").X, Default.X + 10.0) << "the drag has ended";
+
+    // The wheel stretches the element under the pointer: both, Shift y only, Ctrl x only.
+    Frame();
+    const FVector2D Lamp = CentreOf(BoxOf(*Flaps, "CanisterLamp_0"));
+    App().OnMouseWheel(1.0f, Lamp, KeyboardMouseInputDeviceId);
+    EXPECT_EQ(Flaps->GetElementScale("CanisterLamp_0"), FVector2D(double(1.1f) * 1.05, double(1.1f) * 1.05));
+    App().OnKeyDown(EKeys::LeftShift, 0, false, KeyboardMouseInputDeviceId);
+    App().OnMouseWheel(-1.0f, Lamp, KeyboardMouseInputDeviceId);
+    App().OnKeyUp(EKeys::LeftShift, 0, false, KeyboardMouseInputDeviceId);
+    App().OnKeyDown(EKeys::RightControl, 0, false, KeyboardMouseInputDeviceId);
+    App().OnMouseWheel(-1.0f, Lamp, KeyboardMouseInputDeviceId);
+    App().OnKeyUp(EKeys::RightControl, 0, false, KeyboardMouseInputDeviceId);
+    EXPECT_EQ(Flaps->GetElementScale("CanisterLamp_0"),
+              FVector2D(double(1.1f) * 1.05 * 0.95, double(1.1f) * 1.05 * 0.95));
+    EXPECT_EQ(Flaps->GetSelectedElement(), "Button_Water cannon") << "the wheel does not select";
+}
+
+TEST_F(SVertigyroToolFlapsCalibrationTest, CtrlAltMTogglesCalibrationAndOtherChordsPass)
+{
+    const auto Flaps = Build();
+    struct FChord
+    {
+        std::vector<FKey> Held;
+        bool bToggles;
+    };
+    const FChord Chords[] = {
+        {{EKeys::LeftControl, EKeys::LeftAlt}, true},
+        {{}, false},
+        {{EKeys::LeftControl}, false},
+        {{EKeys::RightControl, EKeys::LeftAlt}, true},
+        {{EKeys::LeftAlt}, false},
+    };
+    for (const FChord& Chord : Chords)
+    {
+        SCOPED_TRACE(Chord.Held.size());
+        const bool bBefore = Flaps->IsCalibrationMode();
+        for (const FKey& Held : Chord.Held)
+        {
+            App().OnKeyDown(Held, 0, false, KeyboardMouseInputDeviceId);
+        }
+        const bool bConsumed = App().OnKeyDown(EKeys::M, 0, false, KeyboardMouseInputDeviceId);
+        App().OnKeyUp(EKeys::M, 0, false, KeyboardMouseInputDeviceId);
+        for (const FKey& Held : Chord.Held)
+        {
+            App().OnKeyUp(Held, 0, false, KeyboardMouseInputDeviceId);
+        }
+        EXPECT_EQ(Flaps->IsCalibrationMode(), bBefore != Chord.bToggles);
+        if (Chord.bToggles)
+        {
+            EXPECT_TRUE(bConsumed);
+        }
+    }
+}
+
+TEST_F(SVertigyroToolFlapsCalibrationTest, ThePanelShowsTheStoreAndItsButtonsEditIt)
+{
+    WriteSavedCopy(R"({"GlobalScale": 0.55})");
+    auto [Flaps, Panel] = ShowWithPanel();
+    EXPECT_FLOAT_EQ(Flaps->GetFlapScale(), 0.55f) << "no 0.5 floor on load";
+    EXPECT_EQ(Panel->GetVisibility(), EVisibility::Collapsed);
+    Flaps->ToggleFlapCalibration();
+    Frame();
+    EXPECT_EQ(Panel->GetVisibility(), EVisibility::Visible);
+
+    std::vector<std::shared_ptr<STextBlock>> None;
+    FindTexts(Panel, "None Selected (Click or < / >)", None);
+    EXPECT_EQ(None.size(), 1u);
+    EXPECT_EQ(PanelLabels(Panel),
+              (std::vector<std::string>{"X: 0", "Y: 0", "ScaleX: 1.00", "ScaleY: 1.00", "Flap Scale: 0.55"}));
+
+    ClickCaption(Panel, "+1");
+    EXPECT_EQ(Flaps->GetSelectedElement(), "Button_Raise bucket");
+    EXPECT_EQ(PanelLabels(Panel)[0], "X: +5.4");
+
+    while (Flaps->GetSelectedElement() != "Button_Megaphone")
+    {
+        ClickCaption(Panel, "Next >");
+    }
+    EXPECT_EQ(PanelLabels(Panel),
+              (std::vector<std::string>{"X: +0.0", "Y: -0.6", "ScaleX: 1.00", "ScaleY: 1.00", "Flap Scale: 0.55"}));
+
+    // "-0.1" stands in the X, Y, ScaleX, ScaleY and flap scale rows, in that order.
+    ClickCaption(Panel, "-0.1", 4);
+    EXPECT_EQ(PanelLabels(Panel).back(), "Flap Scale: 0.50");
+    ClickCaption(Panel, "-0.1", 4);
+    EXPECT_EQ(PanelLabels(Panel).back(), "Flap Scale: 0.50");
+    EXPECT_NE(ReadText(SavedCopy()).find("\"GlobalScale\": 0.5"), std::string::npos);
+
+    ClickCaption(Panel, "Exit (Ctrl+Alt+M)");
+    EXPECT_FALSE(Flaps->IsCalibrationMode());
+    EXPECT_EQ(Panel->GetVisibility(), EVisibility::Collapsed);
 }

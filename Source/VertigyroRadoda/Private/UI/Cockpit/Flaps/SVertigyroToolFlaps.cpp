@@ -1,6 +1,7 @@
-// The tool flaps. Sections: construction, the tool flaps, the layout store, the rules the bound
-// attributes ask, the button handlers. The building blocks every flap shares are in
-// VertigyroFlapBuildingBlocks.cpp.
+// The tool flaps. Sections: construction, the tool flaps, the layout store's lookups, the rules
+// the bound attributes ask, the button handlers. The building blocks every flap shares are in
+// VertigyroFlapBuildingBlocks.cpp, the calibration in SVertigyroToolFlapsCalibration.cpp and its
+// panel in SVertigyroToolFlapsCalibrationPanel.cpp.
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 
 #include "Core/Strings/Printf.h"
@@ -82,6 +83,7 @@ void SVertigyroToolFlaps::Construct(const FArguments& InArgs)
     const AVertigyroHelicopterPawn* const Owner = Pawn.Get();
     SelectedService = Owner ? std::clamp(Owner->SelectedDispatchUnit, 0, LastDispatchUnit) : 0;
     LoadFlapLayout();
+    RegisterCalibrationHotkey();
 
     const std::shared_ptr<SVerticalBox> Stack = SNew(SVerticalBox);
     Stack->SetPaintEachChildAbove(true);
@@ -253,20 +255,7 @@ void SVertigyroToolFlaps::AddWaterGauge(SConstraintCanvas& Canvas)
     }
 }
 
-// Section: the layout store
-
-void SVertigyroToolFlaps::LoadFlapLayout()
-{
-    ElementOffsets.clear();
-    ElementScales.clear();
-}
-
-void SVertigyroToolFlaps::ToggleFlapCalibration()
-{
-    bCalibrationMode = !bCalibrationMode;
-    Invalidate(EInvalidateWidgetReason::Layout);
-    Invalidate(EInvalidateWidgetReason::Paint);
-}
+// Section: the layout store's lookups
 
 FVector2D SVertigyroToolFlaps::GetElementOffset(std::string_view Name) const
 {

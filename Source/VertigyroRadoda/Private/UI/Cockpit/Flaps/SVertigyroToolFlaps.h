@@ -7,9 +7,11 @@
 #include "Slate/Types/SlateDelegates.h"
 #include "Slate/Widgets/SCompoundWidget.h"
 #include "UI/Art/VertigyroHangarArtRules.h"
+#include "UI/Cockpit/Flaps/VertigyroFlapLayoutFile.h"
 #include "UI/Cockpit/Flaps/VertigyroFlapTables.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,10 +85,35 @@ public:
     const std::vector<std::shared_ptr<FButtonStyle>>& GetButtonStyles() const { return ButtonStyles; }
 
     // Section: the layout store
-    // Fills the store before anything is built; empty until a layout file is read.
+    static constexpr const char* LayoutFileName = "FlapLayoutCalibration.json";
+    // The pilot's copy, the only one written in a normal run.
+    static std::string GetSavedLayoutPath();
+    // The shipped default, written only with the developer's -WriteFlapLayoutToContent switch.
+    static std::string GetContentLayoutPath();
+    // Fills the store before anything is built: the saved copy when it exists, else the content
+    // copy. A refused file leaves the store empty, with one warning.
     void LoadFlapLayout();
+    // While saves are deferred (a drag), a save waits for the next tick: one write a frame.
+    void SaveFlapLayout();
+    // Ending the deferral drops a pending save: the caller saves at once.
+    void SetSavesDeferred(bool bDeferred);
+    void Tick(const FGeometry& AllottedGeometry, double InCurrentTime, float InDeltaTime) override;
+    // Each stores, re-places the element's slot and saves.
+    void SetElementOffset(const std::string& Name, FVector2D Offset);
+    void SetElementScale(const std::string& Name, FVector2D Scale);
+    // Floors at 0.5 and re-lays out every element slot; flap backgrounds and labels keep their
+    // build scale until the HUD is rebuilt.
+    void SetFlapScale(float Value);
+    // Steps through the elements in registration order; from none, the first whatever Direction.
+    void SelectElement(int32 Direction);
+    void NudgeSelectedElement(float DeltaX, float DeltaY, float DeltaScaleX, float DeltaScaleY);
+    void ResetSelectedElement();
+    const std::string& GetSelectedElement() const { return SelectedElement; }
+    void SetSelectedElement(const std::string& Name);
     // Flips calibration mode, in which every flap, lamp and pressed picture shows.
     void ToggleFlapCalibration();
+    // The panel of calibration buttons, collapsed outside calibration mode.
+    std::shared_ptr<SWidget> BuildCalibrationPanel();
     static FVector2D GetDefaultElementOffset(std::string_view Name) { return GetDefaultFlapElementOffset(Name); }
     static FVector2D GetDefaultElementScale(std::string_view Name) { return GetDefaultFlapElementScale(Name); }
     // The stored value, else the built-in default.
@@ -130,9 +157,22 @@ public:
                                                const FText& Tooltip);
 
 private:
-    using FElementVectors = std::map<std::string, FVector2D, FCaseFoldLess>;
+    using FElementVectors = FVertigyroFlapLayout::FElementVectors;
+
+    // Places the slot of a registered element by its stored or default offset and scale.
+    void PlaceElement(const std::string& Name);
+    // Panel pieces.
+    std::shared_ptr<SWidget> MakePanelButton(const char* Caption, std::function<void()> OnClick) const;
+    std::shared_ptr<SWidget> MakePanelStepRow(std::function<std::string()> Label, const std::array<float, 4>& Steps,
+                                              std::function<void(float)> OnStep);
+    std::string GetPanelElementName() const;
+    std::string GetPanelOffsetLabel(const char* Axis, bool bY) const;
+    std::string GetPanelScaleLabel(const char* Axis, bool bY) const;
 
     std::weak_ptr<SVertigyroToolFlaps> GetWeakSelf();
+    // While Slate runs: Ctrl+Alt+M toggles calibration, before any widget sees the key.
+    void RegisterCalibrationHotkey();
+    void WriteFlapLayoutFile() const;
     std::shared_ptr<SWidget> BuildToolFlap(const FVertigyroToolFlapGroup& Group);
     void AddToolButton(SConstraintCanvas& Canvas, const FVertigyroFlapButton& Button);
     void AddCanisterLamps(SConstraintCanvas& Canvas);
@@ -164,6 +204,9 @@ private:
     // 0 fire truck, 1 police, 2 ambulance, 3 police chase.
     int32 SelectedService = 0;
     bool bCalibrationMode = false;
+    std::string SelectedElement;
+    bool bSavesDeferred = false;
+    bool bSavePending = false;
     FElementVectors ElementOffsets;
     FElementVectors ElementScales;
     std::map<std::string, FConstraintCanvasSlot*, FCaseFoldLess> ElementSlots;

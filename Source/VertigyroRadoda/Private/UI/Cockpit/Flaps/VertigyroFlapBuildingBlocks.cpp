@@ -67,17 +67,12 @@ void SVertigyroToolFlaps::AddCalibratableElement(SConstraintCanvas& Canvas, cons
                                                  float W, float H, const std::shared_ptr<SWidget>& Widget)
 {
     ElementRects.push_back({Name, {X, Y, W, H}});
-    const FVector2D Offset = GetElementOffset(Name);
-    const FVector2D Scale = GetElementScale(Name);
-    const double L = LayoutScale;
-    const FMargin Place(static_cast<float>((X + Offset.X) * L), static_cast<float>((Y + Offset.Y) * L),
-                        static_cast<float>(W * Scale.X * L), static_cast<float>(H * Scale.Y * L));
     FConstraintCanvasSlot& Slot = Canvas.AddSlot();
-    Slot.Offset(Place)
-        .Anchors(FAnchors(0.0, 0.0))
+    Slot.Anchors(FAnchors(0.0, 0.0))
         .Alignment(FVector2D(0.0, 0.0))
         .AutoSize(false)[SNew(SVertigyroCalibratableBox).Name(Name).Owner(this)[Widget]];
     ElementSlots[Name] = &Slot;
+    PlaceElement(Name);
 }
 
 std::shared_ptr<STextBlock> SVertigyroToolFlaps::MakeFlapLabel(const FText& Text, float Size) const
