@@ -79,8 +79,8 @@ const char* GetPaceClip(int32 PaceValue)
 
 bool IsPassengerState(int32 PersonState)
 {
-    return PersonState == State::Rescue || PersonState == State::RooftopVictim ||
-           PersonState == State::TransportFare || PersonState == State::MedevacPatient || PersonState == 19;
+    return PersonState == State::Rescue || PersonState == State::RooftopVictim || PersonState == State::TransportFare ||
+           PersonState == State::MedevacPatient || PersonState == 19;
 }
 
 int32 GetOutcomeNotice(int32 Outcome, int32 PersonState)
@@ -277,11 +277,10 @@ bool AVertigyroGroundAgent::AnimateStep(FVertigyroPersonBehavior& Behavior)
             }
             if (bClassCheck)
             {
-                const bool bAllowed =
-                    TargetClass == RoadTileClass
-                        ? HereClass == RoadTileClass || bJaywalkAllowed
-                        : IsInList(GetAllowedTileClasses(BehaviorClass), TargetClass) ||
-                              IsExtraWalkableTileClass(BehaviorClass, TargetClass);
+                const bool bAllowed = TargetClass == RoadTileClass
+                                          ? HereClass == RoadTileClass || bJaywalkAllowed
+                                          : IsInList(GetAllowedTileClasses(BehaviorClass), TargetClass) ||
+                                                IsExtraWalkableTileClass(BehaviorClass, TargetClass);
                 if (!bAllowed)
                 {
                     Result = 3;
@@ -457,8 +456,7 @@ void AVertigyroGroundAgent::PlayVoice(int32 VoiceGroup, bool bAllocate, bool bPl
     }
     VoiceGroupInSlot = VoiceGroup;
     VoiceFlag = bPlain ? 1 : 0;
-    if (!Audio->PlayVoiceGroupInSlot(VoiceSlot, VoiceGroup, GetActorLocation(), Offset, bPlain,
-                                     VertigyroSoundFlagLoop))
+    if (!Audio->PlayVoiceGroupInSlot(VoiceSlot, VoiceGroup, GetActorLocation(), Offset, bPlain, VertigyroSoundFlagLoop))
     {
         VoiceGroupInSlot = -1;
     }
@@ -546,11 +544,10 @@ void AVertigyroGroundAgent::ReportBehaviorOutcome(FVertigyroPersonBehavior& Beha
                                               CmToTiles
                                         : -1.0;
         const FVertigyroBehaviorFrame* const Top = Behavior.TopFrame();
-        WritePeopleTraceLine(RiotGate,
-                             "OUTCOME event %d rioter '%s' outcome %d -> %s (agitation %d, heli %.1f tiles, BHAV %d)",
-                             MissionEventId, GetName().c_str(), Outcome, GetRiotOutcomeLabel(Outcome, Notice),
-                             static_cast<int32>(Behavior.Attributes[Attribute::Agitation]), Tiles,
-                             Top ? Top->ProgramId : -1);
+        WritePeopleTraceLine(
+            RiotGate, "OUTCOME event %d rioter '%s' outcome %d -> %s (agitation %d, heli %.1f tiles, BHAV %d)",
+            MissionEventId, GetName().c_str(), Outcome, GetRiotOutcomeLabel(Outcome, Notice),
+            static_cast<int32>(Behavior.Attributes[Attribute::Agitation]), Tiles, Top ? Top->ProgramId : -1);
     }
     if (Notice == NoNotice || !Missions)
     {
@@ -912,7 +909,8 @@ bool AVertigyroGroundAgent::IsBoarding()
 
 bool AVertigyroGroundAgent::StepTowardFollowTarget(FVertigyroPersonBehavior& Behavior)
 {
-    const auto ClearFollowTarget = [this, &Behavior] {
+    const auto ClearFollowTarget = [this, &Behavior]
+    {
         if (bFollowing)
         {
             bFollowing = false;
@@ -964,7 +962,8 @@ bool AVertigyroGroundAgent::StepTowardFollowTarget(FVertigyroPersonBehavior& Beh
 bool AVertigyroGroundAgent::SelectRescuedPassenger(FVertigyroPersonBehavior& Behavior)
 {
     const IVertigyroAgentGround* const Traffic = GetOwningTrafficSystem();
-    AVertigyroGroundAgent* const Rescued = Traffic ? Traffic->FindRescuedAgentCarriedBy(FindNearestHelicopter()) : nullptr;
+    AVertigyroGroundAgent* const Rescued =
+        Traffic ? Traffic->FindRescuedAgentCarriedBy(FindNearestHelicopter()) : nullptr;
     if (!Rescued)
     {
         Behavior.ClearSelection();
@@ -1093,8 +1092,8 @@ bool AVertigyroGroundAgent::IsNearSelection(FVertigyroPersonBehavior& Behavior, 
         return false;
     }
     const FVector Gap = Behavior.SelectedLocation - GetActorLocation();
-    const double Units = (std::abs(Gap.X) + std::abs(Gap.Y) + std::abs(Gap.Z)) /
-                         std::max(Traffic->GetOriginalUnitScale(), 1.0f);
+    const double Units =
+        (std::abs(Gap.X) + std::abs(Gap.Y) + std::abs(Gap.Z)) / std::max(Traffic->GetOriginalUnitScale(), 1.0f);
     return Units < Limit;
 }
 
