@@ -1,3 +1,4 @@
+#include "Audio/VertigyroAudioSubsystem.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Ground/Agent/VertigyroAgentMissions.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
@@ -440,4 +441,28 @@ TEST_F(VertigyroGroundAgentHostActionsTest, ASecondWriteOffLaysThePersonDead)
     EXPECT_EQ(Walker->Person.Attributes[Attribute::Head], 10);
     EXPECT_EQ(Walker->PortraitState, 2);
     EXPECT_EQ(Walker->Person.CurrentClip, "Dead");
+}
+
+TEST_F(VertigyroGroundAgentHostActionsTest, SlottedVoicesHoldASlotAndARefusedStartIsTriedAgain)
+{
+    UVertigyroAudioSubsystem* const Audio = UVertigyroAudioSubsystem::Get(World.World);
+    ASSERT_NE(Audio, nullptr);
+
+    // Out of earshot: neither plain nor forced, no pilot on foot and not aboard.
+    Walker->PlayVoice(14, true, false, false);
+    EXPECT_EQ(Walker->VoiceSlot, -1);
+    // A slotted group without a slot, and no leave to take one.
+    Walker->PlayVoice(14, false, true, false);
+    EXPECT_EQ(Walker->VoiceSlot, -1);
+
+    // The world has no sound for the group, so its start is refused but the slot is kept.
+    Walker->PlayVoice(14, true, true, false);
+    EXPECT_EQ(Walker->VoiceSlot, 113);
+    EXPECT_EQ(Walker->VoiceGroupInSlot, -1);
+    EXPECT_EQ(Walker->VoiceFlag, 1);
+
+    Walker->PlayVoice(-1, false, false, false);
+    EXPECT_EQ(Walker->VoiceSlot, -1);
+    EXPECT_EQ(Walker->VoiceFlag, 0);
+    EXPECT_EQ(Audio->AllocateVoiceSlot(), 113) << "the slot went back to the audio";
 }
