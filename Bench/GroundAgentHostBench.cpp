@@ -2,8 +2,9 @@
 // pedestrians on the pavements, each selecting the nearest ambient person (class 14) and taking
 // one goto step toward it, tracing off; the scan SELECT makes of the pedestrian list; and the trace
 // filter check that a traced line asks.
-// The goto step is timed without its pace (the pace is the actions' own). Each reports the time
-// per call and the allocations of the timed calls.
+// The goto step is timed without its pace; the pace itself is timed apart: one try in the facing
+// direction, and eight tries each ending in a bump (every test of a try made). Each reports the
+// time per call and the allocations of the timed calls.
 
 #include "CountingAllocator.h"
 
@@ -179,6 +180,50 @@ void BM_GotoStepWithoutPace(benchmark::State& State)
     State.counters["allocations"] = static_cast<double>(Allocations);
 }
 
+// The pace proper of each person, with the tries of attribute 21 and a bump radius factor.
+void RunPaces(benchmark::State& State, int16 TriesAllDirections, float BumpRadiusFactor)
+{
+    FPeopleCity& City = GetCity();
+    if (!City.IsReady())
+    {
+        State.SkipWithError("the fixture city did not build");
+        return;
+    }
+    for (APacelessAgent* const Person : City.People)
+    {
+        Person->Person.Attributes[18] = 6;
+        Person->Person.Attributes[VertigyroBehaviorAttribute::TriesAllDirections] = TriesAllDirections;
+        Person->BumpRadiusFactor = BumpRadiusFactor;
+    }
+    int64 Allocations = 0;
+    int64 Moved = 0;
+    for (auto _ : State)
+    {
+        const int64 Before = GAllocationCount.load();
+        for (APacelessAgent* const Person : City.People)
+        {
+            Moved += Person->AVertigyroGroundAgent::AnimateStep(Person->Person) ? 1 : 0;
+        }
+        Allocations += GAllocationCount.load() - Before;
+    }
+    State.SetItemsProcessed(State.iterations() * PedestrianCount);
+    State.counters["ns_per_pace"] = benchmark::Counter(static_cast<double>(State.iterations() * PedestrianCount),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["moved"] = static_cast<double>(Moved) / static_cast<double>(State.iterations());
+    State.counters["allocations"] = static_cast<double>(Allocations);
+}
+
+void BM_AnimateStepOneTry(benchmark::State& State)
+{
+    RunPaces(State, 0, 3.0f);
+}
+
+// A bump radius that always finds someone: every try runs to its last test.
+void BM_AnimateStepEightTriesBumped(benchmark::State& State)
+{
+    RunPaces(State, 1, 1.0e6f);
+}
+
 void BM_TraceFilterCheck(benchmark::State& State)
 {
     int64 Allocations = 0;
@@ -197,4 +242,6 @@ void BM_TraceFilterCheck(benchmark::State& State)
 BENCHMARK(BM_SelectNearestAmbientPerson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindNearestAgentWithCodes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GotoStepWithoutPace)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimateStepOneTry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimateStepEightTriesBumped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceFilterCheck);

@@ -191,6 +191,8 @@ class AVertigyroHelicopterPawn : public APawn,
     // The body and both original rotors in world space; invalid when none has bounds.
     FBox GetAirframeWorldBounds() const;
     bool GetRopeEndLocation(FVector& OutLocation) const override;
+    bool IsRopeDeployed() const override { return bRopeDeployed; }
+    float GetGroundClearance() const override { return GroundClearanceCm; }
     FVector GetPaceVelocityCmPerSec() const override { return FlightVelocityCmPerSec; }
     float GetTopSpeedCmPerSec() const override { return MaxForwardSpeedCmPerSec; }
 
@@ -506,19 +508,19 @@ class AVertigyroHelicopterPawn : public APawn,
     }
     int32 CountMissionPassengers(int32 EventId, EVertigyroMissionPassengerKind Kind) const;
     // At least 0.
-    int32 GetAvailablePassengerSeats() const;
+    int32 GetAvailablePassengerSeats() const override;
     // A person re-created after a load takes the first pending slot of its name (its object name
     // when Name is empty).
     void BindPassengerActor(AActor* Person, FName Name);
     // False when the person has no slot.
-    bool SetPassengerPortraitState(AActor* Person, int32 State);
+    bool SetPassengerPortraitState(AActor* Person, int32 State) override;
     bool CanBoardMissionPassengers() const;
-    bool CanTransferMissionPassengers() const;
+    bool CanTransferMissionPassengers() const override;
     bool CanExitHelicopter() const;
     // Within ToleranceCm (negative counts as 0) of the airframe; a non-finite point never is.
     bool CanBeEnteredBy(const FVector& WorldLocation, float ToleranceCm) const;
     // Where people meet the craft: at least 12 cm out from its left side, at mid height.
-    FVector GetPassengerAnchorLocation() const;
+    FVector GetPassengerAnchorLocation() const override;
     // The anchor above the bottom of the collision capsule.
     float GetPassengerAnchorHeight() const;
     // The first half of the passengers step out on the left, the rest on the right, 32 cm a row back.

@@ -105,8 +105,8 @@ public:
     virtual int32 StartMissionOfType(int32 MissionTypeFlags);
 
     // Section: notices and events (VertigyroMissionSystemActorEvents.cpp)
-    void NotifyEvent(int32 Code, int32 EventId, int32 Count, bool bNoReward);
-    void ApplyEventNotice(int32 Code, int32 EventId, int32 X, int32 Y, int32 Count, bool bNoReward);
+    void NotifyEvent(int32 Code, int32 EventId, int32 Count, bool bNoReward) override;
+    void ApplyEventNotice(int32 Code, int32 EventId, int32 X, int32 Y, int32 Count, bool bNoReward) override;
     void NotifyCriminalCaught(int32 EventId);
     void CancelEvent(int32 EventId);
     // False unless the event is an active traffic jam.
@@ -119,7 +119,8 @@ public:
 
     // Section: queries over the active events and the burning flames
     int32 FindEventIdWithFlags(int32 Flags) const override;
-    int32 CountEventsWithFlags(int32 Flags) const;
+    int32 CountEventsWithFlags(int32 Flags) const override;
+    int32 GetCityTier() const override { return Director.Tier; }
     bool GetEventTargetTile(int32 EventId, int32& OutX, int32& OutY) const override;
     // Nothing is found until the flames and burning cars are searched.
     bool FindNearestFireTarget(int32 TileX, int32 TileY, int32 RadiusTiles,
@@ -140,12 +141,12 @@ public:
     // Section: fires (VertigyroMissionSystemActorFires.cpp)
     bool AddPendingIgnition(const FVector& Location, int32 TileX, int32 TileY, int32 EventId);
     void AddFireAtWorldPoint(const FVector& Location, int32 EventId);
-    virtual void FirebombAtWorldPoint(const FVector& WorldLocation);
+    void FirebombAtWorldPoint(const FVector& WorldLocation) override;
     bool StartArsonFireAtAgent(const FVector& Location);
     // A weapon's hit on an agent: a car fire on a vehicle, a medevac call for a person it took
     // down; true when the event was made. Neither is made yet.
     virtual bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle);
-    virtual bool StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian);
+    bool StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian) override;
     virtual void TickPendingIgnitions(float Seconds);
     // Lowers the fires on the point's tile by a 16.16 strength; how many it reached.
     int32 DouseCarsAt(const FVector& ImpactPoint, int32 Strength);
@@ -207,8 +208,14 @@ public:
     void BuildMarkerOverlay();
     void RemoveMarkerOverlay();
 
-    // Section: passengers (VertigyroMissionSystemActorPassengers.cpp)
+    // Section: passengers (VertigyroMissionSystemActorPassengers.cpp). No notice goes out until
+    // the passengers are served.
     void ClearMedevacHandoffs();
+    bool HasPendingMedevac(const AActor* Helicopter) const override;
+    bool TryCompleteRescue(AVertigyroGroundAgent* Person) override;
+    bool TryBoardPassenger(AVertigyroGroundAgent* Person) override;
+    bool TryDropOffPassenger(AVertigyroGroundAgent* Person) override;
+    bool GetGroundInfoAt(const FVector& WorldLocation, int32 Kind) const override;
 
 private:
     // A rioter the host placed for a riot that the director has not yet kept.

@@ -275,9 +275,9 @@ public:
     bool WorldDirectionToCity(const FVector& WorldVector, FVector2D& OutDirection) const;
 
     // Section: tile queries (0, false or -1 outside the city and before the grids exist)
-    uint8 GetTileBuildingCode(int32 TileX, int32 TileY) const;
+    uint8 GetTileBuildingCode(int32 TileX, int32 TileY) const override;
     uint8 GetTileZoneCode(int32 TileX, int32 TileY) const;
-    bool IsWaterTile(int32 TileX, int32 TileY) const;
+    bool IsWaterTile(int32 TileX, int32 TileY) const override;
     int32 GetPeopleTileClassAt(const FVector& WorldLocation) const override;
     int32 GetBuildingSizeAt(int32 TileX, int32 TileY) const;
     // The road height under a vehicle, between the nodes of its route; the flag says whether the
@@ -332,6 +332,13 @@ public:
     AVertigyroGroundAgent* FindNearestServiceVehicle(const FVector& Point, int32 Row) const override;
     bool ProbeCrowdNearAgent(AVertigyroGroundAgent* Agent, int32 RadiusTiles, int32& OutCount, int32& OutMeanAgitation,
                              FVector& OutCentre) const override;
+    bool GetOctantOffsetPoint(const FVector& Location, int32 Direction, float DistanceCm, FVector& OutPoint,
+                              int32& OutPeopleTileClass) const override;
+    AVertigyroGroundAgent* FindNearestActiveAgent(const AVertigyroGroundAgent* Except, const FVector& Point,
+                                                  float RadiusCm) const override;
+    AVertigyroGroundAgent* FindRescuedAgentCarriedBy(const AActor* Carrier) const override;
+    AVertigyroGroundAgent* FindFirstCarriedAgent(const AActor* Carrier) const override;
+    bool HasAgentWithRole(int16 PersonState) const override;
 
     // Section: services of the traffic rules
     bool IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const;

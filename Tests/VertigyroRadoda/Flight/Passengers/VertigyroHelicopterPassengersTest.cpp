@@ -23,14 +23,14 @@ public:
     AVertigyroHelicopterPawn* Seat = nullptr;
     int32 DetachCount = 0;
 
-    void DetachFromCarrier() override
+    void DetachFromCarrier(bool bSetDown) override
     {
         ++DetachCount;
         if (Seat)
         {
             Seat->RemovePassenger(MissionEventId, EVertigyroMissionPassengerKind::Medevac, this);
         }
-        AVertigyroGroundAgent::DetachFromCarrier();
+        AVertigyroGroundAgent::DetachFromCarrier(bSetDown);
     }
 };
 IMPLEMENT_CLASS(ASeatedTestPerson);

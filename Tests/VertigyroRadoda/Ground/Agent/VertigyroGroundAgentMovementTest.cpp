@@ -41,12 +41,9 @@ public:
     }
     // A carrier that will not seat the person.
     bool bRefuseSeat = false;
-    void AttachToCarrier(AActor* NewCarrier) override
+    bool AttachToCarrier(AActor* NewCarrier, int32 Mode, bool bSkipClearance, bool bAsBody) override
     {
-        if (!bRefuseSeat)
-        {
-            AVertigyroGroundAgent::AttachToCarrier(NewCarrier);
-        }
+        return !bRefuseSeat && AVertigyroGroundAgent::AttachToCarrier(NewCarrier, Mode, bSkipClearance, bAsBody);
     }
 };
 IMPLEMENT_CLASS(ALandingGroundAgent);

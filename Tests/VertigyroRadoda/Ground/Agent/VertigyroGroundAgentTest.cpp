@@ -77,10 +77,10 @@ public:
         Log.push_back(bRestoreClip ? "end knockdown restoring" : "end knockdown");
         KnockdownPhase = EVertigyroKnockdownPhase::None;
     }
-    void DetachFromCarrier() override
+    void DetachFromCarrier(bool bSetDown) override
     {
         Log.push_back("detach");
-        AVertigyroGroundAgent::DetachFromCarrier();
+        AVertigyroGroundAgent::DetachFromCarrier(bSetDown);
     }
     int32 GetHelicopterFigure() override { return FigureAnswer; }
     void SetPassengerPortrait(int32 State) override { Portraits.push_back(State); }

@@ -197,7 +197,7 @@ bool AVertigyroHelicopterPawn::UnloadPassenger(int32 SlotIndex)
     if (Person)
     {
         // The person's own detach frees its seat through the internal remove.
-        Person->DetachFromCarrier();
+        Person->DetachFromCarrier(false);
         Person->SetActorLocation(DropPoint, false, nullptr, ETeleportType::TeleportPhysics);
         Person->bPassengerPending = 0;
         Person->StartTrackedFall(Slot.EventId, PassengerFallInjuryDistanceCm);

@@ -3,6 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
 
+class AActor;
 class AUrbanexCityActor;
 class AVertigyroGroundAgent;
 
@@ -40,4 +41,20 @@ public:
     // counted is agitated, with the integer mean agitation and the people's mean location.
     virtual bool ProbeCrowdNearAgent(AVertigyroGroundAgent* Agent, int32 RadiusTiles, int32& OutCount,
                                      int32& OutMeanAgitation, FVector& OutCentre) const = 0;
+
+    // What a person's pace and its slots ask of the tiles and the people around.
+    virtual bool IsWaterTile(int32 TileX, int32 TileY) const = 0;
+    virtual uint8 GetTileBuildingCode(int32 TileX, int32 TileY) const = 0;
+    // The point one distance away in a city direction, at the location's height, with its people
+    // tile class; false (class -1) off the city, before the grids exist and for no distance.
+    virtual bool GetOctantOffsetPoint(const FVector& Location, int32 Direction, float DistanceCm, FVector& OutPoint,
+                                      int32& OutPeopleTileClass) const = 0;
+    // A running, present person other than Except strictly within the radius; the earlier on ties.
+    virtual AVertigyroGroundAgent* FindNearestActiveAgent(const AVertigyroGroundAgent* Except, const FVector& Point,
+                                                          float RadiusCm) const = 0;
+    // The first person the carrier carries that is a medevac patient or written off.
+    virtual AVertigyroGroundAgent* FindRescuedAgentCarriedBy(const AActor* Carrier) const = 0;
+    virtual AVertigyroGroundAgent* FindFirstCarriedAgent(const AActor* Carrier) const = 0;
+    // A running person in that state who is not present in the world.
+    virtual bool HasAgentWithRole(int16 PersonState) const = 0;
 };

@@ -3,6 +3,9 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
 
+class AActor;
+class AVertigyroGroundAgent;
+
 // A burning flame or car that a person may walk to; tile x -1 when none was found.
 struct FVertigyroFireTarget
 {
@@ -26,4 +29,28 @@ public:
                                        FVertigyroFireTarget& OutTarget) const = 0;
     // Both riot log switches are on.
     virtual bool AreRiotLogsEnabled() const = 0;
+
+    // What a person's slots report and start. A face that does not serve one answers nothing.
+    virtual int32 CountEventsWithFlags(int32 Flags) const { return (void)Flags, 0; }
+    virtual int32 GetCityTier() const { return 1; }
+    virtual void NotifyEvent(int32 Code, int32 EventId, int32 Count, bool bNoReward)
+    {
+        (void)Code, (void)EventId, (void)Count, (void)bNoReward;
+    }
+    virtual void ApplyEventNotice(int32 Code, int32 EventId, int32 X, int32 Y, int32 Count, bool bNoReward)
+    {
+        (void)Code, (void)EventId, (void)X, (void)Y, (void)Count, (void)bNoReward;
+    }
+    virtual void FirebombAtWorldPoint(const FVector& WorldLocation) { (void)WorldLocation; }
+    virtual bool StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian) { return (void)Pedestrian, false; }
+    virtual bool HasPendingMedevac(const AActor* Helicopter) const { return (void)Helicopter, false; }
+    // The passenger bookkeeping of a person's outcome; true when a notice went out.
+    virtual bool TryCompleteRescue(AVertigyroGroundAgent* Person) { return (void)Person, false; }
+    virtual bool TryBoardPassenger(AVertigyroGroundAgent* Person) { return (void)Person, false; }
+    virtual bool TryDropOffPassenger(AVertigyroGroundAgent* Person) { return (void)Person, false; }
+    // Whether a passenger of the kind (0 rescued, 1 medevac, 2 others) may be set down there.
+    virtual bool GetGroundInfoAt(const FVector& WorldLocation, int32 Kind) const
+    {
+        return (void)WorldLocation, (void)Kind, false;
+    }
 };

@@ -161,6 +161,7 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
     RoadDeckQuery = FCollisionQueryParams(FName("VertigyroVehicleRoadDeck"), false, this);
     WalkSurfaceQuery = FCollisionQueryParams(FName("VertigyroWalkSurface"), false, this);
     WallContainmentQuery = FCollisionQueryParams(FName("VertigyroPedestrianWallContainment"), false, this);
+    StepSweepQuery = FCollisionQueryParams(FName("VertigyroPedestrianStepSweep"), false, this);
     ApplyAgentKindShape();
 }
 
@@ -344,7 +345,7 @@ void AVertigyroGroundAgent::Tick(float DeltaSeconds)
     {
         if (bCarried)
         {
-            DetachFromCarrier();
+            DetachFromCarrier(false);
         }
         if (StepKnockdown(DeltaSeconds))
         {

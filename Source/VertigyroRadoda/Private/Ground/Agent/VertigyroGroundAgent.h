@@ -264,6 +264,7 @@ public:
     float HospitalRoofPostAggroMarginCm = 120.0f;
     float HospitalRoofPostIdleWanderFraction = 0.45f;
     bool bReactedOnce = false;
+    // Set for a marching band, whose people walk anywhere.
     uint8 PaceByte = 0;
     bool bJaywalkAllowed = false;
     float JaywalkTimer = -1.0f;
@@ -356,8 +357,11 @@ public:
     virtual void EndKnockdown(bool bRestoreClip);
 
     // Carrying and reactions.
-    virtual void AttachToCarrier(AActor* NewCarrier);
-    virtual void DetachFromCarrier();
+    // Mode 1 takes the rope's end of a helicopter; true when the person rides the carrier.
+    virtual bool AttachToCarrier(AActor* NewCarrier, int32 Mode, bool bSkipClearance, bool bAsBody);
+    virtual void DetachFromCarrier(bool bSetDown);
+    // Holds the clip; a dead person lies down with it.
+    virtual void HoldClip(const std::string& Clip, bool bDeadFlag);
     // A rider shaken by a hard knock to the craft, and a rider lost with it.
     virtual void UpdateWhileAboard();
     virtual void KillPerson();
@@ -441,15 +445,17 @@ public:
     // agent without one); the first found on ties; null without one.
     AActor* FindNearestHelicopter() const;
     // The world's first mission system; null without one.
-    const IVertigyroAgentMissions* FindMissionSystem() const;
+    IVertigyroAgentMissions* FindMissionSystem() const;
+    // Whether a wall stands in the pace from Start to End over ground at GroundHeight.
+    bool SweepPedestrianStep(const FVector& Start, const FVector& End, float GroundHeight) const;
+    // Two people talk; anything but a pedestrian only startles this one.
+    void ChatWithAgent(FVertigyroPersonBehavior& Behavior, AActor* Other);
+    // A person may be handed to or from the helicopter only this close to its airframe.
+    bool IsWithinHandoffReach(const AActor* Helicopter) const;
 
     // A pedestrian's answer to a tool or vehicle event; true when it reacted. None reacts until
     // the reactions come.
-    virtual bool ReactToEvent(const FVertigyroReactionEvent& Event)
-    {
-        (void)Event;
-        return false;
-    }
+    virtual bool ReactToEvent(const FVertigyroReactionEvent& Event);
     // A pedestrian whose person state is medevac.
     virtual bool IsMedevacPerson() const;
     // Takes a free pedestrian out of play after a weapon's strike; true when it did. None is
@@ -480,6 +486,7 @@ private:
     FCollisionQueryParams RoadDeckQuery;
     FCollisionQueryParams WalkSurfaceQuery;
     FCollisionQueryParams WallContainmentQuery;
+    FCollisionQueryParams StepSweepQuery;
 
     bool BuildFigureClip(const std::string& ClipName);
     void ShowOriginalMesh(bool bShowOriginal);

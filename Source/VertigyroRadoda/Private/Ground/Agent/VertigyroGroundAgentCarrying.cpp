@@ -2,6 +2,7 @@
 #include "Ground/Agent/VertigyroGroundAgent.h"
 
 #include "Profile/People/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroReactionEvent.h"
 #include "World/SceneComponent.h"
 
 #include <algorithm>
@@ -11,20 +12,35 @@ namespace
 constexpr int32 MaxFigureVariant = 13;
 } // namespace
 
-void AVertigyroGroundAgent::AttachToCarrier(AActor* NewCarrier)
+bool AVertigyroGroundAgent::AttachToCarrier(AActor* NewCarrier, int32 Mode, bool bSkipClearance, bool bAsBody)
 {
+    (void)Mode, (void)bSkipClearance, (void)bAsBody;
     Carrier = NewCarrier;
     bCarried = NewCarrier != nullptr;
+    return bCarried;
 }
 
-void AVertigyroGroundAgent::DetachFromCarrier()
+void AVertigyroGroundAgent::DetachFromCarrier(bool bSetDown)
 {
+    (void)bSetDown;
     if (GetAttachParentActor())
     {
         DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
     }
     Carrier.Reset();
     bCarried = false;
+}
+
+void AVertigyroGroundAgent::HoldClip(const std::string& Clip, bool bDeadFlag)
+{
+    (void)bDeadFlag;
+    Person.CurrentClip = Clip;
+}
+
+bool AVertigyroGroundAgent::ReactToEvent(const FVertigyroReactionEvent& Event)
+{
+    (void)Event;
+    return false;
 }
 
 void AVertigyroGroundAgent::UpdateWhileAboard() {}

@@ -273,7 +273,7 @@ AActor* AVertigyroGroundAgent::FindNearestHelicopter() const
     return Nearest;
 }
 
-const IVertigyroAgentMissions* AVertigyroGroundAgent::FindMissionSystem() const
+IVertigyroAgentMissions* AVertigyroGroundAgent::FindMissionSystem() const
 {
     const UWorld* const World = GetWorld();
     if (!World)
@@ -282,7 +282,7 @@ const IVertigyroAgentMissions* AVertigyroGroundAgent::FindMissionSystem() const
     }
     for (TActorIterator<AActor> It(World); It; ++It)
     {
-        if (const IVertigyroAgentMissions* const Missions = dynamic_cast<const IVertigyroAgentMissions*>(*It))
+        if (IVertigyroAgentMissions* const Missions = dynamic_cast<IVertigyroAgentMissions*>(*It))
         {
             return Missions;
         }

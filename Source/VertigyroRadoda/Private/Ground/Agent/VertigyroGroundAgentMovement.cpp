@@ -122,10 +122,10 @@ void AVertigyroGroundAgent::FollowCarrier()
         MoveAgentTo(RopeEnd - FVector(0.0, 0.0, GetCapsuleHalfHeight()));
         return;
     }
-    AttachToCarrier(Live);
+    AttachToCarrier(Live, 0, true, false);
     if (!bCarried)
     {
-        DetachFromCarrier();
+        DetachFromCarrier(false);
     }
 }
 

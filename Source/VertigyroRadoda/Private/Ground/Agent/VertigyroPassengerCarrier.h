@@ -18,4 +18,14 @@ public:
     virtual bool GetRopeEndLocation(FVector& OutLocation) const = 0;
     // From the point to the airframe's box, 0 inside; with bHorizontalOnly its height is ignored.
     virtual float GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const = 0;
+    virtual bool IsRopeDeployed() const = 0;
+    // Cm from the skids to the ground below.
+    virtual float GetGroundClearance() const = 0;
+    // At least 0.
+    virtual int32 GetAvailablePassengerSeats() const = 0;
+    // False when the person has no seat.
+    virtual bool SetPassengerPortraitState(AActor* Person, int32 State) = 0;
+    virtual bool CanTransferMissionPassengers() const = 0;
+    // Where people meet the craft.
+    virtual FVector GetPassengerAnchorLocation() const = 0;
 };

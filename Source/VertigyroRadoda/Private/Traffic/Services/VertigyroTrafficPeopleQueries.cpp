@@ -2,6 +2,7 @@
 // and the crowd around a rioter.
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Behavior/VertigyroPersonBehavior.h"
+#include "OriginalData/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/SceneComponent.h"
@@ -165,4 +166,91 @@ bool AVertigyroTrafficSystemActor::ProbeCrowdNearAgent(AVertigyroGroundAgent* Ag
     OutMeanAgitation = static_cast<int32>(AgitationSum / OutCount);
     OutCentre = LocationSum / static_cast<double>(OutCount);
     return true;
+}
+
+bool AVertigyroTrafficSystemActor::GetOctantOffsetPoint(const FVector& Location, int32 Direction, float DistanceCm,
+                                                        FVector& OutPoint, int32& OutPeopleTileClass) const
+{
+    // Single precision, as the pace was always measured.
+    constexpr float Diagonal = 0.70710677f;
+    static constexpr float StepX[8] = {0.0f, Diagonal, 1.0f, Diagonal, 0.0f, -Diagonal, -1.0f, -Diagonal};
+    static constexpr float StepY[8] = {-1.0f, -Diagonal, 0.0f, Diagonal, 1.0f, Diagonal, 0.0f, -Diagonal};
+    OutPoint = FVector::ZeroVector;
+    OutPeopleTileClass = -1;
+    if (TilePeopleClasses.size() != static_cast<std::size_t>(CityTileCount) || !(DistanceCm > 0.0f))
+    {
+        return false;
+    }
+    const int32 Entry = ((Direction + 2) % 8 + 8) % 8;
+    const FVector Offset =
+        CityTransform.TransformVector(FVector(DistanceCm * StepX[Entry], DistanceCm * StepY[Entry], 0.0));
+    OutPoint = FVector(Location.X + Offset.X, Location.Y + Offset.Y, Location.Z);
+    OutPeopleTileClass = GetPeopleTileClassAt(OutPoint);
+    return OutPeopleTileClass != -1;
+}
+
+AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestActiveAgent(const AVertigyroGroundAgent* Except,
+                                                                            const FVector& Point, float RadiusCm) const
+{
+    AVertigyroGroundAgent* Nearest = nullptr;
+    double NearestSquared = static_cast<double>(RadiusCm) * RadiusCm;
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    {
+        AVertigyroGroundAgent* const Candidate = Weak.Get();
+        if (Candidate == Except || !IsLiveAgent(Candidate) || !Candidate->bBehaviorRunning ||
+            Candidate->Person.Attributes[Attribute::Present] == 0)
+        {
+            continue;
+        }
+        const double Squared = FVector::DistSquared(GetAgentLocation(*Candidate), Point);
+        if (Squared < NearestSquared)
+        {
+            NearestSquared = Squared;
+            Nearest = Candidate;
+        }
+    }
+    return Nearest;
+}
+
+AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindRescuedAgentCarriedBy(const AActor* Carrier) const
+{
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    {
+        AVertigyroGroundAgent* const Candidate = Weak.Get();
+        if (Carrier && IsLiveAgent(Candidate) && Candidate->Carrier.Get() == Carrier &&
+            (Candidate->Person.Attributes[Attribute::PersonState] == EVertigyroPersonState::MedevacPatient ||
+             Candidate->Person.Attributes[Attribute::WrittenOffOrDead] != 0))
+        {
+            return Candidate;
+        }
+    }
+    return nullptr;
+}
+
+AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindFirstCarriedAgent(const AActor* Carrier) const
+{
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    {
+        AVertigyroGroundAgent* const Candidate = Weak.Get();
+        if (Carrier && Candidate != Carrier && IsLiveAgent(Candidate) && Candidate->Carrier.Get() == Carrier)
+        {
+            return Candidate;
+        }
+    }
+    return nullptr;
+}
+
+bool AVertigyroTrafficSystemActor::HasAgentWithRole(int16 PersonState) const
+{
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    {
+        const AVertigyroGroundAgent* const Candidate = Weak.Get();
+        if (IsLiveAgent(Candidate) && Candidate->bBehaviorRunning &&
+            Candidate->Person.Attributes[Attribute::PersonState] == PersonState &&
+            Candidate->Person.Attributes[Attribute::Present] == 0)
+        {
+            return true;
+        }
+    }
+    return false;
 }
