@@ -27,7 +27,8 @@ void WriteFlameInstall(const FTemporaryFolder& Folder)
     // Every entry a flame colour, red to yellow, whatever entries the fire colour groups read.
     for (int32 Index = 0; Index < 256; ++Index)
     {
-        Writers[0].Palette[static_cast<std::size_t>(Index)] = FColor(255, static_cast<uint8>(40 + Index * 3 / 4), 16, 255);
+        Writers[0].Palette[static_cast<std::size_t>(Index)] =
+            FColor(255, static_cast<uint8>(40 + Index * 3 / 4), 16, 255);
     }
     FWriter::FObject& Flame = Writers[0].AddObject("FIREPTS", 288);
     for (int32 Step = 0; Step < 6; ++Step)
