@@ -9,7 +9,10 @@ IMPLEMENT_CLASS(UActorComponent);
 
 UActorComponent::UActorComponent()
 {
-    OwnerPrivate = Cast<AActor>(GetOuter());
+    // A component made inside another one (a light or mesh it draws with) belongs to that one's
+    // actor, so it registers, ticks and draws like any other.
+    const UActorComponent* const OuterComponent = Cast<UActorComponent>(GetOuter());
+    OwnerPrivate = OuterComponent ? OuterComponent->OwnerPrivate : Cast<AActor>(GetOuter());
     if (OwnerPrivate && !HasAnyFlags(RF_ClassDefaultObject))
     {
         OwnerPrivate->AddOwnedComponent(this);

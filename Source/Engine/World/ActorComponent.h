@@ -8,7 +8,8 @@ class AActor;
 class UWorld;
 
 // A piece of an actor. Made in the actor's constructor with CreateDefaultSubobject (registered
-// when the actor is), or later with NewObject(Actor) followed by RegisterComponent. Begins play
+// when the actor is), or later with NewObject(Actor) followed by RegisterComponent; a component
+// whose outer is another component belongs to that component's actor. Begins play
 // with its actor (or at registration when the actor already plays), ticks after its actor when
 // it can tick, and ends play with its actor.
 class UActorComponent : public UObject

@@ -1,3 +1,4 @@
+#include "Object/WeakObjectPtr.h"
 #include "World/ActorIterator.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -293,4 +295,36 @@ TEST_F(ActorLifecycleTest, ComponentLookupByClassAndRuntimeComponentsBeginPlay)
     EXPECT_EQ(Found, (std::vector<UEventComponent*>{Actor->Component, static_cast<UEventComponent*>(Added)}));
     EXPECT_EQ(Actor->FindComponentByClass<USceneComponent>(), Actor->Component);
     EXPECT_EQ(static_cast<USceneComponent*>(Added)->GetAttachParent(), Actor->Component);
+}
+
+// A component made inside another component (a mesh an effect component draws into) belongs to
+// that component's actor, however deep, and goes with its outer.
+TEST_F(ActorLifecycleTest, AComponentMadeInsideAComponentBelongsToThatComponentsActor)
+{
+    FTestWorld World;
+    AEventActor* Actor = SpawnNamed(World.World, "A");
+    GEvents.clear();
+    UEventComponent* Inner = NewObject<UEventComponent>(Actor->Component, "Inner");
+    UEventComponent* Innermost = NewObject<UEventComponent>(Inner, "Innermost");
+    for (UEventComponent* Component : {Inner, Innermost})
+    {
+        EXPECT_EQ(Component->GetOwner(), Actor);
+        EXPECT_EQ(Component->GetWorld(), World.World);
+        Component->RegisterComponent();
+        EXPECT_TRUE(Component->IsRegistered());
+        EXPECT_TRUE(Component->HasBegunPlay());
+    }
+    std::vector<UEventComponent*> Found;
+    Actor->GetComponents(Found);
+    EXPECT_EQ(Found, (std::vector<UEventComponent*>{Actor->Component, Inner, Innermost}));
+    World.Tick(1);
+    EXPECT_EQ(std::count(GEvents.begin(), GEvents.end(), "A.Component.Tick"), 3);
+
+    const TWeakObjectPtr<UEventComponent> WeakInnermost(Innermost);
+    Inner->DestroyComponent();
+    EXPECT_FALSE(WeakInnermost.IsValid());
+    Found.clear();
+    Actor->GetComponents(Found);
+    EXPECT_EQ(Found, (std::vector<UEventComponent*>{Actor->Component}));
+    Actor->Destroy();
 }

@@ -2,6 +2,7 @@
 
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
+#include "Render/Backend/RenderScene.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
@@ -9,6 +10,8 @@
 #include "Engine/World/WorldTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -152,4 +155,18 @@ TEST_F(VertigyroFireRenderComponentTest, ScaleZeroDrawsEveryBurstAtTheFootOfTheF
     Draw({Request});
     const std::vector<FVector> Deep = CardPositions(*Fire);
     EXPECT_TRUE(std::any_of(Deep.begin(), Deep.end(), [](const FVector& P) { return std::fabs(P.X - 200.0) > 1.0; }));
+}
+
+TEST_F(VertigyroFireRenderComponentTest, FireCardsBelongToTheFiresActorAndReachTheRenderScene)
+{
+    std::string Error;
+    ASSERT_TRUE(Build(Error)) << Error;
+    Draw({MakeRequest(7)});
+    ASSERT_NE(Fire->MeshComponent, nullptr);
+    EXPECT_EQ(Fire->MeshComponent->GetOwner(), Fire->GetOwner());
+    EXPECT_EQ(Fire->MeshComponent->GetAttachParent(), Fire);
+    EXPECT_TRUE(Fire->MeshComponent->IsRegistered());
+    const FRenderScene Scene = GatherRenderScene(World.World);
+    EXPECT_NE(std::find(Scene.ProceduralMeshes.begin(), Scene.ProceduralMeshes.end(), Fire->MeshComponent),
+              Scene.ProceduralMeshes.end());
 }

@@ -1,6 +1,7 @@
 #include "City/Lights/VertigyroStreetLightsComponent.h"
 
 #include "Profile/Settings/VertigyroLowPowerMode.h"
+#include "Render/Backend/RenderScene.h"
 #include "Render/Lights/SpotLightComponent.h"
 
 #include "../Environment/DayNightTestWorld.h"
@@ -73,6 +74,10 @@ TEST_F(VertigyroStreetLightsComponentTest, LampsFollowTheNightAlpha)
     EXPECT_NEAR(ShownIntensity(*Lights), 0.0201f * 9000.0f, 0.5f);
     SetNight(1.0f);
     EXPECT_FLOAT_EQ(ShownIntensity(*Lights), 9000.0f);
+    // Lit lamps light the frame.
+    const FRenderScene Scene = GatherRenderScene(Test.World.World);
+    EXPECT_EQ(Scene.LocalLights,
+              (std::vector<const ULocalLightComponent*>(Lights->SpotLights.begin(), Lights->SpotLights.end())));
 
     Lights->DaytimeIntensityScale = 0.3f;
     Test.DayNight->SetTimeOfDayHours(12.0f);
