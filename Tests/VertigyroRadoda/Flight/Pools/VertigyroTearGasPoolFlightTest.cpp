@@ -185,8 +185,7 @@ TEST(VertigyroTearGasPoolFlight, RiotLinesComeOnlyWhileTheVariableIsOn)
         Test.Pool->AdvanceFrame(0.05f);
         ASSERT_EQ(Canister.Projectile.bLanded, 1);
         EXPECT_EQ(Log.CountContaining("TEARGAS canister burst; the 30 s cloud starts now."), Value);
-        EXPECT_EQ(Log.CountContaining(
-                      "TEARGAS puff on tile (40,40): 0 person/people gassed (mode 5 -> program 907)."),
+        EXPECT_EQ(Log.CountContaining("TEARGAS puff on tile (40,40): 0 person/people gassed (mode 5 -> program 907)."),
                   Value);
     }
 }

@@ -84,8 +84,7 @@ TEST(VertigyroTearGasPoolState, ARefusedRecordLeavesTheSlotsAsTheyWere)
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     const FCase Cases[] = {
         {"empty", [](std::vector<uint8>& B) { B.clear(); }, "tear-gas record: empty"},
-        {"a trailing byte", [](std::vector<uint8>& B) { B.push_back(0); },
-         "tear-gas record: 597 bytes, more than 596"},
+        {"a trailing byte", [](std::vector<uint8>& B) { B.push_back(0); }, "tear-gas record: 597 bytes, more than 596"},
         {"a missing byte", [](std::vector<uint8>& B) { B.pop_back(); }, "tear-gas record: cut short in slot 9"},
         {"a cut header", [](std::vector<uint8>& B) { B.resize(12); }, "tear-gas record: cut short in its header"},
         {"wrong magic", [](std::vector<uint8>& B) { B[0] = 'X'; }, "tear-gas record: wrong magic"},

@@ -120,8 +120,8 @@ TEST(VertigyroTearGasPoolSweep, CanistersBounceOffSteepSurfacesAndWhatTheyFallOn
     };
     const FVector Wall = HelicopterFlightWorld::WallCentre;
     const FCase Cases[] = {
-        {"rising into a steep wall", FVector(4800.0, 0.0, 500.0), FVector(5200.0, 0.0, 600.0), FIntVector(62000, 0, 21000),
-         true, FVector(4998.0, 0.0, 550.0)},
+        {"rising into a steep wall", FVector(4800.0, 0.0, 500.0), FVector(5200.0, 0.0, 600.0),
+         FIntVector(62000, 0, 21000), true, FVector(4998.0, 0.0, 550.0)},
         {"falling onto land", FVector(0.0, 800.0, 50.0), FVector(0.0, 800.0, -50.0), FIntVector(0, 0, -One), true,
          FVector(0.0, 800.0, 2.0)},
         {"rising against a leaning face", Wall + FVector(-1200.0, 0.0, 500.0), Wall + FVector(0.0, 0.0, 520.0),

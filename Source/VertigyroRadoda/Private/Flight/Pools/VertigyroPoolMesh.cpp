@@ -59,12 +59,12 @@ std::shared_ptr<const FMeshTriangleBuffers> LoadPoolObjectTriangles(const FPoolO
     const FQuorlMeshObject* const Object = Library->FindObjectByGeoId(Source.GeoId, Palette);
     if (!Object)
     {
-        OutError = Printf("Could not find %s (GEO id 0x%03x) in '%s'.", Source.ObjectName, Source.GeoId,
-                          Source.Root.c_str());
+        OutError =
+            Printf("Could not find %s (GEO id 0x%03x) in '%s'.", Source.ObjectName, Source.GeoId, Source.Root.c_str());
         return nullptr;
     }
-    std::shared_ptr<const FMeshTriangleBuffers> Triangles = GetSharedTriangleBuffers(
-        *Object, Palette, Source.UnitsPerCm, Source.Scale, true, Source.DefaultColor);
+    std::shared_ptr<const FMeshTriangleBuffers> Triangles =
+        GetSharedTriangleBuffers(*Object, Palette, Source.UnitsPerCm, Source.Scale, true, Source.DefaultColor);
     if (!Triangles || Triangles->Positions.empty() || Triangles->Triangles.size() < 3)
     {
         OutError = Source.EmptyMessage;
