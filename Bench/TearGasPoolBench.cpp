@@ -6,6 +6,7 @@
 // second has passed. Targets: under 60 and 10 us, no allocations.
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
+#include "Core/Console/AutoConsoleVariable.h"
 #include "Core/Time/PlatformTime.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Flight/VertigyroHelicopterPawn.h"
@@ -94,6 +95,8 @@ FBusyPool& BusyPool()
 
 void TearGasPoolFrame(benchmark::State& State)
 {
+    // The riot trace is a debugging aid; play runs without it.
+    TAutoConsoleVariable<int32> RiotLog("Vertigyro.Riot.Log", 0, "Riot log lines.");
     FBusyPool& Busy = BusyPool();
     UVertigyroTearGasPoolComponent& Pool = *Busy.Pool;
     // The first second: every canister mesh made, every buffer at its size.
