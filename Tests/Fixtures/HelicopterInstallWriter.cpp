@@ -2,6 +2,7 @@
 
 #include "Fixtures/TemporaryFolder.h"
 #include "Flight/ModelSwitch/VertigyroHelicopterBuild.h"
+#include "Flight/Pools/VertigyroTearGasCanister.h"
 #include "Flight/Pools/VertigyroVuvedeProjectile.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 
@@ -131,6 +132,16 @@ FQuorlMeshFileWriter FHelicopterInstallWriter::MakeMeshFile() const
             Vertex.Z *= 4; // along the flight
         }
         File.Objects.push_back(std::move(Missile));
+    }
+    if (bTearGasCanister)
+    {
+        FQuorlMeshFileWriter::FObject Canister =
+            FQuorlMeshFileWriter::MakeCube("TEARGAS", VertigyroTearGasPool::CanisterGeoId, RawOne, 120);
+        for (FIntVector& Vertex : Canister.Vertices)
+        {
+            Vertex.Z *= 2;
+        }
+        File.Objects.push_back(std::move(Canister));
     }
     for (int32 Filler = 0; Filler < FillerObjects; ++Filler)
     {

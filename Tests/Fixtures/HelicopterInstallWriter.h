@@ -11,7 +11,7 @@ class FTemporaryFolder;
 
 // A synthetic original install for the helicopter: "tweak/heli.twk" with a section per listed type
 // and the shared sections, and GEO files with each listed type's body and rotor, the separate tail
-// rotor, the four tool objects and the armed type's missile.
+// rotor, the four tool objects, the armed type's missile and the tear-gas canister.
 class FHelicopterInstallWriter
 {
 public:
@@ -31,6 +31,8 @@ public:
     int32 ControlsPerTypeSection = 0;
     // The missile (GEO object 0x0AE), a box 50 cm long.
     bool bMissile = true;
+    // The tear-gas canister (GEO object 327), a box 25 cm long.
+    bool bTearGasCanister = true;
     // Plain cubes added after the helicopter's objects, for libraries of a realistic size.
     int32 FillerObjects = 0;
 

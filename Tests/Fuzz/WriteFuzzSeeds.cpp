@@ -19,6 +19,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Image/PngWriter.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Game/Save/VertigyroSaveGame.h"
 
@@ -149,6 +150,26 @@ bool WriteVuvedePoolStateSeeds(const std::string& Folder)
     Pool->ConditionalBeginDestroy();
     return WriteSeed(Folder, "FuzzVuvedePoolState", "fresh.bin", Fresh) &&
            WriteSeed(Folder, "FuzzVuvedePoolState", "busy.bin", Busy);
+}
+
+// Tear-gas pools: a fresh one, and one with canisters in flight and a cloud puffing.
+bool WriteTearGasPoolStateSeeds(const std::string& Folder)
+{
+    UVertigyroTearGasPoolComponent* const Pool = NewObject<UVertigyroTearGasPoolComponent>(nullptr, "SeedTearGas");
+    std::vector<uint8> Fresh;
+    std::vector<uint8> Busy;
+    Pool->CaptureState(Fresh);
+    Pool->LaunchCanister(FVector(0.0, 0.0, 5000.0), FVector(1.0, 0.0, 0.3), 65536 * 5, -1);
+    for (int32 Frame = 0; Frame < 120; ++Frame)
+    {
+        Pool->AdvanceFrame(0.05f);
+    }
+    Pool->LaunchCanister(FVector(100.0, 0.0, 5000.0), FVector(0.0, 1.0, 0.0), 0, 3);
+    Pool->AdvanceFrame(0.075f);
+    Pool->CaptureState(Busy);
+    Pool->ConditionalBeginDestroy();
+    return WriteSeed(Folder, "FuzzTearGasPoolState", "fresh.bin", Fresh) &&
+           WriteSeed(Folder, "FuzzTearGasPoolState", "busy.bin", Busy);
 }
 
 bool WriteFigureAdjustmentsSeeds(const std::string& Folder)
@@ -311,6 +332,6 @@ int main(int ArgumentCount, char** Arguments)
         WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) && WriteSlatePngSeeds(Folder) &&
         WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder) &&
         WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder) &&
-        WriteReplayClipSeeds(Folder) && WriteFlapLayoutSeeds(Folder);
+        WriteReplayClipSeeds(Folder) && WriteFlapLayoutSeeds(Folder) && WriteTearGasPoolStateSeeds(Folder);
     return bWritten ? 0 : 1;
 }

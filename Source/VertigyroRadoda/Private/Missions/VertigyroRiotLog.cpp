@@ -1,8 +1,12 @@
 #include "Missions/VertigyroRiotLog.h"
 
+#include "Core/Console/IConsoleManager.h"
+
 bool IsRiotLogEnabled()
 {
-    return true;
+    // The console variable while it is registered; on without it.
+    const IConsoleVariable* const Variable = IConsoleManager::Get().FindConsoleVariable("Vertigyro.Riot.Log");
+    return !Variable || Variable->GetBool();
 }
 
 bool IsRiotAgitationLogEnabled()

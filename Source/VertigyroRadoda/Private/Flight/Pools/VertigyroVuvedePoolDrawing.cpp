@@ -7,6 +7,7 @@
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Transform.h"
 #include "Core/Strings/Printf.h"
+#include "Flight/Pools/VertigyroPoolMesh.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Object/ObjectGlobals.h"
 #include "OriginalData/QuorlMeshLibraryCache.h"
@@ -86,50 +87,20 @@ void UVertigyroVuvedePoolComponent::RebuildTracers(const FVector& CameraLocation
 
 UProceduralMeshComponent* UVertigyroVuvedePoolComponent::MakeAttachedMesh(const std::string& Name)
 {
-    // A component finds its actor through its outer alone, and only a component with an actor is
-    // registered and drawn: the pool's meshes belong to its actor, attached to the pool.
-    UObject* const Outer = GetOwner() ? static_cast<UObject*>(GetOwner()) : this;
-    UProceduralMeshComponent* const Mesh = NewObject<UProceduralMeshComponent>(Outer, Name);
-    if (!Mesh)
-    {
-        return nullptr;
-    }
-    Mesh->AttachToComponent(this, FAttachmentTransformRules::KeepRelativeTransform);
-    Mesh->SetCastShadow(false);
-    Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-    Mesh->SetGenerateOverlapEvents(false);
-    Mesh->SetCanEverAffectNavigation(false);
-    Mesh->bUseAsyncCooking = false;
-    Mesh->RegisterComponent();
-    return Mesh;
+    return MakePoolMesh(*this, Name);
 }
 
 void UVertigyroVuvedePoolComponent::LoadMissileTriangles()
 {
     bMissileMeshLoaded = true;
-    std::string Error;
-    const std::shared_ptr<const FQuorlMeshLibrary> Library = LoadSharedQuorlMeshLibrary(OriginalGameRoot, Error);
-    if (!Library)
-    {
-        LastMeshError = Error;
-        return;
-    }
-    const std::vector<FColor>* Palette = nullptr;
-    const FQuorlMeshObject* const Object = Library->FindObjectByGeoId(MissileGeoId, Palette);
-    if (!Object)
-    {
-        LastMeshError = Printf("Could not find the Vuvede missile (GEO id 0x%03x) in '%s'.", MissileGeoId,
-                               OriginalGameRoot.c_str());
-        return;
-    }
-    std::shared_ptr<const FMeshTriangleBuffers> Triangles =
-        GetSharedTriangleBuffers(*Object, Palette, MissileUnitsPerCm, MissileScale, true, MissileFallbackColor);
-    if (!Triangles || Triangles->Positions.empty() || Triangles->Triangles.size() < 3)
-    {
-        LastMeshError = "The Vuvede missile built no triangles.";
-        return;
-    }
-    MissileTriangles = std::move(Triangles);
+    const FPoolObjectSource Source{.Root = OriginalGameRoot,
+                                   .GeoId = MissileGeoId,
+                                   .UnitsPerCm = MissileUnitsPerCm,
+                                   .Scale = MissileScale,
+                                   .DefaultColor = MissileFallbackColor,
+                                   .ObjectName = "the Vuvede missile",
+                                   .EmptyMessage = "The Vuvede missile built no triangles."};
+    MissileTriangles = LoadPoolObjectTriangles(Source, LastMeshError);
 }
 
 UProceduralMeshComponent* UVertigyroVuvedePoolComponent::GetMissileMesh(int32 Slot)
@@ -150,20 +121,8 @@ UProceduralMeshComponent* UVertigyroVuvedePoolComponent::GetMissileMesh(int32 Sl
     {
         return nullptr;
     }
-    UProceduralMeshComponent* const Mesh = MakeAttachedMesh(Printf("VuvedeMissile%d", Slot));
-    if (!Mesh)
-    {
-        return nullptr;
-    }
-    Mesh->SetAbsolute(true, true, true);
-    const FMeshTriangleBuffers& Triangles = *MissileTriangles;
-    Mesh->CreateMeshSection_LinearColor(0, Triangles.Positions, Triangles.Triangles, Triangles.Normals, Triangles.UV0,
-                                        Triangles.Colors, Triangles.Tangents, false);
-    if (VertexColorMaterial)
-    {
-        Mesh->SetMaterial(0, VertexColorMaterial);
-    }
-    Mesh->SetVisibility(false);
+    UProceduralMeshComponent* const Mesh =
+        MakePoolObjectMesh(*this, Printf("VuvedeMissile%d", Slot), *MissileTriangles, VertexColorMaterial);
     MissileMeshes[Slot] = Mesh;
     return Mesh;
 }

@@ -18,6 +18,8 @@ struct FVertigyroFixedProjectile
     int32 PuffTimer = 0;
     // The canister burst and now releases gas.
     uint8 bLanded = 0;
+
+    bool operator==(const FVertigyroFixedProjectile&) const = default;
 };
 
 // What one step did.

@@ -14,6 +14,7 @@ inline constexpr int32 LandingWater = 4;
 inline constexpr int32 TearGas = 5;
 inline constexpr int32 MachineGunStrike = 7;
 inline constexpr int32 Bumped = 13;
+inline constexpr int32 TearGasCanisterStrike = 14;
 } // namespace EVertigyroReactionMode
 
 // What tools, weapons, water, vehicles and persons send to the people of the city.
