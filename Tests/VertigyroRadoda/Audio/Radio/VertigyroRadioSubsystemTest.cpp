@@ -275,7 +275,8 @@ TEST_F(VertigyroRadioSubsystemTest, UndecodableItemIsSkippedAfterThePause)
     }
     EXPECT_TRUE(bSawSkip);
     Step(60.0);
-    for (int32 Tick = 0; Tick < 40 && !bSawJingle; ++Tick)
+    // The programme is shuffled afresh each run, so the jingle may come only on a later pass.
+    for (int32 Tick = 0; Tick < 600 && !bSawJingle; ++Tick)
     {
         Step(1.0);
         bSawJingle = Audio->IsRadioPlaying();
