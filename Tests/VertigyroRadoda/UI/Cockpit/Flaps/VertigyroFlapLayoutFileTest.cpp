@@ -116,4 +116,15 @@ TEST(VertigyroFlapLayoutFileTest, RefusedFilesLeaveTheLayoutEmptyWithAReason)
     }
     // At the limits the file is still taken.
     EXPECT_EQ(Parse("{\"" + std::string(128, 'N') + "\": {\"x\": 1}}").Offsets.size(), 1u);
+    // The most elements, with the global scale the writer adds beside them, still read back.
+    std::string MostElements = "{\"GlobalScale\": 2";
+    for (int32 Index = 0; Index < 512; ++Index)
+    {
+        MostElements += ",\"E" + std::to_string(Index) + "\":{\"x\": 1}";
+    }
+    MostElements += "}";
+    FVertigyroFlapLayout Most;
+    std::string Reason;
+    EXPECT_TRUE(ParseFlapLayout(MostElements, Most, Reason)) << Reason;
+    EXPECT_EQ(Most.Offsets.size(), 512u);
 }

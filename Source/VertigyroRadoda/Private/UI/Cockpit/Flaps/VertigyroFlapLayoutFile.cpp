@@ -71,7 +71,14 @@ bool ParseFlapLayout(std::string_view Text, FVertigyroFlapLayout& OutLayout, std
         OutReason = "not a JSON object";
         return false;
     }
-    if (Root.size() > FVertigyroFlapLayout::MaxMembers)
+    // The global scale is not an element: a store of the most elements the reader takes must
+    // still read back after the writer adds the scale.
+    std::size_t ElementMembers = 0;
+    for (const auto& [Name, Value] : Root.items())
+    {
+        ElementMembers += EqualsIgnoreCase(Name, GlobalScaleKey) ? 0 : 1;
+    }
+    if (ElementMembers > FVertigyroFlapLayout::MaxMembers)
     {
         OutReason = Printf("more than %zu members", FVertigyroFlapLayout::MaxMembers);
         return false;
