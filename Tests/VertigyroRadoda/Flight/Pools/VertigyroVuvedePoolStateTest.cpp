@@ -155,3 +155,19 @@ TEST(VertigyroVuvedePoolState, RefusedRecordsLeaveThePoolAsItWasAndSayWhy)
     EXPECT_TRUE(Target.Pool->RestoreState(Idle)) << Target.Pool->LastRecordError;
     EXPECT_EQ(Target.Pool->LastRecordError, "");
 }
+
+TEST(VertigyroVuvedePoolState, AnyRestoredLifeRunsOutInsteadOfWrappingRound)
+{
+    FVuvedePoolTestWorld World;
+    World.Pool->FireMachineGun(FVector(0.0, 0.0, 5000.0), FVector(1.0, 0.0, 0.0), 0);
+    ASSERT_EQ(World.Pool->CountActive(RoundKind), 1);
+    for (FVertigyroVuvedeProjectile& Projectile : World.Pool->Projectiles)
+    {
+        if (Projectile.bActive)
+        {
+            Projectile.LifeRemaining = std::numeric_limits<int32>::min();
+        }
+    }
+    World.Pool->AdvanceFrame(0.1f);
+    EXPECT_EQ(World.Pool->CountActive(RoundKind), 0);
+}

@@ -14,6 +14,7 @@
 #include "World/ActorIterator.h"
 #include "World/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -182,7 +183,9 @@ int32 UVertigyroVuvedePoolComponent::CountActive(uint8 Kind) const
 void UVertigyroVuvedePoolComponent::StepSlot(int32 Slot, int32 StepFixedSeconds)
 {
     FVertigyroVuvedeProjectile& Projectile = Projectiles[Slot];
-    Projectile.LifeRemaining -= StepFixedSeconds;
+    // A restored record may hold any life; the step saturates rather than wrapping to a long one.
+    Projectile.LifeRemaining =
+        static_cast<int32>(std::max<int64>(static_cast<int64>(Projectile.LifeRemaining) - StepFixedSeconds, INT32_MIN));
     bool bEnded = Projectile.LifeRemaining <= 0;
     if (!bEnded)
     {
