@@ -1,71 +1,22 @@
+#include "PoolRecordFuzz.h"
+
 #include "Core/Math/Rotator.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
-#include "Object/ObjectGlobals.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
-namespace
-{
-// A fresh pool per input, with its tracer mesh, destroyed after it, so no input's shots reach the
-// next one.
-class FFreshPool
-{
-public:
-    FFreshPool() : Pool(NewObject<UVertigyroVuvedePoolComponent>(nullptr, "FuzzWeapons"))
-    {
-        Pool->BulletMesh = NewObject<UProceduralMeshComponent>(Pool, "VuvedeMachineGunTracers");
-    }
-    ~FFreshPool()
-    {
-        Pool->ConditionalBeginDestroy();
-        PurgeDestroyedObjects();
-    }
-    FFreshPool(const FFreshPool&) = delete;
-    FFreshPool& operator=(const FFreshPool&) = delete;
-
-    UVertigyroVuvedePoolComponent* const Pool;
-};
-
-std::vector<uint8> Capture(const UVertigyroVuvedePoolComponent& Pool)
-{
-    std::vector<uint8> Bytes;
-    if (!Pool.CaptureState(Bytes))
-    {
-        __builtin_trap();
-    }
-    return Bytes;
-}
-} // namespace
-
-// A weapon pool's record from a player's saved game: refused without touching the pool, or
-// restored into slots that write back alike and fly three frames with their tracers drawn.
+// A weapon pool's record: refused untouched, or restored, written back alike and flown three
+// frames with its tracers drawn.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
 {
-    // Every pool starts alike, so a fresh pool is looked at once.
-    static const std::vector<uint8> FreshRecord = Capture(*FFreshPool().Pool);
-    const FFreshPool Fresh;
-    UVertigyroVuvedePoolComponent* const Pool = Fresh.Pool;
-    const std::vector<uint8> Bytes(Data, Data + Size);
-    if (!Pool->RestoreState(Bytes))
-    {
-        if (Pool->LastRecordError.empty() || Capture(*Pool) != FreshRecord)
+    return RunPoolRecordInput<UVertigyroVuvedePoolComponent>(
+        "FuzzWeapons",
+        [](UVertigyroVuvedePoolComponent& Pool)
+        { Pool.BulletMesh = NewObject<UProceduralMeshComponent>(&Pool, "VuvedeMachineGunTracers"); },
+        3,
+        [](UVertigyroVuvedePoolComponent& Pool)
         {
-            __builtin_trap();
-        }
-        return 0;
-    }
-    // Every field travels as it is, so an accepted record writes back byte for byte.
-    if (Capture(*Pool) != Bytes)
-    {
-        __builtin_trap();
-    }
-    for (int32 Frame = 0; Frame < 3; ++Frame)
-    {
-        Pool->AdvanceFrame(0.1f);
-        Pool->RebuildTracers(FVector(0.0), FRotator(10.0, 20.0, 0.0));
-    }
-    return 0;
+            Pool.AdvanceFrame(0.1f);
+            Pool.RebuildTracers(FVector(0.0), FRotator(10.0, 20.0, 0.0));
+        },
+        Data, Size);
 }
