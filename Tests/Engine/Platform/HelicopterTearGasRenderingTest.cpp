@@ -14,23 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-namespace
-{
-int32 CountChanged(const FRenderedImage& A, const FRenderedImage& B)
-{
-    int32 Count = 0;
-    for (std::size_t Index = 0; Index < A.Pixels.size(); ++Index)
-    {
-        const FColor& P = A.Pixels[Index];
-        const FColor& Q = B.Pixels[Index];
-        Count += std::abs(P.R - Q.R) + std::abs(P.G - Q.G) + std::abs(P.B - Q.B) >= 30 ? 1 : 0;
-    }
-    return Count;
-}
-} // namespace
-
 // Three canisters tumbling across the view over the fixture city's street, drawn with the fixture
 // install's canister object; a fourth has burst into its cloud and draws no canister.
 TEST(HelicopterTearGasRendering, CanistersInFlightShowOverTheFixtureCity)
@@ -84,5 +67,5 @@ TEST(HelicopterTearGasRendering, CanistersInFlightShowOverTheFixtureCity)
         }
     }
     const FRenderedImage Bare = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
-    EXPECT_GE(CountChanged(Image, Bare), 150) << "the canisters do not show";
+    EXPECT_GE(Image.CountChangedPixels(Bare), 150) << "the canisters do not show";
 }

@@ -13,23 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-namespace
-{
-int32 CountChanged(const FRenderedImage& A, const FRenderedImage& B)
-{
-    int32 Count = 0;
-    for (std::size_t Index = 0; Index < A.Pixels.size(); ++Index)
-    {
-        const FColor& P = A.Pixels[Index];
-        const FColor& Q = B.Pixels[Index];
-        Count += std::abs(P.R - Q.R) + std::abs(P.G - Q.G) + std::abs(P.B - Q.B) >= 30 ? 1 : 0;
-    }
-    return Count;
-}
-} // namespace
-
 // Three missiles crossing the view and a burst of rounds flying off into the town, over the fixture
 // city: the missiles show their mesh, the rounds their tracer squares.
 TEST(HelicopterWeaponsRendering, MissilesAndTracersShowOverTheFixtureCity)
@@ -96,6 +79,6 @@ TEST(HelicopterWeaponsRendering, MissilesAndTracersShowOverTheFixtureCity)
     const FRenderedImage Tracers = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
     Pool->BulletMesh->SetVisibility(false);
     const FRenderedImage Bare = RenderWorld(Renderer->GetBackend(), World.World, View, 6);
-    EXPECT_GE(CountChanged(Missiles, Bare), 150) << "the missiles do not show";
-    EXPECT_GE(CountChanged(Tracers, Bare), 40) << "the tracers do not show";
+    EXPECT_GE(Missiles.CountChangedPixels(Bare), 150) << "the missiles do not show";
+    EXPECT_GE(Tracers.CountChangedPixels(Bare), 40) << "the tracers do not show";
 }

@@ -29,6 +29,18 @@ int32 FRenderedImage::CountDistinctColors() const
     return static_cast<int32>(Colors.size());
 }
 
+int32 FRenderedImage::CountChangedPixels(const FRenderedImage& Other, int32 MinChannelSum) const
+{
+    int32 Count = 0;
+    for (std::size_t Index = 0; Index < Pixels.size(); ++Index)
+    {
+        const FColor& P = Pixels[Index];
+        const FColor& Q = Other.Pixels[Index];
+        Count += std::abs(P.R - Q.R) + std::abs(P.G - Q.G) + std::abs(P.B - Q.B) >= MinChannelSum ? 1 : 0;
+    }
+    return Count;
+}
+
 std::unique_ptr<FPlatformRenderer> MakeOffscreenRenderer(int32 Width, int32 Height, std::string& OutReason)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -23,6 +23,9 @@ struct FRenderedImage
     // The pixel at fractions of the width and height (0..1).
     const FColor& AtFraction(float X, float Y) const;
     int32 CountDistinctColors() const;
+    // Pixels whose channels differ from Other's by MinChannelSum or more in all; the images are
+    // the same size.
+    int32 CountChangedPixels(const FRenderedImage& Other, int32 MinChannelSum = 30) const;
 };
 
 // The renderer platform tests draw with: an offscreen SDL window of a fixed size (SDL_VIDEODRIVER
