@@ -10,9 +10,7 @@
 
 UProceduralMeshComponent* MakePoolMesh(USceneComponent& Pool, const std::string& Name)
 {
-    // The pool's meshes belong to its actor, attached to the pool.
-    UObject* const Outer = Pool.GetOwner() ? static_cast<UObject*>(Pool.GetOwner()) : &Pool;
-    UProceduralMeshComponent* const Mesh = NewObject<UProceduralMeshComponent>(Outer, Name);
+    UProceduralMeshComponent* const Mesh = NewObject<UProceduralMeshComponent>(&Pool, Name);
     if (!Mesh)
     {
         return nullptr;
