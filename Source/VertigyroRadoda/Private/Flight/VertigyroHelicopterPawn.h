@@ -27,6 +27,7 @@
 #include "Profile/Career/VertigyroCheckupCosts.h"
 #include "Replay/Hooks/VertigyroReplayRecordable.h"
 #include "Slate/Types/Visibility.h"
+#include "World/BoxSphereBounds.h"
 #include "World/EngineTypes.h"
 #include "World/GameFramework/Pawn.h"
 
@@ -864,6 +865,16 @@ class AVertigyroHelicopterPawn : public APawn,
     void CycleMegaphoneMessage(int32 Delta);
 
 private:
+    // The body box is asked for by every nearby person each frame; it only changes with the body's
+    // mesh or its place on the pivot, both of which move the body's world bounds.
+    struct FAirframeBoxCache
+    {
+        const USceneComponent* Body = nullptr;
+        FTransform Relative;
+        FBoxSphereBounds WorldBounds;
+        FBox Box;
+    };
+    mutable FAirframeBoxCache AirframeBoxCache;
     TWeakObjectPtr<AVertigyroMissionSystemActor> WaterLandingMissionSystem;
     bool bHudHidden = false;
     void OnEquipmentChanged();

@@ -136,13 +136,26 @@ bool AVertigyroHelicopterPawn::GetAirframeBounds(FBox& OutBox) const
     {
         return false;
     }
-    const FBoxSphereBounds Bounds = Body->CalcBounds(Body->GetRelativeTransform());
-    if (!(Bounds.SphereRadius > MinBoundsRadius) || !IsFinite(Bounds.Origin) || !IsFinite(Bounds.BoxExtent))
+    FAirframeBoxCache& Cache = AirframeBoxCache;
+    const FBoxSphereBounds& World = Body->GetBounds();
+    const bool bCached = Cache.Body == Body && Cache.WorldBounds.Origin == World.Origin &&
+                         Cache.WorldBounds.BoxExtent == World.BoxExtent &&
+                         Cache.WorldBounds.SphereRadius == World.SphereRadius &&
+                         Cache.Relative.Equals(Body->GetRelativeTransform(), 0.0);
+    if (!bCached)
     {
-        return false;
+        Cache.Body = Body;
+        Cache.WorldBounds = World;
+        Cache.Relative = Body->GetRelativeTransform();
+        Cache.Box = FBox();
+        const FBoxSphereBounds Bounds = Body->CalcBounds(Cache.Relative);
+        if (Bounds.SphereRadius > MinBoundsRadius && IsFinite(Bounds.Origin) && IsFinite(Bounds.BoxExtent))
+        {
+            Cache.Box = FBox(Bounds.Origin - Bounds.BoxExtent, Bounds.Origin + Bounds.BoxExtent);
+        }
     }
-    OutBox = FBox(Bounds.Origin - Bounds.BoxExtent, Bounds.Origin + Bounds.BoxExtent);
-    return true;
+    OutBox = Cache.Box;
+    return OutBox.bIsValid;
 }
 
 float AVertigyroHelicopterPawn::GetDistanceToAirframeCm(const FVector& WorldLocation, bool bHorizontalOnly) const
