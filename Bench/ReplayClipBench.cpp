@@ -97,8 +97,8 @@ void BM_WriteTenMinuteTake(benchmark::State& State)
 }
 BENCHMARK(BM_WriteTenMinuteTake)->Unit(benchmark::kMillisecond);
 
-// The same over the bytes of the previous pass, so the buffer never grows: the clip's own share of
-// the time above, the rest being the memory writer's growth.
+// The same over the bytes of the previous pass, so no page is new: the clip's own share of the time
+// above, the rest being the fresh buffer's first touch.
 void BM_WriteTenMinuteTakeOverItsLastBytes(benchmark::State& State)
 {
     FVertigyroReplayClip Take = MakeTenMinuteTake();

@@ -1,6 +1,5 @@
 #include "Fixtures/ReplayTakes.h"
 
-#include "Core/Serialization/MemoryWriter.h"
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
 #include "Replay/VertigyroReplayClipFile.h"
 
@@ -121,9 +120,8 @@ FVertigyroReplayClip MakeOneKeyReplayTake()
 std::vector<uint8> WriteReplayClipBytes(FVertigyroReplayClip& Clip)
 {
     std::vector<uint8> Bytes;
-    FMemoryWriter Writer(Bytes, true);
     std::string Error;
-    if (!SerializeReplayClip(Clip, Writer, Error))
+    if (!WriteReplayClipToMemory(Clip, Bytes, Error))
     {
         std::abort();
     }

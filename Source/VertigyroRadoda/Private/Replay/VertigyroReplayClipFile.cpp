@@ -2,6 +2,8 @@
 
 #include "Core/Logging/AssertionMacros.h"
 #include "Core/Serialization/ArchiveArray.h"
+#include "Core/Serialization/MemoryWriter.h"
+#include "Core/Serialization/RecordImage.h"
 #include "Core/Strings/Printf.h"
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
 #include "Replay/VertigyroReplayClip.h"
@@ -41,60 +43,6 @@ enum class EClipFault : uint8
 };
 
 // Section: the records field by field. The in-memory spawn has padding the file leaves out.
-
-// The file's image of one fixed-size record: filled from the archive in one call when loading,
-// written to it in one call when saving, and the fields moved in between in the archive's
-// direction. A take holds hundreds of thousands of keys; a call a field would cost most of the time.
-template <int64 Size> class FRecordImage
-{
-public:
-    explicit FRecordImage(FArchive& InAr) : Ar(InAr)
-    {
-        if (Ar.IsLoading())
-        {
-            Ar.Serialize(Bytes, Size);
-        }
-    }
-    ~FRecordImage()
-    {
-        check(Offset == Size);
-        if (Ar.IsSaving())
-        {
-            Ar.Serialize(Bytes, Size);
-        }
-    }
-    FRecordImage(const FRecordImage&) = delete;
-    FRecordImage& operator=(const FRecordImage&) = delete;
-
-    // Little-endian hosts only, as the archive itself.
-    template <typename T> FRecordImage& operator<<(T& Value)
-    {
-        static_assert(std::is_arithmetic_v<T>);
-        if (Ar.IsLoading())
-        {
-            std::memcpy(&Value, Bytes + Offset, sizeof(T));
-        }
-        else
-        {
-            std::memcpy(Bytes + Offset, &Value, sizeof(T));
-        }
-        Offset += static_cast<int64>(sizeof(T));
-        return *this;
-    }
-    template <std::size_t Count> FRecordImage& operator<<(float (&Values)[Count])
-    {
-        for (float& Value : Values)
-        {
-            *this << Value;
-        }
-        return *this;
-    }
-
-private:
-    FArchive& Ar;
-    uint8 Bytes[Size] = {};
-    int64 Offset = 0;
-};
 
 void SerializeKey(FArchive& Ar, FVertigyroReplayKey& Key)
 {
@@ -313,4 +261,12 @@ bool SerializeReplayClip(FVertigyroReplayClip& Clip, FArchive& Ar, std::string& 
         return false;
     }
     return true;
+}
+
+bool WriteReplayClipToMemory(FVertigyroReplayClip& Clip, std::vector<uint8>& OutBytes, std::string& OutError)
+{
+    OutBytes.clear();
+    OutBytes.reserve(static_cast<std::size_t>(Clip.EstimateMemoryBytes()));
+    FMemoryWriter Writer(OutBytes, true);
+    return SerializeReplayClip(Clip, Writer, OutError);
 }

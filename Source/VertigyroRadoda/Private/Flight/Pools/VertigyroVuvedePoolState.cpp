@@ -1,6 +1,7 @@
 // The weapon pool record (magic 0x41504143), nested in the helicopter's saved state.
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "Core/Serialization/RecordImage.h"
 #include "Core/Strings/Printf.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
@@ -12,12 +13,16 @@ using namespace VertigyroVuvedePool;
 
 namespace
 {
-// One layout for writing and reading, so the two cannot drift apart. The flag travels as a byte
-// so that a value other than 0 or 1 can be refused.
+// One layout for writing and reading, so the two cannot drift apart, moved a slot at a time. The
+// flag travels as a byte so that a value other than 0 or 1 can be refused.
+constexpr int64 SlotBytes = 63;
+
 void SerializeSlot(FArchive& Ar, uint8& ActiveFlag, FVertigyroVuvedeProjectile& Slot)
 {
-    Ar << ActiveFlag << Slot.Kind << Slot.Location << Slot.Direction << Slot.Speed << Slot.LifeRemaining
-       << Slot.MeshIndex << Slot.ColorIndex;
+    FRecordImage<SlotBytes> Image(Ar);
+    Image << ActiveFlag << Slot.Kind << Slot.Location.X << Slot.Location.Y << Slot.Location.Z << Slot.Direction.X
+          << Slot.Direction.Y << Slot.Direction.Z << Slot.Speed << Slot.LifeRemaining << Slot.MeshIndex
+          << Slot.ColorIndex;
 }
 
 bool IsTracerColor(uint8 Color)
@@ -68,6 +73,7 @@ std::string CheckSlot(int32 Index, uint8 ActiveFlag, const FVertigyroVuvedeProje
 bool UVertigyroVuvedePoolComponent::CaptureState(std::vector<uint8>& OutBytes) const
 {
     OutBytes.clear();
+    OutBytes.reserve(static_cast<std::size_t>(RecordBytes));
     FMemoryWriter Writer(OutBytes, true);
     int32 Magic = RecordMagic;
     int32 Version = RecordVersion;

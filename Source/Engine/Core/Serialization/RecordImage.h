@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Core/Logging/AssertionMacros.h"
+#include "Core/Serialization/Archive.h"
+
+#include <cstring>
+#include <type_traits>
+
+// The stream's image of one fixed-size record: filled from the archive in one call when loading,
+// written to it in one call when saving, and the fields moved in between in the archive's
+// direction. Records met by the hundred thousand (replay keys, pool slots) would otherwise spend
+// most of their time in a virtual call a field.
+template <int64 Size> class FRecordImage
+{
+public:
+    explicit FRecordImage(FArchive& InAr) : Ar(InAr)
+    {
+        if (Ar.IsLoading())
+        {
+            Ar.Serialize(Bytes, Size);
+        }
+    }
+    ~FRecordImage()
+    {
+        check(Offset == Size);
+        if (Ar.IsSaving())
+        {
+            Ar.Serialize(Bytes, Size);
+        }
+    }
+    FRecordImage(const FRecordImage&) = delete;
+    FRecordImage& operator=(const FRecordImage&) = delete;
+
+    // Little-endian hosts only, as the archive itself.
+    template <typename T> FRecordImage& operator<<(T& Value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        if (Ar.IsLoading())
+        {
+            std::memcpy(&Value, Bytes + Offset, sizeof(T));
+        }
+        else
+        {
+            std::memcpy(Bytes + Offset, &Value, sizeof(T));
+        }
+        Offset += static_cast<int64>(sizeof(T));
+        return *this;
+    }
+    template <std::size_t Count> FRecordImage& operator<<(float (&Values)[Count])
+    {
+        for (float& Value : Values)
+        {
+            *this << Value;
+        }
+        return *this;
+    }
+
+private:
+    FArchive& Ar;
+    uint8 Bytes[Size] = {};
+    int64 Offset = 0;
+};
