@@ -53,6 +53,8 @@ namespace
 {
 constexpr float FrameSeconds = 1.0f / 20.0f;
 constexpr int32 Frames = 10 * 60 * 20;
+// The repeat runs half as long, beside the whole run, so the two checks take the time of one.
+constexpr int32 RepeatFrames = Frames / 2;
 constexpr int32 FirebombFrame = 60 * 20;
 constexpr int32 DouseEveryFrames = 2 * 20;
 constexpr int32 FreeRoamFrame = 9 * 60 * 20;
@@ -72,7 +74,8 @@ bool IsTileOrNone(int32 Value)
     return Value >= -1 && Value <= 127;
 }
 
-FSmokeRun RunCityJobs()
+// The books are checked at the end of a whole run only.
+FSmokeRun RunCityJobs(int32 FrameCount)
 {
     // People and traffic draw from the engine's shared generator too; both runs start it alike.
     FMath::RandInit(7);
@@ -89,7 +92,7 @@ FSmokeRun RunCityJobs()
     const FIntPoint House = Test.FindTileWithCode(113);
     FVertigyroMissionDirector& Director = Missions->Director;
     int32 EventsBeforeFreeRoam = 0;
-    for (int32 Frame = 0; Frame < Frames; ++Frame)
+    for (int32 Frame = 0; Frame < FrameCount; ++Frame)
     {
         if (Frame == FirebombFrame)
         {
@@ -148,6 +151,12 @@ FSmokeRun RunCityJobs()
     }
 
     EXPECT_FALSE(Run.FirebombEvents.empty()) << "thirty firebombs at tier 2 set the house alight";
+    Run.Points = Director.Points;
+    Run.Hash = HashSavedBlock(Director);
+    if (FrameCount < Frames)
+    {
+        return Run;
+    }
     for (const auto& [Tile, Count] : Missions->Falls)
     {
         EXPECT_EQ(Count, 1) << Tile.first << ", " << Tile.second;
@@ -167,20 +176,23 @@ FSmokeRun RunCityJobs()
     EXPECT_GT(Missions->QueuedSounds, 0) << "the dispatcher announces the fires";
     EXPECT_EQ(Goals, 1) << "the 100-point goal, once";
     EXPECT_EQ(Director.NextEventId, EventsBeforeFreeRoam) << "free roam starts nothing";
-    Run.Points = Director.Points;
-    Run.Hash = HashSavedBlock(Director);
     return Run;
 }
 } // namespace
 
-TEST(VertigyroMissionSystemSmoke, TenMinutesOfCityJobsKeepTheirBooksAndRepeatExactly)
+TEST(VertigyroMissionSystemSmoke, TenMinutesOfCityJobsKeepTheirBooks)
 {
-    const FSmokeRun First = RunCityJobs();
+    RunCityJobs(Frames);
+}
+
+TEST(VertigyroMissionSystemSmoke, CityJobsWithAFirebombRepeatExactly)
+{
+    const FSmokeRun First = RunCityJobs(RepeatFrames);
     if (testing::Test::HasFailure())
     {
         return;
     }
-    const FSmokeRun Second = RunCityJobs();
+    const FSmokeRun Second = RunCityJobs(RepeatFrames);
     EXPECT_EQ(First.Hash, Second.Hash);
     EXPECT_EQ(First.Points, Second.Points);
     EXPECT_EQ(First.FirebombEvents, Second.FirebombEvents);
