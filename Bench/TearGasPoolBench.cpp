@@ -99,14 +99,16 @@ void TearGasPoolFrame(benchmark::State& State)
     TAutoConsoleVariable<int32> RiotLog("Vertigyro.Riot.Log", 0, "Riot log lines.");
     FBusyPool& Busy = BusyPool();
     UVertigyroTearGasPoolComponent& Pool = *Busy.Pool;
-    // The first second: every canister mesh made, every buffer at its size.
+    // The first second: every canister mesh made, every buffer at its size, the record's too.
+    std::vector<uint8> Record;
     for (int32 Frame = 0; Frame < 60; ++Frame)
     {
         Busy.Rewind();
         Pool.AdvanceFrame(FrameSeconds);
+        Pool.CaptureState(Record);
+        Pool.RestoreState(Record);
         Busy.Effects->UpdateEffects(FrameSeconds);
     }
-    std::vector<uint8> Record;
     double StepSeconds = 0.0;
     double RecordSeconds = 0.0;
     int64 Frames = 0;
