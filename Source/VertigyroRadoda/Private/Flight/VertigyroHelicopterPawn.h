@@ -838,8 +838,8 @@ class AVertigyroHelicopterPawn : public APawn,
     virtual bool UnloadPassenger(int32 Slot);
     virtual void ClearAllDispatchVehicles();
     // The controller overlay's wheels: kind 0 tool wheel, 1 dispatch wheel.
-    virtual void RefreshWheels() {}
-    virtual void SetWheelHighlight(int32 WheelKind, int32 Index) { (void)WheelKind, (void)Index; }
+    virtual void RefreshWheels();
+    virtual void SetWheelHighlight(int32 WheelKind, int32 Index);
     virtual void AdjustMapPanelZoom(int32 Delta);
     // The dashboard's seat well, laid out again. (UI/Cockpit)
     virtual void RebuildPassengerSeats();

@@ -106,6 +106,7 @@ TEST_F(VertigyroHelicopterHudTest, BoardingBuildsEachPieceAtItsAnchorAndLayer)
         {"debug panel", Pawn->DebugPanelRoot, 24, HAlign_Left, VAlign_Bottom, FMargin(22.0f, 0.0f, 0.0f, 22.0f)},
         {"take-off prompt", Pawn->TakeoffPromptRoot, 26, HAlign_Center, VAlign_Bottom,
          FMargin(0.0f, 0.0f, 0.0f, 1.768292f * 125.0f + 16.0f)},
+        {"controller overlay", Pawn->ControllerOverlayRoot, 60, HAlign_Fill, VAlign_Fill, FMargin(0.0f)},
     };
     for (const FPieceCase& Case : Cases)
     {
@@ -138,16 +139,18 @@ TEST_F(VertigyroHelicopterHudTest, BoardingBuildsEachPieceAtItsAnchorAndLayer)
     ASSERT_NE(Pawn->FlapArt, nullptr);
     EXPECT_EQ(Pawn->FlapArt->GetName(), "FlapArt");
     EXPECT_EQ(Pawn->FlapArt->GetOriginalGameRoot(), Pawn->ResolveOriginalGameRoot());
-    for (const std::shared_ptr<SWidget>* Absent :
-         {&Pawn->DashboardRoot, &Pawn->MapRoot, &Pawn->ToolFlapsRoot, &Pawn->ControllerOverlayRoot})
+    for (const std::shared_ptr<SWidget>* Absent : {&Pawn->DashboardRoot, &Pawn->MapRoot, &Pawn->ToolFlapsRoot})
     {
         EXPECT_EQ(*Absent, nullptr);
     }
 
     // Leaving takes everything off the viewport and the crosshair off its component.
     const std::shared_ptr<SWidget> DebugRoot = Pawn->DebugPanelRoot;
+    const std::shared_ptr<SWidget> OverlayRoot = Pawn->ControllerOverlayRoot;
     Pawn->RemoveHudWidgets();
     EXPECT_EQ(FindViewportSlot(DebugRoot), nullptr);
+    EXPECT_EQ(FindViewportSlot(OverlayRoot), nullptr);
+    EXPECT_EQ(Pawn->ControllerOverlay, nullptr);
     EXPECT_EQ(Pawn->DebugPanelRoot, nullptr);
     EXPECT_EQ(Pawn->DebugToolText, nullptr);
     EXPECT_EQ(Pawn->TakeoffPromptRoot, nullptr);

@@ -19,6 +19,7 @@
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Cockpit/SVertigyroDashboard.h"
 #include "UI/Gamepad/SVertigyroControllerHelp.h"
+#include "UI/Gamepad/SVertigyroControllerOverlay.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
 #include "World/GameFramework/Controller.h"
@@ -40,6 +41,7 @@ constexpr int32 MapPanelLayer = 25;
 constexpr int32 TakeoffPromptLayer = 26;
 constexpr int32 FlapCalibrationLayer = 27;
 constexpr int32 MegaphoneCarouselLayer = 28;
+constexpr int32 ControllerOverlayLayer = 60;
 
 // The prompt stands this far above the dashboard's top.
 constexpr float TakeoffPromptGapAboveDashboard = 16.0f;
@@ -213,9 +215,30 @@ void AVertigyroHelicopterPawn::BuildToolFlaps()
 
 void AVertigyroHelicopterPawn::BuildControllerOverlay()
 {
-    if (ControllerOverlayRoot || !GetHudViewport())
+    UGameViewportClient* const Viewport = GetHudViewport();
+    if (ControllerOverlayRoot || !Viewport)
     {
         return;
+    }
+    ControllerOverlay = SNew(SVertigyroControllerOverlay).Pawn(this);
+    ControllerOverlayRoot = MakeAnchoredRoot(HAlign_Fill, VAlign_Fill, FMargin(0.0f), ControllerOverlay);
+    Viewport->AddViewportWidgetContent(ControllerOverlayRoot, ControllerOverlayLayer);
+}
+
+void AVertigyroHelicopterPawn::RefreshWheels()
+{
+    if (ControllerOverlay)
+    {
+        ControllerOverlay->RefreshWheels();
+    }
+}
+
+void AVertigyroHelicopterPawn::SetWheelHighlight(int32 WheelKind, int32 Index)
+{
+    if (ControllerOverlay && (WheelKind == SVertigyroControllerOverlay::ToolWheelKind ||
+                              WheelKind == SVertigyroControllerOverlay::DispatchWheelKind))
+    {
+        ControllerOverlay->SetWheelHighlight(static_cast<uint8>(WheelKind), Index);
     }
 }
 
@@ -449,6 +472,10 @@ void AVertigyroHelicopterPawn::CollectHudWidgets(std::vector<std::shared_ptr<SWi
     if (ToolFlaps)
     {
         ToolFlaps->GatherVisibleChildren(OutWidgets);
+    }
+    if (ControllerOverlay)
+    {
+        ControllerOverlay->GatherVisibleChildren(OutWidgets);
     }
 }
 
