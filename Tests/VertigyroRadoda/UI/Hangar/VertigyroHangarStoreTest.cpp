@@ -203,7 +203,8 @@ TEST_F(VertigyroHangarStoreTest, BuyingPlacesTheHelicopterFirstAndChargesOnlyWhe
     Context.Hangar = Hangar;
     std::vector<AVertigyroHelicopterPawn*> Parked;
     std::string PlacementError;
-    while (AVertigyroHelicopterPawn* const Craft = SpawnHelicopterAtHangarPad(Hangar, nullptr, TrainerType, PlacementError))
+    while (AVertigyroHelicopterPawn* const Craft =
+               SpawnHelicopterAtHangarPad(Hangar, nullptr, TrainerType, PlacementError))
     {
         Parked.push_back(Craft);
     }
@@ -309,8 +310,8 @@ TEST_F(VertigyroHangarStoreTest, AMissingPartOfTheContextAnswersWithItsMessage)
 TEST(VertigyroHangarCatalog, SlotsNamesAndTextsFollowTheCatalogue)
 {
     const EVertigyroHelicopterTool BySlot[] = {
-        EVertigyroHelicopterTool::WaterBucket, EVertigyroHelicopterTool::Megaphone,
-        EVertigyroHelicopterTool::TearGas,     EVertigyroHelicopterTool::WaterCannon,
+        EVertigyroHelicopterTool::WaterBucket,   EVertigyroHelicopterTool::Megaphone,
+        EVertigyroHelicopterTool::TearGas,       EVertigyroHelicopterTool::WaterCannon,
         EVertigyroHelicopterTool::RescueHarness,
     };
     const char* const Names[] = {"Rescue Harness", "Water Bucket", "Water Cannon", "Megaphone", "Teargas"};
@@ -359,8 +360,7 @@ TEST(VertigyroHangarCatalog, SlotsNamesAndTextsFollowTheCatalogue)
         }
         EXPECT_EQ(Line, 0u) << "five lines, no more";
         EXPECT_EQ(std::count(GetCatalogHistoryText(Slot).begin(), GetCatalogHistoryText(Slot).end(), '\n'), 1);
-        EXPECT_EQ(std::count(GetCatalogSpecialtiesText(Slot).begin(), GetCatalogSpecialtiesText(Slot).end(), '\n'),
-                  1);
+        EXPECT_EQ(std::count(GetCatalogSpecialtiesText(Slot).begin(), GetCatalogSpecialtiesText(Slot).end(), '\n'), 1);
     }
     EXPECT_EQ(GetCatalogSpecText(8), "");
     EXPECT_EQ(GetCatalogHistoryText(-1), "");

@@ -56,9 +56,8 @@ constexpr std::array<EVertigyroHelicopterTool, 5> ToolsByName = {
     EVertigyroHelicopterTool::TearGas,
 };
 constexpr std::array<EVertigyroHelicopterTool, 5> ToolsBySlot = {
-    EVertigyroHelicopterTool::WaterBucket, EVertigyroHelicopterTool::Megaphone,
-    EVertigyroHelicopterTool::TearGas,     EVertigyroHelicopterTool::WaterCannon,
-    EVertigyroHelicopterTool::RescueHarness,
+    EVertigyroHelicopterTool::WaterBucket, EVertigyroHelicopterTool::Megaphone,     EVertigyroHelicopterTool::TearGas,
+    EVertigyroHelicopterTool::WaterCannon, EVertigyroHelicopterTool::RescueHarness,
 };
 constexpr std::array<std::string_view, 5> EquipmentDescriptions = {
     "Water Bucket - a folding bucket on a long line that scoops from any lake or river and drops on a fire.",
@@ -111,10 +110,11 @@ std::string GetCatalogSpecText(int32 CatalogSlot)
         return std::string();
     }
     return "Engine: " + std::string(Entry->Engine) + "\nEmpty Weight: " + std::to_string(Entry->EmptyWeightKg) +
-           " kg (" + std::to_string(KilogramsToPounds(Entry->EmptyWeightKg)) + " lb)\nCapacity: " +
-           std::to_string(Entry->CapacityKg) + " kg (" + std::to_string(KilogramsToPounds(Entry->CapacityKg)) +
-           " lb)\nSeating: " + std::to_string(Entry->Seats) + " passengers\nSpeed: " + std::to_string(Entry->SpeedKmh) +
-           " km/h (" + std::to_string(KilometresPerHourToKnots(Entry->SpeedKmh)) + " knots)";
+           " kg (" + std::to_string(KilogramsToPounds(Entry->EmptyWeightKg)) +
+           " lb)\nCapacity: " + std::to_string(Entry->CapacityKg) + " kg (" +
+           std::to_string(KilogramsToPounds(Entry->CapacityKg)) + " lb)\nSeating: " + std::to_string(Entry->Seats) +
+           " passengers\nSpeed: " + std::to_string(Entry->SpeedKmh) + " km/h (" +
+           std::to_string(KilometresPerHourToKnots(Entry->SpeedKmh)) + " knots)";
 }
 
 std::string_view GetCatalogHistoryText(int32 CatalogSlot)

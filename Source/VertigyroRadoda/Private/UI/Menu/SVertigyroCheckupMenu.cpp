@@ -302,8 +302,7 @@ const FSlateBrush* GetWhiteBrush()
     return FCoreStyle::Get().GetBrush("WhiteBrush");
 }
 
-std::shared_ptr<STextBlock> MakeCheckupText(const FText& Text, ETextJustify::Type Justification, bool bBold,
-                                            float Size)
+std::shared_ptr<STextBlock> MakeCheckupText(const FText& Text, ETextJustify::Type Justification, bool bBold, float Size)
 {
     return SNew(STextBlock)
         .Visibility(EVisibility::HitTestInvisible)
@@ -346,16 +345,14 @@ void SVertigyroCheckupMenu::Construct(const FArguments& InArgs)
     const std::shared_ptr<SWidget> Centred =
         SNew(SScaleBox)
             .Stretch(EStretch::ScaleToFit)
-            .StretchDirection(EStretchDirection::Both)[SNew(SBox)
-                                                           .WidthOverride(std::optional<float>(DialogWidth))
-                                                           .HeightOverride(std::optional<float>(DialogHeight))
-                                                               [MakeDialogCanvas()]];
+            .StretchDirection(
+                EStretchDirection::Both)[SNew(SBox)
+                                             .WidthOverride(std::optional<float>(DialogWidth))
+                                             .HeightOverride(std::optional<float>(DialogHeight))[MakeDialogCanvas()]];
     SVertigyroNavigableMenu::Construct(
-        SVertigyroNavigableMenu::FArguments()[SNew(SOverlay) +
-                                              SOverlay::Slot()[SNew(SImage)
-                                                                   .Image(GetWhiteBrush())
-                                                                   .ColorAndOpacity(DimmingColor)] +
-                                              SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[Centred]]);
+        SVertigyroNavigableMenu::FArguments()
+            [SNew(SOverlay) + SOverlay::Slot()[SNew(SImage).Image(GetWhiteBrush()).ColorAndOpacity(DimmingColor)] +
+             SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[Centred]]);
     RefreshCosts();
 }
 
@@ -397,19 +394,10 @@ std::shared_ptr<SWidget> SVertigyroCheckupMenu::MakeDialogCanvas()
 
     AddPageSlot(*Canvas, OkRect,
                 MakeButton(NSLOCTEXT("VertigyroCheckupMenu", "Ok", "OK"),
-                           FOnClicked::CreateLambda(
-                               [this]
-                               {
-                                   Apply(GetClampedPurchase());
-                                   return FReply::Handled();
-                               })));
+                           FOnClicked::CreateLambda([this] { return HandleOkClicked(); })));
     AddPageSlot(*Canvas, CancelRect,
-                MakeButton(NSLOCTEXT("VertigyroCheckupMenu", "Cancel", "Cancel"), FOnClicked::CreateLambda(
-                                                                                       [this]
-                                                                                       {
-                                                                                           Cancel();
-                                                                                           return FReply::Handled();
-                                                                                       })));
+                MakeButton(NSLOCTEXT("VertigyroCheckupMenu", "Cancel", "Cancel"),
+                           FOnClicked::CreateLambda([this] { return HandleCancelClicked(); })));
     return Canvas;
 }
 
@@ -430,14 +418,27 @@ std::shared_ptr<SWidget> SVertigyroCheckupMenu::MakeButton(const FText& Caption,
         .VAlign(VAlign_Center)
         .ContentPadding(FMargin(0.0f))
         .OnClicked(std::move(OnClicked))
-        .AddMetaData(std::make_shared<FVertigyroMenuFocusOutline>(OutlineCornerRadiusFraction, 0.0f, 0.0f, 1.0f, 1.0f))
-            [SNew(STextBlock)
-                 .Text(Caption)
-                 .Justification(ETextJustify::Center)
-                 .Font(FCoreStyle::GetDefaultFontStyle("Bold", BodyFontSize))
-                 .ColorAndOpacity(CheckupTextColor)
-                 .ShadowOffset(FVector2D(1.0, 1.0))
-                 .ShadowColorAndOpacity(CaptionShadowColor)];
+        .AddMetaData(std::make_shared<FVertigyroMenuFocusOutline>(
+            OutlineCornerRadiusFraction, 0.0f, 0.0f, 1.0f,
+            1.0f))[SNew(STextBlock)
+                       .Text(Caption)
+                       .Justification(ETextJustify::Center)
+                       .Font(FCoreStyle::GetDefaultFontStyle("Bold", BodyFontSize))
+                       .ColorAndOpacity(CheckupTextColor)
+                       .ShadowOffset(FVector2D(1.0, 1.0))
+                       .ShadowColorAndOpacity(CaptionShadowColor)];
+}
+
+FReply SVertigyroCheckupMenu::HandleOkClicked()
+{
+    Apply(GetClampedPurchase());
+    return FReply::Handled();
+}
+
+FReply SVertigyroCheckupMenu::HandleCancelClicked()
+{
+    Cancel();
+    return FReply::Handled();
 }
 
 FVertigyroCheckupPurchase SVertigyroCheckupMenu::GetClampedPurchase() const
@@ -464,9 +465,9 @@ void SVertigyroCheckupMenu::RefreshCosts()
     }
     if (RowCostTexts[TearGasRow])
     {
-        RowCostTexts[TearGasRow]->SetText(FText::FromString(
-            std::to_string(Purchase.TearGasCanisters) + "  " +
-            CostText(Purchase.TearGasCanisters * CheckupTearGasCanisterPrice).ToString()));
+        RowCostTexts[TearGasRow]->SetText(
+            FText::FromString(std::to_string(Purchase.TearGasCanisters) + "  " +
+                              CostText(Purchase.TearGasCanisters * CheckupTearGasCanisterPrice).ToString()));
     }
     if (TotalText)
     {

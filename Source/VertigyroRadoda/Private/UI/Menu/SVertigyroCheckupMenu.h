@@ -144,6 +144,8 @@ public:
 private:
     std::shared_ptr<SWidget> MakeDialogCanvas();
     std::shared_ptr<SWidget> MakeButton(const FText& Caption, FOnClicked OnClicked);
+    FReply HandleOkClicked();
+    FReply HandleCancelClicked();
 
     FVertigyroCheckupQuote Quote;
     UVertigyroHangarArt* Art = nullptr;
