@@ -72,3 +72,13 @@ void WriteUpscaledMainMenuPictures(const FHangarArtFolders& Folders, int32 LitRo
         Folders.WritePng(Folders.SlateFile("MAIN1-upscaled-row" + std::to_string(Row) + "-on.png"), 850, 828);
     }
 }
+
+void WriteCheckupBitmaps(const FHangarArtFolders& Folders)
+{
+    const FFramedBitmapSpec Specs[] = {
+        {"CHECKUP", 444, 462, 60, 200},
+        {"SLIDERTV", 26, 14, 200, 30},
+        {"BUTTON", 300, 28, 150, 30},
+    };
+    WriteFramedBitmaps(Folders, Specs);
+}

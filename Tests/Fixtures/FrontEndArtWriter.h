@@ -31,3 +31,5 @@ void WriteUpscaledMainMenuPictures(const FHangarArtFolders& Folders, int32 LitRo
 // slider track and the slider thumbs and track (without the horizontal thumb on request, even
 // when the front-end set wrote one).
 void WriteInCityMenuBitmaps(const FHangarArtFolders& Folders, bool bWithHorizontalThumb = true);
+// The check-up dialog's bitmaps: its panel, the vertical slider's thumb and the button strip.
+void WriteCheckupBitmaps(const FHangarArtFolders& Folders);

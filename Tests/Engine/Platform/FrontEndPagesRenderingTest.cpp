@@ -37,6 +37,7 @@
 #include "UI/InCity/SVertigyroGraphicsSettings.h"
 #include "UI/InCity/SVertigyroSettingsMenu.h"
 #include "UI/InCity/SVertigyroSoundSettings.h"
+#include "UI/Menu/SVertigyroCheckupMenu.h"
 #include "UI/Pickers/SVertigyroSaveGamePicker.h"
 #include "UI/Pickers/SVertigyroSaveNameDialog.h"
 #include "UI/Pickers/SVertigyroUserCityPicker.h"
@@ -427,6 +428,48 @@ TEST_F(FrontEndPagesRenderingTest, InCityPagesMatchTheirPictures)
             << "the page's bitmap, or the plain panel in its place: " << Artifact;
         std::string Message;
         EXPECT_TRUE(MatchesGoldenImage(Image, Page.Name, Message)) << Message;
+    }
+}
+
+// The check-up dialog at its own size in the middle of the window, over its fixture bitmaps and
+// without them, with each row's slider part-way up.
+TEST_F(FrontEndPagesRenderingTest, CheckupDialogOnItsArtAndOnThePlainPanel)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    WriteCheckupBitmaps(*Folders);
+    UVertigyroHangarArt* const Art = MakeArt(true);
+    FVertigyroCheckupQuote Quote;
+    Quote.Condition = 200;
+    Quote.FullCondition = 600;
+    Quote.RepairUnitCost = 1 << 16;
+    Quote.FuelLevel = 20 << 16;
+    Quote.FuelCapacity = 100 << 16;
+    Quote.FuelUnitCost = 2 << 16;
+    Quote.bHasTearGasLauncher = true;
+    Quote.TearGasRounds = 4;
+    Quote.bOnHangarPad = true;
+    Quote.Funds = 5000;
+    const FVector2D Origin((Width - SVertigyroCheckupMenu::DialogWidth) / 2.0,
+                           (Height - SVertigyroCheckupMenu::DialogHeight) / 2.0);
+    const FColor Panel = FLinearColor(0.16f, 0.17f, 0.18f, 1.0f).ToFColor(true);
+    for (const bool bOnArt : {true, false})
+    {
+        const std::string Name = bOnArt ? "CheckupDialog" : "CheckupDialogNoArt";
+        SCOPED_TRACE(Name);
+        const std::shared_ptr<SVertigyroCheckupMenu> Dialog =
+            SNew(SVertigyroCheckupMenu).Quote(Quote).Art(bOnArt ? Art : nullptr);
+        Dialog->GetRowSlider(SVertigyroCheckupMenu::DamageRow)->SetValue(0.5f);
+        Dialog->GetRowSlider(SVertigyroCheckupMenu::FuelRow)->SetValue(1.0f);
+        Dialog->GetRowSlider(SVertigyroCheckupMenu::TearGasRow)->SetValue(0.5f);
+        const FRenderedImage Image = Draw(Dialog, Name);
+        ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
+        const FColor& Inside = Image.At(static_cast<int32>(Origin.X + 20), static_cast<int32>(Origin.Y + 200));
+        EXPECT_TRUE(Near(Inside, bOnArt ? Palette(60) : Panel)) << "CHECKUP, or the plain panel: " << Artifact;
+        std::string Message;
+        EXPECT_TRUE(MatchesGoldenImage(Image, Name, Message)) << Message;
     }
 }
 

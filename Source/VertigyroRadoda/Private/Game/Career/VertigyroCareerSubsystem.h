@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Profile/Career/VertigyroCareerRecords.h"
+#include "Profile/Career/VertigyroHelicopterOwnership.h"
 #include "World/GameInstanceSubsystem.h"
 
 #include <string>
@@ -12,7 +13,7 @@ class UGameInstance;
 // The career's running data, kept by the game instance across map travel: owned helicopters,
 // their prices (read from "tweak/heli.twk", never saved) and depreciation, the career log and the
 // transfer between cities. It keeps the data consistent and decides nothing else.
-class UVertigyroCareerSubsystem : public UGameInstanceSubsystem
+class UVertigyroCareerSubsystem : public UGameInstanceSubsystem, public IVertigyroHelicopterOwnership
 {
     DECLARE_CLASS(UVertigyroCareerSubsystem, UGameInstanceSubsystem)
 
@@ -49,14 +50,14 @@ class UVertigyroCareerSubsystem : public UGameInstanceSubsystem
     void LoadHelicopterPrices(const std::string& OriginalGameRoot);
 
     // 0 outside the array.
-    int32 GetHelicopterPrice(int32 TypeIndex) const;
+    int32 GetHelicopterPrice(int32 TypeIndex) const override;
     // The larger of price less depreciation and half the price.
-    int32 GetHelicopterSaleValue(int32 TypeIndex) const;
-    int32 CountOwnedHelicopters() const;
+    int32 GetHelicopterSaleValue(int32 TypeIndex) const override;
+    int32 CountOwnedHelicopters() const override;
     // False for a type outside 0..31.
-    bool IsHelicopterOwned(int32 TypeIndex) const;
+    bool IsHelicopterOwned(int32 TypeIndex) const override;
     // Ignored outside 0..31; clearing also drops the type's depreciation.
-    void SetHelicopterOwned(int32 TypeIndex, bool bOwned);
+    void SetHelicopterOwned(int32 TypeIndex, bool bOwned) override;
 
     // Empty text is ignored; the oldest entries go once the log is full.
     void AddLogEntry(EVertigyroCareerLogKind Kind, const std::string& Text, int32 TypeMask, float SessionSeconds);

@@ -5,7 +5,13 @@
 #include "Slate/Styling/SlateBrush.h"
 #include "Slate/Types/SlateDelegates.h"
 #include "Slate/Widgets/SLeafWidget.h"
+#include "UI/FrontEnd/VertigyroFrontEndPage.h"
+#include "UI/Menu/SVertigyroNavigableMenu.h"
 
+#include <array>
+#include <memory>
+
+class STextBlock;
 class UVertigyroHangarArt;
 
 DECLARE_DELEGATE_RetVal(FText, FOnGetSliderValueText);
@@ -84,40 +90,72 @@ private:
     float HighlightAlpha = 0.0f;
 };
 
-// The helicopter's check-up dialog: it shows a quote and answers with a purchase or a cancel; the
-// dialog itself changes nothing in the game. For now it keeps what it is given and paints nothing.
-class SVertigyroCheckupMenu : public SLeafWidget
+// The helicopter's check-up dialog: three vertical sliders for repair, fuel and tear-gas canisters
+// on the check-up art, each row's cost, the total and the funds, OK and Cancel. It shows a copy of
+// the quote and answers with a purchase or a cancel; it changes nothing in the game itself.
+class SVertigyroCheckupMenu : public SVertigyroNavigableMenu
 {
 public:
     SLATE_BEGIN_ARGS(SVertigyroCheckupMenu) : _Art(nullptr) {}
     SLATE_ARGUMENT(FVertigyroCheckupQuote, Quote)
-    // May be null.
+    // May be null: a plain panel, default buttons and thumbless sliders then.
     SLATE_ARGUMENT(UVertigyroHangarArt*, Art)
     SLATE_EVENT(FOnCheckupPurchase, OnApply)
     SLATE_EVENT(FSimpleDelegate, OnCancel)
     SLATE_END_ARGS()
 
+    enum ERow : int32
+    {
+        DamageRow = 0,
+        FuelRow = 1,
+        TearGasRow = 2,
+        RowCount = 3,
+    };
+
+    static constexpr const char* ArtName = "CHECKUP.BMP";
+    static constexpr const char* ThumbArtName = "SLIDERTV.BMP";
+    static constexpr float DialogWidth = 444.0f;
+    static constexpr float DialogHeight = 462.0f;
+
     void Construct(const FArguments& InArgs);
+
+    // What the slider positions buy: each row's request rounded half up from its maximum, then
+    // clamped to the need and to the funds, repair first, then fuel, then whole canisters.
+    FVertigyroCheckupPurchase GetClampedPurchase() const;
+    // Rewrites the row costs, the total and the funds from GetClampedPurchase.
+    void RefreshCosts();
 
     const FVertigyroCheckupQuote& GetQuote() const { return Quote; }
     UVertigyroHangarArt* GetArt() const { return Art; }
-    // What the player's OK and Cancel will send.
+    const std::shared_ptr<SVertigyroCheckupSlider>& GetRowSlider(int32 Row) const { return RowSliders[Row]; }
+    int32 GetRowMaximum(int32 Row) const { return RowMaxima[Row]; }
+    // The row's cost text, the total or the funds as shown.
+    FText GetRowCostText(int32 Row) const;
+    FText GetTotalText() const;
+    FText GetFundsText() const;
+
+    // What the player's OK and Cancel send.
     void Apply(const FVertigyroCheckupPurchase& Purchase) const;
     void Cancel() const;
 
-    bool SupportsKeyboardFocus() const override { return true; }
-    // Escape leaves as Cancel does, so the undrawn dialog never holds the pilot.
+    // Escape leaves as Cancel does; nothing else is the dialog's.
     FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
 
-protected:
-    FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
-    int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
-                  FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
-                  bool bParentEnabled) const override;
-
 private:
+    std::shared_ptr<SWidget> MakeDialogCanvas();
+    std::shared_ptr<SWidget> MakeButton(const FText& Caption, FOnClicked OnClicked);
+    FReply HandleOkClicked();
+    FReply HandleCancelClicked();
+
     FVertigyroCheckupQuote Quote;
     UVertigyroHangarArt* Art = nullptr;
     FOnCheckupPurchase OnApply;
     FSimpleDelegate OnCancel;
+    std::array<std::shared_ptr<SVertigyroCheckupSlider>, RowCount> RowSliders;
+    std::array<std::shared_ptr<STextBlock>, RowCount> RowCostTexts;
+    std::shared_ptr<STextBlock> TotalText;
+    std::shared_ptr<STextBlock> FundsText;
+    std::array<int32, RowCount> RowMaxima{};
+    // The buttons point at these.
+    FVertigyroButtonStyleList ButtonStyles;
 };
