@@ -512,7 +512,8 @@ private:
     void CheckUnitArrival(FVertigyroStationUnit& Unit);
     void StepUnitOnScene(EVertigyroStationKind Kind, FVertigyroStationUnit& Unit, float DeltaSeconds);
     void StepUnitReturning(EVertigyroStationKind Kind, int32 Slot);
-    void AdvanceUnitAlongPath(FVertigyroStationUnit& Unit);
+    // On to the next path node when near; false when the vehicle stands with no node left.
+    bool AdvanceUnitAlongPath(FVertigyroStationUnit& Unit);
     bool PerformPoliceSceneAction(FVertigyroStationUnit& Unit, const FIntPoint& VehicleTile,
                                   IVertigyroUnitMissions* Missions);
     bool PerformAmbulanceSceneAction(FVertigyroStationUnit& Unit, const FIntPoint& VehicleTile,

@@ -469,3 +469,22 @@ TEST_F(VertigyroTrafficDispatchTest, AParamedicReportingBackSendsItsAmbulanceHom
     EXPECT_EQ(Ambulance.State, EState::Returning);
     EXPECT_EQ(Ambulance.Paramedic.Get(), nullptr);
 }
+
+TEST_F(VertigyroTrafficDispatchTest, AVehicleThatReachesAPathNodeOnItsOwnDrivesOnToTheNext)
+{
+    AddStation(FireKind, 10);
+    Build();
+    // The unit step runs after the vehicle's own tick, so the vehicle comes within its own arrival
+    // radius of each node before the step sees it near: it must drive on, not route afresh from
+    // the node it stands on.
+    Traffic->SetActorTickEnabled(false);
+    ASSERT_EQ(Traffic->DispatchStationUnit(FireKind, 30, 20, false), 4);
+    FVertigyroStationUnit& Truck = Unit(FireKind);
+    for (int32 Frame = 0; Frame < 60 * 60 && Truck.State != EState::OnScene; ++Frame)
+    {
+        World.Tick(1, 1.0f / 60.0f);
+        Traffic->UpdateDispatchUnit(EVertigyroStationKind::Fire, StationUnitSlotsPerKind - 1, 1.0f / 60.0f);
+    }
+    EXPECT_EQ(Truck.State, EState::OnScene) << "stuck at " << VehicleTile(Truck).X;
+    EXPECT_EQ(VehicleTile(Truck), FIntPoint(30, 20));
+}

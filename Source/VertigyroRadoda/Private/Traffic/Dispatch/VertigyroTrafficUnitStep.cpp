@@ -110,11 +110,7 @@ void AVertigyroTrafficSystemActor::CheckUnitArrival(FVertigyroStationUnit& Unit)
         Vehicle->ClearMoveTarget();
         return;
     }
-    if (Vehicle->HasMoveTarget())
-    {
-        AdvanceUnitAlongPath(Unit);
-    }
-    else if (!RouteUnitToTile(Unit, FIntPoint(Unit.TargetTileX, Unit.TargetTileY)))
+    if (!AdvanceUnitAlongPath(Unit) && !RouteUnitToTile(Unit, FIntPoint(Unit.TargetTileX, Unit.TargetTileY)))
     {
         SendUnitHome(Unit);
     }
@@ -131,23 +127,37 @@ void AVertigyroTrafficSystemActor::StepUnitReturning(EVertigyroStationKind Kind,
         ReleaseStationUnit(Kind, Slot);
         return;
     }
-    if (Vehicle->HasMoveTarget())
-    {
-        AdvanceUnitAlongPath(Unit);
-    }
-    else if (!RouteUnitToTile(Unit, Home))
+    if (!AdvanceUnitAlongPath(Unit) && !RouteUnitToTile(Unit, Home))
     {
         // No way home: it vanishes where it stands.
         ReleaseStationUnit(Kind, Slot);
     }
 }
 
-void AVertigyroTrafficSystemActor::AdvanceUnitAlongPath(FVertigyroStationUnit& Unit)
+bool AVertigyroTrafficSystemActor::AdvanceUnitAlongPath(FVertigyroStationUnit& Unit)
 {
     const AVertigyroGroundAgent* const Vehicle = Unit.Vehicle.Get();
-    if (Vehicle && Vehicle->IsNearMoveTarget(UnitPathStepReachCm))
+    if (!Vehicle)
+    {
+        return false;
+    }
+    if (Vehicle->HasMoveTarget())
+    {
+        if (Vehicle->IsNearMoveTarget(UnitPathStepReachCm))
+        {
+            ++Unit.PathIndex;
+            AdvanceUnitRoute(Unit);
+        }
+        return true;
+    }
+    // The vehicle drops its move target on arrival, closer in than the step's reach, so it may get
+    // there before a step sees it near (a long frame, or its own tick first): it drives on to the
+    // next node. Routing afresh would start at the node it stands on, dropped again at once.
+    if (Unit.PathIndex >= 0 && Unit.PathIndex + 1 < static_cast<int32>(Unit.Path.size()))
     {
         ++Unit.PathIndex;
         AdvanceUnitRoute(Unit);
+        return Vehicle->HasMoveTarget();
     }
+    return false;
 }
