@@ -2,8 +2,8 @@
 // stations added, one of each kind, to a target across the town, in milliseconds per call; and
 // fifteen units out (five stations of each kind) through 60 s of 1/60 s frames, driving, chasing,
 // spraying a fire at every target and going home: the unit steps per frame in microseconds and
-// the allocations they made. Targets (release): a dispatch under 2 ms; no allocation in the unit
-// steps.
+// the allocations they made, and those after the first second (the first re-routes grow the route
+// buffers once). Targets (release): a dispatch under 2 ms; no allocation in the unit steps.
 #include "CountingAllocator.h"
 #include "PerItemTiming.h"
 #include "StationUnitsOut.h"
@@ -117,6 +117,7 @@ void UnitStepsWithFifteenOut(benchmark::State& State)
         State.counters["UnitsSent"] = SendStationUnitsOut(Traffic, StationUnitSlotsPerKind);
         double Seconds = 0.0;
         int64 Allocations = 0;
+        int64 AllocationsAfterFirstSecond = 0;
         int64 OnSceneFrames = 0;
         for (int32 Frame = 0; Frame < UnitFrames; ++Frame)
         {
@@ -133,6 +134,7 @@ void UnitStepsWithFifteenOut(benchmark::State& State)
             }
             Seconds += FPlatformTime::Seconds() - Start;
             Allocations += GAllocationCount.load() - Before;
+            AllocationsAfterFirstSecond += Frame >= 60 ? GAllocationCount.load() - Before : 0;
             for (const std::vector<FVertigyroStationUnit>& Units : Traffic.StationUnits)
             {
                 for (const FVertigyroStationUnit& Unit : Units)
@@ -143,6 +145,7 @@ void UnitStepsWithFifteenOut(benchmark::State& State)
         }
         State.counters["UnitStepsPerFrame_us"] = Seconds * MicrosecondsPerSecond / UnitFrames;
         State.counters["Allocations"] = static_cast<double>(Allocations);
+        State.counters["AllocationsAfterFirstSecond"] = static_cast<double>(AllocationsAfterFirstSecond);
         State.counters["OnSceneUnitsMean"] = static_cast<double>(OnSceneFrames) / UnitFrames;
         State.counters["Sprays"] = static_cast<double>(Fires->Sprays);
     }

@@ -512,6 +512,8 @@ private:
     void CheckUnitArrival(FVertigyroStationUnit& Unit);
     void StepUnitOnScene(EVertigyroStationKind Kind, FVertigyroStationUnit& Unit, float DeltaSeconds);
     void StepUnitReturning(EVertigyroStationKind Kind, int32 Slot);
+    // Takes the route last found into UnitRouteScratch to the tile, and drives to its first node.
+    void FollowFoundUnitRoute(FVertigyroStationUnit& Unit, const FIntPoint& Tile);
     // On to the next path node when near; false when the vehicle stands with no node left.
     bool AdvanceUnitAlongPath(FVertigyroStationUnit& Unit);
     bool PerformPoliceSceneAction(FVertigyroStationUnit& Unit, const FIntPoint& VehicleTile,

@@ -68,16 +68,16 @@ int32 AVertigyroTrafficSystemActor::DispatchStationUnit(uint8 Kind, int32 TileX,
     {
         return static_cast<int32>(EResult::Unreachable);
     }
-    // Nearest first, the earlier site on equal distances.
+    // Nearest first, the earlier site on equal distances. The route found for the chosen site is
+    // kept: the vehicle starts on the site's road tile, where routing it would find the same one.
     std::stable_sort(Candidates.begin(), Candidates.end(),
                      [](const FDispatchCandidate& A, const FDispatchCandidate& B) { return A.Distance < B.Distance; });
     const auto Chosen = std::find_if(Candidates.begin(), Candidates.end(),
                                      [&](const FDispatchCandidate& Candidate)
                                      {
                                          const FVertigyroStationSite& Site = Sites[Candidate.Site];
-                                         return FreeSlot >= 0 && Tiles.HasRoadRoute(
-                                                                     FIntPoint(Site.RoadTileX, Site.RoadTileY),
-                                                                     RoadTarget);
+                                         return FreeSlot >= 0 && FindRoadRoute(FIntPoint(Site.RoadTileX, Site.RoadTileY),
+                                                                               RoadTarget, UnitRouteScratch);
                                      });
     if (Chosen == Candidates.end())
     {
@@ -103,7 +103,12 @@ int32 AVertigyroTrafficSystemActor::DispatchStationUnit(uint8 Kind, int32 TileX,
     Unit.State = bChase ? EVertigyroDispatchUnitState::Chasing : EVertigyroDispatchUnitState::EnRoute;
     Unit.bSceneActionDone = 0;
     Unit.EventId = -1;
-    if (!RouteUnitToTile(Unit, RoadTarget))
+    FIntPoint Start;
+    if (WorldToTile(Vehicle->GetActorLocation(), Start.X, Start.Y) && Start == Home)
+    {
+        FollowFoundUnitRoute(Unit, RoadTarget);
+    }
+    else if (!RouteUnitToTile(Unit, RoadTarget))
     {
         // The unit step tries the route again, or sends the unit home.
         Unit.TargetTileX = RoadTarget.X;
@@ -161,12 +166,17 @@ bool AVertigyroTrafficSystemActor::RouteUnitToTile(FVertigyroStationUnit& Unit, 
     {
         return false;
     }
+    FollowFoundUnitRoute(Unit, Tile);
+    return true;
+}
+
+void AVertigyroTrafficSystemActor::FollowFoundUnitRoute(FVertigyroStationUnit& Unit, const FIntPoint& Tile)
+{
     Unit.TargetTileX = Tile.X;
     Unit.TargetTileY = Tile.Y;
     Unit.Path.swap(UnitRouteScratch);
     Unit.PathIndex = 0;
     AdvanceUnitRoute(Unit);
-    return true;
 }
 
 void AVertigyroTrafficSystemActor::SendUnitHome(FVertigyroStationUnit& Unit)
