@@ -209,8 +209,8 @@ TEST(VertigyroDispatchTileRules, TileDistanceAndTheSpiralWalkOfTheOriginal)
         return false;
     };
     EXPECT_FALSE(WalkDispatchSpiral(FIntPoint(50, 50), 1, Record));
-    const std::vector<FIntPoint> ReachOne = {{50, 50}, {50, 49}, {51, 49}, {51, 50}, {51, 51}, {50, 51}, {49, 51},
-                                             {49, 50}};
+    const std::vector<FIntPoint> ReachOne = {{50, 50}, {50, 49}, {51, 49}, {51, 50},
+                                             {51, 51}, {50, 51}, {49, 51}, {49, 50}};
     EXPECT_EQ(Walked, ReachOne) << "start, legs 1, 1, 2, 2, then the one step more";
     Walked.clear();
     WalkDispatchSpiral(FIntPoint(50, 50), 4, Record);
@@ -228,8 +228,11 @@ TEST_F(VertigyroTrafficDispatchTest, AnOffMapTargetOrKindAnswersMinusOneBeforeAn
     AddStation(FireKind, 10);
     Build();
     // A kind without sites would answer 0; the target and kind checks come first.
-    for (const auto& [Kind, X, Y] : {std::tuple{PoliceKind, -1, 20}, {PoliceKind, 128, 20}, {PoliceKind, 20, -1},
-                                     {FireKind, 20, 128}, {uint8(3), 20, 20}})
+    for (const auto& [Kind, X, Y] : {std::tuple{PoliceKind, -1, 20},
+                                     {PoliceKind, 128, 20},
+                                     {PoliceKind, 20, -1},
+                                     {FireKind, 20, 128},
+                                     {uint8(3), 20, 20}})
     {
         EXPECT_EQ(Traffic->DispatchStationUnit(Kind, X, Y, false), -1) << int32(Kind) << " " << X << "," << Y;
     }

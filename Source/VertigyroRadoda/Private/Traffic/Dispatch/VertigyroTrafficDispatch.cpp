@@ -72,13 +72,14 @@ int32 AVertigyroTrafficSystemActor::DispatchStationUnit(uint8 Kind, int32 TileX,
     // kept: the vehicle starts on the site's road tile, where routing it would find the same one.
     std::stable_sort(Candidates.begin(), Candidates.end(),
                      [](const FDispatchCandidate& A, const FDispatchCandidate& B) { return A.Distance < B.Distance; });
-    const auto Chosen = std::find_if(Candidates.begin(), Candidates.end(),
-                                     [&](const FDispatchCandidate& Candidate)
-                                     {
-                                         const FVertigyroStationSite& Site = Sites[Candidate.Site];
-                                         return FreeSlot >= 0 && FindRoadRoute(FIntPoint(Site.RoadTileX, Site.RoadTileY),
-                                                                               RoadTarget, UnitRouteScratch);
-                                     });
+    const auto Chosen =
+        std::find_if(Candidates.begin(), Candidates.end(),
+                     [&](const FDispatchCandidate& Candidate)
+                     {
+                         const FVertigyroStationSite& Site = Sites[Candidate.Site];
+                         return FreeSlot >= 0 &&
+                                FindRoadRoute(FIntPoint(Site.RoadTileX, Site.RoadTileY), RoadTarget, UnitRouteScratch);
+                     });
     if (Chosen == Candidates.end())
     {
         return static_cast<int32>(EResult::Unreachable);
@@ -133,8 +134,8 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnStationVehicle(EVertig
     }
     const float Speed = DrawVehicleSpeed();
     const std::string Root = ResolvedOriginalGameRoot.empty() ? ResolveOriginalGameRoot() : ResolvedOriginalGameRoot;
-    Vehicle->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, StationVehicleMeshNames[static_cast<uint8>(Kind)],
-                            Root, Speed);
+    Vehicle->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, StationVehicleMeshNames[static_cast<uint8>(Kind)], Root,
+                            Speed);
     if (!Vehicle->IsUsingOriginalMesh() && !VehicleMeshNames.empty())
     {
         Vehicle->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, PickMeshName(VehicleMeshNames), Root, Speed);

@@ -208,9 +208,9 @@ bool AVertigyroTrafficSystemActor::PerformAmbulanceSceneAction(FVertigyroStation
         Unit.EventId = RescueEventId;
     }
     AVertigyroGroundAgent* Paramedic = nullptr;
-    const bool bSpawned = SpawnEventPersonsAtTile(
-        EVertigyroPersonState::HospitalWorker, static_cast<int32>(EVertigyroBehaviorClass::Medic), VehicleTile.X,
-        VehicleTile.Y, Unit.EventId, ParamedicFigureName, Paramedic);
+    const bool bSpawned = SpawnEventPersonsAtTile(EVertigyroPersonState::HospitalWorker,
+                                                  static_cast<int32>(EVertigyroBehaviorClass::Medic), VehicleTile.X,
+                                                  VehicleTile.Y, Unit.EventId, ParamedicFigureName, Paramedic);
     if (Paramedic)
     {
         // The paramedic reports back to this ambulance, which then goes home.
