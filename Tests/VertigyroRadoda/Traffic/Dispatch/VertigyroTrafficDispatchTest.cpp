@@ -491,3 +491,32 @@ TEST_F(VertigyroTrafficDispatchTest, AVehicleThatReachesAPathNodeOnItsOwnDrivesO
     EXPECT_EQ(Truck.State, EState::OnScene) << "stuck at " << VehicleTile(Truck).X;
     EXPECT_EQ(VehicleTile(Truck), FIntPoint(30, 20));
 }
+
+TEST(VertigyroTrafficSpotlight, AVehicleIsLitWithinTheSpotRadiusOfItsSizeClassWhileTheSpotlightHitsTheGround)
+{
+    FTestWorld World;
+    AVertigyroTrafficSystemActor* const Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>();
+    AVertigyroGroundAgent* const Car = World->SpawnActor<AVertigyroGroundAgent>();
+    // 400 cm tiles: 6.25 cm an original unit, so radii of 300, 450 and 600 cm.
+    struct FCase
+    {
+        int32 SizeClass;
+        double OffsetCm;
+        bool bOnGround;
+        bool bLit;
+    };
+    for (const FCase& Case : {FCase{0, 299.0, true, true},
+                              {0, 301.0, true, false},
+                              {1, 449.0, true, true},
+                              {2, 599.0, true, true},
+                              {2, 601.0, true, false},
+                              {3, 0.0, true, false},
+                              {-1, 0.0, true, false},
+                              {2, 0.0, false, false}})
+    {
+        Traffic->SetSpotlightState(FVector(1000.0, 2000.0, 0.0), Case.SizeClass, Case.bOnGround);
+        // Height does not count.
+        Car->SetActorLocation(FVector(1000.0 + Case.OffsetCm * 0.6, 2000.0 + Case.OffsetCm * 0.8, 900.0));
+        EXPECT_EQ(Traffic->IsInSpotlight(Car), Case.bLit) << Case.SizeClass << " " << Case.OffsetCm;
+    }
+}
