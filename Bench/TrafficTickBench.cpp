@@ -3,13 +3,15 @@
 // 30 s of frames: the traffic actor's own Tick (mean, 99th percentile, worst, in microseconds) and
 // apart from it the ground agents' ticks of the same frames, and the two summed frame by frame as
 // the city's simulation per frame. Targets: the traffic's mean and 99th percentile under 1 ms on one
-// core; the city's simulation under 2 ms mean and 3 ms at the 99th percentile.
+// core; the city's simulation under 2 ms mean and 3 ms at the 99th percentile. The WithUnits run has
+// five station units of each kind out from the start, driving, chasing and on scene.
 
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Core/Math/MathUtility.h"
 
 #include "Fixtures/TrafficSmokeRun.h"
+#include "StationUnitsOut.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +41,7 @@ void ReportFigures(benchmark::State& State, const char* Prefix, std::vector<doub
     State.counters[std::string(Prefix) + "_worst_us"] = Microseconds.back();
 }
 
-void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
+void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUnitsOut = false)
 {
     for (auto _ : State)
     {
@@ -58,6 +60,10 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
         AVertigyroTrafficSystemActor& Traffic = *Run.Traffic;
         // Ticked by hand so its time is its own.
         Traffic.SetActorTickEnabled(false);
+        if (bUnitsOut)
+        {
+            State.counters["units_sent"] = SendStationUnitsOut(Traffic, StationUnitSlotsPerKind);
+        }
         const auto Frame = [&](double& TrafficSeconds, double& AgentSeconds)
         {
             Run.Prepare(FrameSeconds);
@@ -96,6 +102,18 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode)
         ReportFigures(State, "city_sim", CityMicroseconds);
         State.counters["vehicles_mean"] = static_cast<double>(Vehicles) / MeasuredFrames;
         State.counters["pedestrians_mean"] = static_cast<double>(Pedestrians) / MeasuredFrames;
+        if (bUnitsOut)
+        {
+            int32 StillOut = 0;
+            for (const std::vector<FVertigyroStationUnit>& Units : Traffic.StationUnits)
+            {
+                for (const FVertigyroStationUnit& Unit : Units)
+                {
+                    StillOut += Unit.State != EVertigyroDispatchUnitState::Free ? 1 : 0;
+                }
+            }
+            State.counters["units_out_at_end"] = StillOut;
+        }
     }
 }
 
@@ -108,7 +126,13 @@ void BM_TrafficTickModernized(benchmark::State& State)
 {
     RunTraffic(State, EVertigyroTrafficAiMode::Modernized);
 }
+
+void BM_TrafficTickOriginalWithUnits(benchmark::State& State)
+{
+    RunTraffic(State, EVertigyroTrafficAiMode::Original, true);
+}
 } // namespace
 
 BENCHMARK(BM_TrafficTickOriginal)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TrafficTickModernized)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TrafficTickOriginalWithUnits)->Unit(benchmark::kMillisecond)->Iterations(1);

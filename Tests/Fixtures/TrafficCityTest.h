@@ -14,10 +14,10 @@
 class FTrafficCityTest : public testing::Test
 {
 protected:
-    AVertigyroTrafficSystemActor* Rebuild()
+    AVertigyroTrafficSystemActor* Rebuild(UClass* TrafficClass = nullptr)
     {
         AVertigyroTrafficSystemActor* const Traffic =
-            SpawnTrafficFromCity(*World.World, Writer, Folder.File("cities/test.ux2"));
+            SpawnTrafficFromCity(*World.World, Writer, Folder.File("cities/test.ux2"), TrafficClass);
         EXPECT_NE(Traffic, nullptr);
         return Traffic;
     }

@@ -5,14 +5,14 @@
 #include "World/World.h"
 
 AVertigyroTrafficSystemActor* SpawnTrafficFromCity(UWorld& World, const FCityFileWriter& Writer,
-                                                   const std::string& CityPath)
+                                                   const std::string& CityPath, UClass* TrafficClass)
 {
     if (!Writer.SaveToFile(CityPath))
     {
         return nullptr;
     }
     auto* const Traffic = World.SpawnActorDeferred<AVertigyroTrafficSystemActor>(
-        AVertigyroTrafficSystemActor::StaticClass(), FTransform::Identity);
+        TrafficClass ? TrafficClass : AVertigyroTrafficSystemActor::StaticClass(), FTransform::Identity);
     Traffic->bUseActiveCityActor = false;
     Traffic->bRequireOriginalPopulationMeshes = false;
     Traffic->CityFile.FilePath = CityPath;

@@ -12,6 +12,7 @@
 #include "Missions/VertigyroMissionSessionMode.h"
 #include "Missions/VertigyroPendingIgnition.h"
 #include "Object/WeakObjectPtr.h"
+#include "Traffic/Dispatch/VertigyroUnitMissions.h"
 #include "World/Actor.h"
 
 #include <array>
@@ -31,7 +32,10 @@ class UVertigyroParticleFXComponent;
 // Host the director's host calls, Sessions the session starts, Events the notices and queries,
 // Fires the ignitions and flames, and one file each for the passengers, the message log, the
 // markers and the end of a level.
-class AVertigyroMissionSystemActor : public AActor, public IVertigyroMissionHost, public IVertigyroAgentMissions
+class AVertigyroMissionSystemActor : public AActor,
+                                     public IVertigyroMissionHost,
+                                     public IVertigyroAgentMissions,
+                                     public IVertigyroUnitMissions
 {
     DECLARE_CLASS(AVertigyroMissionSystemActor, AActor)
 
@@ -111,7 +115,7 @@ public:
     void CancelEvent(int32 EventId);
     // False unless the event is an active traffic jam.
     bool NotifyTrafficJamCleared(int32 EventId);
-    bool ClearTrafficJamEvent(int32 EventId);
+    bool ClearTrafficJamEvent(int32 EventId) override;
     int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags); // the id or -1
     void RemoveMissionAgents(int32 EventId);
     // Lowers the event's reward adjustment by one step.
@@ -127,8 +131,10 @@ public:
                                FVertigyroFireTarget& OutTarget) const override;
     bool AreRiotLogsEnabled() const override;
     // Nearest by the larger axis distance plus half the smaller; the first in table order on ties.
-    bool FindNearestTrafficJamEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile, int32& OutEventId) const;
-    bool FindNearestRescueEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile, int32& OutEventId) const;
+    bool FindNearestTrafficJamEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile,
+                                    int32& OutEventId) const override;
+    bool FindNearestRescueEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile,
+                                int32& OutEventId) const override;
     void CollectFlameTileCounts(std::vector<FVertigyroFlameTileCount>& OutCounts) const;
     // Whether the event's people are aboard or delivered, so its marker points at the destination.
     // False until the passengers are served.
@@ -141,6 +147,11 @@ public:
     // Section: fires (VertigyroMissionSystemActorFires.cpp)
     bool AddPendingIgnition(const FVector& Location, int32 TileX, int32 TileY, int32 EventId);
     void AddFireAtWorldPoint(const FVector& Location, int32 EventId);
+    // No jet is drawn until the fire trucks' water lands.
+    void SprayFireTruckWater(const FVector& NozzleBase, const FVector& Target) override
+    {
+        (void)NozzleBase, (void)Target;
+    }
     void FirebombAtWorldPoint(const FVector& WorldLocation) override;
     bool StartArsonFireAtAgent(const FVector& Location);
     // A weapon's hit on an agent: a car fire on a vehicle, a medevac call for a person it took

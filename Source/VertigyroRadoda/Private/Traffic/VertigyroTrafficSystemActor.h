@@ -9,6 +9,7 @@
 #include "Core/Misc/FilePathProperties.h"
 #include "Core/Random/RandomStream.h"
 #include "Ground/Agent/VertigyroAgentGround.h"
+#include "Ground/Agent/VertigyroStationUnitReports.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
@@ -33,6 +34,7 @@
 class AUrbanexCityActor;
 class AVertigyroHelicopterPawn;
 class AVertigyroGroundAgent;
+class IVertigyroUnitMissions;
 struct FVertigyroReactionEvent;
 enum class EVertigyroGroundAgentKind : uint8;
 class UInstancedStaticMeshComponent;
@@ -43,7 +45,10 @@ struct FCollisionQueryParams;
 // traffic's own copy of the city's tiles (grids of one value per tile, x + 128 y), its road and
 // pedestrian graphs and its station sites. Every world location becomes a tile through it.
 // Settings and state stay public: the hangar, the missions and the tests read and set them.
-class AVertigyroTrafficSystemActor : public AActor, public IVertigyroHelipadSite, public IVertigyroAgentGround
+class AVertigyroTrafficSystemActor : public AActor,
+                                     public IVertigyroHelipadSite,
+                                     public IVertigyroAgentGround,
+                                     public IVertigyroStationUnitReports
 {
     DECLARE_CLASS(AVertigyroTrafficSystemActor, AActor)
 
@@ -419,11 +424,24 @@ public:
     virtual int32 DispatchStationUnit(uint8 Kind, int32 TileX, int32 TileY, bool bChase);
     // Sends home the unit of that kind at or near the tile; false when none, or another kind, is met first.
     virtual bool ReleaseUnitAtTile(uint8 Kind, int32 TileX, int32 TileY);
-    // Every unit out sent home; how many.
+    // Every unit out released; how many. The spotlight tile is forgotten.
     virtual int32 ReleaseAllStationUnits();
-    // The two callbacks of the tile searches of the station and unit code; Context is the traffic actor.
-    static uint8 GetTileCodeForSearch(const void* Context, int32 TileX, int32 TileY);
-    static bool HasRoadRouteForSearch(const void* Context, int32 FromX, int32 FromY, int32 ToX, int32 ToY);
+    // A person's report back to its post: a robber's car learns the code; an ambulance goes home.
+    void OnStationUnitReturned(AVertigyroGroundAgent* Person, int32 Code) override;
+    // Its site gets its unit back; the vehicle and marker go and the slot is free.
+    void ReleaseStationUnit(EVertigyroStationKind Kind, int32 Slot);
+    // From the vehicle's tile (or the road nearest it) to Tile; false leaves the unit as it was.
+    bool RouteUnitToTile(FVertigyroStationUnit& Unit, const FIntPoint& Tile);
+    void SendUnitHome(FVertigyroStationUnit& Unit);
+    AVertigyroGroundAgent* SpawnStationVehicle(EVertigyroStationKind Kind, const FIntPoint& RoadTile);
+    bool PerformSceneAction(EVertigyroStationKind Kind, FVertigyroStationUnit& Unit);
+    // The robber car or pursuit target nearest the tile, within a tile distance below 3.
+    AVertigyroGroundAgent* FindPursuitTargetNear(const FIntPoint& Tile) const;
+    IVertigyroUnitMissions* FindMissionSystemActor() const;
+    // The spotlight is on the ground and its lit spot reaches the vehicle (planar).
+    bool IsInSpotlight(const AVertigyroGroundAgent* Vehicle) const;
+    // The unit's marker over its target (VertigyroDispatchMarkerComponent.cpp).
+    void UpdateUnitMarker(EVertigyroStationKind Kind, FVertigyroStationUnit& Unit);
 
     // Section: spawning (the draws of TrafficRandom and TrafficLfsr are saved, so their order is behaviour)
     bool TrySpawnVehicle(const FVector& Focus);
@@ -486,6 +504,26 @@ private:
     mutable std::vector<uint8> RouteVisited;
     mutable std::vector<std::pair<float, int32>> RouteHeap;
     std::vector<FTransform> FarInstanceTransforms;
+    // A unit's new route is found here and swapped in, so routing a unit reuses the old buffers.
+    std::vector<int32> UnitRouteScratch;
+
+    // Section: the unit step's stages (Traffic/Dispatch)
+    void FollowSpotlight(FVertigyroStationUnit& Unit);
+    void CheckUnitArrival(FVertigyroStationUnit& Unit);
+    void StepUnitOnScene(EVertigyroStationKind Kind, FVertigyroStationUnit& Unit, float DeltaSeconds);
+    void StepUnitReturning(EVertigyroStationKind Kind, int32 Slot);
+    // Takes the route last found into UnitRouteScratch to the tile, and drives to its first node.
+    void FollowFoundUnitRoute(FVertigyroStationUnit& Unit, const FIntPoint& Tile);
+    // On to the next path node when near; false when the vehicle stands with no node left.
+    bool AdvanceUnitAlongPath(FVertigyroStationUnit& Unit);
+    bool PerformPoliceSceneAction(FVertigyroStationUnit& Unit, const FIntPoint& VehicleTile,
+                                  IVertigyroUnitMissions* Missions);
+    bool PerformAmbulanceSceneAction(FVertigyroStationUnit& Unit, const FIntPoint& VehicleTile,
+                                     IVertigyroUnitMissions* Missions);
+    // A live, visible pedestrian that keeps a police car watching (person attribute 23) near the point.
+    bool HasWatchedPedestrianNear(const FVector& Point) const;
+    // (36 + a draw of 0..11) / 41.5 of the set vehicle speed.
+    float DrawVehicleSpeed();
 
     void BuildGridsAndGraphs(const FCityFileData& City, float HeightStep, const AUrbanexCityActor* CityActor);
     void LinkRoadNodes();

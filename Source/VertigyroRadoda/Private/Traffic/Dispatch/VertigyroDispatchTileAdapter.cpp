@@ -22,8 +22,9 @@ FVertigyroDispatchTileAdapter MakeDispatchTileAdapter(const AVertigyroTrafficSys
     { return static_cast<const AVertigyroTrafficSystemActor*>(Context)->GetTileBuildingCode(TileX, TileY); };
     Adapter.RouteQuery = [](const void* Context, const FIntPoint& StartTile, const FIntPoint& GoalTile)
     {
-        // Only the answer is wanted; the path is thrown away.
-        std::vector<int32> Path;
+        // Only the answer is wanted. One path buffer for every test, so a dispatch that tries many
+        // sites allocates once.
+        thread_local std::vector<int32> Path;
         return static_cast<const AVertigyroTrafficSystemActor*>(Context)->FindRoadRoute(StartTile, GoalTile, Path);
     };
     return Adapter;

@@ -140,21 +140,3 @@ bool AVertigyroTrafficSystemActor::FindRoadRoute(const FIntPoint& StartTile, con
     }
     return false;
 }
-
-uint8 AVertigyroTrafficSystemActor::GetTileCodeForSearch(const void* Context, int32 TileX, int32 TileY)
-{
-    return Context ? static_cast<const AVertigyroTrafficSystemActor*>(Context)->GetTileBuildingCode(TileX, TileY) : 0;
-}
-
-bool AVertigyroTrafficSystemActor::HasRoadRouteForSearch(const void* Context, int32 FromX, int32 FromY, int32 ToX,
-                                                         int32 ToY)
-{
-    if (!Context)
-    {
-        return false;
-    }
-    // One path buffer per thread, so a dispatch search of many route tests allocates once.
-    thread_local std::vector<int32> Path;
-    return static_cast<const AVertigyroTrafficSystemActor*>(Context)->FindRoadRoute(FIntPoint(FromX, FromY),
-                                                                                    FIntPoint(ToX, ToY), Path);
-}

@@ -8,7 +8,17 @@ namespace
 {
 // Original offsets come in 64ths of a tile.
 constexpr double OriginalUnitsPerTile = 64.0;
+// A vehicle's speed: (trunc(f * 12) + 36) / 41.5 of the set speed.
+constexpr int32 VehicleSpeedSteps = 12;
+constexpr float VehicleSpeedBaseSteps = 36.0f;
+constexpr float VehicleSpeedDivisor = 41.5f;
 } // namespace
+
+float AVertigyroTrafficSystemActor::DrawVehicleSpeed()
+{
+    const float SpeedSteps = static_cast<float>(static_cast<int32>(TrafficRandom.GetFraction() * VehicleSpeedSteps));
+    return (SpeedSteps + VehicleSpeedBaseSteps) / VehicleSpeedDivisor * VehicleSpeedCmPerSec;
+}
 
 AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnGroundAgent(const FVector& Location, const FRotator& Rotation)
 {

@@ -14,10 +14,6 @@ constexpr int32 MaxVehicleCandidates = 18;
 constexpr int32 MaxNodeDrawsPerCandidate = 80;
 constexpr double VehicleSpacingTileFraction = 0.35;
 constexpr double VehicleSpawnLiftCm = 100.0;
-// Speed = (trunc(f * 12) + 36) / 41.5 of the set speed.
-constexpr int32 VehicleSpeedSteps = 12;
-constexpr float VehicleSpeedBaseSteps = 36.0f;
-constexpr float VehicleSpeedDivisor = 41.5f;
 
 double PlanarDistance(const FVector& A, const FVector& B)
 {
@@ -104,9 +100,7 @@ bool AVertigyroTrafficSystemActor::TrySpawnVehicle(const FVector& Focus)
         {
             Yaw = TrafficRandom.GetFraction() * 360.0;
         }
-        const float SpeedSteps =
-            static_cast<float>(static_cast<int32>(TrafficRandom.GetFraction() * VehicleSpeedSteps));
-        const float Speed = (SpeedSteps + VehicleSpeedBaseSteps) / VehicleSpeedDivisor * VehicleSpeedCmPerSec;
+        const float Speed = DrawVehicleSpeed();
 
         AVertigyroGroundAgent* const Vehicle =
             SpawnGroundAgent(SpawnPoint + FVector(0.0, 0.0, VehicleSpawnLiftCm), FRotator(0.0, Yaw, 0.0));

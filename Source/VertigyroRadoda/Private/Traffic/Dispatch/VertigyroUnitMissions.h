@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/IntPoint.h"
+#include "Core/Math/Vector.h"
+#include "Ground/Agent/VertigyroAgentMissions.h"
+
+// What the station units ask of the world's mission system, a floor above the traffic. The traffic
+// takes the first actor of the world that answers to this face.
+class IVertigyroUnitMissions
+{
+public:
+    virtual ~IVertigyroUnitMissions() = default;
+    virtual void NotifyEvent(int32 Code, int32 EventId, int32 Count, bool bNoReward) = 0;
+    // The burning flame or car nearest the tile within the radius; tile x -1 when none.
+    virtual bool FindNearestFireTarget(int32 TileX, int32 TileY, int32 RadiusTiles,
+                                       FVertigyroFireTarget& OutTarget) const = 0;
+    virtual bool FindNearestTrafficJamEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile,
+                                            int32& OutEventId) const = 0;
+    // False unless the event was an active traffic jam.
+    virtual bool ClearTrafficJamEvent(int32 EventId) = 0;
+    virtual bool FindNearestRescueEvent(const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile,
+                                        int32& OutEventId) const = 0;
+    // One water particle of a fire truck's jet, from the nozzle toward the fire.
+    virtual void SprayFireTruckWater(const FVector& NozzleBase, const FVector& Target) = 0;
+};
