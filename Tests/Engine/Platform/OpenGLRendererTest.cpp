@@ -306,12 +306,12 @@ TEST_F(OpenGLRendererTest, EachRunOfABigFloorIsLitByEveryLightThatReachesIt)
         for (int32 X = 0; X < Quads; ++X)
         {
             const int32 Corner = Y * (Quads + 1) + X;
-            Triangles.insert(Triangles.end(), {Corner, Corner + Quads + 2, Corner + 1, Corner, Corner + Quads + 1,
-                                               Corner + Quads + 2});
+            Triangles.insert(Triangles.end(),
+                             {Corner, Corner + Quads + 2, Corner + 1, Corner, Corner + Quads + 1, Corner + Quads + 2});
         }
     }
-    Actor->Mesh->CreateMeshSection_LinearColor(0, Positions, Triangles, std::vector<FVector>(Positions.size(), {0, 0, 1}),
-                                               {}, {}, {}, false);
+    Actor->Mesh->CreateMeshSection_LinearColor(0, Positions, Triangles,
+                                               std::vector<FVector>(Positions.size(), {0, 0, 1}), {}, {}, {}, false);
     Actor->Mesh->SetMaterial(0, Grey);
     // Over the border of the runs either side of y = 0, and one whose reach ends short of it.
     Actor->Point->SetVisibility(true);

@@ -100,7 +100,8 @@ TEST(GLDrawChunksTest, BigMeshesSplitIntoBorderingRunsThatHoldEveryTriangleOnceI
             {
                 const uint32 Corner = static_cast<uint32>(Y * (Quads + 1) + X);
                 const uint32 Row = static_cast<uint32>(Quads + 1);
-                Indices.insert(Indices.end(), {Corner, Corner + 1, Corner + Row + 1, Corner, Corner + Row + 1, Corner + Row});
+                Indices.insert(Indices.end(),
+                               {Corner, Corner + 1, Corner + Row + 1, Corner, Corner + Row + 1, Corner + Row});
             }
         }
     };

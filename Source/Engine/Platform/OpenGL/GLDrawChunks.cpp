@@ -78,7 +78,7 @@ FGLDrawChunk MakeChunk(uint32 First, uint32 Count, const FBox& Box)
 } // namespace
 
 std::vector<FGLDrawChunk> GLDrawChunks::GroupTriangles(const std::vector<FVector>& Positions,
-                                                      std::vector<uint32>& Indices)
+                                                       std::vector<uint32>& Indices)
 {
     const std::size_t NumTriangles = Indices.size() / 3;
     if (NumTriangles == 0 || Positions.empty())

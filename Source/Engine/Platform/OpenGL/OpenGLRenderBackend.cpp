@@ -385,8 +385,9 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     }
 
     // Neighbouring runs the view keeps and the same lights reach are drawn as one.
-    const double Scale = std::max({RenderMatrix.GetScaledAxis(EAxis::X).Size(), RenderMatrix.GetScaledAxis(EAxis::Y).Size(),
-                                   RenderMatrix.GetScaledAxis(EAxis::Z).Size()});
+    const double Scale =
+        std::max({RenderMatrix.GetScaledAxis(EAxis::X).Size(), RenderMatrix.GetScaledAxis(EAxis::Y).Size(),
+                  RenderMatrix.GetScaledAxis(EAxis::Z).Size()});
     bool bOpen = false;
     FDrawItem Run;
     const auto Close = [&]

@@ -24,7 +24,7 @@ struct FGLFrameStats
 {
     int32 DrawCalls = 0;
     int64 Triangles = 0;
-    // Mesh components handed in, and how many of them the view frustum dropped.
+    // Mesh components handed in, and how many of them the view dropped.
     int32 Primitives = 0;
     int32 CulledPrimitives = 0;
     // Runs of big meshes' triangles or instances looked at, and how many the view dropped.
