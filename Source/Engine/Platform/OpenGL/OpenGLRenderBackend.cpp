@@ -131,6 +131,8 @@ struct FOpenGLRenderBackend::FDrawItem
     FGLProgram* Program = nullptr;
     FMaterialBinding* Binding = nullptr;
     const UMaterialInterface* Material = nullptr;
+    // The matrix is the component's, so draws of one component share it.
+    const UMeshComponent* Component = nullptr;
     GLuint VertexArray = 0;
     uint32 FirstIndex = 0;
     uint32 NumIndices = 0;
@@ -362,6 +364,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     Item.Program = Shaders->GetMeshProgram(Key);
     Item.Binding = Base ? &GetMaterialBinding(*Base, *Item.Program) : nullptr;
     Item.Material = Base ? Material : nullptr;
+    Item.Component = &Component;
     Item.VertexArray = Section.VertexArray;
     Item.FirstIndex = Section.FirstIndex;
     Item.NumIndices = Section.NumIndices;
@@ -617,6 +620,20 @@ void FOpenGLRenderBackend::DrawItems(const std::vector<FDrawItem>& Items, const 
     const FGLProgram* CurrentProgram = nullptr;
     const UMaterialInterface* CurrentMaterial = nullptr;
     bool bCurrentProgramHasMaterial = false;
+    // What the program and the pipeline already hold, so runs of one mesh change only their range.
+    const UMeshComponent* CurrentComponent = nullptr;
+    uint32 CurrentLightMask = 0;
+    bool bCurrentLightMaskSet = false;
+    enum class EFaceCulling : uint8
+    {
+        Unknown,
+        None,
+        Front,
+        Mirrored
+    };
+    EFaceCulling CurrentCulling = EFaceCulling::Unknown;
+    int32 CurrentBlendMode = -1;
+    GLuint CurrentVertexArray = 0;
     for (const FDrawItem& Item : Items)
     {
         if (Item.Program != CurrentProgram)
@@ -625,6 +642,8 @@ void FOpenGLRenderBackend::DrawItems(const std::vector<FDrawItem>& Items, const 
             BindFrameUniforms(*Item.Program, Frame);
             CurrentProgram = Item.Program;
             bCurrentProgramHasMaterial = false;
+            CurrentComponent = nullptr;
+            bCurrentLightMaskSet = false;
         }
         if (Item.Binding && (!bCurrentProgramHasMaterial || Item.Material != CurrentMaterial))
         {
@@ -666,19 +685,42 @@ void FOpenGLRenderBackend::DrawItems(const std::vector<FDrawItem>& Items, const 
             CurrentMaterial = Item.Material;
             bCurrentProgramHasMaterial = true;
         }
-        Item.Program->SetMatrix("u_ComponentToWorld", Item.ComponentToWorld);
-        SetDrawLights(*Item.Program, Item.LocalLightMask);
-        if (Item.bTwoSided)
+        if (Item.Component != CurrentComponent)
         {
-            glDisable(GL_CULL_FACE);
+            Item.Program->SetMatrix("u_ComponentToWorld", Item.ComponentToWorld);
+            CurrentComponent = Item.Component;
         }
-        else
+        if (!bCurrentLightMaskSet || Item.LocalLightMask != CurrentLightMask)
         {
-            glEnable(GL_CULL_FACE);
-            glFrontFace(Item.bMirrored ? GL_CW : GL_CCW);
+            SetDrawLights(*Item.Program, Item.LocalLightMask);
+            CurrentLightMask = Item.LocalLightMask;
+            bCurrentLightMaskSet = true;
         }
-        SetBlendState(Item.BlendMode);
-        glBindVertexArray(Item.VertexArray);
+        const EFaceCulling Culling =
+            Item.bTwoSided ? EFaceCulling::None : (Item.bMirrored ? EFaceCulling::Mirrored : EFaceCulling::Front);
+        if (Culling != CurrentCulling)
+        {
+            if (Culling == EFaceCulling::None)
+            {
+                glDisable(GL_CULL_FACE);
+            }
+            else
+            {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(Culling == EFaceCulling::Mirrored ? GL_CW : GL_CCW);
+            }
+            CurrentCulling = Culling;
+        }
+        if (static_cast<int32>(Item.BlendMode) != CurrentBlendMode)
+        {
+            SetBlendState(Item.BlendMode);
+            CurrentBlendMode = static_cast<int32>(Item.BlendMode);
+        }
+        if (Item.VertexArray != CurrentVertexArray)
+        {
+            glBindVertexArray(Item.VertexArray);
+            CurrentVertexArray = Item.VertexArray;
+        }
         const void* const FirstIndex =
             reinterpret_cast<const void*>(static_cast<std::size_t>(Item.FirstIndex) * sizeof(uint32));
         if (Item.bInstanced)
