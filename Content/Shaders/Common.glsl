@@ -57,7 +57,8 @@ uniform float DayNight_WaterDetailNormalScale;
 uniform int u_NumDirectionalLights;
 uniform vec4 u_DirectionalDirection[MAX_DIRECTIONAL_LIGHTS]; // xyz towards the light
 uniform vec4 u_DirectionalColor[MAX_DIRECTIONAL_LIGHTS];     // rgb colour x lux
-uniform int u_NumLocalLights;
+uniform int u_NumLocalLights;                                // of this draw: those that can reach it
+uniform int u_LocalLightIndex[MAX_LOCAL_LIGHTS];             // into the frame's arrays below
 uniform vec4 u_LocalPositionRadius[MAX_LOCAL_LIGHTS];        // xyz camera-relative, w radius
 uniform vec4 u_LocalColor[MAX_LOCAL_LIGHTS];                 // rgb colour x intensity, w falloff exponent (0: inverse square)
 uniform vec4 u_LocalDirection[MAX_LOCAL_LIGHTS];             // xyz spot axis, w cos outer cone (-2: point light)

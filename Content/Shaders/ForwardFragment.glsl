@@ -51,8 +51,9 @@ vec3 ShadeSurface(FMaterialSurface Surface, vec3 WorldPosition, vec3 V)
     {
         Color += ShadeLight(Surface, V, u_DirectionalDirection[Index].xyz, u_DirectionalColor[Index].rgb);
     }
-    for (int Index = 0; Index < u_NumLocalLights; ++Index)
+    for (int Draw = 0; Draw < u_NumLocalLights; ++Draw)
     {
+        int Index = u_LocalLightIndex[Draw];
         vec3 ToLight = u_LocalPositionRadius[Index].xyz - WorldPosition;
         float DistanceSquared = dot(ToLight, ToLight);
         float Radius = u_LocalPositionRadius[Index].w;

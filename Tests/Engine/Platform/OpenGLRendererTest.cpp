@@ -249,6 +249,93 @@ TEST_F(OpenGLRendererTest, StaticMeshesDrawAtTheirComponentsAndInstancedOnesEver
     EXPECT_EQ(Stats.Triangles, 4 * Cube->GetNumTriangles(0));
 }
 
+TEST_F(OpenGLRendererTest, AnInstanceCulledOutsideTheViewComesBackWhenTheCameraTurnsToIt)
+{
+    UStaticMesh* const Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
+    ASSERT_NE(Cube, nullptr);
+    UMaterialInstanceDynamic* const Red = UMaterialInstanceDynamic::Create(Load(BasicShapeMaterial), Actor);
+    Red->SetVectorParameterValue("Color", FLinearColor(1, 0, 0));
+    UInstancedStaticMeshComponent& Instances = *Actor->Instances;
+    Instances.SetStaticMesh(Cube);
+    Instances.SetMaterial(0, Red);
+    // One ahead and one 300 m to the right: the component's bounds hold both, so only its runs
+    // can leave one out.
+    Instances.AddInstance(FTransform(FRotator::ZeroRotator, FVector(1500, 0, 0), FVector(2, 2, 2)), true);
+    Instances.AddInstance(FTransform(FRotator::ZeroRotator, FVector(0, 30000, 0), FVector(40, 40, 40)), true);
+    const int64 CubeTriangles = Cube->GetNumTriangles(0);
+
+    const auto Expect = [&](const FMinimalViewInfo& View, const char* Seen)
+    {
+        const FRenderedImage Image = Render(View);
+        const FColor Middle = Image.AtFraction(0.5f, 0.5f);
+        EXPECT_GT(Middle.R, Middle.B + 30) << Seen << ": " << Describe(Middle);
+        const FGLFrameStats& Stats = Renderer->GetBackend().GetLastFrameStats();
+        EXPECT_EQ(Stats.CulledPrimitives, 0) << Seen;
+        EXPECT_EQ(Stats.Chunks, 2) << Seen;
+        EXPECT_EQ(Stats.CulledChunks, 1) << Seen;
+        EXPECT_EQ(Stats.Triangles, CubeTriangles) << Seen << ": only the instance in view is drawn";
+    };
+    FMinimalViewInfo View = LookAlongX();
+    Expect(View, "ahead");
+    View.Rotation = FRotator(0, 90, 0);
+    Expect(View, "turned right");
+    View.Rotation = FRotator::ZeroRotator;
+    Expect(View, "turned back");
+}
+
+TEST_F(OpenGLRendererTest, EachRunOfABigFloorIsLitByEveryLightThatReachesIt)
+{
+    // Night, so the lights alone show the floor: 200 m square in 40 x 40 quads, four runs a side.
+    UKismetMaterialLibrary::SetScalarParameterValue(
+        World.World, LoadObject<UMaterialParameterCollection>(nullptr, DayNightCollection), "NightBlend", 1.0f);
+    UMaterialInstanceDynamic* const Grey = UMaterialInstanceDynamic::Create(Load(BasicShapeMaterial), Actor);
+    Grey->SetVectorParameterValue("Color", FLinearColor(0.5f, 0.5f, 0.5f));
+    constexpr int32 Quads = 40;
+    constexpr double Span = 20000.0;
+    std::vector<FVector> Positions;
+    std::vector<int32> Triangles;
+    for (int32 Y = 0; Y <= Quads; ++Y)
+    {
+        for (int32 X = 0; X <= Quads; ++X)
+        {
+            Positions.emplace_back(X * Span / Quads, Y * Span / Quads - Span / 2, -200.0);
+        }
+    }
+    for (int32 Y = 0; Y < Quads; ++Y)
+    {
+        for (int32 X = 0; X < Quads; ++X)
+        {
+            const int32 Corner = Y * (Quads + 1) + X;
+            Triangles.insert(Triangles.end(),
+                             {Corner, Corner + Quads + 2, Corner + 1, Corner, Corner + Quads + 1, Corner + Quads + 2});
+        }
+    }
+    Actor->Mesh->CreateMeshSection_LinearColor(0, Positions, Triangles,
+                                               std::vector<FVector>(Positions.size(), {0, 0, 1}), {}, {}, {}, false);
+    Actor->Mesh->SetMaterial(0, Grey);
+    // Over the border of the runs either side of y = 0, and one whose reach ends short of it.
+    Actor->Point->SetVisibility(true);
+    Actor->Point->SetWorldLocation(FVector(1000, 0, -100));
+    Actor->Point->AttenuationRadius = 400.0f;
+    Actor->Point->SetIntensity(2000.0f);
+
+    const FRenderedImage Lit = Render();
+    KeepArtifact(Lit, "LightAcrossRuns");
+    // At 1000 cm ahead the floor 200 cm down shows at y = 0.68; pixels 68 and 91 lie alike either side
+    // of the light.
+    const auto Brightness = [&Lit](float X)
+    {
+        const FColor& C = Lit.AtFraction(X, 0.68f);
+        return C.R + C.G + C.B;
+    };
+    EXPECT_GT(Brightness(0.425f), Brightness(0.2f) + 60) << "lit left of the border";
+    EXPECT_GT(Brightness(0.56875f), Brightness(0.8f) + 60) << "lit right of the border";
+    EXPECT_NEAR(Brightness(0.425f), Brightness(0.56875f), 12) << "alike either side";
+    const FGLFrameStats& Stats = Renderer->GetBackend().GetLastFrameStats();
+    EXPECT_EQ(Stats.Chunks, 16);
+    EXPECT_GT(Stats.DrawCalls, 2) << "the runs the light reaches apart from those it does not";
+}
+
 TEST_F(OpenGLRendererTest, EffectCardsGlowAtTheirEmissiveNitsOrShowTheirTexelsUnscaled)
 {
     UTexture2D* const Texture = MakeTexture(Actor, 1, 1, {FColor(128, 128, 128, 255)});

@@ -1,5 +1,6 @@
 #include "Platform/OpenGL/GLAutoExposure.h"
 #include "Platform/OpenGL/GLCoordinateFrame.h"
+#include "Platform/OpenGL/GLDrawChunks.h"
 #include "Platform/OpenGL/GLLightSelection.h"
 
 #include "Fixtures/RootObjectScope.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 // The parts of the renderer that are arithmetic: no GL context needed.
 
@@ -74,6 +78,86 @@ TEST(GLCoordinateFrameTest, FrustumKeepsSpheresThatReachIntoTheViewOnly)
     EXPECT_TRUE(Frustum.IntersectsSphere({1000, 1100, 0}, 100)) << "touching the right edge";
     EXPECT_FALSE(Frustum.IntersectsSphere({1000, 0, 700}, 100)) << "above: half as tall as wide";
     EXPECT_TRUE(Frustum.IntersectsSphere({1000, 0, 550}, 100));
+}
+
+TEST(GLDrawChunksTest, BigMeshesSplitIntoBorderingRunsThatHoldEveryTriangleOnceInsideTheirSphere)
+{
+    // A floor of Quads x Quads squares, Span cm a side, two triangles each.
+    const auto MakeFloor = [](int32 Quads, double Span, std::vector<FVector>& Positions, std::vector<uint32>& Indices)
+    {
+        Positions.clear();
+        Indices.clear();
+        for (int32 Y = 0; Y <= Quads; ++Y)
+        {
+            for (int32 X = 0; X <= Quads; ++X)
+            {
+                Positions.emplace_back(X * Span / Quads, Y * Span / Quads, (X * Y) % 7 * 10.0);
+            }
+        }
+        for (int32 Y = 0; Y < Quads; ++Y)
+        {
+            for (int32 X = 0; X < Quads; ++X)
+            {
+                const uint32 Corner = static_cast<uint32>(Y * (Quads + 1) + X);
+                const uint32 Row = static_cast<uint32>(Quads + 1);
+                Indices.insert(Indices.end(),
+                               {Corner, Corner + 1, Corner + Row + 1, Corner, Corner + Row + 1, Corner + Row});
+            }
+        }
+    };
+    const struct
+    {
+        int32 Quads;
+        double Span;
+        std::size_t ExpectedChunks;
+    } Cases[] = {{4, 3000.0, 1}, {40, 20000.0, 16}, {60, 200000.0, 144}};
+    for (const auto& Case : Cases)
+    {
+        std::vector<FVector> Positions;
+        std::vector<uint32> Indices;
+        MakeFloor(Case.Quads, Case.Span, Positions, Indices);
+        std::vector<uint32> Original = Indices;
+        const std::vector<FGLDrawChunk> Chunks = GLDrawChunks::GroupTriangles(Positions, Indices);
+        ASSERT_EQ(Chunks.size(), Case.ExpectedChunks) << Case.Span;
+        uint32 Next = 0;
+        for (std::size_t Index = 0; Index < Chunks.size(); ++Index)
+        {
+            const FGLDrawChunk& Chunk = Chunks[Index];
+            EXPECT_EQ(Chunk.First, Next) << "runs follow each other without gaps";
+            Next = Chunk.First + Chunk.Count;
+            for (uint32 Corner = Chunk.First; Corner < Next; ++Corner)
+            {
+                EXPECT_LE(FVector::Dist(Positions[Indices[Corner]], Chunk.Center), Chunk.Radius + 1e-6);
+            }
+            if (Index > 0)
+            {
+                const double Apart = FVector::Dist(Chunks[Index - 1].Center, Chunk.Center);
+                EXPECT_LT(Apart, Chunks[Index - 1].Radius + Chunk.Radius) << "run " << Index << " borders the last";
+            }
+        }
+        EXPECT_EQ(Next, Indices.size());
+        // The same triangles, each once, with their corners in their order.
+        const auto Triangles = [](const std::vector<uint32>& List)
+        {
+            std::vector<std::array<uint32, 3>> Result;
+            for (std::size_t Index = 0; Index + 2 < List.size(); Index += 3)
+            {
+                Result.push_back({List[Index], List[Index + 1], List[Index + 2]});
+            }
+            std::sort(Result.begin(), Result.end());
+            return Result;
+        };
+        EXPECT_EQ(Triangles(Indices), Triangles(Original));
+    }
+
+    std::vector<uint32> Order;
+    const std::vector<FGLDrawChunk> Spheres =
+        GLDrawChunks::GroupSpheres({{0, 0, 0}, {30000, 0, 0}, {100, 0, 0}}, {10.0, 20.0, 30.0}, Order);
+    ASSERT_EQ(Spheres.size(), 2u);
+    EXPECT_EQ(Order, (std::vector<uint32>{0, 2, 1}));
+    EXPECT_EQ(Spheres[0].Count, 2u);
+    EXPECT_NEAR(Spheres[0].Radius, 40.0 + 30.0, 1e-9) << "reaches round the whole of each instance";
+    EXPECT_TRUE(GLDrawChunks::GroupTriangles({}, Order).empty());
 }
 
 TEST(GLLightSelectionTest, NearestLocalLightsWinTheBudgetAndTheBrightestSunIsTheKey)

@@ -85,15 +85,17 @@ void BindVertexLayout(GLuint VertexBuffer, GLuint IndexBuffer)
                           reinterpret_cast<const void*>(offsetof(FGLVertex, UV1)));
 }
 
-void BindInstanceLayout(GLuint InstanceBuffer)
+// FirstInstance: where the vertex array's instances start in the buffer (GL 3.3 has no base
+// instance for a draw).
+void BindInstanceLayout(GLuint InstanceBuffer, uint32 FirstInstance)
 {
     glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
     for (GLuint Column = 0; Column < 4; ++Column)
     {
         const GLuint Slot = GLVertexAttribute::InstanceColumn0 + Column;
+        const std::size_t Offset = (static_cast<std::size_t>(FirstInstance) * 16 + Column * 4) * sizeof(float);
         glEnableVertexAttribArray(Slot);
-        glVertexAttribPointer(Slot, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
-                              reinterpret_cast<const void*>(static_cast<std::size_t>(Column) * 4 * sizeof(float)));
+        glVertexAttribPointer(Slot, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<const void*>(Offset));
         glVertexAttribDivisor(Slot, 1);
     }
 }
@@ -127,14 +129,21 @@ FGLMeshCache::~FGLMeshCache()
     }
     for (auto& [Key, Entry] : StaticComponentEntries)
     {
-        glDeleteVertexArrays(1, &Entry.VertexArray);
-        glDeleteBuffers(1, &Entry.InstanceBuffer);
+        DeleteComponentArrays(Entry);
     }
     for (auto& [Key, Entry] : StaticMeshEntries)
     {
         glDeleteBuffers(1, &Entry.VertexBuffer);
         glDeleteBuffers(1, &Entry.IndexBuffer);
     }
+}
+
+void FGLMeshCache::DeleteComponentArrays(FStaticComponentEntry& Entry)
+{
+    glDeleteVertexArrays(1, &Entry.VertexArray);
+    glDeleteBuffers(1, &Entry.InstanceBuffer);
+    glDeleteVertexArrays(static_cast<GLsizei>(Entry.ChunkVertexArrays.size()), Entry.ChunkVertexArrays.data());
+    Entry.ChunkVertexArrays.clear();
 }
 
 void FGLMeshCache::DeleteBuffers(FGpuBuffers& Buffers)
@@ -165,7 +174,15 @@ const FGLMeshCache::FSectionBufferEntry* FGLMeshCache::AcquireSectionBuffer(cons
     glBindVertexArray(Entry.Buffers.VertexArray);
     BindVertexLayout(Entry.Buffers.VertexBuffer, Entry.Buffers.IndexBuffer);
     UploadVertices(Entry.Buffers.VertexBuffer, Section->ProcVertexBuffer);
-    UploadIndices(Entry.Buffers.IndexBuffer, Section->ProcIndexBuffer);
+    std::vector<FVector> Positions;
+    Positions.reserve(Section->ProcVertexBuffer.size());
+    for (const FProcMeshVertex& Vertex : Section->ProcVertexBuffer)
+    {
+        Positions.push_back(Vertex.Position);
+    }
+    std::vector<uint32> Indices = Section->ProcIndexBuffer;
+    Entry.Chunks = GLDrawChunks::GroupTriangles(Positions, Indices);
+    UploadIndices(Entry.Buffers.IndexBuffer, Indices);
     glBindVertexArray(0);
     ++NumUploads;
     Entry.NumIndices = static_cast<uint32>(Section->ProcIndexBuffer.size());
@@ -226,6 +243,10 @@ const std::vector<FGLSectionDraw>& FGLMeshCache::GetProceduralSections(const UPr
             Entry.SectionIds[Index] = Id;
             Draw.VertexArray = Buffer->Buffers.VertexArray;
             Draw.NumIndices = Buffer->NumIndices;
+            if (Buffer->Chunks.size() > 1)
+            {
+                Draw.Chunks = Buffer->Chunks;
+            }
         }
     }
     for (const uint64 Id : OldIds)
@@ -295,11 +316,25 @@ const FGLMeshCache::FStaticMeshDraw* FGLMeshCache::GetStaticMeshDraw(const UStat
     Entry.Draw.NumInstances = 1;
     if (Instanced)
     {
-        std::vector<float> Matrices;
-        Matrices.reserve(Instanced->GetInstances().size() * 16);
-        for (const FInstancedStaticMeshInstanceData& Instance : Instanced->GetInstances())
+        // Instances are stored run by run, each run starting a vertex array of its own.
+        const std::vector<FInstancedStaticMeshInstanceData>& Instances = Instanced->GetInstances();
+        const FBoxSphereBounds MeshBounds = Mesh->GetBounds();
+        std::vector<FVector> Centers;
+        std::vector<double> Radii;
+        Centers.reserve(Instances.size());
+        Radii.reserve(Instances.size());
+        for (const FInstancedStaticMeshInstanceData& Instance : Instances)
         {
-            const FMatrix Matrix = Instance.Transform.ToMatrixWithScale();
+            Centers.push_back(Instance.Transform.TransformPosition(MeshBounds.Origin));
+            Radii.push_back(MeshBounds.SphereRadius * Instance.Transform.GetMaximumAxisScale());
+        }
+        std::vector<uint32> Order;
+        Entry.Draw.InstanceChunks = GLDrawChunks::GroupSpheres(Centers, Radii, Order);
+        std::vector<float> Matrices;
+        Matrices.reserve(Instances.size() * 16);
+        for (const uint32 InstanceIndex : Order)
+        {
+            const FMatrix Matrix = Instances[InstanceIndex].Transform.ToMatrixWithScale();
             for (int Row = 0; Row < 4; ++Row)
             {
                 for (int Column = 0; Column < 4; ++Column)
@@ -315,9 +350,26 @@ const FGLMeshCache::FStaticMeshDraw* FGLMeshCache::GetStaticMeshDraw(const UStat
         glBindBuffer(GL_ARRAY_BUFFER, Entry.InstanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Matrices.size() * sizeof(float)), Matrices.data(),
                      GL_STATIC_DRAW);
-        BindInstanceLayout(Entry.InstanceBuffer);
+        BindInstanceLayout(Entry.InstanceBuffer, 0);
         Entry.Draw.NumInstances = Instanced->GetInstanceCount();
         ++NumUploads;
+        glDeleteVertexArrays(static_cast<GLsizei>(Entry.ChunkVertexArrays.size()), Entry.ChunkVertexArrays.data());
+        Entry.ChunkVertexArrays.clear();
+        if (Entry.Draw.InstanceChunks.size() > 1)
+        {
+            for (FGLDrawChunk& Chunk : Entry.Draw.InstanceChunks)
+            {
+                glGenVertexArrays(1, &Chunk.VertexArray);
+                Entry.ChunkVertexArrays.push_back(Chunk.VertexArray);
+                glBindVertexArray(Chunk.VertexArray);
+                BindVertexLayout(MeshEntry->VertexBuffer, MeshEntry->IndexBuffer);
+                BindInstanceLayout(Entry.InstanceBuffer, Chunk.First);
+            }
+        }
+        else
+        {
+            Entry.Draw.InstanceChunks.clear();
+        }
     }
     glBindVertexArray(0);
 
@@ -363,8 +415,7 @@ void FGLMeshCache::CollectGarbage()
             ++It;
             continue;
         }
-        glDeleteVertexArrays(1, &It->second.VertexArray);
-        glDeleteBuffers(1, &It->second.InstanceBuffer);
+        DeleteComponentArrays(It->second);
         It = StaticComponentEntries.erase(It);
     }
     for (auto It = StaticMeshEntries.begin(); It != StaticMeshEntries.end();)

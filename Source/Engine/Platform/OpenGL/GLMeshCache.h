@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Object/WeakObjectPtr.h"
+#include "Platform/OpenGL/GLDrawChunks.h"
 
 #include <epoxy/gl.h>
 
@@ -31,6 +32,9 @@ struct FGLSectionDraw
     uint32 FirstIndex = 0;
     uint32 NumIndices = 0;
     int32 MaterialIndex = 0;
+    // Procedural sections: the runs the triangles were grouped into (indices relative to the
+    // buffer, together covering FirstIndex..FirstIndex + NumIndices); empty to draw it whole.
+    std::vector<FGLDrawChunk> Chunks;
 };
 
 // GPU copies of the engine's mesh data. Procedural sections are uploaded by contents id, once for
@@ -56,6 +60,8 @@ public:
         // 1 for a plain static mesh component; the instance count for an instanced one.
         int32 NumInstances = 0;
         bool bInstanced = false;
+        // Instanced components: the instances grouped into runs, each with its vertex array.
+        std::vector<FGLDrawChunk> InstanceChunks;
     };
     // Null when the component has no built mesh.
     const FStaticMeshDraw* GetStaticMeshDraw(const UStaticMeshComponent& Component);
@@ -88,6 +94,7 @@ private:
         FGpuBuffers Buffers;
         uint32 NumIndices = 0;
         int32 NumUsers = 0;
+        std::vector<FGLDrawChunk> Chunks;
     };
 
     struct FStaticMeshEntry
@@ -108,10 +115,13 @@ private:
         GLuint VertexArray = 0;
         GLuint InstanceBuffer = 0;
         FStaticMeshDraw Draw;
+        // The instance runs' own vertex arrays.
+        std::vector<GLuint> ChunkVertexArrays;
     };
 
     FStaticMeshEntry* GetStaticMeshEntry(const UStaticMesh& Mesh);
     static void DeleteBuffers(FGpuBuffers& Buffers);
+    static void DeleteComponentArrays(FStaticComponentEntry& Entry);
     // Null for a section with nothing to draw.
     const FSectionBufferEntry* AcquireSectionBuffer(const UProceduralMeshComponent& Component, int32 SectionIndex);
     void ReleaseSectionBuffer(uint64 Id);

@@ -112,6 +112,8 @@ struct FOpenGLRenderBackend::FFrameContext
     FGLMatrix ViewRotation;
     FGLMatrix Projection;
     GLCoordinateFrame::FViewFrustum Frustum;
+    // A length at unit distance times this is its size in pixels.
+    double PixelsPerUnitAtUnitDistance = 1.0;
     const UWorld* World = nullptr;
     float TimeSeconds = 0.0f;
     float RealDeltaSeconds = 0.0f;
@@ -129,7 +131,11 @@ struct FOpenGLRenderBackend::FDrawItem
     FGLProgram* Program = nullptr;
     FMaterialBinding* Binding = nullptr;
     const UMaterialInterface* Material = nullptr;
-    FGLSectionDraw Section;
+    // The matrix is the component's, so draws of one component share it.
+    const UMeshComponent* Component = nullptr;
+    GLuint VertexArray = 0;
+    uint32 FirstIndex = 0;
+    uint32 NumIndices = 0;
     int32 NumInstances = 1;
     bool bInstanced = false;
     FGLMatrix ComponentToWorld;
@@ -137,6 +143,8 @@ struct FOpenGLRenderBackend::FDrawItem
     bool bTwoSided = false;
     EBlendMode BlendMode = BLEND_Opaque;
     double DistanceSquared = 0.0;
+    // The frame's local lights that can reach what this draw covers (bit i: light i).
+    uint32 LocalLightMask = 0;
 };
 
 // Where one base material's parameters live in its program, in the order the material lists them.
@@ -242,6 +250,7 @@ void FOpenGLRenderBackend::PrepareFrame(const FRenderScene& Scene, const FMinima
     Frame.Projection = GLCoordinateFrame::MakeProjection(Frame.View.FOV, Frame.AspectRatio, NearClipPlaneCm,
                                                          FarClipPlaneCm, bReverseZ);
     Frame.Frustum = GLCoordinateFrame::FViewFrustum::Make(Frame.View.Rotation, Frame.View.FOV, Frame.AspectRatio);
+    Frame.PixelsPerUnitAtUnitDistance = 0.5 * Size.Y / std::max(Frame.Frustum.TanHalfY, 1e-6);
 
     Frame.World = Scene.World;
     if (Frame.World)
@@ -296,10 +305,44 @@ void FOpenGLRenderBackend::PrepareFrame(const FRenderScene& Scene, const FMinima
 
 // Section: draw collection
 
+uint32 FOpenGLRenderBackend::GetLocalLightsReaching(const FVector& CenterFromCamera, double Radius,
+                                                    const FFrameContext& Frame)
+{
+    uint32 Mask = 0;
+    for (int32 Index = 0; Index < Frame.Lights.NumLocal; ++Index)
+    {
+        const float* const Light = &Frame.Lights.LocalPositionRadius[static_cast<std::size_t>(Index) * 4];
+        const double Reach = Light[3] + Radius;
+        if (FVector::DistSquared(FVector(Light[0], Light[1], Light[2]), CenterFromCamera) < Reach * Reach)
+        {
+            Mask |= 1u << Index;
+        }
+    }
+    return Mask;
+}
+
+bool FOpenGLRenderBackend::IsSphereDrawn(const FVector& CenterFromCamera, double Radius,
+                                         const FFrameContext& Frame) const
+{
+    if (!Frame.Frustum.IntersectsSphere(CenterFromCamera, Radius))
+    {
+        return false;
+    }
+    const double Distance = CenterFromCamera.Size();
+    // With classic depth the far plane clips; reversed depth reaches to infinity.
+    if (!bReverseZ && Distance - Radius > FarClipPlaneCm)
+    {
+        return false;
+    }
+    // Under half a pixel across at its nearest: nothing a player could pick out.
+    return Distance <= Radius || Radius * Frame.PixelsPerUnitAtUnitDistance >= (Distance - Radius) * 0.5;
+}
+
 void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const FGLSectionDraw& Section,
-                                          int32 NumInstances, bool bInstanced, const FFrameContext& Frame,
+                                          const FGLMeshCache::FStaticMeshDraw* Instances, const FFrameContext& Frame,
                                           std::vector<FDrawItem>& OutItems)
 {
+    const int32 NumInstances = Instances ? Instances->NumInstances : 1;
     if (Section.NumIndices == 0 || NumInstances <= 0 || !Section.VertexArray)
     {
         return;
@@ -316,18 +359,91 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     Key.BlendMode = Base ? Base->BlendMode : BLEND_Opaque;
     Key.bTwoSided = Base && Base->TwoSided;
 
+    const FMatrix RenderMatrix = Component.GetRenderMatrix();
     FDrawItem Item;
     Item.Program = Shaders->GetMeshProgram(Key);
     Item.Binding = Base ? &GetMaterialBinding(*Base, *Item.Program) : nullptr;
     Item.Material = Base ? Material : nullptr;
-    Item.Section = Section;
+    Item.Component = &Component;
+    Item.VertexArray = Section.VertexArray;
+    Item.FirstIndex = Section.FirstIndex;
+    Item.NumIndices = Section.NumIndices;
     Item.NumInstances = NumInstances;
-    Item.bInstanced = bInstanced;
-    Item.ComponentToWorld = MakeCameraRelativeMatrix(Component.GetRenderMatrix(), Frame.View.Location, Item.bMirrored);
+    Item.bInstanced = Instances && Instances->bInstanced;
+    Item.ComponentToWorld = MakeCameraRelativeMatrix(RenderMatrix, Frame.View.Location, Item.bMirrored);
     Item.bTwoSided = Key.bTwoSided;
     Item.BlendMode = Key.BlendMode;
     Item.DistanceSquared = FVector::DistSquared(Component.Bounds.Origin, Frame.View.Location);
-    OutItems.push_back(Item);
+
+    // Translucent elements keep their one place in the back-to-front order.
+    const std::vector<FGLDrawChunk>* const Chunks =
+        IsTranslucent(Key.BlendMode) ? nullptr : (Instances ? &Instances->InstanceChunks : &Section.Chunks);
+    if (!Chunks || Chunks->empty())
+    {
+        const FBoxSphereBounds& Bounds = Component.Bounds;
+        Item.LocalLightMask =
+            GetLocalLightsReaching(Bounds.Origin - Frame.View.Location, Bounds.SphereRadius + CullMarginCm, Frame);
+        OutItems.push_back(Item);
+        return;
+    }
+
+    // Neighbouring runs the view keeps and the same lights reach are drawn as one.
+    const double Scale =
+        std::max({RenderMatrix.GetScaledAxis(EAxis::X).Size(), RenderMatrix.GetScaledAxis(EAxis::Y).Size(),
+                  RenderMatrix.GetScaledAxis(EAxis::Z).Size()});
+    bool bOpen = false;
+    FDrawItem Run;
+    const auto Close = [&]
+    {
+        if (bOpen)
+        {
+            OutItems.push_back(Run);
+            bOpen = false;
+        }
+    };
+    for (const FGLDrawChunk& Chunk : *Chunks)
+    {
+        ++LastFrameStats.Chunks;
+        const FVector Center = RenderMatrix.TransformPosition(Chunk.Center) - Frame.View.Location;
+        const double Radius = Chunk.Radius * Scale + CullMarginCm;
+        if (!IsSphereDrawn(Center, Radius, Frame))
+        {
+            ++LastFrameStats.CulledChunks;
+            Close();
+            continue;
+        }
+        const uint32 Mask = GetLocalLightsReaching(Center, Radius, Frame);
+        const double DistanceSquared = Center.SizeSquared();
+        if (bOpen && Mask == Run.LocalLightMask)
+        {
+            if (Instances)
+            {
+                Run.NumInstances += static_cast<int32>(Chunk.Count);
+            }
+            else
+            {
+                Run.NumIndices += Chunk.Count;
+            }
+            Run.DistanceSquared = std::min(Run.DistanceSquared, DistanceSquared);
+            continue;
+        }
+        Close();
+        Run = Item;
+        Run.LocalLightMask = Mask;
+        Run.DistanceSquared = DistanceSquared;
+        if (Instances)
+        {
+            Run.VertexArray = Chunk.VertexArray;
+            Run.NumInstances = static_cast<int32>(Chunk.Count);
+        }
+        else
+        {
+            Run.FirstIndex = Section.FirstIndex + Chunk.First;
+            Run.NumIndices = Chunk.Count;
+        }
+        bOpen = true;
+    }
+    Close();
 }
 
 void FOpenGLRenderBackend::CollectDrawItems(const FRenderScene& Scene, const FFrameContext& Frame,
@@ -336,7 +452,7 @@ void FOpenGLRenderBackend::CollectDrawItems(const FRenderScene& Scene, const FFr
     const auto IsInView = [&](const UPrimitiveComponent& Component)
     {
         const FBoxSphereBounds& Bounds = Component.Bounds;
-        return Frame.Frustum.IntersectsSphere(Bounds.Origin - Frame.View.Location, Bounds.SphereRadius + CullMarginCm);
+        return IsSphereDrawn(Bounds.Origin - Frame.View.Location, Bounds.SphereRadius + CullMarginCm, Frame);
     };
     for (const UProceduralMeshComponent* const Component : Scene.ProceduralMeshes)
     {
@@ -351,7 +467,7 @@ void FOpenGLRenderBackend::CollectDrawItems(const FRenderScene& Scene, const FFr
         {
             if (Component->IsMeshSectionVisible(static_cast<int32>(Index)))
             {
-                AddMeshElement(*Component, Sections[Index], 1, false, Frame, OutItems);
+                AddMeshElement(*Component, Sections[Index], nullptr, Frame, OutItems);
             }
         }
     }
@@ -367,7 +483,7 @@ void FOpenGLRenderBackend::CollectDrawItems(const FRenderScene& Scene, const FFr
         {
             for (const FGLSectionDraw& Section : Draw->Sections)
             {
-                AddMeshElement(Component, Section, Draw->NumInstances, Draw->bInstanced, Frame, OutItems);
+                AddMeshElement(Component, Section, Draw, Frame, OutItems);
             }
         }
     };
@@ -412,7 +528,6 @@ void FOpenGLRenderBackend::BindFrameUniforms(FGLProgram& Program, const FFrameCo
     Program.SetInt("u_NumDirectionalLights", Lights.NumDirectional);
     Program.SetVector4Array("u_DirectionalDirection", Lights.DirectionalDirection.data(), Lights.NumDirectional);
     Program.SetVector4Array("u_DirectionalColor", Lights.DirectionalColor.data(), Lights.NumDirectional);
-    Program.SetInt("u_NumLocalLights", Lights.NumLocal);
     Program.SetVector4Array("u_LocalPositionRadius", Lights.LocalPositionRadius.data(), Lights.NumLocal);
     Program.SetVector4Array("u_LocalColor", Lights.LocalColor.data(), Lights.NumLocal);
     Program.SetVector4Array("u_LocalDirection", Lights.LocalDirection.data(), Lights.NumLocal);
@@ -481,11 +596,44 @@ FOpenGLRenderBackend::FMaterialBinding& FOpenGLRenderBackend::GetMaterialBinding
 
 // Section: passes
 
+void FOpenGLRenderBackend::SetDrawLights(FGLProgram& Program, uint32 LocalLightMask)
+{
+    std::array<GLint, GLLightBudget::MaxLocalLights> Indices{};
+    int32 Count = 0;
+    for (int32 Index = 0; Index < GLLightBudget::MaxLocalLights; ++Index)
+    {
+        if (LocalLightMask & (1u << Index))
+        {
+            Indices[static_cast<std::size_t>(Count++)] = Index;
+        }
+    }
+    Program.SetInt("u_NumLocalLights", Count);
+    const GLint Location = Program.GetUniformLocation("u_LocalLightIndex[0]");
+    if (Location >= 0 && Count > 0)
+    {
+        glUniform1iv(Location, Count, Indices.data());
+    }
+}
+
 void FOpenGLRenderBackend::DrawItems(const std::vector<FDrawItem>& Items, const FFrameContext& Frame)
 {
     const FGLProgram* CurrentProgram = nullptr;
     const UMaterialInterface* CurrentMaterial = nullptr;
     bool bCurrentProgramHasMaterial = false;
+    // What the program and the pipeline already hold, so runs of one mesh change only their range.
+    const UMeshComponent* CurrentComponent = nullptr;
+    uint32 CurrentLightMask = 0;
+    bool bCurrentLightMaskSet = false;
+    enum class EFaceCulling : uint8
+    {
+        Unknown,
+        None,
+        Front,
+        Mirrored
+    };
+    EFaceCulling CurrentCulling = EFaceCulling::Unknown;
+    int32 CurrentBlendMode = -1;
+    GLuint CurrentVertexArray = 0;
     for (const FDrawItem& Item : Items)
     {
         if (Item.Program != CurrentProgram)
@@ -494,6 +642,8 @@ void FOpenGLRenderBackend::DrawItems(const std::vector<FDrawItem>& Items, const 
             BindFrameUniforms(*Item.Program, Frame);
             CurrentProgram = Item.Program;
             bCurrentProgramHasMaterial = false;
+            CurrentComponent = nullptr;
+            bCurrentLightMaskSet = false;
         }
         if (Item.Binding && (!bCurrentProgramHasMaterial || Item.Material != CurrentMaterial))
         {
@@ -535,31 +685,55 @@ void FOpenGLRenderBackend::DrawItems(const std::vector<FDrawItem>& Items, const 
             CurrentMaterial = Item.Material;
             bCurrentProgramHasMaterial = true;
         }
-        Item.Program->SetMatrix("u_ComponentToWorld", Item.ComponentToWorld);
-        if (Item.bTwoSided)
+        if (Item.Component != CurrentComponent)
         {
-            glDisable(GL_CULL_FACE);
+            Item.Program->SetMatrix("u_ComponentToWorld", Item.ComponentToWorld);
+            CurrentComponent = Item.Component;
         }
-        else
+        if (!bCurrentLightMaskSet || Item.LocalLightMask != CurrentLightMask)
         {
-            glEnable(GL_CULL_FACE);
-            glFrontFace(Item.bMirrored ? GL_CW : GL_CCW);
+            SetDrawLights(*Item.Program, Item.LocalLightMask);
+            CurrentLightMask = Item.LocalLightMask;
+            bCurrentLightMaskSet = true;
         }
-        SetBlendState(Item.BlendMode);
-        glBindVertexArray(Item.Section.VertexArray);
+        const EFaceCulling Culling =
+            Item.bTwoSided ? EFaceCulling::None : (Item.bMirrored ? EFaceCulling::Mirrored : EFaceCulling::Front);
+        if (Culling != CurrentCulling)
+        {
+            if (Culling == EFaceCulling::None)
+            {
+                glDisable(GL_CULL_FACE);
+            }
+            else
+            {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(Culling == EFaceCulling::Mirrored ? GL_CW : GL_CCW);
+            }
+            CurrentCulling = Culling;
+        }
+        if (static_cast<int32>(Item.BlendMode) != CurrentBlendMode)
+        {
+            SetBlendState(Item.BlendMode);
+            CurrentBlendMode = static_cast<int32>(Item.BlendMode);
+        }
+        if (Item.VertexArray != CurrentVertexArray)
+        {
+            glBindVertexArray(Item.VertexArray);
+            CurrentVertexArray = Item.VertexArray;
+        }
         const void* const FirstIndex =
-            reinterpret_cast<const void*>(static_cast<std::size_t>(Item.Section.FirstIndex) * sizeof(uint32));
+            reinterpret_cast<const void*>(static_cast<std::size_t>(Item.FirstIndex) * sizeof(uint32));
         if (Item.bInstanced)
         {
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(Item.Section.NumIndices), GL_UNSIGNED_INT,
-                                    FirstIndex, Item.NumInstances);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(Item.NumIndices), GL_UNSIGNED_INT, FirstIndex,
+                                    Item.NumInstances);
         }
         else
         {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Item.Section.NumIndices), GL_UNSIGNED_INT, FirstIndex);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Item.NumIndices), GL_UNSIGNED_INT, FirstIndex);
         }
         ++LastFrameStats.DrawCalls;
-        LastFrameStats.Triangles += static_cast<int64>(Item.Section.NumIndices / 3) * Item.NumInstances;
+        LastFrameStats.Triangles += static_cast<int64>(Item.NumIndices / 3) * Item.NumInstances;
     }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);

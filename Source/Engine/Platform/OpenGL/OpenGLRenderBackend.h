@@ -4,6 +4,7 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
 #include "Platform/OpenGL/GLAutoExposure.h"
+#include "Platform/OpenGL/GLMeshCache.h"
 #include "Render/Backend/RenderBackend.h"
 
 #include <array>
@@ -12,7 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-class FGLMeshCache;
 class FGLSceneTargets;
 class FGLShaderLibrary;
 class FGLSlateRenderer;
@@ -24,9 +24,12 @@ struct FGLFrameStats
 {
     int32 DrawCalls = 0;
     int64 Triangles = 0;
-    // Mesh components handed in, and how many of them the view frustum dropped.
+    // Mesh components handed in, and how many of them the view dropped.
     int32 Primitives = 0;
     int32 CulledPrimitives = 0;
+    // Runs of big meshes' triangles or instances looked at, and how many the view dropped.
+    int32 Chunks = 0;
+    int32 CulledChunks = 0;
     int32 LocalLights = 0;
     int32 DroppedLocalLights = 0;
     int32 DirectionalLights = 0;
@@ -100,8 +103,14 @@ private:
     void PrepareFrame(const FRenderScene& Scene, const FMinimalViewInfo& View, const FIntPoint& Size,
                       FFrameContext& Frame);
     void CollectDrawItems(const FRenderScene& Scene, const FFrameContext& Frame, std::vector<FDrawItem>& OutItems);
-    void AddMeshElement(const class UMeshComponent& Component, const struct FGLSectionDraw& Section, int32 NumInstances,
-                        bool bInstanced, const FFrameContext& Frame, std::vector<FDrawItem>& OutItems);
+    void AddMeshElement(const class UMeshComponent& Component, const struct FGLSectionDraw& Section,
+                        const FGLMeshCache::FStaticMeshDraw* Instances, const FFrameContext& Frame,
+                        std::vector<FDrawItem>& OutItems);
+    // Whether a sphere (centre relative to the camera) can show: in the frustum, before any far
+    // plane, and not under half a pixel across.
+    bool IsSphereDrawn(const FVector& CenterFromCamera, double Radius, const FFrameContext& Frame) const;
+    static uint32 GetLocalLightsReaching(const FVector& CenterFromCamera, double Radius, const FFrameContext& Frame);
+    static void SetDrawLights(class FGLProgram& Program, uint32 LocalLightMask);
     void BindFrameUniforms(class FGLProgram& Program, const FFrameContext& Frame);
     FMaterialBinding& GetMaterialBinding(const class UMaterial& Material, class FGLProgram& Program);
     void DrawItems(const std::vector<FDrawItem>& Items, const FFrameContext& Frame);

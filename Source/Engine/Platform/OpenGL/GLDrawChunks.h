@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/Vector.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+// A run of a big section's triangles, or of an instanced component's instances, that lie close
+// together. The renderer culls and lights each run on its own, so a city-wide mesh costs only
+// what the view sees, and each pixel loops only over the lights that can reach its run.
+struct FGLDrawChunk
+{
+    // Indices (triangle runs) or instances (instance runs).
+    uint32 First = 0;
+    uint32 Count = 0;
+    // A sphere round everything in the run, in the component's space.
+    FVector Center = FVector::ZeroVector;
+    double Radius = 0.0;
+    // Instance runs only: the vertex array whose instance attributes start at this run.
+    GLuint VertexArray = 0;
+};
+
+namespace GLDrawChunks
+{
+// A mesh is split on a grid over its ground plan with cells of about this size, and never into
+// more than this many cells a side: enough to cull and light a city block apart from the next
+// without turning one mesh into hundreds of draws.
+inline constexpr double CellSizeCm = 5000.0;
+inline constexpr int32 MaxCellsPerSide = 12;
+
+// Reorders Indices (three per triangle, into Positions) so that each cell's triangles are
+// contiguous, and returns the cells that hold any, in an order where each run borders the one
+// before it. One chunk for a mesh within one cell; none without triangles.
+std::vector<FGLDrawChunk> GroupTriangles(const std::vector<FVector>& Positions, std::vector<uint32>& Indices);
+
+// The same for spheres (instances' bounds): OutOrder lists the spheres chunk by chunk.
+std::vector<FGLDrawChunk> GroupSpheres(const std::vector<FVector>& Centers, const std::vector<double>& Radii,
+                                       std::vector<uint32>& OutOrder);
+} // namespace GLDrawChunks
