@@ -1,11 +1,13 @@
 #include "Fixtures/PeopleInstallWriter.h"
 
 #include "Core/Strings/Printf.h"
+#include "Fixtures/BehaviorGoldenSet.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Fixtures/WindowsBitmapWriter.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -80,9 +82,33 @@ std::vector<uint8> FPeopleInstallWriter::BuildFigureFile() const
     return Writer.Build();
 }
 
+std::vector<uint8> FPeopleInstallWriter::BuildProgramFile()
+{
+    std::vector<const FBehaviorProgram*> Programs;
+    for (const auto& [Id, Program] : GetGoldenBehaviorPrograms())
+    {
+        Programs.push_back(&Program);
+    }
+    std::ranges::sort(Programs, {}, &FBehaviorProgram::Id);
+    FDfFileWriter Writer;
+    for (const FBehaviorProgram* Program : Programs)
+    {
+        std::vector<FDfFileWriter::FInstruction> Instructions;
+        for (const FBehaviorInstruction& Instruction : Program->Instructions)
+        {
+            Instructions.push_back(
+                {Instruction.Opcode, Instruction.TrueTarget, Instruction.FalseTarget, Instruction.Operands});
+        }
+        Writer.Add("BHAV", static_cast<uint16>(Program->Id), Program->Name,
+                   FDfFileWriter::BehaviorProgram(Instructions));
+    }
+    return Writer.Build();
+}
+
 void FPeopleInstallWriter::Write(const FTemporaryFolder& Folder) const
 {
     Folder.WriteBytes("X/privanim.df", BuildFigureFile());
+    Folder.WriteBytes("X/people.df", BuildProgramFile());
     WriteVehicles(*this, Folder);
     WriteHeads(Folder);
     WritePeople1Sheet(Folder);
