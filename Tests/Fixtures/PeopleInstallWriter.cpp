@@ -1,7 +1,6 @@
 #include "Fixtures/PeopleInstallWriter.h"
 
 #include "Core/Strings/Printf.h"
-#include "Fixtures/BehaviorGoldenSet.h"
 #include "Fixtures/QuorlBitmapWriter.h"
 #include "Fixtures/QuorlMeshFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
@@ -82,16 +81,16 @@ std::vector<uint8> FPeopleInstallWriter::BuildFigureFile() const
     return Writer.Build();
 }
 
-std::vector<uint8> FPeopleInstallWriter::BuildProgramFile()
+std::vector<uint8> FPeopleInstallWriter::BuildProgramFile(const FBehaviorProgramSet& Programs)
 {
-    std::vector<const FBehaviorProgram*> Programs;
-    for (const auto& [Id, Program] : GetGoldenBehaviorPrograms())
+    std::vector<const FBehaviorProgram*> InIdOrder;
+    for (const auto& [Id, Program] : Programs)
     {
-        Programs.push_back(&Program);
+        InIdOrder.push_back(&Program);
     }
-    std::ranges::sort(Programs, {}, &FBehaviorProgram::Id);
+    std::ranges::sort(InIdOrder, {}, &FBehaviorProgram::Id);
     FDfFileWriter Writer;
-    for (const FBehaviorProgram* Program : Programs)
+    for (const FBehaviorProgram* Program : InIdOrder)
     {
         std::vector<FDfFileWriter::FInstruction> Instructions;
         for (const FBehaviorInstruction& Instruction : Program->Instructions)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Fixtures/BehaviorGoldenSet.h"
 #include "Fixtures/DfFileWriter.h"
 
 #include <string>
@@ -27,8 +28,8 @@ public:
     void Write(const FTemporaryFolder& Folder) const;
     // The bytes of X/privanim.df alone: every figure name and the dog.
     std::vector<uint8> BuildFigureFile() const;
-    // The bytes of X/people.df: the golden behaviour programs.
-    static std::vector<uint8> BuildProgramFile();
+    // The bytes of a people.df holding the programs, by default the golden ones.
+    static std::vector<uint8> BuildProgramFile(const FBehaviorProgramSet& Programs = GetGoldenBehaviorPrograms());
 };
 
 // Fifteen parts of the kinds a person is made of (round, box, tapered, cube), each hanging from
