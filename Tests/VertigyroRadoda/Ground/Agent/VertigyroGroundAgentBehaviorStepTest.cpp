@@ -10,6 +10,7 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/BehaviorGoldenSet.h"
 #include "Fixtures/BehaviorProgramBuilder.h"
+#include "Fixtures/BehaviorProgramInstall.h"
 #include "Fixtures/PeopleInstallWriter.h"
 #include "Fixtures/PeopleTraceCapture.h"
 #include "Fixtures/TemporaryFolder.h"
@@ -18,8 +19,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <set>
 
 namespace
 {
@@ -53,38 +52,7 @@ public:
 };
 IMPLEMENT_CLASS(ACountingMissions);
 
-// Every state's first program runs the given records; by default it yields once a run for ever.
-FBehaviorProgramSet EveryStateRuns(const std::function<void(FBuilder&)>& Records = {})
-{
-    FBuilder Builder;
-    std::set<int32> Ids(GetInitialProgramTable().begin(), GetInitialProgramTable().end());
-    for (const int32 Id : Ids)
-    {
-        Builder.Program(Id);
-        if (Records)
-        {
-            Records(Builder);
-        }
-        else
-        {
-            Builder.Expression(Local, 0, Assign, Literal, 1, 1, 1).Record(EVertigyroBehaviorOpcode::Wait, 0, 0, {0});
-        }
-    }
-    return Builder.Build();
-}
-
-// An install of figures and the programs, in a folder of its own so the shared cache reads it anew.
-struct FProgramInstall
-{
-    FTemporaryFolder Folder;
-    explicit FProgramInstall(const FBehaviorProgramSet& Programs)
-    {
-        Folder.WriteBytes("X/privanim.df", FPeopleInstallWriter().BuildFigureFile());
-        Folder.WriteBytes("X/people.df", FPeopleInstallWriter::BuildProgramFile(Programs));
-    }
-};
-
-AVertigyroGroundAgent* SpawnPerson(FTestWorld& World, const FProgramInstall& Install, int32 PersonState,
+AVertigyroGroundAgent* SpawnPerson(FTestWorld& World, const FBehaviorProgramInstall& Install, int32 PersonState,
                                    double YawDegrees = 0.0)
 {
     auto* Agent = World->SpawnActor<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(),
@@ -105,7 +73,7 @@ uint16 ExpectedSeed(const FName& Name)
 
 TEST(VertigyroGroundAgentBehaviorStep, FifteenCallsASecondAtAnyFrameRateWithAtMostFourATick)
 {
-    const FProgramInstall Install(EveryStateRuns());
+    const FBehaviorProgramInstall Install(MakeStatePrograms());
     FTestWorld World;
     struct FCase
     {
@@ -136,7 +104,7 @@ TEST(VertigyroGroundAgentBehaviorStep, FifteenCallsASecondAtAnyFrameRateWithAtMo
 
 TEST(VertigyroGroundAgentBehaviorStep, TheStartIsTheGoldenStartForTheSameSeedAndFacing)
 {
-    FProgramInstall Install(GetGoldenBehaviorPrograms());
+    FBehaviorProgramInstall Install(GetGoldenBehaviorPrograms());
     FTestWorld World;
     for (const FGoldenPerson& Golden : GetGoldenPersons())
     {
@@ -164,7 +132,7 @@ TEST(VertigyroGroundAgentBehaviorStep, TheStartIsTheGoldenStartForTheSameSeedAnd
 
 TEST(VertigyroGroundAgentBehaviorStep, FacingIsTheYawToTheNearestEighthOfATurn)
 {
-    const FProgramInstall Install(EveryStateRuns());
+    const FBehaviorProgramInstall Install(MakeStatePrograms());
     FTestWorld World;
     const std::pair<double, int32> Cases[] = {{0.0, 0},   {22.4, 0},  {22.5, 1}, {45.0, 1},  {67.5, 2},
                                               {-45.0, 7}, {180.0, 4}, {-90.0, 6}, {337.5, 0}, {292.5, 7}};
@@ -176,7 +144,7 @@ TEST(VertigyroGroundAgentBehaviorStep, FacingIsTheYawToTheNearestEighthOfATurn)
 
 TEST(VertigyroGroundAgentBehaviorStep, AnArsonistThrowsOnceATickAndNeverWhileCarried)
 {
-    const FProgramInstall Install(EveryStateRuns());
+    const FBehaviorProgramInstall Install(MakeStatePrograms());
     FTestWorld World;
     ACountingMissions* const Missions = World->SpawnActor<ACountingMissions>();
     AVertigyroGroundAgent* const Arsonist = SpawnPerson(World, Install, EVertigyroPersonState::Arsonist);
@@ -204,7 +172,7 @@ TEST(VertigyroGroundAgentBehaviorStep, AnArsonistThrowsOnceATickAndNeverWhileCar
 
 TEST(VertigyroGroundAgentBehaviorStep, JaywalkingFollowsTheChanceExceptAtTheLargestDraw)
 {
-    const FProgramInstall Install(EveryStateRuns());
+    const FBehaviorProgramInstall Install(MakeStatePrograms());
     FTestWorld World;
     AVertigyroGroundAgent* const Walker = SpawnPerson(World, Install, EVertigyroPersonState::Ambient);
     Walker->RoadJaywalkWindowSeconds = 1.0f;
@@ -242,7 +210,7 @@ TEST(VertigyroGroundAgentBehaviorStep, JaywalkingFollowsTheChanceExceptAtTheLarg
 
 TEST(VertigyroGroundAgentBehaviorStep, AStoppedProgramDespawnsUnlessThePersonIsPosted)
 {
-    const FProgramInstall Install(EveryStateRuns([](FBuilder& B) { B.Record(EVertigyroBehaviorOpcode::End, 254, 255); }));
+    const FBehaviorProgramInstall Install(MakeStatePrograms([](FBuilder& B) { B.Record(EVertigyroBehaviorOpcode::End, 254, 255); }));
     FTestWorld World;
     FPeopleTraceCapture Trace;
     Trace.SetStates("*");
@@ -278,7 +246,7 @@ TEST(VertigyroGroundAgentBehaviorStep, AStoppedProgramDespawnsUnlessThePersonIsP
 
 TEST(VertigyroGroundAgentBehaviorStep, ARioterFallingBelowThreeIsToldItWillRetire)
 {
-    const FProgramInstall Install(EveryStateRuns(
+    const FBehaviorProgramInstall Install(MakeStatePrograms(
         [](FBuilder& B)
         {
             B.Record(EVertigyroBehaviorOpcode::ChangeAgitation, 1, 1, {0xFFFF})
@@ -309,7 +277,7 @@ TEST(VertigyroGroundAgentBehaviorStep, ARioterFallingBelowThreeIsToldItWillRetir
 
 TEST(VertigyroGroundAgentBehaviorStep, AFallFromTheToleranceInjuresAndAShorterOneRestarts)
 {
-    const FProgramInstall Install(EveryStateRuns());
+    const FBehaviorProgramInstall Install(MakeStatePrograms());
     FTestWorld World;
     ACountingMissions* const Missions = World->SpawnActor<ACountingMissions>();
     AVertigyroGroundAgent* const Faller = SpawnPerson(World, Install, EVertigyroPersonState::Ambient);
@@ -337,7 +305,7 @@ TEST(VertigyroGroundAgentBehaviorStep, AFallFromTheToleranceInjuresAndAShorterOn
 
 TEST(VertigyroGroundAgentBehaviorStep, TheProgramCacheReadsARootOnceAndAFailedRootNever)
 {
-    FProgramInstall Install(EveryStateRuns());
+    FBehaviorProgramInstall Install(MakeStatePrograms());
     const std::string Root = Install.Folder.Path();
     const std::shared_ptr<const FBehaviorProgramSet> First = AVertigyroGroundAgent::GetSharedBehaviorPrograms(Root);
     ASSERT_NE(First, nullptr);
@@ -353,7 +321,7 @@ TEST(VertigyroGroundAgentBehaviorStep, TheProgramCacheReadsARootOnceAndAFailedRo
 
     FTemporaryFolder Empty;
     EXPECT_EQ(AVertigyroGroundAgent::GetSharedBehaviorPrograms(Empty.Path()), nullptr);
-    Empty.WriteBytes("X/people.df", FPeopleInstallWriter::BuildProgramFile(EveryStateRuns()));
+    Empty.WriteBytes("X/people.df", FPeopleInstallWriter::BuildProgramFile(MakeStatePrograms()));
     EXPECT_EQ(AVertigyroGroundAgent::GetSharedBehaviorPrograms(Empty.Path()), nullptr) << "a failed root stays failed";
 
     FTemporaryFolder Damaged;
