@@ -19,8 +19,7 @@ FBehaviorProgramSet MakeStatePrograms(const std::function<void(FBehaviorProgramB
             Records(Builder);
             continue;
         }
-        Builder
-            .Expression(FBehaviorProgramBuilder::LocalKind, 0, Assign, FBehaviorProgramBuilder::LiteralKind, 1, 1, 1)
+        Builder.Expression(FBehaviorProgramBuilder::LocalKind, 0, Assign, FBehaviorProgramBuilder::LiteralKind, 1, 1, 1)
             .Record(EVertigyroBehaviorOpcode::Wait, 0, 0, {0});
     }
     return Builder.Build();

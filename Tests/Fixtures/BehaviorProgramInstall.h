@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OriginalData/PeopleDf.h"
 #include "Fixtures/BehaviorProgramBuilder.h"
 #include "Fixtures/TemporaryFolder.h"
+#include "OriginalData/PeopleDf.h"
 
 #include <functional>
 

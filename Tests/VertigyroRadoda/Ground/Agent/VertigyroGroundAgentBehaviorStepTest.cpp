@@ -108,8 +108,8 @@ TEST(VertigyroGroundAgentBehaviorStep, TheStartIsTheGoldenStartForTheSameSeedAnd
     FTestWorld World;
     for (const FGoldenPerson& Golden : GetGoldenPersons())
     {
-        auto* Agent = World->SpawnActorDeferred<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(),
-                                                                      FTransform());
+        auto* Agent =
+            World->SpawnActorDeferred<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(), FTransform());
         const uint16 Seed = ExpectedSeed(Agent->GetFName());
         Agent->SetActorRotation(FRotator(0.0, (Seed & 7) * 45.0, 0.0));
         Agent->OriginalGameRoot = Install.Folder.Path();
@@ -134,7 +134,7 @@ TEST(VertigyroGroundAgentBehaviorStep, FacingIsTheYawToTheNearestEighthOfATurn)
 {
     const FBehaviorProgramInstall Install(MakeStatePrograms());
     FTestWorld World;
-    const std::pair<double, int32> Cases[] = {{0.0, 0},   {22.4, 0},  {22.5, 1}, {45.0, 1},  {67.5, 2},
+    const std::pair<double, int32> Cases[] = {{0.0, 0},   {22.4, 0},  {22.5, 1},  {45.0, 1},  {67.5, 2},
                                               {-45.0, 7}, {180.0, 4}, {-90.0, 6}, {337.5, 0}, {292.5, 7}};
     for (const auto& [Yaw, Facing] : Cases)
     {
@@ -210,7 +210,8 @@ TEST(VertigyroGroundAgentBehaviorStep, JaywalkingFollowsTheChanceExceptAtTheLarg
 
 TEST(VertigyroGroundAgentBehaviorStep, AStoppedProgramDespawnsUnlessThePersonIsPosted)
 {
-    const FBehaviorProgramInstall Install(MakeStatePrograms([](FBuilder& B) { B.Record(EVertigyroBehaviorOpcode::End, 254, 255); }));
+    const FBehaviorProgramInstall Install(
+        MakeStatePrograms([](FBuilder& B) { B.Record(EVertigyroBehaviorOpcode::End, 254, 255); }));
     FTestWorld World;
     FPeopleTraceCapture Trace;
     Trace.SetStates("*");

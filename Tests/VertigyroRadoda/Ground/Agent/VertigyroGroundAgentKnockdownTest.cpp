@@ -51,8 +51,8 @@ private:
 AVertigyroGroundAgent* SpawnWalker(FTestWorld& World, const FBehaviorProgramInstall& Install,
                                    const FVector& Location = FVector::ZeroVector)
 {
-    auto* Agent = World->SpawnActorDeferred<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(),
-                                                                  FTransform(Location));
+    auto* Agent =
+        World->SpawnActorDeferred<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(), FTransform(Location));
     Agent->OriginalGameRoot = Install.Folder.Path();
     Agent->FinishSpawning(FTransform(Location));
     return Agent;

@@ -82,8 +82,8 @@ int32 FacingFromYaw(double YawDegrees)
 }
 } // namespace
 
-std::shared_ptr<const FBehaviorProgramSet> AVertigyroGroundAgent::GetSharedBehaviorPrograms(
-    const std::string& OriginalRoot)
+std::shared_ptr<const FBehaviorProgramSet>
+AVertigyroGroundAgent::GetSharedBehaviorPrograms(const std::string& OriginalRoot)
 {
     const std::string Key = ToLowerAscii(FPaths::ConvertRelativePathToFull(OriginalRoot));
     FBehaviorProgramCache& Cache = GetBehaviorProgramCache();
@@ -172,8 +172,9 @@ void AVertigyroGroundAgent::SpawnBehavior()
         if (Gate.IsOpen())
         {
             WritePeopleTraceLine(Gate, "SPAWN  event %d rioter '%s' agitation %d at tile (%d,%d), program %d",
-                                 MissionEventId, GetName().c_str(), static_cast<int32>(Attributes[Attribute::Agitation]),
-                                 HomeTile[0], HomeTile[1], TopProgram(Person));
+                                 MissionEventId, GetName().c_str(),
+                                 static_cast<int32>(Attributes[Attribute::Agitation]), HomeTile[0], HomeTile[1],
+                                 TopProgram(Person));
         }
     }
     LastAgitation = Attributes[Attribute::Agitation];
@@ -373,7 +374,8 @@ void AVertigyroGroundAgent::EndBehavior(const char* Reason)
         if (Gate.IsOpen())
         {
             WritePeopleTraceLine(
-                Gate, "LEAVE  event %d rioter '%s' behaviour ended (%s) at agitation %d, resolution reported: %s, BHAV %d",
+                Gate,
+                "LEAVE  event %d rioter '%s' behaviour ended (%s) at agitation %d, resolution reported: %s, BHAV %d",
                 MissionEventId, GetName().c_str(), Reason, static_cast<int32>(Person.Attributes[Attribute::Agitation]),
                 bResolutionReported ? "yes" : "NO", TopProgram(Person));
         }
@@ -427,8 +429,8 @@ bool AVertigyroGroundAgent::ReleaseResolvedMissionPerson()
     const bool bReturnsToCity = InitialPersonState == State::Rescue || InitialPersonState == State::RooftopVictim ||
                                 InitialPersonState == State::TransportFare ||
                                 InitialPersonState == UnnamedReturningState;
-    if (!bReturnsToCity || Person.Attributes[Attribute::PersonState] == State::MedevacPatient ||
-        !bResolutionReported || bDead || bAboardAsPassenger || IsLive(Carrier) || bHeldAsBody)
+    if (!bReturnsToCity || Person.Attributes[Attribute::PersonState] == State::MedevacPatient || !bResolutionReported ||
+        bDead || bAboardAsPassenger || IsLive(Carrier) || bHeldAsBody)
     {
         return false;
     }

@@ -127,13 +127,11 @@ bool AVertigyroGroundAgent::StartKnockdown(AActor* Striker, const FVector& Strik
         const float LeftY = ForwardX;
         const FVector Here = GetActorLocation();
         const FVector From = IsValid(Striker) ? Striker->GetActorLocation() : Here;
-        const float Across =
-            static_cast<float>(Here.X - From.X) * LeftX + static_cast<float>(Here.Y - From.Y) * LeftY;
+        const float Across = static_cast<float>(Here.X - From.X) * LeftX + static_cast<float>(Here.Y - From.Y) * LeftY;
         const float Side = Across >= 0.0f ? 1.0f : -1.0f;
         const float Forward = std::max(Scale * KnockdownForwardGain, 0.0f) * Length;
         const float Lateral = std::max(Scale * KnockdownLateralGain, 0.0f) * Length * Side;
-        const float Up =
-            std::max(Scale * KnockdownVerticalGain * std::max(Finite(UpwardScale), 0.0f), 0.0f) * Length;
+        const float Up = std::max(Scale * KnockdownVerticalGain * std::max(Finite(UpwardScale), 0.0f), 0.0f) * Length;
         Launch = FVector(Forward * ForwardX + Lateral * LeftX, Forward * ForwardY + Lateral * LeftY, Up);
     }
     if (Launch.GetAbsMax() <= 0.0001)
@@ -364,8 +362,8 @@ void AVertigyroGroundAgent::StepKnockdownFlight(float DeltaSeconds)
         EnterKnockdownPhase(EVertigyroKnockdownPhase::Settle);
         return;
     }
-    KnockdownVelocity = BounceVelocity(KnockdownVelocity, FVector(0.0, 0.0, 1.0), KnockdownRestitution,
-                                       KnockdownTangentialFriction);
+    KnockdownVelocity =
+        BounceVelocity(KnockdownVelocity, FVector(0.0, 0.0, 1.0), KnockdownRestitution, KnockdownTangentialFriction);
     if (KnockdownVelocity.Size() <= std::max(KnockdownRestSpeedCmPerSec, 0.0f))
     {
         EnterKnockdownPhase(EVertigyroKnockdownPhase::Settle);
