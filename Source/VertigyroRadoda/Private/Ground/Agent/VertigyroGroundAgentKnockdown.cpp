@@ -385,12 +385,14 @@ FVector AVertigyroGroundAgent::BounceVelocity(const FVector& Velocity, const FVe
 
 void AVertigyroGroundAgent::SetVisualRotation(const FQuat& Rotation, float SinkBlend)
 {
+    const float Sink = std::max(GetCapsuleHalfHeight() - GetCapsuleRadius(), 0.0f) * std::clamp(SinkBlend, 0.0f, 1.0f);
+    VisualOffset = FVector(0.0, 0.0, -Sink);
+    // One move of the visual root for both, as a flying body turns every tick.
     if (VisualRoot)
     {
-        VisualRoot->SetRelativeRotation(Rotation);
+        VisualRoot->SetRelativeTransform(FTransform(Rotation, VisualOffset + FVector(0.0, 0.0, SubmergeDepthCm),
+                                                    VisualRoot->GetRelativeScale3D()));
     }
-    const float Sink = std::max(GetCapsuleHalfHeight() - GetCapsuleRadius(), 0.0f) * std::clamp(SinkBlend, 0.0f, 1.0f);
-    SetVisualOffset(FVector(0.0, 0.0, -Sink));
 }
 
 void AVertigyroGroundAgent::ResetKnockdownPose()
