@@ -337,3 +337,39 @@ TEST(VertigyroGroundAgentBehaviorStep, TheProgramCacheReadsARootOnceAndAFailedRo
     Agent->StepBehavior(1.0f);
     EXPECT_EQ(Agent->BehaviorRunCount, 0);
 }
+
+TEST(VertigyroGroundAgentBehaviorStep, AResolvedPassengerReturnsToCityLifeAndAnActiveEventsPersonStays)
+{
+    const FBehaviorProgramInstall Install(
+        MakeStatePrograms([](FBuilder& B) { B.Record(EVertigyroBehaviorOpcode::End, 254, 255); }));
+    FTestWorld World;
+    ACountingMissions* const Missions = World->SpawnActor<ACountingMissions>();
+    Missions->ActiveEventId = 4;
+
+    AVertigyroGroundAgent* const Rescued = SpawnPerson(World, Install, EVertigyroPersonState::Rescue);
+    Rescued->MissionEventId = 4;
+    Rescued->bResolutionReported = 1;
+    Rescued->bSpawnedForEvent = true;
+    Rescued->Velocity = FVector(50.0, 0.0, 0.0);
+    Rescued->StepBehavior(1.0f);
+    EXPECT_EQ(Rescued->MissionEventId, -1);
+    EXPECT_EQ(Rescued->InitialPersonState, 0);
+    EXPECT_EQ(Rescued->bResolutionReported, 1) << "only the first, second and fifth flags are cleared";
+    EXPECT_FALSE(Rescued->bSpawnedForEvent);
+    EXPECT_EQ(Rescued->Velocity, FVector::ZeroVector);
+    EXPECT_EQ(Rescued->BehaviorRunCount, 0) << "the release takes the tick";
+    ASSERT_TRUE(Rescued->bBehaviorRunning);
+    EXPECT_EQ(Rescued->Person.Attributes[Attribute::PersonState], 0);
+
+    AVertigyroGroundAgent* const Waiting = SpawnPerson(World, Install, EVertigyroPersonState::Rescue);
+    Waiting->MissionEventId = 4;
+    Waiting->StepBehavior(1.0f);
+    EXPECT_TRUE(Waiting->bBehaviorRunning) << "its event is active, so its program restarts";
+    EXPECT_FALSE(Waiting->IsHidden());
+    EXPECT_FALSE(Waiting->Person.bEnded);
+
+    Missions->ActiveEventId = -1;
+    Waiting->StepBehavior(1.0f);
+    EXPECT_FALSE(Waiting->bBehaviorRunning) << "once the event is over it leaves";
+    EXPECT_TRUE(Waiting->IsHidden());
+}
