@@ -390,8 +390,8 @@ void AVertigyroGroundAgent::SetVisualRotation(const FQuat& Rotation, float SinkB
     // One move of the visual root for both, as a flying body turns every tick.
     if (VisualRoot)
     {
-        VisualRoot->SetRelativeTransform(FTransform(Rotation, VisualOffset + FVector(0.0, 0.0, SubmergeDepthCm),
-                                                    VisualRoot->GetRelativeScale3D()));
+        VisualRoot->SetRelativeTransform(
+            FTransform(Rotation, VisualOffset + FVector(0.0, 0.0, SubmergeDepthCm), VisualRoot->GetRelativeScale3D()));
     }
 }
 
