@@ -6,6 +6,7 @@
 #include "Fixtures/TemporaryFolder.h"
 #include "Fixtures/WindowsBitmapWriter.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -80,9 +81,33 @@ std::vector<uint8> FPeopleInstallWriter::BuildFigureFile() const
     return Writer.Build();
 }
 
+std::vector<uint8> FPeopleInstallWriter::BuildProgramFile(const FBehaviorProgramSet& Programs)
+{
+    std::vector<const FBehaviorProgram*> InIdOrder;
+    for (const auto& [Id, Program] : Programs)
+    {
+        InIdOrder.push_back(&Program);
+    }
+    std::ranges::sort(InIdOrder, {}, &FBehaviorProgram::Id);
+    FDfFileWriter Writer;
+    for (const FBehaviorProgram* Program : InIdOrder)
+    {
+        std::vector<FDfFileWriter::FInstruction> Instructions;
+        for (const FBehaviorInstruction& Instruction : Program->Instructions)
+        {
+            Instructions.push_back(
+                {Instruction.Opcode, Instruction.TrueTarget, Instruction.FalseTarget, Instruction.Operands});
+        }
+        Writer.Add("BHAV", static_cast<uint16>(Program->Id), Program->Name,
+                   FDfFileWriter::BehaviorProgram(Instructions));
+    }
+    return Writer.Build();
+}
+
 void FPeopleInstallWriter::Write(const FTemporaryFolder& Folder) const
 {
     Folder.WriteBytes("X/privanim.df", BuildFigureFile());
+    Folder.WriteBytes("X/people.df", BuildProgramFile());
     WriteVehicles(*this, Folder);
     WriteHeads(Folder);
     WritePeople1Sheet(Folder);

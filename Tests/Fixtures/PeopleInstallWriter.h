@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Fixtures/BehaviorGoldenSet.h"
 #include "Fixtures/DfFileWriter.h"
 
 #include <string>
@@ -11,7 +12,8 @@ class FTemporaryFolder;
 // A synthetic original install for ground agents, sized like the real art: X/privanim.df with
 // 15-part figures that stand ("NoMo"), walk ("1Wal") and wave ("WvNo") and a dog ("DgSt",
 // "DgRn"); GEO vehicles of about two hundred triangles among filler objects (and the palette);
-// BMP/VYR3D.BMP with every head image; BMP/PEOPLE1.BMP.
+// BMP/VYR3D.BMP with every head image; BMP/PEOPLE1.BMP; X/people.df with the golden behaviour
+// programs.
 class FPeopleInstallWriter
 {
 public:
@@ -26,6 +28,8 @@ public:
     void Write(const FTemporaryFolder& Folder) const;
     // The bytes of X/privanim.df alone: every figure name and the dog.
     std::vector<uint8> BuildFigureFile() const;
+    // The bytes of a people.df holding the programs, by default the golden ones.
+    static std::vector<uint8> BuildProgramFile(const FBehaviorProgramSet& Programs = GetGoldenBehaviorPrograms());
 };
 
 // Fifteen parts of the kinds a person is made of (round, box, tapered, cube), each hanging from

@@ -3,11 +3,14 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Environment/VertigyroCitySky.h"
 #include "Fixtures/FixtureCityGenerator.h"
+#include "Fixtures/PeopleInstallWriter.h"
 #include "Fixtures/TemporaryFolder.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Fog/ExponentialHeightFogComponent.h"
 #include "Render/Lights/DirectionalLightComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/DaySequence/CelestialVaultDaySequenceActor.h"
 #include "World/World.h"
 
@@ -39,6 +42,13 @@ const std::string& FixtureCityRoot()
     {
         std::abort();
     }
+    // The people scene's persons behave by the golden programs.
+    static const bool bPrograms = []
+    {
+        Folder.WriteBytes("Original/X/people.df", FPeopleInstallWriter::BuildProgramFile());
+        return true;
+    }();
+    (void)bPrograms;
     return Root;
 }
 } // namespace
@@ -157,6 +167,46 @@ FMinimalViewInfo BuildFixtureCityScene(UWorld& World)
     View.Location = FVector(-8000.0, 20000.0, 16000.0);
     View.Rotation = FRotator(-25.0, -70.0, 0.0);
     View.FOV = 90.0f;
+    return View;
+}
+
+FMinimalViewInfo BuildFixtureCityPeopleScene(UWorld& World, FFixtureCityPeople& OutPeople)
+{
+    AUrbanexCityActor* const City = SpawnFixtureCity(World);
+    AFixtureCitySky* const Sky = World.SpawnActor<AFixtureCitySky>();
+    Sky->Sun->SetWorldRotation(FRotator(-50.0, 30.0, 0.0));
+    Sky->Sun->SetIntensity(100000.0f);
+    AVertigyroTrafficSystemActor* const Traffic = World.SpawnActor<AVertigyroTrafficSystemActor>();
+    Traffic->bSpawnOnBeginPlay = false;
+    Traffic->SourceCityActor = City;
+    Traffic->RebuildSpawnData();
+    OutPeople.Traffic = Traffic;
+
+    int32 X = 0;
+    int32 Y = 0;
+    FVector Ground = FVector::ZeroVector;
+    Traffic->FindFreeTileNear(40, 40, X, Y);
+    Traffic->TileToWorld(X, Y, Ground);
+    const auto Place = [&](const FVector& Offset)
+    {
+        FActorSpawnParameters Parameters;
+        Parameters.Owner = Traffic;
+        AVertigyroGroundAgent* const Person = World.SpawnActor<AVertigyroGroundAgent>(
+            AVertigyroGroundAgent::StaticClass(), Ground + Offset, FRotator::ZeroRotator, Parameters);
+        Person->OriginalGameRoot = FixtureCityRoot();
+        Person->SetActorTickEnabled(false);
+        Person->SnapToGroundImmediate();
+        Traffic->PedestrianAgents.push_back(Person);
+        return Person;
+    };
+    OutPeople.Walker = Place(FVector(0.0, -40.0, 60.0));
+    OutPeople.Thrown = Place(FVector(0.0, 40.0, 60.0));
+
+    // Level with the pair from their -x side, a little above their heads.
+    FMinimalViewInfo View;
+    View.Location = Ground + FVector(-170.0, 0.0, 70.0);
+    View.Rotation = (Ground + FVector(0.0, 0.0, 20.0) - View.Location).Rotation();
+    View.FOV = 60.0f;
     return View;
 }
 

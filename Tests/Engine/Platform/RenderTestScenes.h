@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class AVertigyroGroundAgent;
+class AVertigyroTrafficSystemActor;
 class UWorld;
 
 // Something that must show in part of a rendered image.
@@ -66,6 +68,16 @@ FMinimalViewInfo BuildTerrainAndWaterScene(UWorld& World);
 // The fixture city of Tests/Fixtures, rebuilt by the city actor with a sun overhead; the camera
 // high over the town looking south towards the coast.
 FMinimalViewInfo BuildFixtureCityScene(UWorld& World);
+// Two pedestrians of a quiet traffic system (it spawns nobody) side by side on a free tile of the
+// fixture city in the sun, 80 cm apart across the view, behaving by the golden programs; their
+// ticks are off, so the test steps them. The camera looks at them from 1.7 m away.
+struct FFixtureCityPeople
+{
+    AVertigyroTrafficSystemActor* Traffic = nullptr;
+    AVertigyroGroundAgent* Walker = nullptr;
+    AVertigyroGroundAgent* Thrown = nullptr;
+};
+FMinimalViewInfo BuildFixtureCityPeopleScene(UWorld& World, FFixtureCityPeople& OutPeople);
 // The fixture city at 22:00 under the city map's dressed day sequence (the time held by the
 // settings' static mode). Build it before play begins, as a map places its actors, then begin
 // play and tick once so the day-and-night values reach the world.

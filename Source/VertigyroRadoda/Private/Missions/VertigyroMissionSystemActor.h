@@ -153,7 +153,7 @@ public:
         (void)NozzleBase, (void)Target;
     }
     void FirebombAtWorldPoint(const FVector& WorldLocation) override;
-    bool StartArsonFireAtAgent(const FVector& Location);
+    bool StartArsonFireAtAgent(const FVector& Location) override;
     // A weapon's hit on an agent: a car fire on a vehicle, a medevac call for a person it took
     // down; true when the event was made. Neither is made yet.
     virtual bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle);
@@ -223,6 +223,7 @@ public:
     // the passengers are served.
     void ClearMedevacHandoffs();
     bool HasPendingMedevac(const AActor* Helicopter) const override;
+    bool IsEventActive(int32 EventId) const override;
     bool TryCompleteRescue(AVertigyroGroundAgent* Person) override;
     bool TryBoardPassenger(AVertigyroGroundAgent* Person) override;
     bool TryDropOffPassenger(AVertigyroGroundAgent* Person) override;

@@ -230,3 +230,9 @@ bool AVertigyroMissionSystemActor::GetCareerCityRecord(int32 Index, FVertigyroCa
     OutRecord = *Record;
     return true;
 }
+
+bool AVertigyroMissionSystemActor::IsEventActive(int32 EventId) const
+{
+    const int32 Index = Director.FindEventIndex(EventId);
+    return Index >= 0 && Director.Events[Index].bActive;
+}

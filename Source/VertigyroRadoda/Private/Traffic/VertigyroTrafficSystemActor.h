@@ -299,7 +299,7 @@ public:
     int32 ReactPeopleTouchingAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
     int32 KnockDownPeopleHitByAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
     // A random free land tile of the nearest ring around the tile that has one; always one draw.
-    bool FindFreeTileNear(int32 TileX, int32 TileY, int32& OutTileX, int32& OutTileY) const;
+    bool FindFreeTileNear(int32 TileX, int32 TileY, int32& OutTileX, int32& OutTileY) const override;
     // The listed tiles inside the city lose their building code; nothing until the grid exists.
     void ClearTileCodes(const std::vector<FIntPoint>& Tiles) override;
     // Station sites per kind, and five free unit slots per kind (their vehicles destroyed).
@@ -344,6 +344,7 @@ public:
     AVertigyroGroundAgent* FindRescuedAgentCarriedBy(const AActor* Carrier) const override;
     AVertigyroGroundAgent* FindFirstCarriedAgent(const AActor* Carrier) const override;
     bool HasAgentWithRole(int16 PersonState) const override;
+    bool GetEventCrowdCentre(int32 EventId, const AVertigyroGroundAgent* Except, FVector& OutPoint) const override;
 
     // Section: services of the traffic rules
     bool IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const;
@@ -471,7 +472,7 @@ public:
     // City direction 0..7 (taken modulo 8) as a city-local unit vector, 0 along local x.
     static FVector GetCityLocalDirection(int32 CityDirection);
     // The planar world direction of a city direction (taken modulo 8).
-    FVector GetWorldDirection(int32 CityDirection) const;
+    FVector GetWorldDirection(int32 CityDirection) const override;
     // Section: event people
     bool FindBuildingRoofPost(int32 TileX, int32 TileY, FVector& OutPoint, float& OutHalfWidthCm);
     bool FindMissionRoofSpawnPoint(const FVector& Centre, float RadiusCm, int32 StartIndex, FVector& OutPoint) const;

@@ -167,3 +167,38 @@ TEST_F(VertigyroTrafficPeopleQueriesTest, CrowdProbeCountsCalmPeopleButAnswersOn
     EXPECT_EQ(Mean, 3) << "7 / 2 by integer division";
     EXPECT_EQ(Centre, (Near->GetActorLocation() + Edge->GetActorLocation()) / 2.0);
 }
+
+TEST_F(VertigyroTrafficPeopleQueriesTest, TheCrowdCentreWeighsTheEventsRiotersByAgitationAndTurnsAGetUpToIt)
+{
+    FVector Centre;
+    EXPECT_FALSE(Traffic->GetEventCrowdCentre(-1, nullptr, Centre));
+    EXPECT_FALSE(Traffic->GetEventCrowdCentre(3, nullptr, Centre)) << "no rioters";
+    const auto Rioter = [this](const FVector& Location, int32 EventId, int32 Agitation)
+    {
+        AStillPerson* const Person = Spawn(Location, EVertigyroPersonState::Rioter);
+        Person->MissionEventId = EventId;
+        Person->Person.Attributes[Attribute::Agitation] = static_cast<int16>(Agitation);
+        return Person;
+    };
+    AStillPerson* const Calm = Rioter(TileCentre(40, 44), 3, 0);
+    Rioter(TileCentre(44, 44), 3, 3);
+    Rioter(TileCentre(10, 10), 8, 9);
+    Spawn(TileCentre(30, 30), EVertigyroPersonState::Ambient)->MissionEventId = 3;
+    ASSERT_TRUE(Traffic->GetEventCrowdCentre(3, nullptr, Centre));
+    const FVector Expected = (TileCentre(40, 44) * 1.0 + TileCentre(44, 44) * 3.0) / 4.0;
+    EXPECT_NEAR(Centre.X, Expected.X, 1e-6) << "weights at least 1; other events and non-rioters left out";
+    EXPECT_NEAR(Centre.Y, Expected.Y, 1e-6);
+    ASSERT_TRUE(Traffic->GetEventCrowdCentre(3, Calm, Centre));
+    EXPECT_NEAR(Centre.X, TileCentre(44, 44).X, 1e-6) << "the asking rioter is left out";
+
+    // A rioter getting up south of its crowd faces north, toward it.
+    AStillPerson* const Thrown = Rioter(TileCentre(42, 48), 3, 5);
+    Thrown->LastAppliedFacing = 4;
+    Thrown->Person.Attributes[Attribute::Facing] = 0;
+    Thrown->EndKnockdown(true);
+    int32 Toward = -1;
+    ASSERT_TRUE(Thrown->GetDirectionToPoint(Expected, Toward));
+    EXPECT_EQ(Thrown->Person.Attributes[Attribute::Facing], Toward);
+    EXPECT_EQ(Toward, 2);
+    EXPECT_EQ(Thrown->LastAppliedFacing, -1);
+}

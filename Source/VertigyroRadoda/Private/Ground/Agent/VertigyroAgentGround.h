@@ -57,4 +57,10 @@ public:
     virtual AVertigyroGroundAgent* FindFirstCarriedAgent(const AActor* Carrier) const = 0;
     // A running person in that state who is not present in the world.
     virtual bool HasAgentWithRole(int16 PersonState) const = 0;
+    // The planar unit world vector of a city direction (taken modulo 8).
+    virtual FVector GetWorldDirection(int32 CityDirection) const = 0;
+    // A tile near that is neither water nor built.
+    virtual bool FindFreeTileNear(int32 TileX, int32 TileY, int32& OutTileX, int32& OutTileY) const = 0;
+    // The agitation-weighted centre of the event's rioters other than Except.
+    virtual bool GetEventCrowdCentre(int32 EventId, const AVertigyroGroundAgent* Except, FVector& OutPoint) const = 0;
 };

@@ -44,6 +44,16 @@ public:
     virtual void FirebombAtWorldPoint(const FVector& WorldLocation) { (void)WorldLocation; }
     virtual bool StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian) { return (void)Pedestrian, false; }
     virtual bool HasPendingMedevac(const AActor* Helicopter) const { return (void)Helicopter, false; }
+    virtual bool IsEventActive(int32 EventId) const { return (void)EventId, false; }
+    // An arsonist's throw; false when no fire started.
+    virtual bool StartArsonFireAtAgent(const FVector& Location) { return (void)Location, false; }
+    // A civilian hurt by a fall; the earlier event, when not -1, loses its fare.
+    virtual bool StartInjuryEventForAgent(AVertigyroGroundAgent* Person, int32 PreviousEventId)
+    {
+        return (void)Person, (void)PreviousEventId, false;
+    }
+    // A landed person boards for its event; on acceptance its mission role ends.
+    virtual bool CanBoardForEvent(AVertigyroGroundAgent* Person) { return (void)Person, false; }
     // The passenger bookkeeping of a person's outcome; true when a notice went out.
     virtual bool TryCompleteRescue(AVertigyroGroundAgent* Person) { return (void)Person, false; }
     virtual bool TryBoardPassenger(AVertigyroGroundAgent* Person) { return (void)Person, false; }

@@ -162,6 +162,7 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
     WalkSurfaceQuery = FCollisionQueryParams(FName("VertigyroWalkSurface"), false, this);
     WallContainmentQuery = FCollisionQueryParams(FName("VertigyroPedestrianWallContainment"), false, this);
     StepSweepQuery = FCollisionQueryParams(FName("VertigyroPedestrianStepSweep"), false, this);
+    KnockdownSweepQuery = FCollisionQueryParams(FName("VertigyroKnockdownSweep"), false, this);
     ApplyAgentKindShape();
 }
 

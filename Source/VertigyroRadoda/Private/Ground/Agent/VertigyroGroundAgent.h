@@ -5,6 +5,7 @@
 #include "Core/Delegates/DelegateHandle.h"
 #include "Core/Math/Box.h"
 #include "Core/Math/Color.h"
+#include "Core/Math/Quat.h"
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
@@ -43,6 +44,10 @@ enum class EVertigyroGroundAgentKind : uint8
 enum class EVertigyroKnockdownPhase : uint8
 {
     None = 0,
+    Airborne = 1,
+    Settle = 2,
+    Prone = 3,
+    WadeToShore = 4,
 };
 
 // One pedestrian or road vehicle of the city. The traffic system spawns and steers it; a
@@ -244,7 +249,7 @@ public:
     bool bBehaviorWasRunning = false;
     bool bFrozenBeforeKnockdown = false;
     std::string SavedClip;
-    std::shared_ptr<const void> ProgramMap;
+    std::shared_ptr<const FBehaviorProgramSet> ProgramMap;
     FVertigyroPersonBehavior Person;
     int32 LastReactionValue = 0;
     int32 LastMegaphoneMessage = -1;
@@ -315,6 +320,16 @@ public:
     virtual void SpawnBehavior();
     virtual void StepBehavior(float DeltaSeconds);
     virtual void LandFromFall(float FallHeightCm);
+    // The forced program as the only frame; nothing without one.
+    void RestartForcedProgram();
+    // A resolved mission person goes back to city life; true when it did.
+    bool ReleaseResolvedMissionPerson();
+    void UpdateVoiceLocation();
+    // Loaded once per original root (compared ignoring case) for the whole run; a root that failed
+    // once stays empty.
+    static std::shared_ptr<const FBehaviorProgramSet> GetSharedBehaviorPrograms(const std::string& OriginalRoot);
+    // Whether the person's loaded programs hold that id; false before they are loaded.
+    bool HasBehaviorProgram(int32 ProgramId) const;
 
     // Figures and meshes.
     virtual bool BuildPedestrianFigure();
@@ -355,6 +370,17 @@ public:
     // True when the knockdown took the whole tick.
     virtual bool StepKnockdown(float DeltaSeconds);
     virtual void EndKnockdown(bool bRestoreClip);
+    // True when the launch started.
+    bool KnockedDownByCar(AActor* Striker, const FVector& StrikeVelocity);
+    bool KnockedDownByHelicopter(AActor* Striker, const FVector& StrikeVelocity);
+    // Planar cm/s below which the helicopter knocks nobody down.
+    static float GetHelicopterKnockdownMinSpeed();
+    // Whether a strike may knock the person down now.
+    bool IsFreeAmbientPedestrian();
+    bool StartKnockdown(AActor* Striker, const FVector& StrikeVelocity, float UpwardScale);
+    void EnterKnockdownPhase(EVertigyroKnockdownPhase Phase);
+    // The velocity after a bounce off the surface with that normal.
+    static FVector BounceVelocity(const FVector& Velocity, const FVector& Normal, float Restitution, float Friction);
 
     // Carrying and reactions.
     // Mode 1 takes the rope's end of a helicopter; true when the person rides the carrier.
@@ -371,6 +397,8 @@ public:
     // A negative radius counts as 0; the post is active only with a radius.
     void SetHospitalPost(const FVector& Centre, float RadiusCm);
     void BecomeMedevacCasualty();
+    // Standing, present and solid again, with nothing held.
+    void ResetCarriedState();
     // A dropped person; the landing decides the injury against the tolerance.
     void StartTrackedFall(int32 EventId, float ToleranceCm);
 
@@ -493,5 +521,16 @@ private:
     // A mesh or card build that gave up: nothing built, the proxy shown; false.
     bool FailOriginalMeshLoad();
     void StepPassengerReport(float DeltaSeconds);
+    // Behaviour stepping.
+    void StepArsonThrow(float DeltaSeconds);
+    void StepJaywalkRoll(float DeltaSeconds);
+    void ApplyBehaviorFigureAndFacing(int32 Calls);
+    void EndBehavior(const char* Reason);
+    bool ShouldRestartForMission();
+    // Knockdown.
+    void StepKnockdownFlight(float DeltaSeconds);
+    void SetVisualRotation(const FQuat& Rotation, float SinkBlend);
+    void ResetKnockdownPose();
+    FCollisionQueryParams KnockdownSweepQuery;
     void SettleAboardPassenger();
 };

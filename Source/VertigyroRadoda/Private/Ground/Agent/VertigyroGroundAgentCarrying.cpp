@@ -60,6 +60,10 @@ void AVertigyroGroundAgent::SetInitialBehaviorClass(int32 NewInitialBehaviorClas
 void AVertigyroGroundAgent::SetForcedBehaviorProgram(int32 ProgramId)
 {
     ForcedBehaviorProgram = ProgramId < 1 ? -1 : ProgramId;
+    if (bBehaviorRunning)
+    {
+        RestartForcedProgram();
+    }
 }
 
 void AVertigyroGroundAgent::SetFigureVariant(int32 NewHeadVariant)
@@ -87,6 +91,23 @@ void AVertigyroGroundAgent::BecomeMedevacCasualty()
     Velocity = FVector::ZeroVector;
     PendingDisplacement = FVector::ZeroVector;
     DesiredClip = "Dead";
+}
+
+void AVertigyroGroundAgent::ResetCarriedState()
+{
+    bSpawnedForEvent = false;
+    bMotionFrozen = false;
+    bDead = 0;
+    bHeldAsBody = false;
+    Person.Attributes[VertigyroBehaviorAttribute::Present] = 1;
+    bSnapToGround = true;
+    DesiredClip.clear();
+    SetActorEnableCollision(true);
+    if (VisualRoot)
+    {
+        VisualRoot->SetRelativeRotation(FRotator::ZeroRotator);
+    }
+    SetVisualOffset(FVector::ZeroVector);
 }
 
 void AVertigyroGroundAgent::StartTrackedFall(int32 EventId, float ToleranceCm)

@@ -7,6 +7,7 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/SceneComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -253,4 +254,34 @@ bool AVertigyroTrafficSystemActor::HasAgentWithRole(int16 PersonState) const
         }
     }
     return false;
+}
+
+bool AVertigyroTrafficSystemActor::GetEventCrowdCentre(int32 EventId, const AVertigyroGroundAgent* Except,
+                                                       FVector& OutPoint) const
+{
+    OutPoint = FVector::ZeroVector;
+    if (EventId == -1)
+    {
+        return false;
+    }
+    FVector WeightedSum = FVector::ZeroVector;
+    double WeightSum = 0.0;
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    {
+        const AVertigyroGroundAgent* const Candidate = Weak.Get();
+        if (Candidate == Except || !IsLiveAgent(Candidate) || Candidate->MissionEventId != EventId ||
+            Candidate->Person.Attributes[Attribute::PersonState] != EVertigyroPersonState::Rioter)
+        {
+            continue;
+        }
+        const double Weight = std::max<int32>(Candidate->Person.Attributes[Attribute::Agitation], 1);
+        WeightedSum += GetAgentLocation(*Candidate) * Weight;
+        WeightSum += Weight;
+    }
+    if (!(WeightSum > 0.0))
+    {
+        return false;
+    }
+    OutPoint = WeightedSum / WeightSum;
+    return true;
 }
