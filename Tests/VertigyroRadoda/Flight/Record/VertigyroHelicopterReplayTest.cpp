@@ -110,7 +110,8 @@ TEST_F(VertigyroHelicopterReplayTest, ASampleWithANonFiniteValueIsIgnored)
     const FVector Before = Puppet->GetActorLocation();
     const int32 RopeStepBefore = Puppet->RopeStep;
     constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-    for (float FVertigyroReplaySample::*Field : {&FVertigyroReplaySample::AuxAngleA, &FVertigyroReplaySample::AuxAngleB})
+    for (float FVertigyroReplaySample::*Field :
+         {&FVertigyroReplaySample::AuxAngleA, &FVertigyroReplaySample::AuxAngleB})
     {
         FVertigyroReplaySample Sample = CaptureSample(*Recorded);
         Sample.*Field = NaN;

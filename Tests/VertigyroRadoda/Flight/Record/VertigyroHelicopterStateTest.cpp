@@ -83,8 +83,8 @@ TEST_F(VertigyroHelicopterStateTest, FieldsSitWhereTheLayoutPutsThem)
     // The seeded flag, velocity, attitude, fuel and damage, the engine, its timers, the camera
     // mode and its five values, two rotators, a flag, four pans, two floats, a vector and a
     // rotator, two flags, two floats, two flags, two bytes, the cooldown and the two equipment values.
-    constexpr size_t CursorOffset = RandomOffset + 4 + 1 + 24 + 8 + 8 + 1 + 8 + 1 + 20 + 48 + 1 + 16 + 8 + 48 + 1 +
-                                    1 + 8 + 2 + 2 + 4 + 8;
+    constexpr size_t CursorOffset =
+        RandomOffset + 4 + 1 + 24 + 8 + 8 + 1 + 8 + 1 + 20 + 48 + 1 + 16 + 8 + 48 + 1 + 1 + 8 + 2 + 2 + 4 + 8;
     EXPECT_EQ(Bytes[CursorOffset - 14], static_cast<uint8>(EVertigyroHelicopterTool::TearGas));
     EXPECT_EQ(Bytes[CursorOffset - 13], 3) << "megaphone message";
     EXPECT_EQ(ReadInt32At(Bytes, CursorOffset), 5) << "megaphone cursor count";
@@ -150,9 +150,7 @@ TEST_F(VertigyroHelicopterStateTest, RefusedRecordsLeaveThePawnAsItWas)
         const char* Reason;
     };
     const auto Passengers = [](int32 Count)
-    {
-        return [Count](FVertigyroHelicopterStateRecord& R) { R.Passengers.resize(static_cast<size_t>(Count)); };
-    };
+    { return [Count](FVertigyroHelicopterStateRecord& R) { R.Passengers.resize(static_cast<size_t>(Count)); }; };
     const auto Periods = [](int32 Turbulence, int32 Reference, int32 Chase)
     {
         return [=](FVertigyroHelicopterStateRecord& R)

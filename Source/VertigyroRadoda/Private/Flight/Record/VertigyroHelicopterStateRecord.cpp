@@ -44,8 +44,8 @@ void SerializeFlightState(FArchive& Ar, FVertigyroFlightState& S)
     SerializeByte(Ar, S.Mode);
     Ar << S.X << S.Altitude << S.Y << S.Heading << S.PitchCommand << S.Pitch << S.BankCommand << S.Roll
        << S.SlideCommand << S.Slide << S.YawRateCommand << S.YawRate << S.Speed << S.VerticalSpeed << S.SpeedDelta
-       << S.GroundSpeed << S.VelocityX << S.VelocityY << S.StepDX << S.StepDY << S.HeightAboveTerrain
-       << S.RotorSpeed << S.MainRotorAngle << S.TailRotorAngle;
+       << S.GroundSpeed << S.VelocityX << S.VelocityY << S.StepDX << S.StepDY << S.HeightAboveTerrain << S.RotorSpeed
+       << S.MainRotorAngle << S.TailRotorAngle;
     Ar << S.RotorAtSpeed;
     Ar << S.Health << S.Fuel << S.FlightTime << S.LoadPounds << S.Passengers << S.LiftFraction << S.ControlLockout
        << S.Reserved;
