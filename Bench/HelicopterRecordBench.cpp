@@ -17,6 +17,9 @@
 
 namespace
 {
+// Every slot the spawn forms used here can fill: all but the flash sparks.
+constexpr int32 FullEffectsPool = 547;
+
 struct FBusyCraft
 {
     FTestWorld World;
@@ -48,7 +51,7 @@ struct FBusyCraft
             Effects += Slot.bLive != 0 ? 1 : 0;
         }
         return Projectiles == 80 && Pawn->TearGasPool->CountActive() == 10 &&
-               Pawn->MissionPassengerSlots.size() == 16u && Effects > 400 && !Record.empty();
+               Pawn->MissionPassengerSlots.size() == 16u && Effects >= FullEffectsPool && !Record.empty();
     }
 };
 

@@ -104,7 +104,16 @@ void MakeHelicopterBusy(AVertigyroHelicopterPawn& Pawn, const FBusyHelicopterSha
     }
     for (int32 Effect = 0; Effect < Shape.Effects; ++Effect)
     {
-        Pawn.WaterFXComponent->SpawnTypedEffect(static_cast<uint8>(1 + Effect % 14), FVector(10.0 * Effect, 0.0, 900.0),
-                                                FVector(0.0, 50.0, 10.0), 0.0f, -1, -1);
+        const FVector Location(10.0 * Effect, 0.0, 900.0);
+        if (Effect % 2 == 0)
+        {
+            Pawn.WaterFXComponent->SpawnTypedEffect(static_cast<uint8>(1 + Effect / 2 % 14), Location,
+                                                    FVector(0.0, 50.0, 10.0), 0.0f, -1, -1);
+        }
+        else
+        {
+            Pawn.WaterFXComponent->SpawnDirectionalEffect(Location, FVector(20.0, 0.0, 80.0), 0.0f, FLinearColor::White,
+                                                          2.0f, -100.0f);
+        }
     }
 }
