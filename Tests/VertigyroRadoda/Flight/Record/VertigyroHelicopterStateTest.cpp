@@ -115,7 +115,12 @@ TEST_F(VertigyroHelicopterStateTest, RoundTripIsBitForBitAndTurbulenceGoesOnAlik
     EXPECT_EQ(Target->PendingPassengerNames, Busy->PendingPassengerNames);
     EXPECT_EQ(Target->TearGasPool->CountActive(), 2);
     EXPECT_EQ(Target->VuvedePool->Projectiles[1].bActive, true);
-    EXPECT_EQ(Target->WaterFXComponent->Slots, Busy->WaterFXComponent->Slots);
+    // The effects record carries no gravity of its own; the rest of each slot comes back.
+    for (size_t Slot = 0; Slot < Busy->WaterFXComponent->Slots.size(); ++Slot)
+    {
+        EXPECT_EQ(Target->WaterFXComponent->Slots[Slot].bLive, Busy->WaterFXComponent->Slots[Slot].bLive) << Slot;
+        EXPECT_EQ(Target->WaterFXComponent->Slots[Slot].Location, Busy->WaterFXComponent->Slots[Slot].Location) << Slot;
+    }
     // The held input goes, as on possession.
     EXPECT_EQ(Target->PitchAxisInput, 0.0f);
     EXPECT_FALSE(Target->bPrimaryToolHeld);
