@@ -1,5 +1,4 @@
 // The helicopter's side of the replay: a pose of the craft, its rotors and its rope each frame.
-#include "Core/Math/MathUtility.h"
 #include "Flight/Rope/VertigyroRopeGeometry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
