@@ -2,6 +2,7 @@
 //     VertigyroFuzzSeeds <output folder>
 #include "Fixtures/BehaviorFuzzInput.h"
 #include "Fixtures/BurningCity.h"
+#include "Fixtures/BusyHelicopter.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/DfFileWriter.h"
 #include "Fixtures/FilledSaveGame.h"
@@ -21,6 +22,7 @@
 #include "Core/Serialization/MemoryWriter.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
+#include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Save/VertigyroSaveGame.h"
 
 #include <algorithm>
@@ -309,6 +311,20 @@ bool WriteReplayClipSeeds(const std::string& Folder)
            WriteSeed(Folder, "FuzzReplayClip", "empty.vgreplay", WriteReplayClipBytes(Empty)) &&
            WriteSeed(Folder, "FuzzReplayClip", "one-key.vgreplay", WriteReplayClipBytes(OneKey));
 }
+
+// Helicopter records: a craft parked as built, and a busy one in flight with everything out.
+bool WriteHelicopterStateSeeds(const std::string& Folder)
+{
+    AVertigyroHelicopterPawn* const Pawn = NewObject<AVertigyroHelicopterPawn>(nullptr, "SeedHelicopter");
+    std::vector<uint8> Parked;
+    std::vector<uint8> Busy;
+    const bool bParked = Pawn->CaptureStateToBytes(Parked);
+    MakeHelicopterBusy(*Pawn);
+    const bool bBusy = Pawn->CaptureStateToBytes(Busy);
+    Pawn->ConditionalBeginDestroy();
+    return bParked && bBusy && WriteSeed(Folder, "FuzzHelicopterState", "parked.bin", Parked) &&
+           WriteSeed(Folder, "FuzzHelicopterState", "busy.bin", Busy);
+}
 } // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -332,6 +348,7 @@ int main(int ArgumentCount, char** Arguments)
         WriteListedSeeds(Folder, "FuzzWaveFile", FWaveFileWriter::MakeFuzzSeeds()) && WriteSlatePngSeeds(Folder) &&
         WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder) &&
         WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder) &&
-        WriteReplayClipSeeds(Folder) && WriteFlapLayoutSeeds(Folder) && WriteTearGasPoolStateSeeds(Folder);
+        WriteReplayClipSeeds(Folder) && WriteFlapLayoutSeeds(Folder) && WriteTearGasPoolStateSeeds(Folder) &&
+        WriteHelicopterStateSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -39,6 +39,7 @@
 #include <vector>
 
 struct FVertigyroHelicopterDefinition;
+struct FVertigyroHelicopterStateRecord;
 struct FVertigyroReactionEvent;
 struct FVertigyroWaterLanding;
 class AUrbanexCityActor;
@@ -156,6 +157,23 @@ class AVertigyroHelicopterPawn : public APawn,
     std::string GetReplayLabel() const override;
     void CaptureReplaySample(FVertigyroReplayNameTable& Names, FVertigyroReplaySample& OutSample) const override;
     void ApplyReplaySample(const FVertigyroReplayNameTable& Names, const FVertigyroReplaySample& Sample) override;
+
+    // Section: saved state (Record/)
+    // The 'HELI' record; false with the output empty when a nested record cannot be captured.
+    bool CaptureStateToBytes(std::vector<uint8>& OutBytes) const;
+    // Changes nothing, nested records included, unless the whole record is sound; LastStateRecordError
+    // then keeps the first fault. Restored passengers wait for their people under their saved names.
+    bool RestoreStateFromBytes(const std::vector<uint8>& Bytes);
+    // The restore's decode and checks alone: true when RestoreStateFromBytes would accept the record.
+    bool CheckStateFromBytes(const std::vector<uint8>& Bytes, std::string& OutReason) const;
+    // What a saved game applies before the record: the type, the career equipment, fuel and damage
+    // as fractions of the type's (clamped, non-finite as 0) and the selected tool (7 and above kept out).
+    void ApplySavedState(int32 TypeIndex, int32 EquipmentMask, int32 TearGasRounds, float FuelFraction,
+                         float DamageFraction, uint8 Tool);
+    std::string LastStateRecordError;
+    void GatherStateRecord(FVertigyroHelicopterStateRecord& Out) const;
+    std::string DecodeStateRecord(const std::vector<uint8>& Bytes, FVertigyroHelicopterStateRecord& Out) const;
+    void CommitStateRecord(FVertigyroHelicopterStateRecord& Record);
 
     // Section: crash and boarding
     float CrashRespawnPadClearanceCm = 200.0f;

@@ -62,6 +62,9 @@ class UVertigyroTearGasPoolComponent : public USceneComponent
     bool CaptureState(std::vector<uint8>& OutBytes) const;
     // Changes nothing unless the whole record is sound; LastRecordError then names the first fault.
     bool RestoreState(const std::vector<uint8>& Bytes);
+    // The restore's decode and checks alone: true when RestoreState would accept the record, else
+    // OutReason names the first fault.
+    bool CheckState(const std::vector<uint8>& Bytes, std::string& OutReason) const;
 
     std::array<FVertigyroTearGasCanister, VertigyroTearGasPool::SlotCount> Canisters;
     std::array<UProceduralMeshComponent*, VertigyroTearGasPool::SlotCount> CanisterMeshes{};

@@ -4,6 +4,7 @@
 #include "Core/Strings/Printf.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 
+#include <array>
 #include <cmath>
 
 using namespace VertigyroTearGasPool;
@@ -72,66 +73,87 @@ bool UVertigyroTearGasPoolComponent::CaptureState(std::vector<uint8>& OutBytes) 
     return true;
 }
 
-bool UVertigyroTearGasPoolComponent::RestoreState(const std::vector<uint8>& Bytes)
+namespace
 {
-    const auto Refuse = [this](std::string Reason)
-    {
-        LastRecordError = std::move(Reason);
-        return false;
-    };
+// The whole record decoded aside, so that a refused one leaves the pool as it was.
+struct FStagedPool
+{
+    int32 Accumulator = 0;
+    std::array<FVertigyroTearGasCanister, SlotCount> Canisters;
+};
+
+// Empty when the record is sound, else its first fault.
+std::string DecodeRecord(const std::vector<uint8>& Bytes, FStagedPool& Out)
+{
     if (Bytes.empty())
     {
-        return Refuse("tear-gas record: empty");
+        return "tear-gas record: empty";
     }
     if (Bytes.size() > static_cast<std::size_t>(RecordBytes))
     {
-        return Refuse(Printf("tear-gas record: %zu bytes, more than %d", Bytes.size(), RecordBytes));
+        return Printf("tear-gas record: %zu bytes, more than %d", Bytes.size(), RecordBytes);
     }
     FMemoryReader Reader(Bytes);
     int32 Magic = 0;
     int32 Version = 0;
-    int32 Accumulator = 0;
     int32 Count = 0;
-    Reader << Magic << Version << Accumulator << Count;
+    Reader << Magic << Version << Out.Accumulator << Count;
     if (Reader.IsError())
     {
-        return Refuse("tear-gas record: cut short in its header");
+        return "tear-gas record: cut short in its header";
     }
     if (Magic != RecordMagic)
     {
-        return Refuse("tear-gas record: wrong magic");
+        return "tear-gas record: wrong magic";
     }
     if (Version != RecordVersion)
     {
-        return Refuse(Printf("tear-gas record: not version %d", RecordVersion));
+        return Printf("tear-gas record: not version %d", RecordVersion);
     }
     if (Count != SlotCount)
     {
-        return Refuse(Printf("tear-gas record: not %d slots", SlotCount));
+        return Printf("tear-gas record: not %d slots", SlotCount);
     }
-    // Decoded aside and committed only whole: a refused record leaves the pool as it was.
-    std::array<FVertigyroTearGasCanister, SlotCount> Staged;
     for (int32 Index = 0; Index < SlotCount; ++Index)
     {
-        SerializeCanister(Reader, Staged[Index]);
+        SerializeCanister(Reader, Out.Canisters[Index]);
         if (Reader.IsError())
         {
-            return Refuse(Printf("tear-gas record: cut short in slot %d", Index));
+            return Printf("tear-gas record: cut short in slot %d", Index);
         }
-        std::string Fault = CheckCanister(Index, Staged[Index]);
+        std::string Fault = CheckCanister(Index, Out.Canisters[Index]);
         if (!Fault.empty())
         {
-            return Refuse(std::move(Fault));
+            return Fault;
         }
     }
     if (!Reader.AtEnd())
     {
-        return Refuse(
-            Printf("tear-gas record: %lld bytes after the last slot", static_cast<long long>(Reader.BytesLeft())));
+        return Printf("tear-gas record: %lld bytes after the last slot", static_cast<long long>(Reader.BytesLeft()));
     }
-    StepAccumulator = Accumulator;
+    return {};
+}
+} // namespace
+
+bool UVertigyroTearGasPoolComponent::CheckState(const std::vector<uint8>& Bytes, std::string& OutReason) const
+{
+    FStagedPool Staged;
+    OutReason = DecodeRecord(Bytes, Staged);
+    return OutReason.empty();
+}
+
+bool UVertigyroTearGasPoolComponent::RestoreState(const std::vector<uint8>& Bytes)
+{
+    FStagedPool Staged;
+    std::string Fault = DecodeRecord(Bytes, Staged);
+    if (!Fault.empty())
+    {
+        LastRecordError = std::move(Fault);
+        return false;
+    }
+    StepAccumulator = Staged.Accumulator;
     ClearAllCanisters();
-    Canisters = Staged;
+    Canisters = Staged.Canisters;
     for (int32 Slot = 0; Slot < SlotCount; ++Slot)
     {
         if (Canisters[Slot].bActive != 0 && Canisters[Slot].Projectile.bLanded == 0)

@@ -65,6 +65,9 @@ class UVertigyroVuvedePoolComponent : public USceneComponent
     bool CaptureState(std::vector<uint8>& OutBytes) const;
     // Changes nothing unless the whole record is sound; LastRecordError then names the first fault.
     bool RestoreState(const std::vector<uint8>& Bytes);
+    // The restore's decode and checks alone: true when RestoreState would accept the record, else
+    // OutReason names the first fault.
+    bool CheckState(const std::vector<uint8>& Bytes, std::string& OutReason) const;
 
     // Section: hits (VertigyroVuvedePoolHits.cpp)
     // The segment a slot flies in one step: true when something was hit (and the impact ran).

@@ -94,78 +94,99 @@ bool UVertigyroVuvedePoolComponent::CaptureState(std::vector<uint8>& OutBytes) c
     return true;
 }
 
-bool UVertigyroVuvedePoolComponent::RestoreState(const std::vector<uint8>& Bytes)
+namespace
 {
-    const auto Refuse = [this](std::string Reason)
-    {
-        LastRecordError = std::move(Reason);
-        return false;
-    };
+// The whole record decoded aside, so that a refused one leaves the pool as it was.
+struct FStagedPool
+{
+    int32 Accumulator = 0;
+    uint8 TracerColor = 0;
+    std::array<FVertigyroVuvedeProjectile, SlotCount> Projectiles;
+};
+
+// Empty when the record is sound, else its first fault.
+std::string DecodeRecord(const std::vector<uint8>& Bytes, FStagedPool& Out)
+{
     if (Bytes.empty())
     {
-        return Refuse("weapon pool record: empty");
+        return "weapon pool record: empty";
     }
     if (Bytes.size() > static_cast<std::size_t>(RecordBytes))
     {
-        return Refuse(Printf("weapon pool record: %zu bytes, more than %d", Bytes.size(), RecordBytes));
+        return Printf("weapon pool record: %zu bytes, more than %d", Bytes.size(), RecordBytes);
     }
     FMemoryReader Reader(Bytes);
     int32 Magic = 0;
     int32 Version = 0;
-    int32 Accumulator = 0;
-    uint8 TracerColor = 0;
     int32 Count = 0;
-    Reader << Magic << Version << Accumulator << TracerColor << Count;
+    Reader << Magic << Version << Out.Accumulator << Out.TracerColor << Count;
     if (Reader.IsError())
     {
-        return Refuse("weapon pool record: cut short in its header");
+        return "weapon pool record: cut short in its header";
     }
     if (Magic != RecordMagic)
     {
-        return Refuse("weapon pool record: wrong magic");
+        return "weapon pool record: wrong magic";
     }
     if (Version != RecordVersion)
     {
-        return Refuse(Printf("weapon pool record: not version %d", RecordVersion));
+        return Printf("weapon pool record: not version %d", RecordVersion);
     }
     if (Count != SlotCount)
     {
-        return Refuse(Printf("weapon pool record: not %d slots", SlotCount));
+        return Printf("weapon pool record: not %d slots", SlotCount);
     }
-    if (!IsTracerColor(TracerColor))
+    if (!IsTracerColor(Out.TracerColor))
     {
-        return Refuse("weapon pool record: next tracer colour outside 16..31");
+        return "weapon pool record: next tracer colour outside 16..31";
     }
-    // Decoded aside and committed only whole: a refused record leaves the pool as it was.
-    std::array<FVertigyroVuvedeProjectile, SlotCount> Staged;
     for (int32 Index = 0; Index < SlotCount; ++Index)
     {
-        FVertigyroVuvedeProjectile& Slot = Staged[Index];
+        FVertigyroVuvedeProjectile& Slot = Out.Projectiles[Index];
         uint8 ActiveFlag = 0;
         SerializeSlot(Reader, ActiveFlag, Slot);
         if (Reader.IsError())
         {
-            return Refuse(Printf("weapon pool record: cut short in slot %d", Index));
+            return Printf("weapon pool record: cut short in slot %d", Index);
         }
         std::string Fault = CheckSlot(Index, ActiveFlag, Slot);
         if (!Fault.empty())
         {
-            return Refuse(std::move(Fault));
+            return Fault;
         }
         Slot.bActive = ActiveFlag == 1;
     }
     if (!Reader.AtEnd())
     {
-        return Refuse(
-            Printf("weapon pool record: %lld bytes after the last slot", static_cast<long long>(Reader.BytesLeft())));
+        return Printf("weapon pool record: %lld bytes after the last slot", static_cast<long long>(Reader.BytesLeft()));
+    }
+    return {};
+}
+} // namespace
+
+bool UVertigyroVuvedePoolComponent::CheckState(const std::vector<uint8>& Bytes, std::string& OutReason) const
+{
+    FStagedPool Staged;
+    OutReason = DecodeRecord(Bytes, Staged);
+    return OutReason.empty();
+}
+
+bool UVertigyroVuvedePoolComponent::RestoreState(const std::vector<uint8>& Bytes)
+{
+    FStagedPool Staged;
+    std::string Fault = DecodeRecord(Bytes, Staged);
+    if (!Fault.empty())
+    {
+        LastRecordError = std::move(Fault);
+        return false;
     }
     for (int32 Slot = 0; Slot < MissileSlotCount; ++Slot)
     {
         ShowMissileMesh(Slot, false);
     }
-    Projectiles = Staged;
-    StepAccumulator = Accumulator;
-    NextTracerColor = TracerColor;
+    Projectiles = Staged.Projectiles;
+    StepAccumulator = Staged.Accumulator;
+    NextTracerColor = Staged.TracerColor;
     for (int32 Slot = 0; Slot < MissileSlotCount; ++Slot)
     {
         if (Projectiles[Slot].bActive)

@@ -114,6 +114,9 @@ class UVertigyroParticleFXComponent : public USceneComponent
     bool CaptureState(std::vector<uint8>& OutBytes) const;
     // Changes nothing unless the whole record is sound.
     bool RestoreState(const std::vector<uint8>& Bytes);
+    // The restore's decode and checks alone: true when RestoreState would accept the record, else
+    // OutReason names the first fault.
+    bool CheckState(const std::vector<uint8>& Bytes, std::string& OutReason) const;
 
 private:
     int32 AllocateEffectSlot(int32 Category);

@@ -4,7 +4,9 @@
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "Core/Strings/Printf.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -66,44 +68,74 @@ bool UVertigyroParticleFXComponent::CaptureState(std::vector<uint8>& OutBytes) c
     return true;
 }
 
-bool UVertigyroParticleFXComponent::RestoreState(const std::vector<uint8>& Bytes)
+namespace
+{
+// The whole record decoded aside, so that a bad one leaves the pool as it was.
+struct FStagedPool
+{
+    uint8 FireCounter = 0;
+    uint8 SparkCounter = 0;
+    int32 DebrisCounter = 0;
+    std::array<FVertigyroEffectSlot, VertigyroEffectSlotCount> Slots;
+};
+
+// Empty when the record is sound, else its first fault.
+std::string DecodeRecord(const std::vector<uint8>& Bytes, FStagedPool& Out)
 {
     if (Bytes.empty())
     {
-        return false;
+        return "effects record: empty";
     }
     FMemoryReader Reader(Bytes);
     int32 Magic = 0;
     int32 Version = 0;
-    uint8 FireCounter = 0;
-    uint8 SparkCounter = 0;
-    int32 DebrisCounter = 0;
     int32 SlotCount = 0;
-    Reader << Magic << Version << FireCounter << SparkCounter << DebrisCounter << SlotCount;
+    Reader << Magic << Version << Out.FireCounter << Out.SparkCounter << Out.DebrisCounter << SlotCount;
     if (Reader.IsError() || Magic != PfxsMagic || Version != PfxsVersion || SlotCount != VertigyroEffectSlotCount)
     {
-        return false;
+        return "effects record: not a version 1 record of 567 slots";
     }
-    // Decoded aside and committed only whole: a bad record leaves the pool as it was. The record
-    // carries no gravity, so a restored slot that falls takes the default pull.
-    const auto Restored = std::make_unique<std::array<FVertigyroEffectSlot, VertigyroEffectSlotCount>>();
-    for (FVertigyroEffectSlot& Slot : *Restored)
+    // The record carries no gravity, so a restored slot that falls takes the default pull.
+    for (int32 Index = 0; Index < VertigyroEffectSlotCount; ++Index)
     {
+        FVertigyroEffectSlot& Slot = Out.Slots[Index];
         SerializeSlot(Reader, Slot);
         Slot.bLive = Slot.bLive != 0 ? 1 : 0;
-        if (Reader.IsError() || !IsSoundSlot(Slot))
+        if (Reader.IsError())
         {
-            return false;
+            return Printf("effects record: cut short in slot %d", Index);
+        }
+        if (!IsSoundSlot(Slot))
+        {
+            return Printf("effects record: slot %d is out of range", Index);
         }
     }
-    if (Reader.IsError() || !Reader.AtEnd())
+    if (!Reader.AtEnd())
+    {
+        return Printf("effects record: %lld bytes after the last slot", static_cast<long long>(Reader.BytesLeft()));
+    }
+    return {};
+}
+} // namespace
+
+bool UVertigyroParticleFXComponent::CheckState(const std::vector<uint8>& Bytes, std::string& OutReason) const
+{
+    const auto Staged = std::make_unique<FStagedPool>();
+    OutReason = DecodeRecord(Bytes, *Staged);
+    return OutReason.empty();
+}
+
+bool UVertigyroParticleFXComponent::RestoreState(const std::vector<uint8>& Bytes)
+{
+    const auto Staged = std::make_unique<FStagedPool>();
+    if (!DecodeRecord(Bytes, *Staged).empty())
     {
         return false;
     }
-    Slots = *Restored;
-    FireColorCounter = FireCounter;
-    SparkColorCounter = SparkCounter;
-    DebrisShapeCounter = DebrisCounter;
+    Slots = Staged->Slots;
+    FireColorCounter = Staged->FireCounter;
+    SparkColorCounter = Staged->SparkCounter;
+    DebrisShapeCounter = Staged->DebrisCounter;
     RebuildCardMesh(GetEffectViewLocation(*this));
     return true;
 }
