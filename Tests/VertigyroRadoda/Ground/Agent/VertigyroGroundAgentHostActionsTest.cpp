@@ -376,6 +376,34 @@ TEST_F(VertigyroGroundAgentHostActionsTest, TheHelicopterStandsWithinFourStepsRo
     EXPECT_FALSE(Walker->TestHelicopterCondition(Walker->Person, 1));
 }
 
+TEST_F(VertigyroGroundAgentHostActionsTest, TheHelicopterFigureScalesTheRideValueByTheDamageRatio)
+{
+    EXPECT_EQ(Walker->GetHelicopterFigure(), 0) << "no helicopter";
+    AVertigyroHelicopterPawn* const Helicopter =
+        SpawnPlayerHelicopter(World, Walker->GetActorLocation() + FVector(500.0, 0.0, 0.0));
+    struct FCase
+    {
+        int32 MaxDamage;
+        int32 HealthLeft;
+        int32 RideValue;
+        int32 Figure;
+    };
+    const FCase Cases[] = {
+        {604, 604, 0, 0},     {604, 604, 100, 100},        {604, 302, 100, 200},
+        {604, 3, 1, 201},     {604, 0, 100, 60400},        {604, -20, 100, 60400},
+        {604, 1, 200, 65535}, {604, 604, -100, -100},      {2147483647, 1, -32768, -2147483647 - 1},
+        {0, 604, 32767, 0},   {604, 604, 0x18000, -32768},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Helicopter->FlightState.Params.MaxDamage = Case.MaxDamage;
+        Helicopter->FlightState.Health = Case.HealthLeft;
+        Helicopter->FlightState.Reserved = Case.RideValue;
+        EXPECT_EQ(Walker->GetHelicopterFigure(), Case.Figure)
+            << Case.MaxDamage << " / " << Case.HealthLeft << " x " << Case.RideValue;
+    }
+}
+
 TEST_F(VertigyroGroundAgentHostActionsTest, UnknownOpcodesAreRecordedOnce)
 {
     for (int32 Opcode : {200, 201, 200, 200})

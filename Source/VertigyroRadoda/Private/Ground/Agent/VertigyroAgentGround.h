@@ -57,4 +57,13 @@ public:
     virtual AVertigyroGroundAgent* FindFirstCarriedAgent(const AActor* Carrier) const = 0;
     // A running person in that state who is not present in the world.
     virtual bool HasAgentWithRole(int16 PersonState) const = 0;
+
+    // Every move of a person's root, and a person leaving this owner, so the owner's copy of where
+    // its people stand keeps up.
+    virtual void NotePersonMoved(const AVertigyroGroundAgent& Person, const FVector& Location) const
+    {
+        (void)Person;
+        (void)Location;
+    }
+    virtual void ForgetPerson(const AVertigyroGroundAgent& Person) const { (void)Person; }
 };

@@ -5,7 +5,6 @@
 #include "OriginalData/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
-#include "World/SceneComponent.h"
 
 #include <cmath>
 #include <limits>
@@ -22,12 +21,6 @@ bool IsLiveAgent(const AVertigyroGroundAgent* Agent)
     return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
 }
 
-// Read straight from the root so the scans over every person stay out of calls.
-FVector GetAgentLocation(const AVertigyroGroundAgent& Agent)
-{
-    const USceneComponent* const Root = Agent.GetRootComponent();
-    return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
-}
 } // namespace
 
 int32 AVertigyroTrafficSystemActor::GetCityOctantBetween(const FVector& From, const FVector& To) const
@@ -64,32 +57,28 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestAgentWithCodes(c
         return nullptr;
     }
     const FVector From = Asking->GetActorLocation();
-    AVertigyroGroundAgent* Nearest = nullptr;
-    double NearestDistance = std::numeric_limits<double>::infinity();
-    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    const auto Distance = [&From](const FVector& Location)
     {
-        AVertigyroGroundAgent* const Candidate = Weak.Get();
+        const FVector D = Location - From;
+        return std::abs(D.X) + std::abs(D.Y) + std::abs(D.Z);
+    };
+    const auto Accepts = [&](std::size_t Index)
+    {
+        const AVertigyroGroundAgent* const Candidate = PedestrianAgents[Index].Get();
         if (Candidate == Asking || !IsLiveAgent(Candidate) || !Candidate->bBehaviorRunning)
         {
-            continue;
+            return false;
         }
         const auto& Attributes = Candidate->Person.Attributes;
-        if (Attributes[Attribute::Present] == 0 ||
-            (Group != AnyCode && Attributes[Attribute::PersonStateGroup] != Group) ||
-            (State != AnyCode && Attributes[Attribute::PersonState] != State) ||
-            (Group == CriminalGroup && Attributes[Attribute::UnseenAsCriminal] != 0))
-        {
-            continue;
-        }
-        const FVector D = GetAgentLocation(*Candidate) - From;
-        const double Distance = std::abs(D.X) + std::abs(D.Y) + std::abs(D.Z);
-        if (Distance < NearestDistance)
-        {
-            NearestDistance = Distance;
-            Nearest = Candidate;
-        }
-    }
-    return Nearest;
+        return Attributes[Attribute::Present] != 0 &&
+               (Group == AnyCode || Attributes[Attribute::PersonStateGroup] == Group) &&
+               (State == AnyCode || Attributes[Attribute::PersonState] == State) &&
+               (Group != CriminalGroup || Attributes[Attribute::UnseenAsCriminal] == 0);
+    };
+    PedestrianLocations.Refresh(PedestrianAgents, this);
+    const int32 Nearest =
+        PedestrianLocations.FindNearest(PedestrianAgents, std::numeric_limits<double>::infinity(), Distance, Accepts);
+    return Nearest >= 0 ? PedestrianAgents[static_cast<std::size_t>(Nearest)].Get() : nullptr;
 }
 
 AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestServiceVehicle(const FVector& Point, int32 Row) const
@@ -192,24 +181,17 @@ bool AVertigyroTrafficSystemActor::GetOctantOffsetPoint(const FVector& Location,
 AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestActiveAgent(const AVertigyroGroundAgent* Except,
                                                                             const FVector& Point, float RadiusCm) const
 {
-    AVertigyroGroundAgent* Nearest = nullptr;
-    double NearestSquared = static_cast<double>(RadiusCm) * RadiusCm;
-    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    const auto Squared = [&Point](const FVector& Location) { return FVector::DistSquared(Location, Point); };
+    const auto Accepts = [&](std::size_t Index)
     {
-        AVertigyroGroundAgent* const Candidate = Weak.Get();
-        if (Candidate == Except || !IsLiveAgent(Candidate) || !Candidate->bBehaviorRunning ||
-            Candidate->Person.Attributes[Attribute::Present] == 0)
-        {
-            continue;
-        }
-        const double Squared = FVector::DistSquared(GetAgentLocation(*Candidate), Point);
-        if (Squared < NearestSquared)
-        {
-            NearestSquared = Squared;
-            Nearest = Candidate;
-        }
-    }
-    return Nearest;
+        const AVertigyroGroundAgent* const Candidate = PedestrianAgents[Index].Get();
+        return Candidate != Except && IsLiveAgent(Candidate) && Candidate->bBehaviorRunning &&
+               Candidate->Person.Attributes[Attribute::Present] != 0;
+    };
+    PedestrianLocations.Refresh(PedestrianAgents, this);
+    const int32 Nearest =
+        PedestrianLocations.FindNearest(PedestrianAgents, static_cast<double>(RadiusCm) * RadiusCm, Squared, Accepts);
+    return Nearest >= 0 ? PedestrianAgents[static_cast<std::size_t>(Nearest)].Get() : nullptr;
 }
 
 AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindRescuedAgentCarriedBy(const AActor* Carrier) const
@@ -253,4 +235,14 @@ bool AVertigyroTrafficSystemActor::HasAgentWithRole(int16 PersonState) const
         }
     }
     return false;
+}
+
+void AVertigyroTrafficSystemActor::NotePersonMoved(const AVertigyroGroundAgent& Person, const FVector& Location) const
+{
+    PedestrianLocations.NoteMoved(Person, Location);
+}
+
+void AVertigyroTrafficSystemActor::ForgetPerson(const AVertigyroGroundAgent& Person) const
+{
+    PedestrianLocations.Forget(Person);
 }
