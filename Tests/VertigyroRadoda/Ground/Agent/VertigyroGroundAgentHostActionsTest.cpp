@@ -197,6 +197,13 @@ TEST_F(VertigyroGroundAgentHostActionsTest, PaceTriesEndInTheirResults)
         {"a rise of exactly the climb", [&] { SpawnBlock(Ahead, Climb); }, true, 0, "1Wal", 0},
         {"a rise above the climb", [&] { SpawnBlock(Ahead, Climb + 2.0); }, false, 1, "FaCl", 0},
         {"a wall", [&] { SpawnBlock(Ahead, 300.0); }, false, 1, "FaCl", 0},
+        {"a wall before a person",
+         [&]
+         {
+             SpawnBlock(Ahead, 300.0);
+             SpawnPerson(Walker->GetActorLocation() + FVector(StepCm, 0.0, 0.0));
+         },
+         false, 1, "FaCl", 0},
         {"a drop",
          [&]
          {

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -612,7 +613,10 @@ bool AVertigyroGroundAgent::PushBehaviorProgram(FVertigyroPersonBehavior& Behavi
     AActor* const Target = LiveActor(Behavior.SelectedActor);
     AVertigyroGroundAgent* const Agent = Cast<AVertigyroGroundAgent>(Target);
     bool bAccepted = false;
-    // Until the program sets are loaded, a person without one takes no push.
+    // Until the program sets are loaded, a person without one takes no push. The set cannot be
+    // asked for the id while it has no type; the build stops here once it has one.
+    static_assert(std::is_same_v<decltype(Agent->ProgramMap), std::shared_ptr<const void>>,
+                  "a typed program set: accept only a program id it holds");
     if (Agent && Agent->bBehaviorRunning && Agent->ProgramMap)
     {
         bAccepted = Agent->Person.PushReaction(ProgramId, Agent->bAboardAsPassenger);
