@@ -3,8 +3,9 @@
 // one goto step toward it, tracing off; the scan SELECT makes of the pedestrian list; and the trace
 // filter check that a traced line asks.
 // The goto step is timed without its pace; the pace itself is timed apart: one try in the facing
-// direction, and eight tries each ending in a bump (every test of a try made). Each reports the
-// time per call and the allocations of the timed calls.
+// direction (every test of the try made, the bump included), and eight tries each ending in a bump
+// (an earlier try stops at its bump, the last makes every test). Each reports the time per call
+// and the allocations of the timed calls.
 
 #include "CountingAllocator.h"
 
@@ -218,7 +219,7 @@ void BM_AnimateStepOneTry(benchmark::State& State)
     RunPaces(State, 0, 3.0f);
 }
 
-// A bump radius that always finds someone: every try runs to its last test.
+// A bump radius that always finds someone: every try is bumped.
 void BM_AnimateStepEightTriesBumped(benchmark::State& State)
 {
     RunPaces(State, 1, 1.0e6f);

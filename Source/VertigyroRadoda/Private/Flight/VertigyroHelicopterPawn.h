@@ -212,6 +212,11 @@ class AVertigyroHelicopterPawn : public APawn,
     bool GetRopeEndLocation(FVector& OutLocation) const override;
     bool IsRopeDeployed() const override { return bRopeDeployed; }
     float GetGroundClearance() const override { return GroundClearanceCm; }
+    // The flight state's one field without a meaning of its own, read as the ride value.
+    FVertigyroRideFigureTerms GetRideFigureTerms() const override
+    {
+        return {FlightState.Params.MaxDamage, FlightState.Health, static_cast<int16>(FlightState.Reserved)};
+    }
     FVector GetPaceVelocityCmPerSec() const override { return FlightVelocityCmPerSec; }
     float GetTopSpeedCmPerSec() const override { return MaxForwardSpeedCmPerSec; }
 

@@ -13,6 +13,7 @@
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
+#include "Traffic/Services/VertigyroPeopleLocations.h"
 #include "Traffic/Types/VertigyroActiveUnitTile.h"
 #include "Traffic/Types/VertigyroFarPopulationRecord.h"
 #include "Traffic/Types/VertigyroLightQueueEntry.h"
@@ -345,6 +346,8 @@ public:
     AVertigyroGroundAgent* FindFirstCarriedAgent(const AActor* Carrier) const override;
     bool HasAgentWithRole(int16 PersonState) const override;
     bool GetEventCrowdCentre(int32 EventId, const AVertigyroGroundAgent* Except, FVector& OutPoint) const override;
+    void NotePersonMoved(const AVertigyroGroundAgent& Person, const FVector& Location) const override;
+    void ForgetPerson(const AVertigyroGroundAgent& Person) const override;
 
     // Section: services of the traffic rules
     bool IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const;
@@ -504,6 +507,8 @@ private:
     mutable std::vector<int32> RoutePredecessors;
     mutable std::vector<uint8> RouteVisited;
     mutable std::vector<std::pair<float, int32>> RouteHeap;
+    // Where the listed pedestrians stand, for the scans over all of them.
+    mutable FVertigyroPeopleLocations PedestrianLocations;
     std::vector<FTransform> FarInstanceTransforms;
     // A unit's new route is found here and swapped in, so routing a unit reuses the old buffers.
     std::vector<int32> UnitRouteScratch;

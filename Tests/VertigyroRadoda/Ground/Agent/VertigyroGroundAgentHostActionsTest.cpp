@@ -197,6 +197,13 @@ TEST_F(VertigyroGroundAgentHostActionsTest, PaceTriesEndInTheirResults)
         {"a rise of exactly the climb", [&] { SpawnBlock(Ahead, Climb); }, true, 0, "1Wal", 0},
         {"a rise above the climb", [&] { SpawnBlock(Ahead, Climb + 2.0); }, false, 1, "FaCl", 0},
         {"a wall", [&] { SpawnBlock(Ahead, 300.0); }, false, 1, "FaCl", 0},
+        {"a wall before a person",
+         [&]
+         {
+             SpawnBlock(Ahead, 300.0);
+             SpawnPerson(Walker->GetActorLocation() + FVector(StepCm, 0.0, 0.0));
+         },
+         false, 1, "FaCl", 0},
         {"a drop",
          [&]
          {
@@ -374,6 +381,34 @@ TEST_F(VertigyroGroundAgentHostActionsTest, TheHelicopterStandsWithinFourStepsRo
     Walker->Person.PushFrame(1053);
     Walker->Person.TopFrame()->RecordIndex = 9;
     EXPECT_FALSE(Walker->TestHelicopterCondition(Walker->Person, 1));
+}
+
+TEST_F(VertigyroGroundAgentHostActionsTest, TheHelicopterFigureScalesTheRideValueByTheDamageRatio)
+{
+    EXPECT_EQ(Walker->GetHelicopterFigure(), 0) << "no helicopter";
+    AVertigyroHelicopterPawn* const Helicopter =
+        SpawnPlayerHelicopter(World, Walker->GetActorLocation() + FVector(500.0, 0.0, 0.0));
+    struct FCase
+    {
+        int32 MaxDamage;
+        int32 HealthLeft;
+        int32 RideValue;
+        int32 Figure;
+    };
+    const FCase Cases[] = {
+        {604, 604, 0, 0},     {604, 604, 100, 100},        {604, 302, 100, 200},
+        {604, 3, 1, 201},     {604, 0, 100, 60400},        {604, -20, 100, 60400},
+        {604, 1, 200, 65535}, {604, 604, -100, -100},      {2147483647, 1, -32768, -2147483647 - 1},
+        {0, 604, 32767, 0},   {604, 604, 0x18000, -32768},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Helicopter->FlightState.Params.MaxDamage = Case.MaxDamage;
+        Helicopter->FlightState.Health = Case.HealthLeft;
+        Helicopter->FlightState.Reserved = Case.RideValue;
+        EXPECT_EQ(Walker->GetHelicopterFigure(), Case.Figure)
+            << Case.MaxDamage << " / " << Case.HealthLeft << " x " << Case.RideValue;
+    }
 }
 
 TEST_F(VertigyroGroundAgentHostActionsTest, UnknownOpcodesAreRecordedOnce)

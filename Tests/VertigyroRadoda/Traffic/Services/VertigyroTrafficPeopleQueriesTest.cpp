@@ -2,6 +2,7 @@
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/SceneComponent.h"
 
 #include "Fixtures/TrafficCityTest.h"
 
@@ -112,6 +113,46 @@ TEST_F(VertigyroTrafficPeopleQueriesTest, NearestAgentWithCodesSkipsWhomTheProgr
     EXPECT_EQ(Traffic->FindNearestAgentWithCodes(Asker, -2, EVertigyroPersonState::Ambient), nullptr)
         << "the asker itself is skipped";
     EXPECT_EQ(Traffic->FindNearestAgentWithCodes(Asker, PoliceGroup, EVertigyroPersonState::AerialCop), nullptr);
+}
+
+// The scans keep their own copy of where people stand: it must follow every move, a person carried
+// along, one leaving the traffic, and any change of the list.
+TEST_F(VertigyroTrafficPeopleQueriesTest, ScansSeePeopleWhereTheyStandNow)
+{
+    const FVector Here = Asker->GetActorLocation();
+    const auto Nearest = [&] { return Traffic->FindNearestAgentWithCodes(Asker, -2, EVertigyroPersonState::Ambient); };
+    AStillPerson* const Walker = Spawn(Here + FVector(300.0, 0.0, 0.0), EVertigyroPersonState::Ambient);
+    AStillPerson* const Other = Spawn(Here + FVector(600.0, 0.0, 0.0), EVertigyroPersonState::Ambient);
+    EXPECT_EQ(Nearest(), Walker);
+    EXPECT_EQ(Traffic->FindNearestActiveAgent(Asker, Here + FVector(600.0, 0.0, 0.0), 50.0f), Other);
+
+    Other->SetActorLocation(Here + FVector(100.0, 0.0, 0.0));
+    EXPECT_EQ(Nearest(), Other) << "a move after a scan";
+    EXPECT_EQ(Traffic->FindNearestActiveAgent(Asker, Here + FVector(600.0, 0.0, 0.0), 50.0f), nullptr);
+
+    AStillPerson* const Carrier =
+        Spawn(Here + FVector(900.0, 0.0, 0.0), EVertigyroPersonState::Ambient, EVertigyroGroundAgentKind::Vehicle);
+    Walker->GetRootComponent()->AttachToComponent(Carrier->GetRootComponent(),
+                                                  FAttachmentTransformRules::KeepWorldTransform);
+    Carrier->SetActorLocation(Here + FVector(650.0, 0.0, 0.0));
+    EXPECT_EQ(Traffic->FindNearestActiveAgent(Asker, Here + FVector(50.0, 0.0, 0.0), 10.0f), Walker)
+        << "carried 250 cm along by its carrier's move";
+
+    Walker->SetOwner(nullptr);
+    Walker->GetRootComponent()->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+    Walker->SetActorLocation(Here + FVector(0.0, 0.0, 5000.0));
+    EXPECT_EQ(Nearest(), Other) << "moved away after leaving the traffic";
+
+    Traffic->PedestrianAgents = {Other, Asker, Other};
+    EXPECT_EQ(Nearest(), Other) << "a changed list";
+    Other->SetActorLocation(Here + FVector(0.0, 0.0, 5000.0));
+    AStillPerson* const Newcomer = Spawn(Here + FVector(700.0, 0.0, 0.0), EVertigyroPersonState::Ambient);
+    EXPECT_EQ(Nearest(), Newcomer) << "a person listed twice moved away";
+    Other->SetActorLocation(Here + FVector(0.0, -20.0, 0.0));
+    EXPECT_EQ(Nearest(), Other);
+    Traffic->PedestrianAgents.erase(Traffic->PedestrianAgents.begin());
+    Other->SetActorLocation(Here + FVector(0.0, 0.0, 5000.0));
+    EXPECT_EQ(Nearest(), Newcomer) << "the list's last copy of the person moved away";
 }
 
 TEST_F(VertigyroTrafficPeopleQueriesTest, ServiceVehiclesAreUnitsOutOnDutyOrRobberCars)

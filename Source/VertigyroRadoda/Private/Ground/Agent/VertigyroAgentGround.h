@@ -63,4 +63,13 @@ public:
     virtual bool FindFreeTileNear(int32 TileX, int32 TileY, int32& OutTileX, int32& OutTileY) const = 0;
     // The agitation-weighted centre of the event's rioters other than Except.
     virtual bool GetEventCrowdCentre(int32 EventId, const AVertigyroGroundAgent* Except, FVector& OutPoint) const = 0;
+
+    // Every move of a person's root, and a person leaving this owner, so the owner's copy of where
+    // its people stand keeps up.
+    virtual void NotePersonMoved(const AVertigyroGroundAgent& Person, const FVector& Location) const
+    {
+        (void)Person;
+        (void)Location;
+    }
+    virtual void ForgetPerson(const AVertigyroGroundAgent& Person) const { (void)Person; }
 };

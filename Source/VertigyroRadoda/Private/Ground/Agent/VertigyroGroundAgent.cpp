@@ -2,6 +2,7 @@
 
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
 #include "Core/Math/MathUtility.h"
+#include "Ground/Agent/VertigyroAgentCapsuleComponent.h"
 #include "Ground/Agent/VertigyroPassengerCarrier.h"
 #include "Ground/Agent/VertigyroPassengerEvents.h"
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
@@ -113,7 +114,7 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
     PrimaryActorTick.bCanEverTick = true;
     const FSharedAgentAssets& Assets = GetSharedAgentAssets();
 
-    CollisionComponent = CreateDefaultSubobject<UCapsuleComponent>("CollisionComponent");
+    CollisionComponent = CreateDefaultSubobject<UVertigyroAgentCapsuleComponent>("CollisionComponent");
     CollisionComponent->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
     CollisionComponent->SetCollisionObjectType(ECC_Pawn);
     CollisionComponent->SetCollisionResponseToAllChannels(ECR_Block);

@@ -259,6 +259,8 @@ public:
     FVector StepVelocity = FVector::ZeroVector;
     float StepSeconds = 0.0f;
     int32 LastAppliedFacing = -1;
+    // The entry of the owner's copy of people locations that follows this person, -1 for none.
+    int32 PeopleLocationEntry = -1;
     // The pace's bookkeeping: set when a goto step touched the selection; set by GOTO around its
     // step; why the last pace did not move (0 it moved, 1 solid, 2 drop, 3 closed cell, 5 person).
     uint8 PaceArrivedAtSelection = 0;

@@ -12,6 +12,7 @@
 #include "Ground/Agent/VertigyroAgentMissions.h"
 #include "Ground/Agent/VertigyroPassengerCarrier.h"
 #include "Ground/Agent/VertigyroPawnSpeed.h"
+#include "Ground/Agent/VertigyroStationUnitReports.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 #include "Ground/VertigyroBehaviorTrace.h"
 #include "Profile/People/VertigyroPeopleRules.h"
@@ -56,6 +57,9 @@ constexpr int32 MaxGroundedStep = 4;
 constexpr int32 DeathOutcome = 10;
 constexpr int32 NoNotice = -1;
 constexpr double CmToTiles = 0.0025;
+constexpr float MaxHelicopterFigure = 65535.0f;
+// The lowest float that converts to an int32.
+constexpr float LowestFigure = -2147483648.0f;
 
 // The voice groups that hold a slot of their own and loop in it.
 bool IsSlottedVoiceGroup(int32 Group)
@@ -288,6 +292,14 @@ bool AVertigyroGroundAgent::AnimateStep(FVertigyroPersonBehavior& Behavior)
                 }
             }
         }
+        // Only the last try's failure is reported, so an earlier try may fail on its cheapest test
+        // first: a bumped direction then costs no ground sample or sweep.
+        const bool bLastTry = Try + 1 == Tries;
+        if (!bLastTry && Traffic->FindNearestActiveAgent(this, Target, BumpRadius))
+        {
+            Result = 5;
+            continue;
+        }
         float Ground = static_cast<float>(Feet);
         if (!GetWalkSurfaceHeight(Target, Ground))
         {
@@ -307,11 +319,14 @@ bool AVertigyroGroundAgent::AnimateStep(FVertigyroPersonBehavior& Behavior)
                 continue;
             }
         }
-        if (AVertigyroGroundAgent* const Other = Traffic->FindNearestActiveAgent(this, Target, BumpRadius))
+        if (bLastTry)
         {
-            Result = 5;
-            Bumped = Other;
-            continue;
+            if (AVertigyroGroundAgent* const Other = Traffic->FindNearestActiveAgent(this, Target, BumpRadius))
+            {
+                Result = 5;
+                Bumped = Other;
+                continue;
+            }
         }
 
         const float Rate = std::max(BehaviorTickRate, 1.0f);
@@ -598,8 +613,7 @@ bool AVertigyroGroundAgent::PushBehaviorProgram(FVertigyroPersonBehavior& Behavi
     AActor* const Target = LiveActor(Behavior.SelectedActor);
     AVertigyroGroundAgent* const Agent = Cast<AVertigyroGroundAgent>(Target);
     bool bAccepted = false;
-    // Until the program sets are loaded, a person without one takes no push.
-    if (Agent && Agent->bBehaviorRunning && Agent->ProgramMap)
+    if (Agent && Agent->bBehaviorRunning && Agent->HasBehaviorProgram(ProgramId))
     {
         bAccepted = Agent->Person.PushReaction(ProgramId, Agent->bAboardAsPassenger);
     }
@@ -676,8 +690,11 @@ void AVertigyroGroundAgent::WriteOff(FVertigyroPersonBehavior& Behavior)
 
 void AVertigyroGroundAgent::ReportStationUnitReturned(int32 Code)
 {
-    (void)Code;
     bUnitReturned = true;
+    if (auto* const Reports = dynamic_cast<IVertigyroStationUnitReports*>(GetOwner()))
+    {
+        Reports->OnStationUnitReturned(this, Code);
+    }
 }
 
 // [carrying]
@@ -1075,7 +1092,18 @@ bool AVertigyroGroundAgent::IsOnHomeTile()
 
 int32 AVertigyroGroundAgent::GetHelicopterFigure()
 {
-    return 0;
+    const IVertigyroPassengerCarrier* const Craft = AsHelicopter(FindNearestHelicopter());
+    if (!Craft)
+    {
+        return 0;
+    }
+    const FVertigyroRideFigureTerms Terms = Craft->GetRideFigureTerms();
+    const float HealthLeft = static_cast<float>(Terms.HealthLeft);
+    const float Ratio = static_cast<float>(Terms.MaxDamage) / (HealthLeft < 0.5f ? 1.0f : HealthLeft);
+    // Capped above as the figure always was; held above the lowest integer so a broken tuning
+    // cannot make the conversion undefined.
+    const float Figure = std::clamp(Ratio * static_cast<float>(Terms.RideValue), LowestFigure, MaxHelicopterFigure);
+    return static_cast<int32>(Figure);
 }
 
 bool AVertigyroGroundAgent::IsSelectionHelicopter(FVertigyroPersonBehavior& Behavior)

@@ -33,6 +33,10 @@ bool IsNegligible(const FVector& V)
 
 void AVertigyroGroundAgent::SetOwner(AActor* NewOwner)
 {
+    if (const IVertigyroAgentGround* const Previous = GetOwningTrafficSystem(); Previous && NewOwner != GetOwner())
+    {
+        Previous->ForgetPerson(*this);
+    }
     AActor::SetOwner(NewOwner);
     OwnerGround = dynamic_cast<const IVertigyroAgentGround*>(GetOwner());
 }

@@ -6,6 +6,14 @@
 
 class AActor;
 
+// What a passenger's ride figure is made of, as the craft's own flight state holds it.
+struct FVertigyroRideFigureTerms
+{
+    int32 MaxDamage = 0;
+    int32 HealthLeft = 0;
+    int16 RideValue = 0;
+};
+
 // What carries people off the ground: the player's helicopter, a floor above them. A person on its
 // rope or aboard reaches it through this face.
 class IVertigyroPassengerCarrier
@@ -28,4 +36,5 @@ public:
     virtual bool CanTransferMissionPassengers() const = 0;
     // Where people meet the craft.
     virtual FVector GetPassengerAnchorLocation() const = 0;
+    virtual FVertigyroRideFigureTerms GetRideFigureTerms() const = 0;
 };

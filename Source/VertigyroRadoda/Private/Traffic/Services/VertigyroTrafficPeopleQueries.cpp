@@ -5,7 +5,6 @@
 #include "OriginalData/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
-#include "World/SceneComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +22,6 @@ bool IsLiveAgent(const AVertigyroGroundAgent* Agent)
     return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
 }
 
-// Read straight from the root so the scans over every person stay out of calls.
-FVector GetAgentLocation(const AVertigyroGroundAgent& Agent)
-{
-    const USceneComponent* const Root = Agent.GetRootComponent();
-    return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
-}
 } // namespace
 
 int32 AVertigyroTrafficSystemActor::GetCityOctantBetween(const FVector& From, const FVector& To) const
@@ -65,32 +58,28 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestAgentWithCodes(c
         return nullptr;
     }
     const FVector From = Asking->GetActorLocation();
-    AVertigyroGroundAgent* Nearest = nullptr;
-    double NearestDistance = std::numeric_limits<double>::infinity();
-    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    const auto Distance = [&From](const FVector& Location)
     {
-        AVertigyroGroundAgent* const Candidate = Weak.Get();
+        const FVector D = Location - From;
+        return std::abs(D.X) + std::abs(D.Y) + std::abs(D.Z);
+    };
+    const auto Accepts = [&](std::size_t Index)
+    {
+        const AVertigyroGroundAgent* const Candidate = PedestrianAgents[Index].Get();
         if (Candidate == Asking || !IsLiveAgent(Candidate) || !Candidate->bBehaviorRunning)
         {
-            continue;
+            return false;
         }
         const auto& Attributes = Candidate->Person.Attributes;
-        if (Attributes[Attribute::Present] == 0 ||
-            (Group != AnyCode && Attributes[Attribute::PersonStateGroup] != Group) ||
-            (State != AnyCode && Attributes[Attribute::PersonState] != State) ||
-            (Group == CriminalGroup && Attributes[Attribute::UnseenAsCriminal] != 0))
-        {
-            continue;
-        }
-        const FVector D = GetAgentLocation(*Candidate) - From;
-        const double Distance = std::abs(D.X) + std::abs(D.Y) + std::abs(D.Z);
-        if (Distance < NearestDistance)
-        {
-            NearestDistance = Distance;
-            Nearest = Candidate;
-        }
-    }
-    return Nearest;
+        return Attributes[Attribute::Present] != 0 &&
+               (Group == AnyCode || Attributes[Attribute::PersonStateGroup] == Group) &&
+               (State == AnyCode || Attributes[Attribute::PersonState] == State) &&
+               (Group != CriminalGroup || Attributes[Attribute::UnseenAsCriminal] == 0);
+    };
+    PedestrianLocations.Refresh(PedestrianAgents, this);
+    const int32 Nearest =
+        PedestrianLocations.FindNearest(PedestrianAgents, std::numeric_limits<double>::infinity(), Distance, Accepts);
+    return Nearest >= 0 ? PedestrianAgents[static_cast<std::size_t>(Nearest)].Get() : nullptr;
 }
 
 AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestServiceVehicle(const FVector& Point, int32 Row) const
@@ -193,24 +182,17 @@ bool AVertigyroTrafficSystemActor::GetOctantOffsetPoint(const FVector& Location,
 AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestActiveAgent(const AVertigyroGroundAgent* Except,
                                                                             const FVector& Point, float RadiusCm) const
 {
-    AVertigyroGroundAgent* Nearest = nullptr;
-    double NearestSquared = static_cast<double>(RadiusCm) * RadiusCm;
-    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    const auto Squared = [&Point](const FVector& Location) { return FVector::DistSquared(Location, Point); };
+    const auto Accepts = [&](std::size_t Index)
     {
-        AVertigyroGroundAgent* const Candidate = Weak.Get();
-        if (Candidate == Except || !IsLiveAgent(Candidate) || !Candidate->bBehaviorRunning ||
-            Candidate->Person.Attributes[Attribute::Present] == 0)
-        {
-            continue;
-        }
-        const double Squared = FVector::DistSquared(GetAgentLocation(*Candidate), Point);
-        if (Squared < NearestSquared)
-        {
-            NearestSquared = Squared;
-            Nearest = Candidate;
-        }
-    }
-    return Nearest;
+        const AVertigyroGroundAgent* const Candidate = PedestrianAgents[Index].Get();
+        return Candidate != Except && IsLiveAgent(Candidate) && Candidate->bBehaviorRunning &&
+               Candidate->Person.Attributes[Attribute::Present] != 0;
+    };
+    PedestrianLocations.Refresh(PedestrianAgents, this);
+    const int32 Nearest =
+        PedestrianLocations.FindNearest(PedestrianAgents, static_cast<double>(RadiusCm) * RadiusCm, Squared, Accepts);
+    return Nearest >= 0 ? PedestrianAgents[static_cast<std::size_t>(Nearest)].Get() : nullptr;
 }
 
 AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindRescuedAgentCarriedBy(const AActor* Carrier) const
@@ -275,7 +257,7 @@ bool AVertigyroTrafficSystemActor::GetEventCrowdCentre(int32 EventId, const AVer
             continue;
         }
         const double Weight = std::max<int32>(Candidate->Person.Attributes[Attribute::Agitation], 1);
-        WeightedSum += GetAgentLocation(*Candidate) * Weight;
+        WeightedSum += Candidate->GetActorLocation() * Weight;
         WeightSum += Weight;
     }
     if (!(WeightSum > 0.0))
@@ -284,4 +266,14 @@ bool AVertigyroTrafficSystemActor::GetEventCrowdCentre(int32 EventId, const AVer
     }
     OutPoint = WeightedSum / WeightSum;
     return true;
+}
+
+void AVertigyroTrafficSystemActor::NotePersonMoved(const AVertigyroGroundAgent& Person, const FVector& Location) const
+{
+    PedestrianLocations.NoteMoved(Person, Location);
+}
+
+void AVertigyroTrafficSystemActor::ForgetPerson(const AVertigyroGroundAgent& Person) const
+{
+    PedestrianLocations.Forget(Person);
 }
