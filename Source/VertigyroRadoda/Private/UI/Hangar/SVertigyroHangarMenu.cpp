@@ -81,6 +81,12 @@ constexpr std::array<float, VertigyroHangarStore::HelicopterSlotCount> TabEnds =
 constexpr std::array<float, VertigyroHangarStore::EquipmentSlotCount> InventoryColumns = {297, 322, 348, 376, 404};
 constexpr float InventoryRowPitch = 18.7f;
 
+// The engine's "Border" brush is a filled panel, which would hide the item's picture: the chosen
+// box gets the blue frame alone.
+constexpr float ChosenBoxFrameWidth = 2.0f;
+const FSlateRoundedBoxBrush ChosenBoxFrame(FLinearColor::Transparent, 0.0f, FLinearColor(0.1f, 0.28f, 0.85f, 1.0f),
+                                           ChosenBoxFrameWidth);
+
 constexpr float LogRowTop = 102.0f;
 constexpr float LogRowPitch = 15.0f;
 
@@ -363,9 +369,7 @@ void SVertigyroHangarMenu::BuildEquipmentCatalogPage()
         const FVertigyroStoreOffer Offer = GetEquipmentOffer(Store, Slot);
         if (Slot == EquipmentSlot)
         {
-            AddCanvasSlot(
-                Box.X - 2, Box.Y - 2, 101, 102,
-                SNew(SBorder).BorderImage(FCoreStyle::Get().GetBrush("Border")).BorderBackgroundColor(BlueColor));
+            AddCanvasSlot(Box.X - 2, Box.Y - 2, 101, 102, SNew(SImage).Image(&ChosenBoxFrame));
         }
         AddCanvasSlot(Box.X2 + 4, Box.Y2 + 4, 159, 90,
                       MakeHangarText(std::string(GetEquipmentDescription(Slot)), 8,
