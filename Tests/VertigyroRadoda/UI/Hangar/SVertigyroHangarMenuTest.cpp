@@ -198,6 +198,38 @@ TEST_F(HangarMenuTest, BuyAndSellFollowTheOffersAndTheAnswerStaysUntilThePageOrT
     EXPECT_TRUE(Menu->IsShowingEquipment()) << "any slot past the models";
 }
 
+TEST_F(HangarMenuTest, TheTabsAndTheEquipmentBoxesSelectWhatTheirTipsName)
+{
+    Open();
+    Menu->OnShowPage(EVertigyroHangarPage::Catalog);
+    const auto HotspotTipped = [this](const std::string& Tip) -> std::shared_ptr<SButton>
+    {
+        const std::shared_ptr<SConstraintCanvas>& Canvas = Menu->GetCanvas();
+        for (int32 Index = 0; Index < Canvas->GetNumChildren(); ++Index)
+        {
+            const auto Button = std::dynamic_pointer_cast<SButton>(Canvas->GetChildAt(Index));
+            if (Button && Button->HasToolTip() && Button->GetToolTipText().ToString() == Tip)
+            {
+                return Button;
+            }
+        }
+        return nullptr;
+    };
+    for (const int32 Slot : {7, 3, 0})
+    {
+        Click(HotspotTipped(std::string(GetHelicopterModelName(GetHelicopterOfCatalogIndex(Slot)))));
+        EXPECT_EQ(Menu->GetCatalogSlot(), Slot);
+        EXPECT_FALSE(Menu->IsShowingEquipment());
+    }
+    Click(HotspotTipped("Upgrades"));
+    EXPECT_EQ(Menu->GetCatalogSlot(), SVertigyroHangarMenu::EquipmentCatalogSlot);
+    ASSERT_TRUE(Menu->IsShowingEquipment());
+    EXPECT_EQ(Menu->GetEquipmentSlot(), 0);
+    Click(HotspotTipped(std::string(GetToolDisplayName(static_cast<uint8>(GetToolForEquipmentSlot(4))))));
+    EXPECT_EQ(Menu->GetEquipmentSlot(), 4);
+    EXPECT_EQ(Menu->GetPage(), EVertigyroHangarPage::Catalog);
+}
+
 TEST_F(HangarMenuTest, TheLogShowsTheNewestTwentyInTimeOrTypeOrder)
 {
     // Masks 2, 1, 2, 1 ... at 10 s apart, one at 3725.9 s and one from before the clock.
@@ -264,6 +296,18 @@ TEST_F(HangarMenuTest, EscapeLeavesAPageForTheHangarAndTheHangarForTheWorld)
     EXPECT_EQ(Menu->GetPage(), EVertigyroHangarPage::Hangar);
     Env.Pad(EKeys::Gamepad_FaceButton_Right);
     EXPECT_EQ(Closes, 2);
+}
+
+TEST_F(HangarMenuTest, TheHangarSoundPlaysOnceWhileItLasts)
+{
+    FWaveFileWriter Writer;
+    Writer.Silence(22050);
+    Env.Folders.WriteBytes(Env.Folders.ContentFile("../Vertigyro/sound/HANGAR.WAV"), Writer.ToBytes());
+    ASSERT_EQ(Env.OneShotCount(), 0u);
+    Open();
+    EXPECT_EQ(Env.OneShotCount(), 1u);
+    Open();
+    EXPECT_EQ(Env.OneShotCount(), 1u) << "not again while it still plays";
 }
 
 TEST_F(HangarMenuTest, TheGamepadWalksTheHangarButtonsAndPressesOne)
