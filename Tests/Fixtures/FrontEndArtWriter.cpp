@@ -82,3 +82,19 @@ void WriteCheckupBitmaps(const FHangarArtFolders& Folders)
     };
     WriteFramedBitmaps(Folders, Specs);
 }
+
+void WriteHangarMenuBitmaps(const FHangarArtFolders& Folders)
+{
+    const FFramedBitmapSpec Specs[] = {
+        {"DHANGAR", 640, 480, 70, 90},   {"NHANGAR", 640, 480, 20, 90},   {"BUTTON", 300, 28, 150, 30},
+        {"CAT_BTN", 258, 28, 160, 30},   {"CATALOG", 640, 480, 60, 200},  {"CATALOGE", 640, 480, 110, 200},
+        {"CAT_SCHW", 430, 228, 180, 90}, {"CAT_JET", 430, 228, 180, 90},  {"CAT_HUGH", 430, 228, 180, 90},
+        {"CAT_MD5", 430, 228, 180, 90},  {"CAT_BELL", 430, 228, 180, 90}, {"CAT_AUG", 430, 228, 180, 90},
+        {"CAT_DAUP", 430, 228, 180, 90}, {"CAT_MDE", 430, 228, 180, 90},  {"CAT_SCHT", 470, 40, 125, 30},
+        {"CAT_JETT", 470, 40, 125, 30},  {"CAT_HUGT", 470, 40, 125, 30},  {"CAT_MD5T", 470, 40, 125, 30},
+        {"CAT_BELT", 470, 40, 125, 30},  {"CAT_AUGT", 470, 40, 125, 30},  {"CAT_DAUT", 470, 40, 125, 30},
+        {"CAT_MDET", 470, 40, 125, 30},  {"CAT_EQUT", 470, 40, 125, 30},  {"INVNTORY", 640, 480, 210, 100},
+        {"INVNCHK", 18, 15, 230, 20},    {"MSSNLOG", 640, 480, 50, 90},
+    };
+    WriteFramedBitmaps(Folders, Specs);
+}

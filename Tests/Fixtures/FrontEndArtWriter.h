@@ -33,3 +33,6 @@ void WriteUpscaledMainMenuPictures(const FHangarArtFolders& Folders, int32 LitRo
 void WriteInCityMenuBitmaps(const FHangarArtFolders& Folders, bool bWithHorizontalThumb = true);
 // The check-up dialog's bitmaps: its panel, the vertical slider's thumb and the button strip.
 void WriteCheckupBitmaps(const FHangarArtFolders& Folders);
+// The hangar screen's bitmaps: the day and night hangar, the button strips, both catalogue pages
+// with every model picture and tab strip, the inventory with its check mark and the mission log.
+void WriteHangarMenuBitmaps(const FHangarArtFolders& Folders);

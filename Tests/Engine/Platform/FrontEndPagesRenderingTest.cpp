@@ -3,6 +3,7 @@
 #include "Engine/Platform/OffscreenRendering.h"
 
 #include "Engine/Input/ScopedInputSettings.h"
+#include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/FakeUpscalerPlugins.h"
 #include "Fixtures/FilledSaveGame.h"
@@ -13,10 +14,14 @@
 #include "Fixtures/ScopedEnvironmentVariable.h"
 #include "Fixtures/ShippedFontsScope.h"
 #include "Fixtures/TemporaryFolder.h"
+#include "Flight/Registry/VertigyroHelicopterRegistry.h"
+#include "Flight/VertigyroHelicopterPawn.h"
+#include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveGame.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Media/MediaModule.h"
 #include "Media/NullMediaBackend.h"
+#include "Missions/VertigyroMissionSystemActor.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
@@ -32,6 +37,7 @@
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 #include "UI/FrontEnd/SVertigyroMainMenu.h"
 #include "UI/FrontEnd/SVertigyroMessageBox.h"
+#include "UI/Hangar/SVertigyroHangarMenu.h"
 #include "UI/InCity/SVertigyroCitySettings.h"
 #include "UI/InCity/SVertigyroControlSettings.h"
 #include "UI/InCity/SVertigyroGraphicsSettings.h"
@@ -586,4 +592,71 @@ TEST_F(OptionsListRenderingTest, GraphicsRowsWithTheVendorPluginsAndWithout)
     SCOPED_TRACE("drawn image: " + Artifact);
     std::string Message;
     EXPECT_TRUE(MatchesGoldenImage(End, "OptionsListEnd", Message)) << Message;
+}
+
+// The hangar screen's four pages and the equipment catalogue over a career with a log, two owned
+// models and fitted equipment, over the fixture bitmaps and without them.
+TEST_F(FrontEndPagesRenderingTest, HangarMenuPagesMatchTheirPictures)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    WriteHangarMenuBitmaps(*Folders);
+    UVertigyroHangarArt* const Art = MakeArt(false);
+    UVertigyroHangarArt* const NoArt = Objects.Keep(NewHangarArt(nullptr, "RenderedNoHangarArt"));
+    NoArt->SetOriginalGameRoot(Folders->InstallFile("Missing"));
+
+    const FTestWorld World;
+    UVertigyroCareerSubsystem* const Career = UVertigyroCareerSubsystem::Get(World.GameInstance);
+    ASSERT_NE(Career, nullptr);
+    Career->ResetCareerState();
+    Career->HelicopterPrices.assign(GetHelicopterTypeCount(), 25000);
+    Career->HelicopterDepreciation.assign(GetHelicopterTypeCount(), 0);
+    Career->SetHelicopterOwned(0, true);
+    const char* const LogLines[] = {"Entered the city.", "Building fire reported downtown.",
+                                    "Fire out: 400 points, 1500 Bucks.", "Medevac call at the harbour."};
+    for (int32 Line = 0; Line < 4; ++Line)
+    {
+        Career->AddLogEntry(EVertigyroCareerLogKind::EnteredCity, LogLines[Line], Line % 2 + 1, 95.5f * Line);
+    }
+    AVertigyroMissionSystemActor* const Missions = World->SpawnActor<AVertigyroMissionSystemActor>();
+    Missions->Director.Money = 31500;
+    AVertigyroHelicopterPawn* const Helicopter = World->SpawnActor<AVertigyroHelicopterPawn>();
+    Helicopter->ActiveHelicopterTypeIndex = 4;
+    Helicopter->EquipmentState.CareerEquipmentMask = 0x15;
+    FVertigyroHangarStoreContext Store;
+    Store.Career = Career;
+    Store.MissionSystem = Missions;
+    Store.Helicopter = Helicopter;
+
+    struct FPage
+    {
+        const char* Name;
+        EVertigyroHangarPage Page;
+        int32 CatalogSlot;
+    };
+    const FPage Pages[] = {
+        {"HangarMenuHangar", EVertigyroHangarPage::Hangar, 0},
+        {"HangarMenuCatalog", EVertigyroHangarPage::Catalog, 0},
+        {"HangarMenuEquipment", EVertigyroHangarPage::Catalog, SVertigyroHangarMenu::EquipmentCatalogSlot},
+        {"HangarMenuInventory", EVertigyroHangarPage::Inventory, 0},
+        {"HangarMenuMissionLog", EVertigyroHangarPage::MissionLog, 0},
+    };
+    for (const FPage& Page : Pages)
+    {
+        for (UVertigyroHangarArt* const PageArt : {Art, NoArt})
+        {
+            const std::string Name = std::string(Page.Name) + (PageArt == Art ? "" : "NoArt");
+            SCOPED_TRACE(Name);
+            const std::shared_ptr<SVertigyroHangarMenu> Menu =
+                SNew(SVertigyroHangarMenu).HangarArt(PageArt).Store(Store);
+            Menu->OnShowPage(Page.Page);
+            Menu->OnSelectCatalogSlot(Page.CatalogSlot);
+            const FRenderedImage Image = Draw(Menu, Name);
+            ASSERT_EQ(Image.Size, FIntPoint(Width, Height));
+            std::string Message;
+            EXPECT_TRUE(MatchesGoldenImage(Image, Name, Message)) << Message;
+        }
+    }
 }

@@ -15,6 +15,7 @@ public:
 
     void Construct(const FArguments& InArgs);
     void SetImage(TAttribute<const FSlateBrush*> InImage) { Image = std::move(InImage); }
+    const FSlateBrush* GetImage() const { return Image.Get(); }
     void SetColorAndOpacity(TAttribute<FSlateColor> InColor) { ColorAndOpacity = std::move(InColor); }
     void SetDesiredSizeOverride(TAttribute<std::optional<FVector2D>> InSize)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Profile/Career/VertigyroCareerLogView.h"
 #include "Profile/Career/VertigyroCareerRecords.h"
 #include "Profile/Career/VertigyroHelicopterOwnership.h"
 #include "World/GameInstanceSubsystem.h"
@@ -13,7 +14,9 @@ class UGameInstance;
 // The career's running data, kept by the game instance across map travel: owned helicopters,
 // their prices (read from "tweak/heli.twk", never saved) and depreciation, the career log and the
 // transfer between cities. It keeps the data consistent and decides nothing else.
-class UVertigyroCareerSubsystem : public UGameInstanceSubsystem, public IVertigyroHelicopterOwnership
+class UVertigyroCareerSubsystem : public UGameInstanceSubsystem,
+                                  public IVertigyroHelicopterOwnership,
+                                  public IVertigyroCareerLogView
 {
     DECLARE_CLASS(UVertigyroCareerSubsystem, UGameInstanceSubsystem)
 
@@ -59,6 +62,7 @@ class UVertigyroCareerSubsystem : public UGameInstanceSubsystem, public IVertigy
     // Ignored outside 0..31; clearing also drops the type's depreciation.
     void SetHelicopterOwned(int32 TypeIndex, bool bOwned) override;
 
+    const std::vector<FVertigyroCareerLogEntry>& GetCareerLogEntries() const override { return LogEntries; }
     // Empty text is ignored; the oldest entries go once the log is full.
     void AddLogEntry(EVertigyroCareerLogKind Kind, const std::string& Text, int32 TypeMask, float SessionSeconds);
 

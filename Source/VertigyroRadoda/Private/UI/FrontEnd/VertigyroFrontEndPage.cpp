@@ -29,6 +29,7 @@ const FLinearColor FlatButtonNormal(0.2f, 0.21f, 0.19f, 1.0f);
 const FLinearColor FlatButtonHovered(0.3f, 0.32f, 0.2f, 1.0f);
 const FLinearColor FlatButtonPressed(0.05f, 0.05f, 0.04f, 1.0f);
 const FLinearColor ButtonCaptionColor(0.94f, 0.94f, 0.9f, 1.0f);
+const FLinearColor DisabledCaptionColor(0.55f, 0.55f, 0.55f, 1.0f);
 const FLinearColor ButtonShadowColor(0.0f, 0.0f, 0.0f, 0.8f);
 constexpr int32 ButtonFrameCount = 3;
 
@@ -138,8 +139,16 @@ FButtonStyle MakeArtButtonStyle(const FSlateBrush* PressedFrame, const FSlateBru
 std::shared_ptr<SButton> MakeArtButton(UVertigyroHangarArt* Art, const FText& Caption, int32 FontSizePx,
                                        FOnClicked OnClicked, FVertigyroButtonStyleList& ButtonStyles)
 {
-    const auto Frame = [Art](int32 Index)
-    { return Art ? Art->GetStripFrameBrush(VertigyroFrontEndPage::ButtonArtName, Index, ButtonFrameCount) : nullptr; };
+    return MakeStripArtButton(Art, VertigyroFrontEndPage::ButtonArtName, Caption, MakePageFont(FontSizePx, true), true,
+                              std::move(OnClicked), ButtonStyles);
+}
+
+std::shared_ptr<SButton> MakeStripArtButton(UVertigyroHangarArt* Art, const std::string& StripName,
+                                            const FText& Caption, const FSlateFontInfo& Font, bool bEnabled,
+                                            FOnClicked OnClicked, FVertigyroButtonStyleList& ButtonStyles)
+{
+    const auto Frame = [Art, &StripName](int32 Index)
+    { return Art ? Art->GetStripFrameBrush(StripName, Index, ButtonFrameCount) : nullptr; };
     // The normal frame decides whether the art is there at all, so it is asked first.
     const FSlateBrush* const Normal = Frame(2);
     const FButtonStyle& Style =
@@ -149,15 +158,16 @@ std::shared_ptr<SButton> MakeArtButton(UVertigyroHangarArt* Art, const FText& Ca
         .HAlign(HAlign_Center)
         .VAlign(VAlign_Center)
         .ContentPadding(FMargin(0.0f))
+        .IsEnabled(bEnabled)
         .OnClicked(std::move(OnClicked))
-        .AddMetaData(std::make_shared<FVertigyroMenuFocusOutline>(0.1f, 0.0f, 0.0f, 1.0f,
-                                                                  1.0f))[SNew(STextBlock)
-                                                                             .Text(Caption)
-                                                                             .Justification(ETextJustify::Center)
-                                                                             .Font(MakePageFont(FontSizePx, true))
-                                                                             .ColorAndOpacity(ButtonCaptionColor)
-                                                                             .ShadowOffset(FVector2D(1.0, 1.0))
-                                                                             .ShadowColorAndOpacity(ButtonShadowColor)];
+        .AddMetaData(std::make_shared<FVertigyroMenuFocusOutline>(
+            0.1f, 0.0f, 0.0f, 1.0f, 1.0f))[SNew(STextBlock)
+                                               .Text(Caption)
+                                               .Justification(ETextJustify::Center)
+                                               .Font(Font)
+                                               .ColorAndOpacity(bEnabled ? ButtonCaptionColor : DisabledCaptionColor)
+                                               .ShadowOffset(FVector2D(1.0, 1.0))
+                                               .ShadowColorAndOpacity(ButtonShadowColor)];
 }
 
 std::shared_ptr<SButton> MakeHotspotButton(FOnClicked OnClicked, FSimpleDelegate OnHovered,

@@ -62,6 +62,11 @@ FButtonStyle MakeArtButtonStyle(const FSlateBrush* PressedFrame, const FSlateBru
                                 const FSlateBrush* NormalFrame);
 std::shared_ptr<SButton> MakeArtButton(UVertigyroHangarArt* Art, const FText& Caption, int32 FontSizePx,
                                        FOnClicked OnClicked, FVertigyroButtonStyleList& ButtonStyles);
+// The same on any three-frame strip with the caption in Font; a disabled button keeps the normal
+// frame and greys its caption.
+std::shared_ptr<SButton> MakeStripArtButton(UVertigyroHangarArt* Art, const std::string& StripName,
+                                            const FText& Caption, const FSlateFontInfo& Font, bool bEnabled,
+                                            FOnClicked OnClicked, FVertigyroButtonStyleList& ButtonStyles);
 // Draws nothing: a click and hover area over art. The tag, when given, shapes the gamepad outline.
 std::shared_ptr<SButton> MakeHotspotButton(FOnClicked OnClicked, FSimpleDelegate OnHovered,
                                            FVertigyroButtonStyleList& ButtonStyles,
