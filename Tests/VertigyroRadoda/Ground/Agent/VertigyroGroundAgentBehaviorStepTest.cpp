@@ -373,3 +373,24 @@ TEST(VertigyroGroundAgentBehaviorStep, AResolvedPassengerReturnsToCityLifeAndAnA
     EXPECT_FALSE(Waiting->bBehaviorRunning) << "once the event is over it leaves";
     EXPECT_TRUE(Waiting->IsHidden());
 }
+
+TEST(VertigyroGroundAgentBehaviorStep, APushIsTakenOnlyForAProgramTheTargetsSetHolds)
+{
+    const FBehaviorProgramInstall Install(MakeStatePrograms());
+    FTestWorld World;
+    AVertigyroGroundAgent* const Pusher = SpawnPerson(World, Install, EVertigyroPersonState::Ambient);
+    AVertigyroGroundAgent* const Target = SpawnPerson(World, Install, EVertigyroPersonState::Ambient);
+    ASSERT_TRUE(Target->bBehaviorRunning);
+    const int32 Held = GetInitialProgramTable()[0];
+    constexpr uint16 Missing = 1203;
+    ASSERT_TRUE(Target->HasBehaviorProgram(Held));
+    ASSERT_FALSE(Target->HasBehaviorProgram(Missing));
+
+    Pusher->Person.SelectedActor = Target;
+    EXPECT_FALSE(Pusher->PushBehaviorProgram(Pusher->Person, Missing)) << "not in the target's set";
+    EXPECT_TRUE(Pusher->PushBehaviorProgram(Pusher->Person, static_cast<uint16>(Held)));
+    EXPECT_EQ(Target->Person.CurrentReaction, Held);
+
+    Target->bBehaviorRunning = false;
+    EXPECT_FALSE(Pusher->PushBehaviorProgram(Pusher->Person, static_cast<uint16>(Held))) << "a stopped person";
+}

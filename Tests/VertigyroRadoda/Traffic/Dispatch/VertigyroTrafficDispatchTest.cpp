@@ -468,7 +468,9 @@ TEST_F(VertigyroTrafficDispatchTest, AParamedicReportingBackSendsItsAmbulanceHom
     EXPECT_EQ(Getaway->RobberReturnCode, 6);
     EXPECT_EQ(Ambulance.State, EState::OnScene);
 
-    Traffic->OnStationUnitReturned(Paramedic, 1);
+    // Through the person's own report, as its program makes it.
+    Paramedic->ReportStationUnitReturned(1);
+    EXPECT_TRUE(Paramedic->bUnitReturned);
     EXPECT_EQ(Ambulance.State, EState::Returning);
     EXPECT_EQ(Ambulance.Paramedic.Get(), nullptr);
 }
