@@ -1,12 +1,15 @@
 // The cockpit HUD of a pilot in the cockpit view, laid out, painted and batched each frame at
 // 1920 x 1080: the dashboard on the fixture's cockpit art with every gauge, lamp, the money and the
 // points changing each frame, the six flaps of the armed type (dispatch, weapons and the four tool
-// flaps) with the water gauge, the canister lamps and the glowing tool changing too, the debug panel, the take-off prompt (its text asked every paint),
-// the crosshair, the megaphone strip kept scrolling and the map panel over the fixture city, whose
-// map redraws every 0.1 s as in play, the seat well with four passengers in six seats, one selected,
-// and the controller help rows of a gamepad pilot above the map. BM_CockpitDashboardFrame draws the dashboard alone,
-// BM_CockpitMapPanelFrame the map panel alone and BM_CockpitToolFlapsFrame the flaps alone. The time per iteration is
-// one frame; the counters give the draw calls the batcher made.
+// flaps) with the water gauge, the canister lamps and the glowing tool changing too, the debug
+// panel, the take-off prompt (its text asked every paint), the crosshair, the megaphone strip kept
+// scrolling and the map panel over the fixture city, whose map redraws every 0.1 s as in play, the
+// seat well with four passengers in six seats, one selected, and the controller help rows of a
+// gamepad pilot above the map. BM_CockpitDashboardFrame draws the dashboard alone,
+// BM_CockpitMapPanelFrame the map panel alone, BM_CockpitToolFlapsFrame the flaps alone (the
+// dispatch and weapon flaps on the fallback strip, as the fixture has no bitmaps of theirs) and
+// BM_CockpitToolFlapsWithTheirBitmapsFrame the flaps with those two bitmaps. The time per iteration
+// is one frame; the counters give the draw calls the batcher made.
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Engine/World/TestEngineOnMap.h"
@@ -68,6 +71,8 @@ enum class EHudPieces
     DashboardAlone,
     MapPanelAlone,
     ToolFlapsAlone,
+    // With the dispatch and weapon flaps' own bitmaps instead of the fallback strip.
+    ToolFlapsWithTheirBitmaps,
 };
 
 // The bucket fills and the launcher empties; every two seconds another tool becomes the active one.
@@ -86,6 +91,12 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     FHangarArtFolders Folders;
     WriteCockpitBitmaps(Folders);
     WriteToolFlapBitmaps(Folders);
+    if (Pieces == EHudPieces::ToolFlapsWithTheirBitmaps)
+    {
+        Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-dispatch.BMP"), 232, 58, std::vector<uint8>(232 * 58, 70));
+        Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-apache-missles-gun.BMP"), 138, 58,
+                            std::vector<uint8>(138 * 58, 80));
+    }
     WriteSeatBitmaps(Folders);
     for (const char* Glyph : {"xbox_rb", "xbox_lb", "xbox_x", "xbox_y", "xbox_l3", "xbox_vertical"})
     {
@@ -170,7 +181,7 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
         {
             Pawn->RemoveMapPanel();
         }
-        if (Pieces != EHudPieces::ToolFlapsAlone)
+        if (Pieces != EHudPieces::ToolFlapsAlone && Pieces != EHudPieces::ToolFlapsWithTheirBitmaps)
         {
             Pawn->RemoveStatusWidgets();
         }
@@ -235,3 +246,9 @@ void BM_CockpitToolFlapsFrame(benchmark::State& State)
     RunCockpitFrames(State, EHudPieces::ToolFlapsAlone);
 }
 BENCHMARK(BM_CockpitToolFlapsFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+void BM_CockpitToolFlapsWithTheirBitmapsFrame(benchmark::State& State)
+{
+    RunCockpitFrames(State, EHudPieces::ToolFlapsWithTheirBitmaps);
+}
+BENCHMARK(BM_CockpitToolFlapsWithTheirBitmapsFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);

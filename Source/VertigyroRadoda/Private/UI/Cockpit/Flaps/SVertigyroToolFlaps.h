@@ -152,8 +152,11 @@ public:
     void AddFixedSlot(SConstraintCanvas& Canvas, float X, float Y, float W, float H,
                       const std::shared_ptr<SWidget>& Widget) const;
     // Centred on (X, Y) placed by LayoutScale, sized by TextScale alone.
-    void AddCenteredLabelSlot(SConstraintCanvas& Canvas, float X, float Y, float W, float H,
-                              const std::shared_ptr<SWidget>& Widget) const;
+    FConstraintCanvasSlot& AddCenteredLabelSlot(SConstraintCanvas& Canvas, float X, float Y, float W, float H,
+                                                const std::shared_ptr<SWidget>& Widget) const;
+    // The Z order of a flap's texts and plain boxes: above its art, so the art pieces of a flap and
+    // its texts each draw in as few batches as their pictures allow.
+    static constexpr float FlapTextZOrder = 1.0f;
     // Registers Name at its base rectangle and places it by its stored or default offset and scale.
     void AddCalibratableElement(SConstraintCanvas& Canvas, const std::string& Name, float X, float Y, float W, float H,
                                 const std::shared_ptr<SWidget>& Widget);

@@ -97,6 +97,7 @@ std::shared_ptr<SWidget> SVertigyroToolFlaps::BuildDispatchFlap()
                                .Padding(FMargin(0.0f)));
     // Not an element: the name stays centred on the box's base place when the box is moved.
     const float NameFontSize = std::max(1.0f, std::floor(ServiceNameFontSize * TextScale + 0.5f));
+    FindElementSlot("Dispatch_ServiceBox")->ZOrder(FlapTextZOrder);
     AddCenteredLabelSlot(*Canvas, 63.0f, 20.5f, 170.0f, 24.0f,
                          SNew(STextBlock)
                              .Text_Lambda(
@@ -108,7 +109,8 @@ std::shared_ptr<SWidget> SVertigyroToolFlaps::BuildDispatchFlap()
                              .Visibility(EVisibility::HitTestInvisible)
                              .Justification(ETextJustify::Center)
                              .ColorAndOpacity(FSlateColor(ServiceNameColor))
-                             .Font(FCoreStyle::GetDefaultFontStyle("Bold", NameFontSize)));
+                             .Font(FCoreStyle::GetDefaultFontStyle("Bold", NameFontSize)))
+        .ZOrder(FlapTextZOrder);
     AddCalibratableElement(*Canvas, "Dispatch_NextService", 104.0f, 12.0f, 15.0f, 17.0f,
                            MakeArtButton(ArrowBitmap, ArrowNormal, ArrowPressed,
                                          VertigyroArtRotation::CounterClockwise, Cycle(1),
@@ -120,13 +122,15 @@ std::shared_ptr<SWidget> SVertigyroToolFlaps::BuildDispatchFlap()
                       Clicked(&SVertigyroToolFlaps::DispatchSelectedService),
                       LOCTEXT("DispatchTip", "Dispatch the selected service to the spotlight")));
     AddCenteredLabelSlot(*Canvas, 134.5f, 35.0f, 120.0f, 20.0f,
-                         MakeFlapLabel(LOCTEXT("Dispatch", "DISPATCH"), ButtonLabelFontSize));
+                         MakeFlapLabel(LOCTEXT("Dispatch", "DISPATCH"), ButtonLabelFontSize))
+        .ZOrder(FlapTextZOrder);
     AddCalibratableElement(*Canvas, "Dispatch_ClearBtn", 168.0f, 4.0f, 17.0f, 24.0f,
                            MakeArtButton(ButtonBitmap, ButtonNormal, ButtonPressed, VertigyroArtRotation::None,
                                          Clicked(&SVertigyroToolFlaps::ClearDispatchedVehicles),
                                          LOCTEXT("ClearTip", "Immediately clear all dispatched vehicles")));
     AddCenteredLabelSlot(*Canvas, 176.5f, 35.0f, 120.0f, 20.0f,
-                         MakeFlapLabel(LOCTEXT("Clear", "CLEAR"), ButtonLabelFontSize));
+                         MakeFlapLabel(LOCTEXT("Clear", "CLEAR"), ButtonLabelFontSize))
+        .ZOrder(FlapTextZOrder);
     return MakeFlapBox(DispatchFlapArtWidth, Canvas);
 }
 

@@ -36,13 +36,15 @@ std::shared_ptr<SWidget> SVertigyroToolFlaps::BuildVuvedeFlap()
                                              EVertigyroFlapButton::FireMissile,
                                              LOCTEXT("MissileTip", "Fire a missile")));
     AddCenteredLabelSlot(*Canvas, 40.5f, 35.0f, 120.0f, 20.0f,
-                         MakeFlapLabel(LOCTEXT("Missile", "MISSILE"), ButtonLabelFontSize));
+                         MakeFlapLabel(LOCTEXT("Missile", "MISSILE"), ButtonLabelFontSize))
+        .ZOrder(FlapTextZOrder);
     AddCalibratableElement(*Canvas, "Vuvede_GunBtn", 74.0f, 4.0f, 17.0f, 24.0f,
                            MakeToolArtButton(ButtonBitmap, ButtonNormal, ButtonPressed,
                                              EVertigyroFlapButton::MachineGun,
                                              LOCTEXT("GunTip", "Hold to fire the machine gun")));
     AddCenteredLabelSlot(*Canvas, 82.5f, 35.0f, 120.0f, 20.0f,
-                         MakeFlapLabel(LOCTEXT("Gun", "GUN"), ButtonLabelFontSize));
+                         MakeFlapLabel(LOCTEXT("Gun", "GUN"), ButtonLabelFontSize))
+        .ZOrder(FlapTextZOrder);
 
     const std::weak_ptr<SVertigyroToolFlaps> Weak = GetWeakSelf();
     return SNew(SBox).Visibility_Lambda(
