@@ -47,10 +47,10 @@ protected:
     FRenderedImage DrawFlaps(const std::string& Name, bool bStrip, bool bCalibrating = false)
     {
         Flaps = SNew(SVertigyroToolFlaps)
-                               .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(Pawn))
-                               .Art(TWeakObjectPtr<UVertigyroHangarArt>(MakeArt("RenderedFlapArt")))
-                               .Scale(2.0f)
-                               .TextScale(1.0f);
+                    .Pawn(TWeakObjectPtr<AVertigyroHelicopterPawn>(Pawn))
+                    .Art(TWeakObjectPtr<UVertigyroHangarArt>(MakeArt("RenderedFlapArt")))
+                    .Scale(2.0f)
+                    .TextScale(1.0f);
         const std::shared_ptr<SOverlay> Overlay =
             SNew(SOverlay) +
             SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Top).Padding(FMargin(0.0f, 12.0f, 16.0f, 0.0f))[Flaps];

@@ -97,11 +97,10 @@ protected:
 TEST_F(VertigyroHelicopterConsoleCommandsTest, EighteenCommandsReachThePossessedPawnAndAWrongTypePrintsTheUsage)
 {
     StartWorld();
-    for (const char* Name :
-         {"VyrCheckup", "VyrCycleHeli", "VyrDispatch", "VyrDispatchChase", "VyrDispatchClear", "VyrDispatchTile",
-          "VyrDumpAmbientVehicles", "VyrDumpDispatchState", "VyrDumpHeliState", "VyrForceCarFire", "VyrForceFire",
-          "VyrGotoBuilding", "VyrGrantTool", "VyrRadio", "VyrSelectTool", "VyrStartMission", "VyrSwitchHeli",
-          "VyrToggleFlapCalibration"})
+    for (const char* Name : {"VyrCheckup", "VyrCycleHeli", "VyrDispatch", "VyrDispatchChase", "VyrDispatchClear",
+                             "VyrDispatchTile", "VyrDumpAmbientVehicles", "VyrDumpDispatchState", "VyrDumpHeliState",
+                             "VyrForceCarFire", "VyrForceFire", "VyrGotoBuilding", "VyrGrantTool", "VyrRadio",
+                             "VyrSelectTool", "VyrStartMission", "VyrSwitchHeli", "VyrToggleFlapCalibration"})
     {
         EXPECT_TRUE(FExecFunctionRegistry::IsRegistered(AVertigyroHelicopterPawn::StaticClass(), Name)) << Name;
     }
@@ -135,8 +134,8 @@ TEST_F(VertigyroHelicopterConsoleCommandsTest, TypesAndToolsFollowTheirOperation
         EVertigyroHelicopterTool Selected;
     };
     using enum EVertigyroHelicopterTool;
-    const FSelectCase Selections[] = {{"3", RescueHarness}, {"7", RescueHarness}, {"-1", RescueHarness},
-                                      {"6", VuvedeMachineGun}, {"0", WaterBucket}};
+    const FSelectCase Selections[] = {
+        {"3", RescueHarness}, {"7", RescueHarness}, {"-1", RescueHarness}, {"6", VuvedeMachineGun}, {"0", WaterBucket}};
     for (const FSelectCase& Case : Selections)
     {
         Run({"VyrSelectTool", Case.Tool});
@@ -152,10 +151,8 @@ TEST_F(VertigyroHelicopterConsoleCommandsTest, TypesAndToolsFollowTheirOperation
         int32 DebugRounds;
     };
     const FGrantCase Grants[] = {
-        {0, {"VyrGrantTool", "4", "1"}, 0x8, 10},
-        {3, {"VyrGrantTool", "4", "1"}, 0x8, 0},
-        {0, {"VyrGrantTool", "1", "1"}, 0x10, 0},
-        {0, {"VyrGrantTool", "7", "1"}, 0, 0},
+        {0, {"VyrGrantTool", "4", "1"}, 0x8, 10}, {3, {"VyrGrantTool", "4", "1"}, 0x8, 0},
+        {0, {"VyrGrantTool", "1", "1"}, 0x10, 0}, {0, {"VyrGrantTool", "7", "1"}, 0, 0},
         {0, {"VyrGrantTool", "5", "1"}, 0, 0},
     };
     for (const FGrantCase& Case : Grants)
@@ -196,22 +193,14 @@ TEST_F(VertigyroHelicopterConsoleCommandsTest, TheRadioStepsTunesAndNamesItsStat
         const char* Notice;
     };
     const FRadioCase Cases[] = {
-        {{"0"}, "Radio on, station 1/5 (alpha)."},
-        {{"NEXT"}, "Radio on, station 2/5 (Bravo)."},
-        {{}, "Radio on, station 3/5 (Charlie)."},
-        {{"  prev "}, "Radio on, station 2/5 (Bravo)."},
-        {{"off"}, "Radio off, station 2/5 (Bravo)."},
-        {{"On"}, "Radio on, station 2/5 (Bravo)."},
-        {{"3"}, "Radio on, station 4/5 (delta)."},
-        {{"2.7"}, "Radio on, station 3/5 (Charlie)."},
-        {{"-4"}, "Radio on, station 1/5 (alpha)."},
-        {{"prev"}, "Radio on, station 5/5 (Echo)."},
-        {{"+1."}, "Radio on, station 2/5 (Bravo)."},
-        {{"99999999999"}, "Radio on, station 5/5 (Echo)."},
-        {{"CHARLIE"}, "Radio on, station 3/5 (Charlie)."},
-        {{"Zulu"}, "Unknown station 'Zulu'."},
-        {{"1.2.3"}, "Unknown station '1.2.3'."},
-        {{"%s%d"}, "Unknown station '%s%d'."},
+        {{"0"}, "Radio on, station 1/5 (alpha)."},         {{"NEXT"}, "Radio on, station 2/5 (Bravo)."},
+        {{}, "Radio on, station 3/5 (Charlie)."},          {{"  prev "}, "Radio on, station 2/5 (Bravo)."},
+        {{"off"}, "Radio off, station 2/5 (Bravo)."},      {{"On"}, "Radio on, station 2/5 (Bravo)."},
+        {{"3"}, "Radio on, station 4/5 (delta)."},         {{"2.7"}, "Radio on, station 3/5 (Charlie)."},
+        {{"-4"}, "Radio on, station 1/5 (alpha)."},        {{"prev"}, "Radio on, station 5/5 (Echo)."},
+        {{"+1."}, "Radio on, station 2/5 (Bravo)."},       {{"99999999999"}, "Radio on, station 5/5 (Echo)."},
+        {{"CHARLIE"}, "Radio on, station 3/5 (Charlie)."}, {{"Zulu"}, "Unknown station 'Zulu'."},
+        {{"1.2.3"}, "Unknown station '1.2.3'."},           {{"%s%d"}, "Unknown station '%s%d'."},
     };
     for (const FRadioCase& Case : Cases)
     {

@@ -398,8 +398,8 @@ TEST_F(VertigyroHelicopterHudTest, WithTheFlapArtTheToolFlapsStandTopRightAndFol
     std::vector<std::shared_ptr<SWidget>> Collected;
     Pawn->CollectHudWidgets(Collected);
     const std::vector<std::shared_ptr<SWidget>>& Flaps = Pawn->ToolFlaps->GetFlaps();
-    EXPECT_EQ(Collected, (std::vector<std::shared_ptr<SWidget>>{Pawn->Dashboard, Pawn->MapPanel, Flaps[0], Flaps[2],
-                                                                Flaps[4]}));
+    EXPECT_EQ(Collected,
+              (std::vector<std::shared_ptr<SWidget>>{Pawn->Dashboard, Pawn->MapPanel, Flaps[0], Flaps[2], Flaps[4]}));
 
     const std::shared_ptr<SWidget> OldRoot = Pawn->ToolFlapsRoot;
     Settings->SetHudScale(Settings->HudScale + 0.25f);

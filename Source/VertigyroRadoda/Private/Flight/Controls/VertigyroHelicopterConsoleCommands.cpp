@@ -55,8 +55,8 @@ const TAutoExecFunction<Self> ForceCarFire("VyrForceCarFire", &Self::VyrForceCar
 const TAutoExecFunction<Self> ForceFire("VyrForceFire", &Self::VyrForceFire, "Starts a building fire.");
 const TAutoExecFunction<Self, int32> GotoBuilding("VyrGotoBuilding", &Self::VyrGotoBuilding,
                                                   "Moves the craft onto the nearest building of that building code.");
-const TAutoExecFunction<Self, int32, int32>
-    GrantTool("VyrGrantTool", &Self::VyrGrantTool, "Grants (1) or revokes (0) a tool (0..6) for testing.");
+const TAutoExecFunction<Self, int32, int32> GrantTool("VyrGrantTool", &Self::VyrGrantTool,
+                                                      "Grants (1) or revokes (0) a tool (0..6) for testing.");
 const TAutoExecFunction<Self, std::optional<std::string>>
     Radio("VyrRadio", &Self::VyrRadio, "Radio: next (the default), prev, off, on, a station number or a call sign.");
 const TAutoExecFunction<Self, int32> SelectTool("VyrSelectTool", &Self::VyrSelectTool, "Selects tool 0..6.");
@@ -178,7 +178,8 @@ void AVertigyroHelicopterPawn::VyrDumpDispatchState()
     {
         Missions->CollectFlameTileCounts(Counts);
     }
-    UE_LOG(LogVertigyroHelicopterCommands, Log, "Dispatch state: traffic %s, spotlight tile (%d,%d), %d burning tile(s).",
+    UE_LOG(LogVertigyroHelicopterCommands, Log,
+           "Dispatch state: traffic %s, spotlight tile (%d,%d), %d burning tile(s).",
            Traffic ? Traffic->GetName().c_str() : "none", Traffic ? Traffic->SpotlightTile.X : -1,
            Traffic ? Traffic->SpotlightTile.Y : -1, static_cast<int32>(Counts.size()));
     for (const FVertigyroFlameTileCount& Count : Counts)
@@ -281,7 +282,8 @@ void AVertigyroHelicopterPawn::VyrRadio(std::optional<std::string> Command)
     else
     {
         const std::vector<FVertigyroRadioStation>& Stations = Radio->GetStations();
-        const auto Found = std::find_if(Stations.begin(), Stations.end(), [&Argument](const FVertigyroRadioStation& S)
+        const auto Found = std::find_if(Stations.begin(), Stations.end(),
+                                        [&Argument](const FVertigyroRadioStation& S)
                                         { return EqualsIgnoreCase(S.CallSign, Argument); });
         if (Found == Stations.end())
         {
@@ -291,8 +293,7 @@ void AVertigyroHelicopterPawn::VyrRadio(std::optional<std::string> Command)
         Radio->SetStation(static_cast<int32>(Found - Stations.begin()));
     }
     ToolNotice = Printf("Radio %s, station %d/%d (%s).", Radio->IsEnabled() ? "on" : "off",
-                        Radio->GetStationIndex() + 1, Radio->GetNumStations(),
-                        Radio->GetCurrentStationName().c_str());
+                        Radio->GetStationIndex() + 1, Radio->GetNumStations(), Radio->GetCurrentStationName().c_str());
 }
 
 void AVertigyroHelicopterPawn::VyrSelectTool(int32 ToolIndex)

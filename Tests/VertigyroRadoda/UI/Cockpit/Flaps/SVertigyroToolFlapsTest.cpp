@@ -241,8 +241,8 @@ TEST_F(SVertigyroToolFlapsTest, ElementsRegisterInBuildOrderAtTheirDefaultPlaces
 {
     const auto Flaps = Build();
     std::vector<std::string> Expected = {"Dispatch_PrevService", "Dispatch_ServiceBox", "Dispatch_NextService",
-                                         "Dispatch_DispatchBtn", "Dispatch_ClearBtn",    "Vuvede_MissileBtn",
-                                         "Vuvede_GunBtn",        "Button_Raise bucket",  "Button_Lower bucket",
+                                         "Dispatch_DispatchBtn", "Dispatch_ClearBtn",   "Vuvede_MissileBtn",
+                                         "Vuvede_GunBtn",        "Button_Raise bucket", "Button_Lower bucket",
                                          "Button_Dump bucket",   "Button_Water cannon"};
     for (int32 Cell = 0; Cell < 11; ++Cell)
     {
@@ -337,7 +337,8 @@ TEST_F(SVertigyroToolFlapsTest, EachFlapShowsWhileItsEquipmentIsCarriedAndTheOth
         for (std::size_t Index = 0; Index < Case.Shown.size(); ++Index)
         {
             const std::shared_ptr<SWidget>& Flap = Stack[BucketFlap + Index];
-            EXPECT_EQ(Flap->GetVisibility(), Case.Shown[Index] ? EVisibility::SelfHitTestInvisible : EVisibility::Collapsed)
+            EXPECT_EQ(Flap->GetVisibility(),
+                      Case.Shown[Index] ? EVisibility::SelfHitTestInvisible : EVisibility::Collapsed)
                 << Index;
             if (Case.Shown[Index])
             {
@@ -806,8 +807,8 @@ TEST_F(SVertigyroToolFlapsTest, TheDispatchArrowsCycleTheServicesAndThePawnsUnit
     EXPECT_EQ(Pawn->SelectedDispatchUnit, 2);
     ClickElement("Dispatch_DispatchBtn");
     ClickElement("Dispatch_ClearBtn");
-    EXPECT_EQ(Pawn->Calls, (std::vector<std::string>{"RequestDispatch 1 chase", "RequestDispatch 2",
-                                                     "ClearAllDispatchVehicles"}));
+    EXPECT_EQ(Pawn->Calls,
+              (std::vector<std::string>{"RequestDispatch 1 chase", "RequestDispatch 2", "ClearAllDispatchVehicles"}));
 
     // The flap keeps its own choice when the pawn's unit changes elsewhere, and starts from the
     // pawn's unit (never the chase entry).

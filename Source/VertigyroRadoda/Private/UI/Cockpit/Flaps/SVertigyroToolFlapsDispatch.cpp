@@ -57,7 +57,8 @@ constexpr float ButtonLabelFontSize = 11.0f;
 std::shared_ptr<SWidget> SVertigyroToolFlaps::BuildDispatchFlap()
 {
     const std::shared_ptr<SConstraintCanvas> Canvas = SNew(SConstraintCanvas);
-    constexpr FVertigyroArtRect Whole{0, 0, static_cast<int32>(DispatchFlapArtWidth), static_cast<int32>(FlapArtHeight)};
+    constexpr FVertigyroArtRect Whole{0, 0, static_cast<int32>(DispatchFlapArtWidth),
+                                      static_cast<int32>(FlapArtHeight)};
     if (const FSlateBrush* const Background = GetArtBrush(DispatchFlapBitmap, Whole, VertigyroArtRotation::None))
     {
         AddFixedSlot(*Canvas, 0.0f, 0.0f, DispatchFlapArtWidth, FlapArtHeight, SNew(SImage).Image(Background));
@@ -112,15 +113,13 @@ std::shared_ptr<SWidget> SVertigyroToolFlaps::BuildDispatchFlap()
                              .Font(FCoreStyle::GetDefaultFontStyle("Bold", NameFontSize)))
         .ZOrder(FlapTextZOrder);
     AddCalibratableElement(*Canvas, "Dispatch_NextService", 104.0f, 12.0f, 15.0f, 17.0f,
-                           MakeArtButton(ArrowBitmap, ArrowNormal, ArrowPressed,
-                                         VertigyroArtRotation::CounterClockwise, Cycle(1),
-                                         LOCTEXT("NextService", "Next service")));
+                           MakeArtButton(ArrowBitmap, ArrowNormal, ArrowPressed, VertigyroArtRotation::CounterClockwise,
+                                         Cycle(1), LOCTEXT("NextService", "Next service")));
 
-    AddCalibratableElement(
-        *Canvas, "Dispatch_DispatchBtn", 126.0f, 4.0f, 17.0f, 24.0f,
-        MakeArtButton(ButtonBitmap, ButtonNormal, ButtonPressed, VertigyroArtRotation::None,
-                      Clicked(&SVertigyroToolFlaps::DispatchSelectedService),
-                      LOCTEXT("DispatchTip", "Dispatch the selected service to the spotlight")));
+    AddCalibratableElement(*Canvas, "Dispatch_DispatchBtn", 126.0f, 4.0f, 17.0f, 24.0f,
+                           MakeArtButton(ButtonBitmap, ButtonNormal, ButtonPressed, VertigyroArtRotation::None,
+                                         Clicked(&SVertigyroToolFlaps::DispatchSelectedService),
+                                         LOCTEXT("DispatchTip", "Dispatch the selected service to the spotlight")));
     AddCenteredLabelSlot(*Canvas, 134.5f, 35.0f, 120.0f, 20.0f,
                          MakeFlapLabel(LOCTEXT("Dispatch", "DISPATCH"), ButtonLabelFontSize))
         .ZOrder(FlapTextZOrder);

@@ -43,8 +43,7 @@ std::shared_ptr<SWidget> SVertigyroToolFlaps::BuildMegaphoneMenu()
                                              [Weak, Index]
                                              {
                                                  const std::shared_ptr<SVertigyroToolFlaps> Flaps = Weak.lock();
-                                                 return Flaps ? Flaps->SendMegaphoneFromMenu(Index)
-                                                              : FReply::Handled();
+                                                 return Flaps ? Flaps->SendMegaphoneFromMenu(Index) : FReply::Handled();
                                              }))[SNew(STextBlock)
                                                      .Text(FText::FromString(Label))
                                                      .Font(FCoreStyle::GetDefaultFontStyle("Regular", RowFontSize))]];

@@ -61,8 +61,8 @@ void SVertigyroToolFlaps::AddFixedSlot(SConstraintCanvas& Canvas, float X, float
 FConstraintCanvasSlot& SVertigyroToolFlaps::AddCenteredLabelSlot(SConstraintCanvas& Canvas, float X, float Y, float W,
                                                                  float H, const std::shared_ptr<SWidget>& Widget) const
 {
-    return AddCanvasSlot(Canvas, FMargin(X * LayoutScale, Y * LayoutScale, W * TextScale, H * TextScale), FVector2D(0.5, 0.5),
-                  Widget);
+    return AddCanvasSlot(Canvas, FMargin(X * LayoutScale, Y * LayoutScale, W * TextScale, H * TextScale),
+                         FVector2D(0.5, 0.5), Widget);
 }
 
 void SVertigyroToolFlaps::AddCalibratableElement(SConstraintCanvas& Canvas, const std::string& Name, float X, float Y,
