@@ -1,12 +1,15 @@
 // The cockpit HUD of a pilot in the cockpit view, laid out, painted and batched each frame at
 // 1920 x 1080: the dashboard on the fixture's cockpit art with every gauge, lamp, the money and the
-// points changing each frame, the four tool flaps with the water gauge, the canister lamps and the
-// glowing tool changing too, the debug panel, the take-off prompt (its text asked every paint),
-// the crosshair, the megaphone strip kept scrolling and the map panel over the fixture city, whose
-// map redraws every 0.1 s as in play, the seat well with four passengers in six seats, one selected,
-// and the controller help rows of a gamepad pilot above the map. BM_CockpitDashboardFrame draws the dashboard alone,
-// BM_CockpitMapPanelFrame the map panel alone and BM_CockpitToolFlapsFrame the flaps alone. The time per iteration is
-// one frame; the counters give the draw calls the batcher made.
+// points changing each frame, the six flaps of the armed type (dispatch, weapons and the four tool
+// flaps) with the water gauge, the canister lamps and the glowing tool changing too, the debug
+// panel, the take-off prompt (its text asked every paint), the crosshair, the megaphone strip kept
+// scrolling and the map panel over the fixture city, whose map redraws every 0.1 s as in play, the
+// seat well with four passengers in six seats, one selected, and the controller help rows of a
+// gamepad pilot above the map. BM_CockpitDashboardFrame draws the dashboard alone,
+// BM_CockpitMapPanelFrame the map panel alone, BM_CockpitToolFlapsFrame the flaps alone (the
+// dispatch and weapon flaps on the fallback strip, as the fixture has no bitmaps of theirs) and
+// BM_CockpitToolFlapsWithTheirBitmapsFrame the flaps with those two bitmaps. The time per iteration
+// is one frame; the counters give the draw calls the batcher made.
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Engine/World/TestEngineOnMap.h"
@@ -25,6 +28,7 @@
 #include "Slate/Widgets/Notifications/SProgressBar.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
@@ -35,13 +39,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
 constexpr int32 FramesBetweenMessageChanges = 90;
 constexpr int32 FramesBetweenToolChanges = 120;
 constexpr double FrameSeconds = 1.0 / 60.0;
+// The armed type, whose weapon flap shows; its seven tools take turns.
+constexpr int32 ArmedType = 2;
+constexpr int32 ToolCount = static_cast<int32>(EVertigyroHelicopterTool::Count);
 
 // Every value the dashboard shows moves a little each frame.
 void ChangeDashboardValues(AVertigyroHelicopterPawn& Pawn, AVertigyroMissionSystemActor& Missions, int64 Frame)
@@ -62,6 +71,8 @@ enum class EHudPieces
     DashboardAlone,
     MapPanelAlone,
     ToolFlapsAlone,
+    // With the dispatch and weapon flaps' own bitmaps instead of the fallback strip.
+    ToolFlapsWithTheirBitmaps,
 };
 
 // The bucket fills and the launcher empties; every two seconds another tool becomes the active one.
@@ -70,7 +81,7 @@ void ChangeToolFlapValues(AVertigyroHelicopterPawn& Pawn, int64 Frame)
     const int32 Step = static_cast<int32>(Frame % 600);
     Pawn.BucketWaterPounds = Step * Pawn.HelicopterTuning.MaxLoadPounds / 600;
     Pawn.EquipmentState.CareerTearGasRounds = 10 - Step / 60;
-    Pawn.SelectedTool = static_cast<EVertigyroHelicopterTool>(Frame / FramesBetweenToolChanges % 5);
+    Pawn.SelectedTool = static_cast<EVertigyroHelicopterTool>(Frame / FramesBetweenToolChanges % ToolCount);
 }
 
 void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
@@ -80,6 +91,12 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     FHangarArtFolders Folders;
     WriteCockpitBitmaps(Folders);
     WriteToolFlapBitmaps(Folders);
+    if (Pieces == EHudPieces::ToolFlapsWithTheirBitmaps)
+    {
+        Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-dispatch.BMP"), 232, 58, std::vector<uint8>(232 * 58, 70));
+        Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-apache-missles-gun.BMP"), 138, 58,
+                            std::vector<uint8>(138 * 58, 80));
+    }
     WriteSeatBitmaps(Folders);
     for (const char* Glyph : {"xbox_rb", "xbox_lb", "xbox_x", "xbox_y", "xbox_l3", "xbox_vertical"})
     {
@@ -114,6 +131,7 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     Pawn->HelicopterTuning.FuelGallons = 100.0f;
     Pawn->HelicopterTuning.MaxDamage = 600;
     Pawn->EquipmentState.CareerEquipmentMask = 0x1F;
+    Pawn->ActiveHelicopterTypeIndex = ArmedType;
     Pawn->bShowHelicopterDebugPanel = bWholeHud;
     Pawn->FlightState.Params.Seats = 6;
     Pawn->MissionPassengerSlots.resize(4);
@@ -132,6 +150,13 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     if (!Pawn->Dashboard || !Pawn->MapPanel || !Pawn->ToolFlaps)
     {
         State.SkipWithError("the dashboard, the map panel or the tool flaps were not built");
+        return;
+    }
+    std::vector<std::shared_ptr<SWidget>> ShownFlaps;
+    Pawn->ToolFlaps->GatherVisibleChildren(ShownFlaps);
+    if (ShownFlaps.size() != Pawn->ToolFlaps->GetFlaps().size())
+    {
+        State.SkipWithError("not every flap is shown");
         return;
     }
     double Now = 0.0;
@@ -156,7 +181,7 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
         {
             Pawn->RemoveMapPanel();
         }
-        if (Pieces != EHudPieces::ToolFlapsAlone)
+        if (Pieces != EHudPieces::ToolFlapsAlone && Pieces != EHudPieces::ToolFlapsWithTheirBitmaps)
         {
             Pawn->RemoveStatusWidgets();
         }
@@ -221,3 +246,9 @@ void BM_CockpitToolFlapsFrame(benchmark::State& State)
     RunCockpitFrames(State, EHudPieces::ToolFlapsAlone);
 }
 BENCHMARK(BM_CockpitToolFlapsFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+void BM_CockpitToolFlapsWithTheirBitmapsFrame(benchmark::State& State)
+{
+    RunCockpitFrames(State, EHudPieces::ToolFlapsWithTheirBitmaps);
+}
+BENCHMARK(BM_CockpitToolFlapsWithTheirBitmapsFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);

@@ -226,8 +226,17 @@ void FSlateApplication::PushMenu(const std::shared_ptr<SWidget>& Parent, const s
     }
     // Bubbling from inside the menu reaches the widget that opened it.
     Content->AssignParentWidget(Parent);
-    Content->SlatePrepass(GetScaleOfFirstWindow());
-    Menus.push_back(FMenu{Parent, Content, Position});
+    const float Scale = GetScaleOfFirstWindow();
+    Content->SlatePrepass(Scale);
+    FVector2D Placed = Position;
+    if (!Windows.empty())
+    {
+        // A menu larger than the window keeps its top-left corner in view.
+        const FVector2D Room = Windows.front()->GetSizeInScreen() - Content->GetDesiredSize() * Scale;
+        Placed.X = std::max(0.0, std::min(Placed.X, Room.X));
+        Placed.Y = std::max(0.0, std::min(Placed.Y, Room.Y));
+    }
+    Menus.push_back(FMenu{Parent, Content, Placed});
 }
 
 void FSlateApplication::DismissMenuByWidget(const std::shared_ptr<SWidget>& Content)

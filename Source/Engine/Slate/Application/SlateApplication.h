@@ -149,7 +149,9 @@ public:
     void CancelDragDrop();
 
     // Section: pop-up menus
-    // Opens Content at Position (window pixels) above everything; Parent is the widget it belongs to.
+    // Opens Content at Position (window pixels) above everything, moved left and up as far as it
+    // takes to stay inside the first window, as pop-ups are kept on screen; Parent is the widget it
+    // belongs to.
     void PushMenu(const std::shared_ptr<SWidget>& Parent, const std::shared_ptr<SWidget>& Content,
                   const FVector2D& Position);
     // Closes the menu showing Content and every menu opened after it.

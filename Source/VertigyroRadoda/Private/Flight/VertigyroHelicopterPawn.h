@@ -35,6 +35,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -703,6 +704,31 @@ class AVertigyroHelicopterPawn : public APawn,
     void ClearInputState();
     // Refuels, repairs and stows everything in place, engine off, level, input released. (Helipads/)
     void ResetAircraft();
+
+    // Section: console commands for testing (Controls/VertigyroHelicopterConsoleCommands.cpp). An
+    // argument out of range (service, tool, tile, code) does nothing.
+    void VyrCheckup();
+    // 0 steps as 1 does.
+    void VyrCycleHeli(int32 Delta);
+    void VyrDispatch(int32 Service);
+    void VyrDispatchChase(int32 Service);
+    void VyrDispatchClear(int32 Service);
+    // Straight to the traffic's stations, without chase and without a notice.
+    void VyrDispatchTile(int32 Service, int32 TileX, int32 TileY);
+    void VyrDumpAmbientVehicles();
+    void VyrDumpDispatchState();
+    void VyrDumpHeliState();
+    void VyrForceCarFire();
+    void VyrForceFire();
+    // Onto the roof of the nearest building carrying that building code.
+    void VyrGotoBuilding(int32 XbldId);
+    void VyrGrantTool(int32 ToolIndex, int32 bGranted);
+    // "next" (also none), "prev", "off", "on", a station number or a call sign; the outcome waits in
+    // ToolNotice for the next status refresh.
+    void VyrRadio(std::optional<std::string> Command);
+    void VyrSelectTool(int32 ToolIndex);
+    void VyrStartMission(int32 TypeMask);
+    void VyrSwitchHeli(int32 TypeIndex);
 
     // Section: radial menus (Controls/VertigyroHelicopterRadialMenus.cpp)
     EVertigyroRadialMenuState RadialMenuState = EVertigyroRadialMenuState::None;

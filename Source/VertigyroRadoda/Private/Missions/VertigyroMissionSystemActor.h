@@ -159,6 +159,10 @@ public:
     virtual bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle);
     bool StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian) override;
     virtual void TickPendingIgnitions(float Seconds);
+    // Console commands: the director's random fires, which grow a full event table; the new event's
+    // id or -1. Virtual so the commands can be watched.
+    virtual int32 ForceBuildingFire();
+    virtual int32 ForceCarFire();
     // Lowers the fires on the point's tile by a 16.16 strength; how many it reached.
     int32 DouseCarsAt(const FVector& ImpactPoint, int32 Strength);
     // The burnable surface (terrain or city geometry) under the location.

@@ -307,3 +307,13 @@ bool AVertigyroMissionSystemActor::StartMedevacForAgent(AVertigyroGroundAgent* P
     (void)Pedestrian;
     return false;
 }
+
+int32 AVertigyroMissionSystemActor::ForceBuildingFire()
+{
+    return Director.StartRandomBuildingFire();
+}
+
+int32 AVertigyroMissionSystemActor::ForceCarFire()
+{
+    return Director.StartRandomCarFire();
+}

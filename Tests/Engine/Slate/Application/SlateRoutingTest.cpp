@@ -326,6 +326,13 @@ TEST_F(SlateRoutingTest, MenusStackAndAClickOutsideDismissesThemAll)
     App().PushMenu(Behind, Menu, FVector2D(100, 100));
     App().DismissAllMenus();
     EXPECT_FALSE(App().AnyMenusVisible());
+
+    // A menu opened at the window's edge moves back inside it, whole.
+    App().PushMenu(Behind, Menu, FVector2D(380, 290));
+    Log.clear();
+    Click(352, 262);
+    Click(345, 255);
+    EXPECT_EQ(Only(":MouseDown"), (std::vector<std::string>{"Menu:MouseDown"}));
 }
 
 TEST_F(SlateRoutingTest, FocusChangesTellBothWidgetsAndFollowClicks)

@@ -397,11 +397,12 @@ TEST_F(VertigyroHelicopterHudTest, WithTheFlapArtTheToolFlapsStandTopRightAndFol
     EXPECT_NEAR(Pawn->ToolFlaps->GetLayoutScale(), 1.768292f * Settings->HudScale, 1e-5f);
     EXPECT_NEAR(Pawn->ToolFlaps->GetTextScale(), Settings->HudScale, 1e-6f);
 
-    // The markers keep clear of the bucket and harness flaps, after the dashboard and the map.
+    // The markers keep clear of the dispatch, bucket and harness flaps, after the dashboard and the map.
     std::vector<std::shared_ptr<SWidget>> Collected;
     Pawn->CollectHudWidgets(Collected);
     const std::vector<std::shared_ptr<SWidget>>& Flaps = Pawn->ToolFlaps->GetFlaps();
-    EXPECT_EQ(Collected, (std::vector<std::shared_ptr<SWidget>>{Pawn->Dashboard, Pawn->MapPanel, Flaps[0], Flaps[2]}));
+    EXPECT_EQ(Collected,
+              (std::vector<std::shared_ptr<SWidget>>{Pawn->Dashboard, Pawn->MapPanel, Flaps[0], Flaps[2], Flaps[4]}));
 
     const std::shared_ptr<SWidget> OldRoot = Pawn->ToolFlapsRoot;
     Settings->SetHudScale(Settings->HudScale + 0.25f);

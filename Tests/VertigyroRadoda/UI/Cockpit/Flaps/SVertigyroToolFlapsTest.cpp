@@ -30,16 +30,20 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
 {
 constexpr int32 VuvedeType = 2;
 constexpr int32 EveryTool = 0x1F;
-constexpr std::size_t BucketFlap = 0;
-constexpr std::size_t MegaphoneFlap = 1;
-constexpr std::size_t HarnessFlap = 2;
-constexpr std::size_t TearGasFlap = 3;
+constexpr std::size_t DispatchFlap = 0;
+constexpr std::size_t VuvedeFlap = 1;
+constexpr std::size_t BucketFlap = 2;
+constexpr std::size_t MegaphoneFlap = 3;
+constexpr std::size_t HarnessFlap = 4;
+constexpr std::size_t TearGasFlap = 5;
+constexpr std::size_t FlapCount = 6;
 
 // A pawn that records the tool operations the flaps call instead of using the tools.
 class AFlapWatchedPawn : public AVertigyroHelicopterPawn
@@ -53,13 +57,24 @@ public:
     void StopBucketDump() override { Calls.push_back("StopBucketDump"); }
     void StartWaterCannon() override { Calls.push_back("StartWaterCannon"); }
     void StopWaterCannon() override { Calls.push_back("StopWaterCannon"); }
+    void RequestDispatch(int32 UnitKind, bool bChase, bool bClearInstead) override
+    {
+        Calls.push_back("RequestDispatch " + std::to_string(UnitKind) + (bChase ? " chase" : "") +
+                        (bClearInstead ? " clear" : ""));
+    }
+    void ClearAllDispatchVehicles() override { Calls.push_back("ClearAllDispatchVehicles"); }
+    bool SendMegaphoneMessage(int32 Message) override
+    {
+        Calls.push_back("SendMegaphoneMessage " + std::to_string(Message));
+        return true;
+    }
 
     std::vector<std::string> Calls;
 };
 IMPLEMENT_CLASS(AFlapWatchedPawn);
 
-// The flaps of a watched pawn carrying every tool, on the fixture's flap art, in a 640 x 640
-// window of a running Slate application.
+// The flaps of a watched pawn carrying every tool, on the fixture's flap art, in a 1000 x 1000
+// window of a running Slate application: the six flaps of a calibration stand in it at L = 2.
 class SVertigyroToolFlapsTest : public SlateApplicationFixture
 {
 protected:
@@ -67,7 +82,7 @@ protected:
     {
         SlateApplicationFixture::SetUp();
         App().RemoveWindow(Window);
-        Window = SNew(SWindow).ClientSize(FVector2D(640, 640)).FixedDPIScale(1.0f)[Canvas];
+        Window = SNew(SWindow).ClientSize(FVector2D(1000, 1000)).FixedDPIScale(1.0f)[Canvas];
         App().AddWindow(Window);
         WriteToolFlapBitmaps(Folders);
         Pawn = World->SpawnActor<AFlapWatchedPawn>();
@@ -96,7 +111,7 @@ protected:
     std::shared_ptr<SVertigyroToolFlaps> Show(float Scale = 2.0f)
     {
         const std::shared_ptr<SVertigyroToolFlaps> Flaps = Build(Scale);
-        Place(Flaps, 0, 0, 600, 600);
+        Place(Flaps, 0, 0, 900, 900);
         Frame();
         return Flaps;
     }
@@ -204,7 +219,7 @@ TEST_F(SVertigyroToolFlapsTest, ScalesFollowTheHudScaleWithTheirFloors)
 
     // At LayoutScale 3 and TextScale 1.5 the flap art grows by 3, labels by 1.5 only.
     const auto Flaps = Build(3.0f, 1.5f);
-    const FSlateWindowElementList List = PaintAt(Flaps, FVector2D(600.0, 900.0));
+    const FSlateWindowElementList List = PaintAt(Flaps, FVector2D(800.0, 1200.0));
     const FSlateRect Flap = PaintedRect(Flaps->GetFlaps()[BucketFlap]);
     EXPECT_FLOAT_EQ(Flap.Right - Flap.Left, 414.0f);
     EXPECT_FLOAT_EQ(Flap.Bottom - Flap.Top, 174.0f);
@@ -225,8 +240,10 @@ TEST_F(SVertigyroToolFlapsTest, ScalesFollowTheHudScaleWithTheirFloors)
 TEST_F(SVertigyroToolFlapsTest, ElementsRegisterInBuildOrderAtTheirDefaultPlaces)
 {
     const auto Flaps = Build();
-    std::vector<std::string> Expected = {"Button_Raise bucket", "Button_Lower bucket", "Button_Dump bucket",
-                                         "Button_Water cannon"};
+    std::vector<std::string> Expected = {"Dispatch_PrevService", "Dispatch_ServiceBox", "Dispatch_NextService",
+                                         "Dispatch_DispatchBtn", "Dispatch_ClearBtn",   "Vuvede_MissileBtn",
+                                         "Vuvede_GunBtn",        "Button_Raise bucket", "Button_Lower bucket",
+                                         "Button_Dump bucket",   "Button_Water cannon"};
     for (int32 Cell = 0; Cell < 11; ++Cell)
     {
         Expected.push_back("WaterGauge_" + std::to_string(Cell));
@@ -261,6 +278,9 @@ TEST_F(SVertigyroToolFlapsTest, ElementsRegisterInBuildOrderAtTheirDefaultPlaces
         {"CanisterLamp_7", 42.0 + double(0.19999999f), 25.0 - double(0.2f), 4.0 * double(1.1f), 4.0 * double(1.1f)},
         {"CanisterLamp_4", 66.0 + double(1.031035f), 12.0, 4.0 * double(1.1f), 4.0 * double(1.1f)},
         {"WaterGauge_3", 31.0, 43.0, 5.0, 10.0},
+        {"Dispatch_NextService", 104.0, 12.0, 15.0, 17.0 * double(0.79999995f)},
+        {"Dispatch_ClearBtn", 168.0, 4.0, 17.0, 24.0},
+        {"Vuvede_GunBtn", 74.0, 4.0, 17.0, 24.0},
     };
     for (const FSlotCase& Case : Cases)
     {
@@ -290,7 +310,7 @@ TEST_F(SVertigyroToolFlapsTest, EachFlapShowsWhileItsEquipmentIsCarriedAndTheOth
 {
     const auto Flaps = Show();
     const std::vector<std::shared_ptr<SWidget>>& Stack = Flaps->GetFlaps();
-    ASSERT_EQ(Stack.size(), 4u);
+    ASSERT_EQ(Stack.size(), FlapCount);
     struct FEquipmentCase
     {
         const char* Name;
@@ -311,41 +331,49 @@ TEST_F(SVertigyroToolFlapsTest, EachFlapShowsWhileItsEquipmentIsCarriedAndTheOth
         Pawn->EquipmentState.DebugGrantedEquipmentMask = Case.Granted;
         std::vector<std::shared_ptr<SWidget>> Visible;
         Flaps->GatherVisibleChildren(Visible);
-        std::vector<std::shared_ptr<SWidget>> Expected;
-        for (std::size_t Index = 0; Index < Stack.size(); ++Index)
+        // The dispatch flap always shows; the weapon flap waits for an armed type.
+        std::vector<std::shared_ptr<SWidget>> Expected = {Stack[DispatchFlap]};
+        EXPECT_EQ(Stack[VuvedeFlap]->GetVisibility(), EVisibility::Collapsed);
+        for (std::size_t Index = 0; Index < Case.Shown.size(); ++Index)
         {
-            EXPECT_EQ(Stack[Index]->GetVisibility(),
+            const std::shared_ptr<SWidget>& Flap = Stack[BucketFlap + Index];
+            EXPECT_EQ(Flap->GetVisibility(),
                       Case.Shown[Index] ? EVisibility::SelfHitTestInvisible : EVisibility::Collapsed)
                 << Index;
             if (Case.Shown[Index])
             {
-                Expected.push_back(Stack[Index]);
+                Expected.push_back(Flap);
             }
         }
         EXPECT_EQ(Visible, Expected);
     }
 
-    // Bucket and harness: the harness flap moves up under the bucket flap, 12 units apart, both
-    // flush with the right edge.
+    // Bucket and harness: the bucket flap moves up under the dispatch flap and the harness flap
+    // under it, 12 units apart, all flush with the right edge.
     Pawn->EquipmentState = {0x1 | 0x4, 0, 0, 0};
     Frame();
+    const FSlateRect Dispatch = PaintedRect(Stack[DispatchFlap]);
     const FSlateRect Bucket = PaintedRect(Stack[BucketFlap]);
     const FSlateRect Harness = PaintedRect(Stack[HarnessFlap]);
-    EXPECT_FLOAT_EQ(Bucket.Top, 0.0f);
-    EXPECT_FLOAT_EQ(Harness.Top, 116.0f + 12.0f);
+    EXPECT_FLOAT_EQ(Dispatch.Top, 0.0f);
+    EXPECT_FLOAT_EQ(Dispatch.Right - Dispatch.Left, 464.0f);
+    EXPECT_FLOAT_EQ(Bucket.Top, 116.0f + 12.0f);
+    EXPECT_FLOAT_EQ(Harness.Top, 2.0f * (116.0f + 12.0f));
     EXPECT_FLOAT_EQ(Harness.Right, Bucket.Right);
+    EXPECT_FLOAT_EQ(Dispatch.Right, Bucket.Right);
 
     Flaps->ToggleFlapCalibration();
-    for (const std::shared_ptr<SWidget>& Flap : Stack)
+    for (std::size_t Index = VuvedeFlap; Index < Stack.size(); ++Index)
     {
-        EXPECT_EQ(Flap->GetVisibility(), EVisibility::SelfHitTestInvisible) << "calibration shows every flap";
+        EXPECT_EQ(Stack[Index]->GetVisibility(), EVisibility::SelfHitTestInvisible) << "calibration shows every flap";
     }
     Flaps->ToggleFlapCalibration();
     DestroyPawn();
-    for (const std::shared_ptr<SWidget>& Flap : Stack)
+    for (std::size_t Index = VuvedeFlap; Index < Stack.size(); ++Index)
     {
-        EXPECT_EQ(Flap->GetVisibility(), EVisibility::Collapsed) << "no pawn, no flaps";
+        EXPECT_EQ(Stack[Index]->GetVisibility(), EVisibility::Collapsed) << "no pawn, no flaps but the dispatch flap";
     }
+    EXPECT_TRUE(Stack[DispatchFlap]->GetVisibility().IsVisible());
 }
 
 TEST_F(SVertigyroToolFlapsTest, CanisterLampsLightForTheUsedCanisters)
@@ -400,7 +428,7 @@ TEST_F(SVertigyroToolFlapsTest, LampsTakeTheReplacementPictureThenTheButtonBitma
     const auto Without = Build();
     EXPECT_EQ(Without->FindElementRect("CanisterLamp_0"), nullptr);
     EXPECT_NE(Without->FindElementRect("Button_Fire tear gas"), nullptr) << "the button stays usable";
-    EXPECT_EQ(Without->GetFlaps().size(), 4u);
+    EXPECT_EQ(Without->GetFlaps().size(), FlapCount);
 }
 
 TEST_F(SVertigyroToolFlapsTest, WaterGaugeShowsTheBucketLevelInElevenCells)
@@ -481,19 +509,24 @@ TEST_F(SVertigyroToolFlapsTest, GlowIsNineOutlinesFromTheEdgeOutwards)
         const char* Name;
         EVertigyroHelicopterTool Tool;
         int32 Career;
+        int32 TypeIndex;
         std::vector<int32> Outlines;
     };
     using enum EVertigyroHelicopterTool;
     const FGlowCase Cases[] = {
-        {"tear gas", TearGas, EveryTool, {0, 0, 0, 9}},
-        {"the cannon lights the water flap", WaterCannon, EveryTool, {9, 0, 0, 0}},
-        {"the harness", RescueHarness, EveryTool, {0, 0, 9, 0}},
-        {"a tool not carried glows nowhere", TearGas, 0x1, {0, 0, 0, 0}},
+        {"tear gas", TearGas, EveryTool, 0, {0, 0, 0, 0, 0, 9}},
+        {"the cannon lights the water flap", WaterCannon, EveryTool, 0, {0, 0, 9, 0, 0, 0}},
+        {"the harness", RescueHarness, EveryTool, 0, {0, 0, 0, 0, 9, 0}},
+        {"a tool not carried glows nowhere", TearGas, 0x1, 0, {0, 0, 0, 0, 0, 0}},
+        {"the missile lights the weapon flap", VuvedeMissile, EveryTool, VuvedeType, {0, 9, 0, 0, 0, 0}},
+        {"so does the gun, with no tool carried", VuvedeMachineGun, 0, VuvedeType, {0, 9, 0, 0, 0, 0}},
+        {"an unarmed type falls back to the bucket", VuvedeMachineGun, EveryTool, 0, {0, 0, 9, 0, 0, 0}},
     };
     for (const FGlowCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
         Pawn->EquipmentState.CareerEquipmentMask = Case.Career;
+        Pawn->ActiveHelicopterTypeIndex = Case.TypeIndex;
         Pawn->SelectedTool = Case.Tool;
         std::vector<int32> Counted;
         for (const std::shared_ptr<SWidget>& Flap : Flaps->GetFlaps())
@@ -604,14 +637,18 @@ TEST_F(SVertigyroToolFlapsTest, ClickingAButtonShowsItsPressedPictureWhileHeld)
     Flaps->ToggleFlapCalibration();
     EXPECT_EQ(Picture->GetVisibility(), EVisibility::HitTestInvisible) << "calibration shows every pressed picture";
 
-    // Every style the flaps made is kept, and the tool buttons draw nothing themselves.
-    ASSERT_EQ(Flaps->GetButtonStyles().size(), 8u);
+    // Every style the flaps made is kept: the eight tool buttons draw nothing themselves, the six
+    // art buttons of the dispatch and weapon flaps draw their pictures.
+    ASSERT_EQ(Flaps->GetButtonStyles().size(), 14u);
+    int32 Invisible = 0;
     for (const std::shared_ptr<FButtonStyle>& Style : Flaps->GetButtonStyles())
     {
-        EXPECT_EQ(Style->Normal.DrawAs, ESlateBrushDrawType::NoDrawType);
-        EXPECT_EQ(Style->Pressed.DrawAs, ESlateBrushDrawType::NoDrawType);
+        const bool bDrawsNothing = Style->Normal.DrawAs == ESlateBrushDrawType::NoDrawType;
+        Invisible += bDrawsNothing ? 1 : 0;
+        EXPECT_EQ(Style->Pressed.DrawAs == ESlateBrushDrawType::NoDrawType, bDrawsNothing);
         EXPECT_EQ(Style->NormalPadding.Left, 0.0f);
     }
+    EXPECT_EQ(Invisible, 8);
 }
 
 TEST_F(SVertigyroToolFlapsTest, TheMegaphoneButtonOpensAndClosesItsMenuWithoutTakingFocus)
@@ -627,9 +664,7 @@ TEST_F(SVertigyroToolFlapsTest, TheMegaphoneButtonOpensAndClosesItsMenuWithoutTa
     EXPECT_FLOAT_EQ(Strip.Right - Strip.Left, 50.0f);
     EXPECT_FLOAT_EQ(Strip.Bottom - Strip.Top, 2.0f);
 
-    // The menu's rows come with the dispatch flaps; any focusable content shows the focus rule.
-    Anchor->SetMenuContent(SNew(SButton));
-    const std::shared_ptr<SButton> Focused = Place(SNew(SButton), 610, 0, 20, 20);
+    const std::shared_ptr<SButton> Focused = Place(SNew(SButton), 910, 0, 20, 20);
     Frame();
     App().SetKeyboardFocus(Focused, EFocusCause::SetDirectly);
     Flaps->OnToolButtonPressed(EVertigyroFlapButton::Megaphone);
@@ -747,6 +782,162 @@ std::shared_ptr<SWidget> BoxOf(const SVertigyroToolFlaps& Flaps, const char* Ele
 }
 } // namespace
 
+TEST_F(SVertigyroToolFlapsTest, TheDispatchArrowsCycleTheServicesAndThePawnsUnitFollows)
+{
+    const auto Flaps = Show();
+    const auto ClickElement = [&](const char* Element)
+    {
+        Frame();
+        const FSlateRect Hit = PaintedRect(ContentOf(*Flaps, Element));
+        Click((Hit.Left + Hit.Right) / 2.0, (Hit.Top + Hit.Bottom) / 2.0);
+    };
+    EXPECT_EQ(Flaps->GetServiceName().ToString(), "FIRE TRUCK");
+
+    // Left from the fire truck wraps to the chase entry, which the pawn knows as police.
+    ClickElement("Dispatch_PrevService");
+    EXPECT_EQ(Flaps->GetServiceName().ToString(), "POLICE (CHASE)");
+    EXPECT_EQ(Pawn->SelectedDispatchUnit, 1);
+    ClickElement("Dispatch_DispatchBtn");
+    ClickElement("Dispatch_NextService");
+    EXPECT_EQ(Flaps->GetServiceName().ToString(), "FIRE TRUCK");
+    EXPECT_EQ(Pawn->SelectedDispatchUnit, 0);
+    Flaps->CycleDispatchService(-1);
+    Flaps->CycleDispatchService(-1);
+    EXPECT_EQ(Flaps->GetServiceName().ToString(), "AMBULANCE");
+    EXPECT_EQ(Pawn->SelectedDispatchUnit, 2);
+    ClickElement("Dispatch_DispatchBtn");
+    ClickElement("Dispatch_ClearBtn");
+    EXPECT_EQ(Pawn->Calls,
+              (std::vector<std::string>{"RequestDispatch 1 chase", "RequestDispatch 2", "ClearAllDispatchVehicles"}));
+
+    // The flap keeps its own choice when the pawn's unit changes elsewhere, and starts from the
+    // pawn's unit (never the chase entry).
+    Pawn->CycleSelectedDispatchUnit(1);
+    EXPECT_EQ(Flaps->GetServiceName().ToString(), "AMBULANCE");
+    Pawn->SelectedDispatchUnit = 1;
+    EXPECT_EQ(Build()->GetServiceName().ToString(), "POLICE");
+
+    // The tooltips and labels of the flap.
+    const auto Tip = [&](const char* Element) { return ContentOf(*Flaps, Element)->GetToolTipText().ToString(); };
+    EXPECT_EQ(Tip("Dispatch_PrevService"), "Previous service");
+    EXPECT_EQ(Tip("Dispatch_NextService"), "Next service");
+    EXPECT_EQ(Tip("Dispatch_DispatchBtn"), "Dispatch the selected service to the spotlight");
+    EXPECT_EQ(Tip("Dispatch_ClearBtn"), "Immediately clear all dispatched vehicles");
+    for (const char* Label : {"DISPATCH", "CLEAR"})
+    {
+        std::vector<std::shared_ptr<STextBlock>> Found;
+        FindTexts(Flaps, Label, Found);
+        EXPECT_EQ(Found.size(), 1u) << Label;
+    }
+
+    // Without a pawn the name is empty and every click is handled and does nothing.
+    DestroyPawn();
+    EXPECT_EQ(Flaps->GetServiceName().ToString(), "");
+    EXPECT_TRUE(Flaps->CycleDispatchService(1).IsEventHandled());
+    EXPECT_TRUE(Flaps->DispatchSelectedService().IsEventHandled());
+    EXPECT_TRUE(Flaps->ClearDispatchedVehicles().IsEventHandled());
+    EXPECT_EQ(Flaps->GetSelectedService(), 2);
+}
+
+TEST_F(SVertigyroToolFlapsTest, TheServiceNameStaysCentredWhenItsBoxMovesAndTheFlapTakesItsOwnBitmap)
+{
+    const auto Flaps = Show();
+    std::vector<std::shared_ptr<STextBlock>> Names;
+    FindTexts(Flaps, "FIRE TRUCK", Names);
+    ASSERT_EQ(Names.size(), 1u);
+    const FSlateRect Flap = PaintedRect(Flaps->GetFlaps()[DispatchFlap]);
+    const auto NameCentre = [&]
+    {
+        Frame();
+        const FSlateRect Name = PaintedRect(Names[0]);
+        return FVector2D((Name.Left + Name.Right) / 2.0 - Flap.Left, (Name.Top + Name.Bottom) / 2.0 - Flap.Top);
+    };
+    EXPECT_EQ(NameCentre(), FVector2D(126.0, 41.0));
+    EXPECT_EQ(Names[0]->GetFont().Size, 13.0f);
+    Flaps->SetElementOffset("Dispatch_ServiceBox", FVector2D(20.0, 5.0));
+    EXPECT_EQ(NameCentre(), FVector2D(126.0, 41.0));
+
+    // A dispatch bitmap of its own replaces the fallback strip's three pieces under the eight
+    // buttons, boxes and labels.
+    const auto BackgroundPieces = [](const SVertigyroToolFlaps& Built)
+    { return Built.GetFlaps()[DispatchFlap]->GetChildAt(0)->GetNumChildren() - 8; };
+    EXPECT_EQ(BackgroundPieces(*Flaps), 3);
+    Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-dispatch.BMP"), 232, 58, std::vector<uint8>(232 * 58, 70));
+    Art = MakeArt();
+    EXPECT_EQ(BackgroundPieces(*Build()), 1);
+}
+
+TEST_F(SVertigyroToolFlapsTest, TheWeaponFlapShowsOnAnArmedTypeOrInCalibrationAndFiresItsWeapons)
+{
+    const auto Flaps = Show();
+    const std::shared_ptr<SWidget>& Weapons = Flaps->GetFlaps()[VuvedeFlap];
+    EXPECT_EQ(Weapons->GetVisibility(), EVisibility::Collapsed) << "no gun on this type";
+    Flaps->ToggleFlapCalibration();
+    EXPECT_EQ(Weapons->GetVisibility(), EVisibility::SelfHitTestInvisible);
+    Flaps->ToggleFlapCalibration();
+    Pawn->ActiveHelicopterTypeIndex = VuvedeType;
+    EXPECT_EQ(Weapons->GetVisibility(), EVisibility::SelfHitTestInvisible);
+    Frame();
+
+    for (const auto& [Element, Tool, Tip] :
+         {std::tuple("Vuvede_MissileBtn", EVertigyroHelicopterTool::VuvedeMissile, "Fire a missile"),
+          std::tuple("Vuvede_GunBtn", EVertigyroHelicopterTool::VuvedeMachineGun, "Hold to fire the machine gun")})
+    {
+        SCOPED_TRACE(Element);
+        const auto Button = std::static_pointer_cast<SButton>(ContentOf(*Flaps, Element));
+        EXPECT_EQ(Button->GetToolTipText().ToString(), Tip);
+        Pawn->SetSelectedTool(EVertigyroHelicopterTool::WaterBucket);
+        Pawn->Calls.clear();
+        const FSlateRect Hit = PaintedRect(Button);
+        Click((Hit.Left + Hit.Right) / 2.0, (Hit.Top + Hit.Bottom) / 2.0);
+        EXPECT_EQ(Pawn->GetSelectedTool(), Tool);
+        EXPECT_EQ(Pawn->Calls, (std::vector<std::string>{"StartPrimaryToolUse", "StopPrimaryToolUse"}));
+    }
+    DestroyPawn();
+    EXPECT_EQ(Weapons->GetVisibility(), EVisibility::Collapsed);
+}
+
+TEST_F(SVertigyroToolFlapsTest, AMegaphoneRowSendsItsMessageAndClosesTheMenu)
+{
+    const auto Flaps = Show();
+    const std::shared_ptr<SMenuAnchor>& Anchor = Flaps->GetMegaphoneMenuAnchor();
+    const auto OpenRows = [&]
+    {
+        Anchor->SetIsOpen(true, false);
+        EXPECT_TRUE(Anchor->IsOpen());
+        Frame();
+        std::vector<std::shared_ptr<SButton>> Rows;
+        const std::shared_ptr<SWidget> Box = Anchor->GetMenuWidget()->GetChildAt(0);
+        for (int32 Row = 0; Row < Box->GetNumChildren(); ++Row)
+        {
+            Rows.push_back(std::static_pointer_cast<SButton>(Box->GetChildAt(Row)));
+        }
+        return Rows;
+    };
+    const std::vector<std::shared_ptr<SButton>> Rows = OpenRows();
+    ASSERT_EQ(Rows.size(), 5u);
+    std::vector<std::string> Labels;
+    for (const std::shared_ptr<SButton>& Row : Rows)
+    {
+        EXPECT_FALSE(Row->SupportsKeyboardFocus());
+        Labels.push_back(std::static_pointer_cast<STextBlock>(Row->GetChildAt(0))->GetText().ToString());
+    }
+    EXPECT_EQ(Labels, (std::vector<std::string>{"Report Traffic   F6", "Stop Criminal   F7", "Evacuate   F8",
+                                                "Disperse   F9", "Greet   F10"}));
+    const FSlateRect Third = PaintedRect(Rows[2]);
+    Click((Third.Left + Third.Right) / 2.0, (Third.Top + Third.Bottom) / 2.0);
+    EXPECT_EQ(Pawn->Calls, std::vector<std::string>{"SendMegaphoneMessage 2"});
+    EXPECT_FALSE(Anchor->IsOpen());
+
+    // The menu is made afresh on each opening, and closes also without a pawn.
+    const std::vector<std::shared_ptr<SButton>> Again = OpenRows();
+    ASSERT_EQ(Again.size(), 5u);
+    EXPECT_NE(Again[0], Rows[0]);
+    DestroyPawn();
+    EXPECT_TRUE(Flaps->SendMegaphoneFromMenu(4).IsEventHandled());
+    EXPECT_FALSE(Anchor->IsOpen());
+}
+
 // The flaps' layout calibration, through the flaps and through the mouse.
 class SVertigyroToolFlapsCalibrationTest : public SVertigyroToolFlapsTest
 {
@@ -841,12 +1032,13 @@ TEST_F(SVertigyroToolFlapsCalibrationTest, SelectionNudgesResetsAndFlapScaleFoll
     const auto Flaps = Build(2.0f);
     const std::string Last = Flaps->GetElementRects().back().Name;
     Flaps->SelectElement(-1);
-    EXPECT_EQ(Flaps->GetSelectedElement(), "Button_Raise bucket") << "from none, the first element";
+    EXPECT_EQ(Flaps->GetSelectedElement(), "Dispatch_PrevService") << "from none, the first element";
     Flaps->SelectElement(-1);
     EXPECT_EQ(Flaps->GetSelectedElement(), Last);
     EXPECT_EQ(Last, "CanisterLamp_9");
     Flaps->SelectElement(1);
-    EXPECT_EQ(Flaps->GetSelectedElement(), "Button_Raise bucket");
+    EXPECT_EQ(Flaps->GetSelectedElement(), "Dispatch_PrevService");
+    Flaps->SetSelectedElement("Button_Raise bucket");
 
     Flaps->SetElementScale("Button_Raise bucket", FVector2D(0.15, 1.0));
     Flaps->NudgeSelectedElement(0.0f, 0.0f, -0.1f, 0.0f);
@@ -865,8 +1057,10 @@ TEST_F(SVertigyroToolFlapsCalibrationTest, SelectionNudgesResetsAndFlapScaleFoll
 
 TEST_F(SVertigyroToolFlapsCalibrationTest, DragsAndTheWheelWorkOnlyInCalibrationMode)
 {
-    const auto Flaps = Build(3.0f);
-    Place(Flaps, 0, 0, 600, 600);
+    // An armed type, so the weapon flap stands in the stack with and without calibration.
+    Pawn->ActiveHelicopterTypeIndex = VuvedeType;
+    const auto Flaps = Build(2.0f);
+    Place(Flaps, 0, 0, 900, 900);
     Frame();
     const FVector2D Start = CentreOf(BoxOf(*Flaps, "Button_Water cannon"));
     const FVector2D Default = Flaps->GetElementOffset("Button_Water cannon");
@@ -884,11 +1078,11 @@ TEST_F(SVertigyroToolFlapsCalibrationTest, DragsAndTheWheelWorkOnlyInCalibration
     MoveTo(Start.X + 30.0, Start.Y);
     Release(Start.X + 30.0, Start.Y);
     EXPECT_EQ(Pawn->Calls.size(), 2u) << "in calibration a left press never reaches the button";
-    EXPECT_DOUBLE_EQ(Flaps->GetElementOffset("Button_Water cannon").X, Default.X + 10.0);
+    EXPECT_DOUBLE_EQ(Flaps->GetElementOffset("Button_Water cannon").X, Default.X + 15.0);
     EXPECT_DOUBLE_EQ(Flaps->GetElementOffset("Button_Water cannon").Y, Default.Y);
     EXPECT_NE(ReadText(SavedCopy()).find("Button_Water cannon"), std::string::npos);
     MoveTo(Start.X + 60.0, Start.Y);
-    EXPECT_DOUBLE_EQ(Flaps->GetElementOffset("Button_Water cannon").X, Default.X + 10.0) << "the drag has ended";
+    EXPECT_DOUBLE_EQ(Flaps->GetElementOffset("Button_Water cannon").X, Default.X + 15.0) << "the drag has ended";
 
     // The wheel stretches the element under the pointer: both, Shift y only, Ctrl x only.
     Frame();
@@ -960,8 +1154,8 @@ TEST_F(SVertigyroToolFlapsCalibrationTest, ThePanelShowsTheStoreAndItsButtonsEdi
               (std::vector<std::string>{"X: 0", "Y: 0", "ScaleX: 1.00", "ScaleY: 1.00", "Flap Scale: 0.55"}));
 
     ClickCaption(Panel, "+1");
-    EXPECT_EQ(Flaps->GetSelectedElement(), "Button_Raise bucket");
-    EXPECT_EQ(PanelLabels(Panel)[0], "X: +5.4");
+    EXPECT_EQ(Flaps->GetSelectedElement(), "Dispatch_PrevService");
+    EXPECT_EQ(PanelLabels(Panel)[0], "X: +1.0");
 
     while (Flaps->GetSelectedElement() != "Button_Megaphone")
     {

@@ -1,7 +1,8 @@
 // The tool flaps. Sections: construction, the tool flaps, the layout store's lookups, the rules
 // the bound attributes ask, the button handlers. The building blocks every flap shares are in
 // VertigyroFlapBuildingBlocks.cpp, the calibration in SVertigyroToolFlapsCalibration.cpp and its
-// panel in SVertigyroToolFlapsCalibrationPanel.cpp.
+// panel in SVertigyroToolFlapsCalibrationPanel.cpp; the dispatch flap, the weapon flap and the
+// megaphone menu each in a file of their own.
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 
 #include "Core/Strings/Printf.h"
@@ -87,6 +88,8 @@ void SVertigyroToolFlaps::Construct(const FArguments& InArgs)
 
     const std::shared_ptr<SVerticalBox> Stack = SNew(SVerticalBox);
     Stack->SetPaintEachChildAbove(true);
+    Flaps.push_back(BuildDispatchFlap());
+    Flaps.push_back(BuildVuvedeFlap());
     for (const FVertigyroToolFlapGroup& Group : GetToolFlapGroups())
     {
         Flaps.push_back(BuildToolFlap(Group));
@@ -192,7 +195,14 @@ void SVertigyroToolFlaps::AddToolButton(SConstraintCanvas& Canvas, const FVertig
     if (Button.Kind == EVertigyroFlapButton::Megaphone)
     {
         // A one-pixel strip under the button, so that the menu opens below it.
-        MegaphoneMenuAnchor = SNew(SMenuAnchor).Placement(MenuPlacement_BelowAnchor);
+        MegaphoneMenuAnchor = SNew(SMenuAnchor)
+                                  .Placement(MenuPlacement_BelowAnchor)
+                                  .OnGetMenuContent(FOnGetContent::CreateLambda(
+                                      [Weak = GetWeakSelf()]
+                                      {
+                                          const std::shared_ptr<SVertigyroToolFlaps> Flaps = Weak.lock();
+                                          return Flaps ? Flaps->BuildMegaphoneMenu() : std::shared_ptr<SWidget>();
+                                      }));
         AddFixedSlot(Canvas, static_cast<float>(Button.Rect.Left), static_cast<float>(Button.Rect.Bottom), Width, 1.0f,
                      MegaphoneMenuAnchor);
     }

@@ -66,6 +66,7 @@ public:
     // The flap art's height, in art pixels, and the width of a tool flap.
     static constexpr float FlapArtHeight = 58.0f;
     static constexpr float ToolFlapArtWidth = 138.0f;
+    static constexpr float DispatchFlapArtWidth = 232.0f;
     static constexpr int32 CanisterLampCount = 10;
     static constexpr int32 WaterGaugeCellCount = 11;
 
@@ -129,6 +130,20 @@ public:
     void OnToolButtonPressed(EVertigyroFlapButton Kind);
     void OnToolButtonReleased(EVertigyroFlapButton Kind);
 
+    // Section: the dispatch flap, the weapon flap and the megaphone menu
+    // (SVertigyroToolFlapsDispatch.cpp, SVertigyroToolFlapsVuvede.cpp, SVertigyroToolFlapsMegaphoneMenu.cpp).
+    // Every click is handled, also without a pawn, when it does nothing.
+    // Empty without a pawn; "-" for an index past the four services.
+    FText GetServiceName() const;
+    // Delta -1 or +1, wrapping; the pawn's unit follows, police for the chase entry.
+    FReply CycleDispatchService(int32 Delta);
+    FReply DispatchSelectedService();
+    FReply ClearDispatchedVehicles();
+    // Sends the message, then closes the menu without focusing anything.
+    FReply SendMegaphoneFromMenu(int32 Index);
+    // The five message rows; made afresh each time the megaphone's menu opens.
+    std::shared_ptr<SWidget> BuildMegaphoneMenu();
+
     // Section: building blocks of every flap, in art pixels
     // The brush of that rectangle with palette index 254 clear; null without the art or the bitmap.
     const FSlateBrush* GetArtBrush(const std::string& File, const FVertigyroArtRect& Rect, int32 Rotation) const;
@@ -137,8 +152,11 @@ public:
     void AddFixedSlot(SConstraintCanvas& Canvas, float X, float Y, float W, float H,
                       const std::shared_ptr<SWidget>& Widget) const;
     // Centred on (X, Y) placed by LayoutScale, sized by TextScale alone.
-    void AddCenteredLabelSlot(SConstraintCanvas& Canvas, float X, float Y, float W, float H,
-                              const std::shared_ptr<SWidget>& Widget) const;
+    FConstraintCanvasSlot& AddCenteredLabelSlot(SConstraintCanvas& Canvas, float X, float Y, float W, float H,
+                                                const std::shared_ptr<SWidget>& Widget) const;
+    // The Z order of a flap's texts and plain boxes: above its art, so the art pieces of a flap and
+    // its texts each draw in as few batches as their pictures allow.
+    static constexpr float FlapTextZOrder = 1.0f;
     // Registers Name at its base rectangle and places it by its stored or default offset and scale.
     void AddCalibratableElement(SConstraintCanvas& Canvas, const std::string& Name, float X, float Y, float W, float H,
                                 const std::shared_ptr<SWidget>& Widget);
@@ -173,6 +191,8 @@ private:
     // While Slate runs: Ctrl+Alt+M toggles calibration, before any widget sees the key.
     void RegisterCalibrationHotkey();
     void WriteFlapLayoutFile() const;
+    std::shared_ptr<SWidget> BuildDispatchFlap();
+    std::shared_ptr<SWidget> BuildVuvedeFlap();
     std::shared_ptr<SWidget> BuildToolFlap(const FVertigyroToolFlapGroup& Group);
     void AddToolButton(SConstraintCanvas& Canvas, const FVertigyroFlapButton& Button);
     void AddCanisterLamps(SConstraintCanvas& Canvas);
@@ -189,6 +209,8 @@ private:
     // Section: rules the bound attributes ask every frame
     EVisibility GetToolFlapVisibility(int32 EquipmentMask) const;
     bool IsToolFlapGlowing(int32 EquipmentMask) const;
+    EVisibility GetVuvedeFlapVisibility() const;
+    bool IsVuvedeFlapGlowing() const;
     EVisibility GetCanisterLampVisibility(int32 Lamp) const;
     const FSlateBrush* GetWaterGaugeCellBrush(int32 Cell) const;
 
@@ -199,6 +221,9 @@ private:
     float TextScale = 1.0f;
     // Buttons hold their style by pointer: every style made lives as long as the flaps.
     std::vector<std::shared_ptr<FButtonStyle>> ButtonStyles;
+    // The tiled middles of the fallback strips of the two flaps without a bitmap of their own.
+    std::shared_ptr<FSlateBrush> DispatchStripBrush;
+    std::shared_ptr<FSlateBrush> VuvedeStripBrush;
     std::shared_ptr<SMenuAnchor> MegaphoneMenuAnchor;
     std::vector<std::shared_ptr<SWidget>> Flaps;
     // 0 fire truck, 1 police, 2 ambulance, 3 police chase.

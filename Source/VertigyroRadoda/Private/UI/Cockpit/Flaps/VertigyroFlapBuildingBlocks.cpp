@@ -29,10 +29,12 @@ constexpr FVertigyroArtRect StripLeftCap{0, 0, 12, 58};
 constexpr FVertigyroArtRect StripMiddle{12, 0, 18, 58};
 constexpr FVertigyroArtRect StripRightCap{98, 0, 138, 58};
 
-void AddCanvasSlot(SConstraintCanvas& Canvas, const FMargin& Offset, const FVector2D& Alignment,
-                   const std::shared_ptr<SWidget>& Widget)
+FConstraintCanvasSlot& AddCanvasSlot(SConstraintCanvas& Canvas, const FMargin& Offset, const FVector2D& Alignment,
+                                     const std::shared_ptr<SWidget>& Widget)
 {
-    Canvas.AddSlot().Offset(Offset).Anchors(FAnchors(0.0, 0.0)).Alignment(Alignment).AutoSize(false)[Widget];
+    FConstraintCanvasSlot& Slot = Canvas.AddSlot();
+    Slot.Offset(Offset).Anchors(FAnchors(0.0, 0.0)).Alignment(Alignment).AutoSize(false)[Widget];
+    return Slot;
 }
 } // namespace
 
@@ -56,11 +58,11 @@ void SVertigyroToolFlaps::AddFixedSlot(SConstraintCanvas& Canvas, float X, float
                   FVector2D(0.0, 0.0), Widget);
 }
 
-void SVertigyroToolFlaps::AddCenteredLabelSlot(SConstraintCanvas& Canvas, float X, float Y, float W, float H,
-                                               const std::shared_ptr<SWidget>& Widget) const
+FConstraintCanvasSlot& SVertigyroToolFlaps::AddCenteredLabelSlot(SConstraintCanvas& Canvas, float X, float Y, float W,
+                                                                 float H, const std::shared_ptr<SWidget>& Widget) const
 {
-    AddCanvasSlot(Canvas, FMargin(X * LayoutScale, Y * LayoutScale, W * TextScale, H * TextScale), FVector2D(0.5, 0.5),
-                  Widget);
+    return AddCanvasSlot(Canvas, FMargin(X * LayoutScale, Y * LayoutScale, W * TextScale, H * TextScale),
+                         FVector2D(0.5, 0.5), Widget);
 }
 
 void SVertigyroToolFlaps::AddCalibratableElement(SConstraintCanvas& Canvas, const std::string& Name, float X, float Y,
