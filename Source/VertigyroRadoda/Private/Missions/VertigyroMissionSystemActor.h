@@ -12,6 +12,7 @@
 #include "Missions/VertigyroMissionSessionMode.h"
 #include "Missions/VertigyroPendingIgnition.h"
 #include "Object/WeakObjectPtr.h"
+#include "Traffic/Following/VertigyroTrafficJamNotices.h"
 #include "World/Actor.h"
 
 #include <array>
@@ -31,7 +32,10 @@ class UVertigyroParticleFXComponent;
 // Host the director's host calls, Sessions the session starts, Events the notices and queries,
 // Fires the ignitions and flames, and one file each for the passengers, the message log, the
 // markers and the end of a level.
-class AVertigyroMissionSystemActor : public AActor, public IVertigyroMissionHost, public IVertigyroAgentMissions
+class AVertigyroMissionSystemActor : public AActor,
+                                    public IVertigyroMissionHost,
+                                    public IVertigyroAgentMissions,
+                                    public IVertigyroTrafficJamNotices
 {
     DECLARE_CLASS(AVertigyroMissionSystemActor, AActor)
 
@@ -110,7 +114,7 @@ public:
     void NotifyCriminalCaught(int32 EventId);
     void CancelEvent(int32 EventId);
     // False unless the event is an active traffic jam.
-    bool NotifyTrafficJamCleared(int32 EventId);
+    bool NotifyTrafficJamCleared(int32 EventId) override;
     bool ClearTrafficJamEvent(int32 EventId);
     int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags); // the id or -1
     void RemoveMissionAgents(int32 EventId);
