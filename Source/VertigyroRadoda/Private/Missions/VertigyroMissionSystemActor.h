@@ -33,9 +33,9 @@ class UVertigyroParticleFXComponent;
 // Fires the ignitions and flames, and one file each for the passengers, the message log, the
 // markers and the end of a level.
 class AVertigyroMissionSystemActor : public AActor,
-                                    public IVertigyroMissionHost,
-                                    public IVertigyroAgentMissions,
-                                    public IVertigyroTrafficJamNotices
+                                     public IVertigyroMissionHost,
+                                     public IVertigyroAgentMissions,
+                                     public IVertigyroTrafficJamNotices
 {
     DECLARE_CLASS(AVertigyroMissionSystemActor, AActor)
 

@@ -143,3 +143,30 @@ TEST_F(VertigyroTrafficAvoidanceTest, APedestrianSideStepsOffTheRoadAndOutOfTheC
             << Case.Name;
     }
 }
+
+TEST_F(VertigyroTrafficAvoidanceTest, AwayFromTheRoadTakesTheRoadOfThePersonsWayBeforeTheNearestNode)
+{
+    // Node 2 is nearest, but the person's way runs by the tiles of nodes 3 and 4.
+    const FVector Node2 = Traffic->RoadNodes[2].WorldPosition;
+    AVertigyroGroundAgent* const Person = AddPedestrian(Node2 + FVector(100.0, 100.0, 0.0));
+    Traffic->PedestrianNodes.resize(2);
+    Traffic->PedestrianNodes[0].TileX = 14;
+    Traffic->PedestrianNodes[0].TileY = 10;
+    Traffic->PedestrianNodes[1].TileX = 13;
+    Traffic->PedestrianNodes[1].TileY = 10;
+    FVector Away;
+    ASSERT_TRUE(Traffic->GetDirectionAwayFromRoad(Person, Away));
+    EXPECT_NEAR(Away.X, FVector(100.0, 100.0, 0.0).GetSafeNormal().X, 1e-6) << "node 2 without a way";
+
+    Person->RouteTargetNode = 0;
+    Person->RoutePreviousNode = 1;
+    ASSERT_TRUE(Traffic->GetDirectionAwayFromRoad(Person, Away));
+    const FVector Expected = (Person->GetActorLocation() - Traffic->RoadNodes[3].WorldPosition).GetSafeNormal2D();
+    EXPECT_NEAR(Away.X, Expected.X, 1e-6);
+    EXPECT_NEAR(Away.Y, Expected.Y, 1e-6);
+    EXPECT_EQ(Away.Z, 0.0);
+
+    Person->SetActorLocation(Traffic->RoadNodes[3].WorldPosition);
+    EXPECT_FALSE(Traffic->GetDirectionAwayFromRoad(Person, Away)) << "standing on the node: no way away";
+    EXPECT_TRUE(Away.IsZero());
+}

@@ -149,8 +149,8 @@ TEST_F(VertigyroTrafficFollowingTest, JunctionsAndBendsSlowToTheirFloorsAtTheLan
     for (const FCase& Case : Cases)
     {
         const double Radians = Case.BendDegrees * 3.14159265358979323846 / 180.0;
-        Traffic->RoadNodes[6].LocalPosition = Traffic->RoadNodes[4].LocalPosition +
-                                              FVector(400.0 * std::cos(Radians), 400.0 * std::sin(Radians), 0.0);
+        Traffic->RoadNodes[6].LocalPosition =
+            Traffic->RoadNodes[4].LocalPosition + FVector(400.0 * std::cos(Radians), 400.0 * std::sin(Radians), 0.0);
         if (Case.BendDegrees == 0.0)
         {
             Traffic->RoadNodes[6].LocalPosition = Node6;
@@ -164,8 +164,7 @@ TEST_F(VertigyroTrafficFollowingTest, JunctionsAndBendsSlowToTheirFloorsAtTheLan
         Car->SetActorLocation(To - (To - From).GetSafeNormal2D() * Case.Distance);
         Car->SetSpeedScale(1.0f);
         Traffic->ApplyIntersectionSlowDown(Dt);
-        const double Expected =
-            Case.Floor + (1.0 - Case.Floor) * std::pow(std::min(Case.Distance / Reach, 1.0), 0.65);
+        const double Expected = Case.Floor + (1.0 - Case.Floor) * std::pow(std::min(Case.Distance / Reach, 1.0), 0.65);
         EXPECT_NEAR(Car->SpeedScale, Case.Floor == 1.0f ? 1.0 : Expected, 1e-4) << Case.Name;
     }
 }

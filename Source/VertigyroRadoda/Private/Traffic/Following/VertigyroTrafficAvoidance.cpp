@@ -90,7 +90,8 @@ void AVertigyroTrafficSystemActor::ApplyRioterAvoidance(float DeltaSeconds)
             continue;
         }
         Direction /= std::sqrt(PlanarSquared(Direction));
-        const double Clear = std::max(static_cast<double>(Vehicle->GetCapsuleRadius()), 1.0) + RioterAvoidanceClearanceCm;
+        const double Clear =
+            std::max(static_cast<double>(Vehicle->GetCapsuleRadius()), 1.0) + RioterAvoidanceClearanceCm;
 
         if (FindObstacleAhead(Obstacles, Location, Direction, RioterAvoidanceLookAheadCm, Clear) >= 0)
         {
@@ -146,8 +147,8 @@ void AVertigyroTrafficSystemActor::ApplyPedestrianCarEscape()
                 continue;
             }
             const double Ahead = GetAheadDistance(Car.Location, Car.Heading, Location);
-            const double Side = (Location.Y - Car.Location.Y) * Car.Heading.X -
-                                (Location.X - Car.Location.X) * Car.Heading.Y;
+            const double Side =
+                (Location.Y - Car.Location.Y) * Car.Heading.X - (Location.X - Car.Location.X) * Car.Heading.Y;
             if (Ahead <= 0.0 || Ahead > LookAhead ||
                 std::abs(Side) > ThreatWidthTileFraction * EffectiveTileSize + Car.Radius + PersonRadius)
             {
@@ -176,10 +177,8 @@ void AVertigyroTrafficSystemActor::ApplyPedestrianCarEscape()
         const FVector Candidates[2] = {FVector(-Own.Y, Own.X, 0.0), FVector(Own.Y, -Own.X, 0.0)};
         FVector AwayFromRoad;
         const bool bRoad = GetDirectionAwayFromRoad(Person, AwayFromRoad);
-        const auto Score = [&](const FVector& Candidate)
-        {
-            return (bRoad ? RoadEscapeWeight * PlanarDot(AwayFromRoad, Candidate) : 0.0) +
-                   PlanarDot(Escape, Candidate);
+        const auto Score = [&](const FVector& Candidate) {
+            return (bRoad ? RoadEscapeWeight * PlanarDot(AwayFromRoad, Candidate) : 0.0) + PlanarDot(Escape, Candidate);
         };
         const FVector& Winner = Score(Candidates[1]) > Score(Candidates[0]) ? Candidates[1] : Candidates[0];
         Person->SetGuidanceOffset(Winner * PedestrianRoadEscapeDistanceCm, PedestrianAvoidanceDurationSeconds,

@@ -58,9 +58,10 @@ void AVertigyroTrafficSystemActor::ApplyVehicleFollowing(float LookAheadCm, floa
 {
     const float Stop = bFullForm ? std::max(StopDistanceCm, 1.0f) : StopDistanceCm;
     const float SlowEnd = std::max(Stop + 1.0f, SlowDistanceCm);
-    const float Reach = bFullForm ? std::max({SlowEnd, LookAheadCm, VehicleRecoveryRejoinSlowDistanceCm,
-                                              TrafficLightQueueSlowDistanceCm})
-                                  : std::max(SlowEnd, LookAheadCm);
+    const float Reach =
+        bFullForm
+            ? std::max({SlowEnd, LookAheadCm, VehicleRecoveryRejoinSlowDistanceCm, TrafficLightQueueSlowDistanceCm})
+            : std::max(SlowEnd, LookAheadCm);
     const bool bNormalFlow = TrafficFlowMode == EVertigyroTrafficFlowMode::Normal;
     const double LaneWidth = 0.16 * EffectiveTileSize;
     const auto IsRecovering = [](const FVertigyroVehicleTrafficState* State)
@@ -144,16 +145,16 @@ void AVertigyroTrafficSystemActor::ApplyVehicleFollowing(float LookAheadCm, floa
         }
         else if (LeaderAhead < SlowAt)
         {
-            const float P = std::clamp((static_cast<float>(LeaderAhead) - StopAt) / std::max(SlowAt - StopAt, 1.0f),
-                                       0.0f, 1.0f);
+            const float P =
+                std::clamp((static_cast<float>(LeaderAhead) - StopAt) / std::max(SlowAt - StopAt, 1.0f), 0.0f, 1.0f);
             Scale = !bFullForm       ? SimpleFloorSpeedScale + (1.0f - SimpleFloorSpeedScale) * P
                     : bLeaderAtLight ? P * P
                                      : std::max(std::pow(P, FullEaseExponent), FullFloorSpeedScale);
         }
         if (bFullForm)
         {
-            const float Rate = bLeaderAtLight ? std::max(TrafficLightQueueBrakeRate, NormalTrafficBrakeRate)
-                                              : NormalTrafficBrakeRate;
+            const float Rate =
+                bLeaderAtLight ? std::max(TrafficLightQueueBrakeRate, NormalTrafficBrakeRate) : NormalTrafficBrakeRate;
             V.Agent->ApplySlowDown(Scale, DeltaSeconds, Rate);
         }
         else
@@ -192,9 +193,8 @@ void AVertigyroTrafficSystemActor::ApplyIntersectionSlowDown(float DeltaSeconds)
         {
             continue;
         }
-        const int32 Following = IsValidTrafficNode(RoadNodes, Vehicle->RouteFollowingNode)
-                                    ? Vehicle->RouteFollowingNode
-                                    : -1;
+        const int32 Following =
+            IsValidTrafficNode(RoadNodes, Vehicle->RouteFollowingNode) ? Vehicle->RouteFollowingNode : -1;
         const FVertigyroTrafficNode& T = RoadNodes[Target];
         bool bTurning = IsBendRoadCode(T.BuildingCode);
         if (!bTurning && Following >= 0)
@@ -224,8 +224,8 @@ void AVertigyroTrafficSystemActor::ApplyIntersectionSlowDown(float DeltaSeconds)
         {
             continue;
         }
-        const float Floor = std::clamp(
-            bTurning ? VehicleIntersectionTurnSpeedScale : VehicleIntersectionCruiseSpeedScale, 0.0f, 1.0f);
+        const float Floor =
+            std::clamp(bTurning ? VehicleIntersectionTurnSpeedScale : VehicleIntersectionCruiseSpeedScale, 0.0f, 1.0f);
         const double Ease = std::pow(std::clamp(Distance / Reach, 0.0, 1.0), JunctionEaseExponent);
         Vehicle->ApplySlowDown(Floor + (1.0f - Floor) * static_cast<float>(Ease), DeltaSeconds,
                                VehicleIntersectionBrakeRate);

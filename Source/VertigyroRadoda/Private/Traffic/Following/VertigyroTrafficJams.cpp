@@ -25,7 +25,8 @@ constexpr int32 ReportTrafficMessage = 0;
 bool AVertigyroTrafficSystemActor::IsHeldByTrafficJam(const AVertigyroGroundAgent* Vehicle) const
 {
     // The map is keyed by the mutable pointer; the lookup changes nothing.
-    const auto Found = VehicleStates.find(TWeakObjectPtr<AVertigyroGroundAgent>(const_cast<AVertigyroGroundAgent*>(Vehicle)));
+    const auto Found =
+        VehicleStates.find(TWeakObjectPtr<AVertigyroGroundAgent>(const_cast<AVertigyroGroundAgent*>(Vehicle)));
     return Found != VehicleStates.end() && (Found->second.bJamClaimed || Found->second.bQueuedInJam);
 }
 

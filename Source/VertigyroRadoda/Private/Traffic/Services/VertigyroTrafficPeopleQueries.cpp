@@ -272,8 +272,7 @@ bool AVertigyroTrafficSystemActor::GetDirectionAwayFromRoad(const AVertigyroGrou
         {
             continue;
         }
-        const auto Found =
-            RoadNodeByTile.find(FIntPoint(PedestrianNodes[Node].TileX, PedestrianNodes[Node].TileY));
+        const auto Found = RoadNodeByTile.find(FIntPoint(PedestrianNodes[Node].TileX, PedestrianNodes[Node].TileY));
         if (Found == RoadNodeByTile.end() || Found->second < 0 ||
             static_cast<size_t>(Found->second) >= RoadNodes.size())
         {
