@@ -79,6 +79,25 @@ TEST_F(VertigyroTrafficFollowingTest, TheFullFormStopsAtTheLightQueueDistanceAnd
     EXPECT_TRUE(StateOf(Third).bHeldAtLight);
 }
 
+TEST_F(VertigyroTrafficFollowingTest, TwoCarsFacingEachOtherAcrossALightDoNotHoldEachOtherForEver)
+{
+    // In the two lanes of one road, each ahead of the other and within the light queue's width.
+    AVertigyroGroundAgent* const Waiting = AddVehicle(FVector(1000.0, 80.0, 0.0), -East);
+    AVertigyroGroundAgent* const Oncoming = AddVehicle(FVector(800.0, -80.0, 0.0), East);
+    StateOf(Waiting).bHeldAtLight = 1;
+
+    for (int32 Tick = 0; Tick < 3; ++Tick)
+    {
+        FollowFully(*Traffic);
+    }
+
+    EXPECT_FALSE(StateOf(Oncoming).bHeldAtLight);
+    EXPECT_EQ(StateOf(Oncoming).LightGraceSeconds, 0.0f);
+    StateOf(Waiting).bHeldAtLight = 0;
+    FollowFully(*Traffic);
+    EXPECT_FALSE(StateOf(Waiting).bHeldAtLight) << "the light let it go, and nothing holds it again";
+}
+
 TEST_F(VertigyroTrafficFollowingTest, TheFullFormEasesOffAndLeavesJunctionCrossersAndClaimedCarsToTheirOwnRules)
 {
     AVertigyroGroundAgent* const Leader = AddVehicle(FVector(1000.0, 0.0, 0.0), East);

@@ -25,6 +25,9 @@ constexpr double TurningCosine = 0.94;
 constexpr double JunctionEaseExponent = 0.65;
 // The road block ignores a pawn this far above or below the vehicle (a hovering helicopter).
 constexpr double RoadBlockHeightCm = 600.0;
+// A light's hold passes only to a vehicle going the leader's way: two cars facing each other across
+// a junction would otherwise hold each other for ever.
+constexpr double SameWayCosine = 0.5;
 
 bool IsJunctionNode(const FVertigyroTrafficNode& Node)
 {
@@ -122,7 +125,8 @@ void AVertigyroTrafficSystemActor::ApplyVehicleFollowing(float LookAheadCm, floa
             continue;
         }
         const FVertigyroVehicleTrafficState* const LeaderState = Vehicles[Leader].State;
-        const bool bLeaderAtLight = bNormalFlow && LeaderState && IsHeldAtLight(*LeaderState);
+        const bool bLeaderAtLight = bNormalFlow && LeaderState && IsHeldAtLight(*LeaderState) &&
+                                    PlanarDot(V.Heading, Vehicles[Leader].Heading) >= SameWayCosine;
         const bool bRecovering = bFullForm && (bRejoining || IsRecovering(LeaderState));
 
         float StopAt = bFullForm ? std::max(NormalVehicleMinimumFollowDistanceCm, Stop) : Stop;
