@@ -13,6 +13,7 @@
 #include "Missions/VertigyroPendingIgnition.h"
 #include "Object/WeakObjectPtr.h"
 #include "Traffic/Dispatch/VertigyroUnitMissions.h"
+#include "Traffic/Following/VertigyroTrafficJamNotices.h"
 #include "World/Actor.h"
 
 #include <array>
@@ -35,7 +36,8 @@ class UVertigyroParticleFXComponent;
 class AVertigyroMissionSystemActor : public AActor,
                                      public IVertigyroMissionHost,
                                      public IVertigyroAgentMissions,
-                                     public IVertigyroUnitMissions
+                                     public IVertigyroUnitMissions,
+                                     public IVertigyroTrafficJamNotices
 {
     DECLARE_CLASS(AVertigyroMissionSystemActor, AActor)
 
@@ -114,7 +116,7 @@ public:
     void NotifyCriminalCaught(int32 EventId);
     void CancelEvent(int32 EventId);
     // False unless the event is an active traffic jam.
-    bool NotifyTrafficJamCleared(int32 EventId);
+    bool NotifyTrafficJamCleared(int32 EventId) override;
     bool ClearTrafficJamEvent(int32 EventId) override;
     int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags); // the id or -1
     void RemoveMissionAgents(int32 EventId);

@@ -14,6 +14,7 @@
 #include "Object/WeakObjectPtr.h"
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 #include "Traffic/Services/VertigyroPeopleLocations.h"
+#include "Traffic/Following/VertigyroTrafficRuleScratch.h"
 #include "Traffic/Types/VertigyroActiveUnitTile.h"
 #include "Traffic/Types/VertigyroFarPopulationRecord.h"
 #include "Traffic/Types/VertigyroLightQueueEntry.h"
@@ -232,16 +233,13 @@ public:
         SpotlightSizeClass = Band;
         bSpotlightOnGround = bOnGround ? 1 : 0;
     }
-    // A vehicle on a tool event's tiles; true when it reacted. None reacts until the jams resolve.
-    bool ResolveJamVehicle(AVertigyroGroundAgent* Vehicle, const FVertigyroReactionEvent& Event)
-    {
-        (void)Vehicle, (void)Event;
-        return false;
-    }
+    // A vehicle on a tool event's tiles; true when it reacted (the megaphone ended its jam claim).
+    bool ResolveJamVehicle(AVertigyroGroundAgent* Vehicle, const FVertigyroReactionEvent& Event);
     std::vector<TWeakObjectPtr<AVertigyroGroundAgent>> RobberCars;
     // Section: tick state
     // Refilled every tick; kept so a full city queues at its lights without allocating.
     std::vector<FVertigyroLightQueueEntry> LightQueueEntries;
+    FVertigyroTrafficRuleScratch RuleScratch;
     // Section: tick diagnostics
     // Vehicles destroyed at a tunnel portal that had no exit, since the actor began.
     int32 PortalWithoutExitDestroyCount = 0;
@@ -348,6 +346,8 @@ public:
     bool GetEventCrowdCentre(int32 EventId, const AVertigyroGroundAgent* Except, FVector& OutPoint) const override;
     void NotePersonMoved(const AVertigyroGroundAgent& Person, const FVector& Location) const override;
     void ForgetPerson(const AVertigyroGroundAgent& Person) const override;
+    // Planar, from the road node nearest the person's way to the person; false without one.
+    bool GetDirectionAwayFromRoad(const AVertigyroGroundAgent* Pedestrian, FVector& OutDirection) const;
 
     // Section: services of the traffic rules
     bool IsTunnelTransit(const AVertigyroGroundAgent* Vehicle) const;
@@ -412,6 +412,10 @@ public:
     void ApplyPlayerRoadBlock();
     void ApplyRioterAvoidance(float DeltaSeconds);
     void ApplyPedestrianCarEscape();
+    // Claimed by a mission, or queued behind a claimed vehicle.
+    bool IsHeldByTrafficJam(const AVertigyroGroundAgent* Vehicle) const;
+    // RuleScratch.Vehicles from the live vehicles, with their states and headings.
+    void FillRuleVehicles();
     // Section: blocked vehicles, contacts, knockdowns and horns
     void ResolveVehicleOverlaps();
     void UpdateBlockedVehicleRecovery();

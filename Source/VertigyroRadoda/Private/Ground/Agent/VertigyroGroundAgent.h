@@ -239,6 +239,7 @@ public:
     float InjuryFallToleranceCm = 900.0f;
     int32 InjuryEventId = -1;
     EVertigyroKnockdownPhase KnockdownPhase = EVertigyroKnockdownPhase::None;
+    bool IsKnockedDown() const { return KnockdownPhase != EVertigyroKnockdownPhase::None; }
     FVector KnockdownVelocity = FVector::ZeroVector;
     float KnockdownTimer = 0.0f;
     FVector TumbleAxis{0.0, 1.0, 0.0};
@@ -488,6 +489,8 @@ public:
     virtual bool ReactToEvent(const FVertigyroReactionEvent& Event);
     // A pedestrian whose person state is medevac.
     virtual bool IsMedevacPerson() const;
+    // A pedestrian of a mission event whose person state is rioter.
+    bool IsRioterWithMissionEvent() const;
     // Takes a free pedestrian out of play after a weapon's strike; true when it did. None is
     // taken down until the strikes come.
     virtual bool NeutralizeByStrike() { return false; }

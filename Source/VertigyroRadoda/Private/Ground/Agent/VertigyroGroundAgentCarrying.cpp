@@ -43,6 +43,12 @@ bool AVertigyroGroundAgent::ReactToEvent(const FVertigyroReactionEvent& Event)
     return false;
 }
 
+bool AVertigyroGroundAgent::IsRioterWithMissionEvent() const
+{
+    return AgentKind == EVertigyroGroundAgentKind::Pedestrian && MissionEventId != -1 &&
+           Person.Attributes[VertigyroBehaviorAttribute::PersonState] == EVertigyroPersonState::Rioter;
+}
+
 void AVertigyroGroundAgent::UpdateWhileAboard() {}
 
 void AVertigyroGroundAgent::KillPerson() {}

@@ -277,3 +277,50 @@ void AVertigyroTrafficSystemActor::ForgetPerson(const AVertigyroGroundAgent& Per
 {
     PedestrianLocations.Forget(Person);
 }
+
+bool AVertigyroTrafficSystemActor::GetDirectionAwayFromRoad(const AVertigyroGroundAgent* Pedestrian,
+                                                            FVector& OutDirection) const
+{
+    OutDirection = FVector::ZeroVector;
+    if (!IsLiveAgent(Pedestrian))
+    {
+        return false;
+    }
+    const FVector Location = GetAgentLocation(*Pedestrian);
+    int32 Road = -1;
+    double BestSquared = std::numeric_limits<double>::infinity();
+    for (const int32 Node : {Pedestrian->RouteTargetNode, Pedestrian->RoutePreviousNode})
+    {
+        if (Node < 0 || static_cast<size_t>(Node) >= PedestrianNodes.size())
+        {
+            continue;
+        }
+        const auto Found = RoadNodeByTile.find(FIntPoint(PedestrianNodes[Node].TileX, PedestrianNodes[Node].TileY));
+        if (Found == RoadNodeByTile.end() || Found->second < 0 ||
+            static_cast<size_t>(Found->second) >= RoadNodes.size())
+        {
+            continue;
+        }
+        const double Squared = FVector::DistSquared2D(RoadNodes[Found->second].WorldPosition, Location);
+        if (Squared < BestSquared)
+        {
+            BestSquared = Squared;
+            Road = Found->second;
+        }
+    }
+    if (Road < 0)
+    {
+        Road = FindNearestRoadNode(RoadNodes, Location);
+    }
+    if (Road < 0 || static_cast<size_t>(Road) >= RoadNodes.size())
+    {
+        return false;
+    }
+    const FVector Away = Location - RoadNodes[Road].WorldPosition;
+    const double LengthSquared = Away.X * Away.X + Away.Y * Away.Y;
+    if (LengthSquared >= 1e-8)
+    {
+        OutDirection = FVector(Away.X, Away.Y, 0.0) / std::sqrt(LengthSquared);
+    }
+    return std::abs(OutDirection.X) > 1e-4 || std::abs(OutDirection.Y) > 1e-4;
+}

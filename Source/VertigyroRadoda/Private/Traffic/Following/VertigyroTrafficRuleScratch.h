@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/Vector.h"
+
+#include <vector>
+
+class AVertigyroGroundAgent;
+struct FVertigyroVehicleTrafficState;
+
+// One live vehicle as the pairwise rules of one tick see it.
+struct FVertigyroRuleVehicle
+{
+    AVertigyroGroundAgent* Agent = nullptr;
+    // Null for a vehicle without a traffic state, which counts as free.
+    FVertigyroVehicleTrafficState* State = nullptr;
+    FVector Location = FVector::ZeroVector;
+    FVector Heading = FVector::ZeroVector;
+    float Radius = 0.0f;
+    int32 Leader = -1;
+    float LeaderAhead = 0.0f;
+    uint8 bClaimed = 0;
+    uint8 bAffected = 0;
+};
+
+// Refilled by each rule of the tick; kept on the actor so a full city runs its rules without
+// allocating.
+struct FVertigyroTrafficRuleScratch
+{
+    std::vector<FVertigyroRuleVehicle> Vehicles;
+    // The jam walk: each leader's followers (FollowerStart[i] .. FollowerStart[i + 1]) and the queue.
+    std::vector<int32> FollowerStart;
+    std::vector<int32> Followers;
+    std::vector<int32> Walk;
+    std::vector<FVector> Obstacles;
+};
