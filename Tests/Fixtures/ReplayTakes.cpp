@@ -45,7 +45,6 @@ constexpr int32 MovingTrackCount = 60;
 constexpr int32 EventCount = 20000;
 constexpr int32 SpawnCount = 5000;
 
-
 FVertigyroReplayKey MakeTenMinuteKey(int32 Frame, int32 TrackIndex)
 {
     FVertigyroReplayKey Key;

@@ -108,8 +108,12 @@ TEST_F(VertigyroReplayClipLibraryTest, TheCityKeyAndLabelFollowTheSession)
 TEST_F(VertigyroReplayClipLibraryTest, PathPartsKeepLettersAndDigitsOfAnyScript)
 {
     const std::pair<const char*, const char*> Cases[] = {
-        {"career:3", "career_3"},      {"__a::b__", "a_b"},      {"a/b\\c..d", "a_b_c_d"},
-        {"Ünïcode 12", "Ünïcode_12"}, {"東京 tower", "東京_tower"}, {"...", ""},
+        {"career:3", "career_3"},
+        {"__a::b__", "a_b"},
+        {"a/b\\c..d", "a_b_c_d"},
+        {"Ünïcode 12", "Ünïcode_12"},
+        {"東京 tower", "東京_tower"},
+        {"...", ""},
         {"", ""},
     };
     for (const auto& [Text, Expected] : Cases)
@@ -130,7 +134,8 @@ TEST_F(VertigyroReplayClipLibraryTest, ClipFileNamesAreTheReadablePartAndTheChec
     const std::string Name = UVertigyroReplaySubsystem::MakeClipFileName(Forty);
     EXPECT_EQ(Name.substr(0, 33), Forty.substr(0, 32) + "_");
     EXPECT_EQ(Name.size(), 41u);
-    EXPECT_NE(Name, UVertigyroReplaySubsystem::MakeClipFileName(Forty.substr(0, 39))) << "the checksum tells them apart";
+    EXPECT_NE(Name, UVertigyroReplaySubsystem::MakeClipFileName(Forty.substr(0, 39)))
+        << "the checksum tells them apart";
 }
 
 TEST_F(VertigyroReplayClipLibraryTest, SavedClipsAreListedAndOpenInTheirCity)
@@ -234,9 +239,19 @@ TEST_F(VertigyroReplayClipLibraryTest, NamesThatCouldReachOutsideTheFolderAreRef
     PlantClip(Temp.File("Saved/outside.vgreplay"), "map:testmap", "TestMap");
     const std::vector<std::string> Before = Entries(Folder("map_testmap"));
 
-    const char* const Names[] = {"../outside",   "..\\outside", "../../outside", "sub/clip", "C:outside",
-                                 "c:\\outside", "tab\tname",   "bell\a",        ".",        "..",
-                                 "",            "new\nline",   "\x7f"};
+    const char* const Names[] = {"../outside",
+                                 "..\\outside",
+                                 "../../outside",
+                                 "sub/clip",
+                                 "C:outside",
+                                 "c:\\outside",
+                                 "tab\tname",
+                                 "bell\a",
+                                 ".",
+                                 "..",
+                                 "",
+                                 "new\nline",
+                                 "\x7f"};
     for (const char* const Name : Names)
     {
         std::string Error;

@@ -92,7 +92,8 @@ std::string UVertigyroReplaySubsystem::ComputeCityKey(std::string& OutCityLabel)
         OutCityLabel = Printf("Career City %d", Session->GetSessionCareerCityIndex());
         return Printf("career:%d", Session->GetSessionCareerCityIndex());
     }
-    if (Session && Session->GetSessionKind() == EVertigyroSessionKind::User && !Session->GetSessionCityFilePath().empty())
+    if (Session && Session->GetSessionKind() == EVertigyroSessionKind::User &&
+        !Session->GetSessionCityFilePath().empty())
     {
         const std::string& Path = Session->GetSessionCityFilePath();
         const std::size_t Slash = Path.find_last_of("/\\");
@@ -164,9 +165,8 @@ void UVertigyroReplaySubsystem::ListClips(std::vector<FVertigyroReplayClipInfo>&
         Row.EventCount = static_cast<int32>(Loaded.Events.size());
     }
     std::sort(OutClips.begin(), OutClips.end(),
-              [](const FVertigyroReplayClipInfo& A, const FVertigyroReplayClipInfo& B) {
-                  return A.RecordedAt > B.RecordedAt;
-              });
+              [](const FVertigyroReplayClipInfo& A, const FVertigyroReplayClipInfo& B)
+              { return A.RecordedAt > B.RecordedAt; });
 }
 
 bool UVertigyroReplaySubsystem::OpenClip(const std::string& FileName, std::string& OutError)

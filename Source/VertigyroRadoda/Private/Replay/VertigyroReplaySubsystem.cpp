@@ -460,8 +460,8 @@ void UVertigyroReplaySubsystem::DumpTracks(std::vector<std::string>& OutLines) c
             "actualPos=(%.0f,%.0f,%.0f)%s",
             Index, GetReplayTrackKindName(Track.Kind), Track.Label.c_str(), static_cast<int32>(Track.Keys.size()),
             Track.FirstFrame, Track.LastFrame, Puppet ? Puppet->GetName().c_str() : "<NONE BOUND>",
-            Puppet && Puppet->IsHidden() ? 1 : 0, Sample.Location[0], Sample.Location[1], Sample.Location[2],
-            Actual.X, Actual.Y, Actual.Z, bSampled ? "" : "  <-- SAMPLE FAILED (playhead outside the track's life)"));
+            Puppet && Puppet->IsHidden() ? 1 : 0, Sample.Location[0], Sample.Location[1], Sample.Location[2], Actual.X,
+            Actual.Y, Actual.Z, bSampled ? "" : "  <-- SAMPLE FAILED (playhead outside the track's life)"));
     }
     OutLines.push_back(Printf("%d/%d tracks have a puppet bound, %d/%d sample at the current playhead.", Bound,
                               TrackCount, Sampled, TrackCount));

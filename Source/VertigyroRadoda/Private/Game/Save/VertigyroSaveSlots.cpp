@@ -5,7 +5,6 @@
 #include "Profile/Save/VertigyroSaveNames.h"
 #include "World/GameplayStatics.h"
 
-
 namespace
 {
 bool IsAsciiAlphanumeric(char Character)
