@@ -4,6 +4,7 @@
 #include "Fixtures/ReplayTakes.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Replay/Hooks/VertigyroReplayFrameTime.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "Replay/VertigyroReplayFreeCamera.h"
 #include "World/GameFramework/PlayerController.h"
@@ -259,4 +260,29 @@ TEST_F(VertigyroReplaySubsystemTest, DumpTracksListsTwelveRowsAndCountsThemAll)
     EXPECT_NE(Lines[13].find("[ 11]"), std::string::npos);
     EXPECT_NE(Lines[13].find("  <-- SAMPLE FAILED (playhead outside the track's life)"), std::string::npos);
     EXPECT_EQ(Lines[14], "0/13 tracks have a puppet bound, 10/13 sample at the current playhead.");
+}
+
+TEST_F(VertigyroReplaySubsystemTest, TheWorldsEndUnfreezesItAndReleasesTheRecording)
+{
+    Replay->State = EVertigyroReplayState::Recording;
+    GVertigyroReplayRecording = true;
+    SetReplayReviewRealTime(true);
+    Replay->bWorldFrozen = true;
+    Replay->SavedTimeDilation = 0.5f;
+    World->SetTimeDilation(0.0001f);
+    Replay->EnsureFreeCamera();
+    AVertigyroReplayFreeCamera* const Camera = Replay->GetFreeCamera();
+    ASSERT_NE(Camera, nullptr);
+    Replay->SuspendedActors.emplace_back().Actor = Player;
+    Player->SetActorHiddenInGame(true);
+
+    Replay->Deinitialize();
+    EXPECT_FALSE(GVertigyroReplayRecording);
+    EXPECT_FALSE(IsReplayReviewRealTime());
+    EXPECT_FALSE(Replay->bWorldFrozen);
+    EXPECT_FLOAT_EQ(World->GetTimeDilation(), 0.5f);
+    EXPECT_EQ(Replay->GetFreeCamera(), nullptr);
+    EXPECT_TRUE(Camera->IsActorBeingDestroyed());
+    EXPECT_TRUE(Replay->SuspendedActors.empty());
+    EXPECT_TRUE(Player->IsHidden()) << "parked actors are not restored as the world goes";
 }
