@@ -19,74 +19,12 @@
 
 namespace
 {
-constexpr int32 FrameCount = 12000;
-constexpr int32 TrackCount = 440;
-constexpr int32 MovingTrackCount = 60;
-constexpr int32 EventCount = 20000;
-constexpr int32 SpawnCount = 5000;
-
-FVertigyroReplayKey MakeKey(int32 Frame, int32 TrackIndex)
-{
-    FVertigyroReplayKey Key;
-    Key.Frame = Frame;
-    Key.Sample.Location[0] = static_cast<float>(TrackIndex * 400 + Frame);
-    Key.Sample.Location[2] = 1500.0f + static_cast<float>(Frame % 100);
-    Key.Sample.Rotation[1] = static_cast<float>((Frame * 7) % 360 - 180);
-    Key.Sample.AuxAngleA = static_cast<float>((Frame * 31) % 360);
-    Key.Sample.NameIndex = static_cast<uint16>(Frame % 12);
-    return Key;
-}
-
-FVertigyroReplayClip MakeTenMinuteTake()
-{
-    FVertigyroReplayClip Take;
-    Take.Name = "Ten minutes";
-    Take.CityKey = "city12";
-    Take.FrameCount = FrameCount;
-    for (int32 Index = 0; Index < 12; ++Index)
-    {
-        Take.NameTable.push_back("clip" + std::to_string(Index));
-    }
-    Take.EffectComponentIds = {"Helicopter.Effects", "Helicopter.TearGas"};
-    Take.Tracks.resize(TrackCount);
-    for (int32 TrackIndex = 0; TrackIndex < TrackCount; ++TrackIndex)
-    {
-        FVertigyroReplayTrack& Track = Take.Tracks[TrackIndex];
-        Track.Id = TrackIndex + 1;
-        Track.Kind = static_cast<uint8>(TrackIndex == 0 ? EVertigyroReplayTrackKind::Helicopter
-                                                        : EVertigyroReplayTrackKind::Person);
-        Track.Label = "Person " + std::to_string(TrackIndex);
-        Track.LastFrame = FrameCount - 1;
-        const int32 Keys = TrackIndex < MovingTrackCount ? FrameCount : 1;
-        Track.Keys.reserve(Keys);
-        for (int32 Frame = 0; Frame < Keys; ++Frame)
-        {
-            Track.Keys.push_back(MakeKey(Frame, TrackIndex));
-        }
-    }
-    Take.Events.resize(EventCount);
-    for (int32 Index = 0; Index < EventCount; ++Index)
-    {
-        FVertigyroReplayEvent& Event = Take.Events[Index];
-        Event.Frame = Index * FrameCount / EventCount;
-        Event.SourceTrackId = 1 + Index % TrackCount;
-        Event.Kind = static_cast<uint8>(Index % 8);
-        Event.Text =
-            Event.Kind < static_cast<uint8>(EVertigyroReplayEventKind::Sound) ? "decided to flee the fire" : "";
-    }
-    Take.EffectSpawns.resize(SpawnCount);
-    for (int32 Index = 0; Index < SpawnCount; ++Index)
-    {
-        Take.EffectSpawns[Index].Frame = Index * FrameCount / SpawnCount;
-        Take.EffectSpawns[Index].Form = static_cast<uint8>(Index % 7);
-        Take.EffectSpawns[Index].ComponentIndex = Index % 7 == 6 ? 1 : 0;
-    }
-    return Take;
-}
+constexpr int32 FrameCount = TenMinuteReplayTakeFrames;
+constexpr int32 TrackCount = TenMinuteReplayTakeTracks;
 
 void BM_WriteTenMinuteTake(benchmark::State& State)
 {
-    FVertigyroReplayClip Take = MakeTenMinuteTake();
+    FVertigyroReplayClip Take = MakeTenMinuteReplayTake();
     std::size_t Size = 0;
     for (auto _ : State)
     {
@@ -101,7 +39,7 @@ BENCHMARK(BM_WriteTenMinuteTake)->Unit(benchmark::kMillisecond);
 // above, the rest being the fresh buffer's first touch.
 void BM_WriteTenMinuteTakeOverItsLastBytes(benchmark::State& State)
 {
-    FVertigyroReplayClip Take = MakeTenMinuteTake();
+    FVertigyroReplayClip Take = MakeTenMinuteReplayTake();
     std::vector<uint8> Bytes = WriteReplayClipBytes(Take);
     for (auto _ : State)
     {
@@ -118,7 +56,7 @@ BENCHMARK(BM_WriteTenMinuteTakeOverItsLastBytes)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTenMinuteTake(benchmark::State& State)
 {
-    FVertigyroReplayClip Take = MakeTenMinuteTake();
+    FVertigyroReplayClip Take = MakeTenMinuteReplayTake();
     const std::vector<uint8> Bytes = WriteReplayClipBytes(Take);
     for (auto _ : State)
     {
@@ -138,7 +76,7 @@ BENCHMARK(BM_ReadTenMinuteTake)->Unit(benchmark::kMillisecond);
 // Review's step: every track at the playhead, which moves by a fraction of a frame each pass.
 void BM_SampleEveryTrack(benchmark::State& State)
 {
-    const FVertigyroReplayClip Take = MakeTenMinuteTake();
+    const FVertigyroReplayClip Take = MakeTenMinuteReplayTake();
     float Frame = 0.3f;
     FVertigyroReplaySample Sample;
     const FTimedPasses Passes = TimePasses(State,

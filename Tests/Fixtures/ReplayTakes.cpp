@@ -40,6 +40,23 @@ FVertigyroReplayEvent MakeEvent(int32 Frame, EVertigyroReplayEventKind Kind, con
     Event.Text = Text;
     return Event;
 }
+
+constexpr int32 MovingTrackCount = 60;
+constexpr int32 EventCount = 20000;
+constexpr int32 SpawnCount = 5000;
+
+FVertigyroReplayKey MakeTenMinuteKey(int32 Frame, int32 TrackIndex)
+{
+    FVertigyroReplayKey Key;
+    Key.Frame = Frame;
+    Key.Sample.Location[0] = static_cast<float>(TrackIndex * 400 + Frame);
+    Key.Sample.Location[2] = 1500.0f + static_cast<float>(Frame % 100);
+    Key.Sample.Rotation[1] = static_cast<float>((Frame * 7) % 360 - 180);
+    Key.Sample.AuxAngleA = static_cast<float>((Frame * 31) % 360);
+    Key.Sample.NameIndex = static_cast<uint16>(Frame % 12);
+    return Key;
+}
+
 } // namespace
 
 FVertigyroReplayClip MakeSmallReplayTake()
@@ -126,4 +143,51 @@ std::vector<uint8> WriteReplayClipBytes(FVertigyroReplayClip& Clip)
         std::abort();
     }
     return Bytes;
+}
+
+FVertigyroReplayClip MakeTenMinuteReplayTake()
+{
+    FVertigyroReplayClip Take;
+    Take.Name = "Ten minutes";
+    Take.CityKey = "city12";
+    Take.FrameCount = TenMinuteReplayTakeFrames;
+    for (int32 Index = 0; Index < 12; ++Index)
+    {
+        Take.NameTable.push_back("clip" + std::to_string(Index));
+    }
+    Take.EffectComponentIds = {"Helicopter.Effects", "Helicopter.TearGas"};
+    Take.Tracks.resize(TenMinuteReplayTakeTracks);
+    for (int32 TrackIndex = 0; TrackIndex < TenMinuteReplayTakeTracks; ++TrackIndex)
+    {
+        FVertigyroReplayTrack& Track = Take.Tracks[TrackIndex];
+        Track.Id = TrackIndex + 1;
+        Track.Kind = static_cast<uint8>(TrackIndex == 0 ? EVertigyroReplayTrackKind::Helicopter
+                                                        : EVertigyroReplayTrackKind::Person);
+        Track.Label = "Person " + std::to_string(TrackIndex);
+        Track.LastFrame = TenMinuteReplayTakeFrames - 1;
+        const int32 Keys = TrackIndex < MovingTrackCount ? TenMinuteReplayTakeFrames : 1;
+        Track.Keys.reserve(Keys);
+        for (int32 Frame = 0; Frame < Keys; ++Frame)
+        {
+            Track.Keys.push_back(MakeTenMinuteKey(Frame, TrackIndex));
+        }
+    }
+    Take.Events.resize(EventCount);
+    for (int32 Index = 0; Index < EventCount; ++Index)
+    {
+        FVertigyroReplayEvent& Event = Take.Events[Index];
+        Event.Frame = Index * TenMinuteReplayTakeFrames / EventCount;
+        Event.SourceTrackId = 1 + Index % TenMinuteReplayTakeTracks;
+        Event.Kind = static_cast<uint8>(Index % 8);
+        Event.Text =
+            Event.Kind < static_cast<uint8>(EVertigyroReplayEventKind::Sound) ? "decided to flee the fire" : "";
+    }
+    Take.EffectSpawns.resize(SpawnCount);
+    for (int32 Index = 0; Index < SpawnCount; ++Index)
+    {
+        Take.EffectSpawns[Index].Frame = Index * TenMinuteReplayTakeFrames / SpawnCount;
+        Take.EffectSpawns[Index].Form = static_cast<uint8>(Index % 7);
+        Take.EffectSpawns[Index].ComponentIndex = Index % 7 == 6 ? 1 : 0;
+    }
+    return Take;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Profile/Session/VertigyroSessionCity.h"
 #include "Profile/Session/VertigyroSessionKind.h"
 #include "World/GameInstanceSubsystem.h"
 
@@ -12,7 +13,7 @@ class UGameInstance;
 // Which game the player is playing, kept by the game instance while the engine travels between
 // the front end and the city map. It only keeps its fields consistent; callers decide when a
 // session is playable (a non-empty city file that exists).
-class UVertigyroSessionSubsystem : public UGameInstanceSubsystem
+class UVertigyroSessionSubsystem : public UGameInstanceSubsystem, public IVertigyroSessionCity
 {
     DECLARE_CLASS(UVertigyroSessionSubsystem, UGameInstanceSubsystem)
 
@@ -40,6 +41,10 @@ class UVertigyroSessionSubsystem : public UGameInstanceSubsystem
     void StartCareer(int32 CityIndex);
     // The path is kept exactly as given.
     void StartUserGame(const std::string& CityFilePathIn);
+
+    EVertigyroSessionKind GetSessionKind() const override { return Kind; }
+    int32 GetSessionCareerCityIndex() const override { return CareerCityIndex; }
+    const std::string& GetSessionCityFilePath() const override { return CityFilePath; }
 };
 
 // The "cities" folder of the original install, or "" when no install has one.

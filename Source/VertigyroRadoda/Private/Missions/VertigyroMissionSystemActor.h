@@ -216,6 +216,10 @@ public:
     virtual void UpdateMarkerOverlay(float DeltaSeconds);
 
     // Section: the message log (VertigyroMissionSystemActorMessageLog.cpp)
+    // Collapses the message-log and marker overlays when bHidden (the replay's hidden HUD, a review).
+    void SetOverlaysVisible(bool bHidden);
+    bool AreOverlaysHidden() const { return bOverlaysHidden; }
+    bool bOverlaysHidden = false;
     void BuildMessageLogOverlay();
     void RemoveMessageLogOverlay();
     void AddMissionMessageToLog(const FVertigyroMissionMessage& Message);

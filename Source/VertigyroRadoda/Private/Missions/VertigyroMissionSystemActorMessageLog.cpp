@@ -5,6 +5,11 @@ void AVertigyroMissionSystemActor::BuildMessageLogOverlay() {}
 
 void AVertigyroMissionSystemActor::RemoveMessageLogOverlay() {}
 
+void AVertigyroMissionSystemActor::SetOverlaysVisible(bool bHidden)
+{
+    bOverlaysHidden = bHidden;
+}
+
 void AVertigyroMissionSystemActor::AddMissionMessageToLog(const FVertigyroMissionMessage& Message)
 {
     (void)Message;

@@ -3,11 +3,20 @@
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/MulticastDelegate.h"
 #include "Object/WeakObjectPtr.h"
+#include "Replay/Hooks/VertigyroReplayNameTable.h"
+#include "Replay/Hooks/VertigyroReplaySample.h"
 #include "Replay/Hooks/VertigyroReplayView.h"
+#include "Replay/VertigyroReplayClip.h"
 #include "World/WorldSubsystem.h"
 
+#include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+class AActor;
+class AVertigyroHelicopterPawn;
 class AVertigyroReplayFreeCamera;
 class UObject;
 
@@ -18,6 +27,7 @@ enum class EVertigyroReplayState : uint8
     Reviewing = 2,
 };
 
+// Views 0 to 3 are the helicopter's camera modes of the same numbers.
 enum class EVertigyroReplayCameraView : uint8
 {
     Chase = 0,
@@ -27,52 +37,205 @@ enum class EVertigyroReplayCameraView : uint8
     Free = 4,
 };
 
-// The replay of the world's city: its take, its review and the panel's state. For now it holds the
-// state that the pawn and the controller ask about and the controller's transport calls, which
-// change only that state; recording, the take and review come with their own parts.
+// One row of the saved-clip list.
+struct FVertigyroReplayClipInfo
+{
+    // Without folder and extension.
+    std::string FileName;
+    std::string ClipName;
+    int64 RecordedAt = 0;
+    float DurationSeconds = 0.0f;
+    int32 TrackCount = 0;
+    int32 EventCount = 0;
+};
+
+// A live actor parked while a take is reviewed, with what it gets back afterwards.
+struct FVertigyroReplaySuspendedActor
+{
+    TWeakObjectPtr<AActor> Actor;
+    FVertigyroReplaySample LiveSample;
+    bool bWasHidden = false;
+    bool bWasTickEnabled = false;
+    // Managers are only stopped from ticking, never posed.
+    bool bIsManager = false;
+};
+
+// Letters and digits of any script stay, every other character becomes "_", runs of "_" shrink to
+// one and the ends lose theirs: "career:3" is "career_3".
+std::string SanitizeReplayPathPart(const std::string& Text);
+
+// The replay of the world's city: its take, its review, the panel's state and the clips saved for
+// this city. A take lives only as long as its world.
 class UVertigyroReplaySubsystem : public UTickableWorldSubsystem, public IVertigyroReplayView
 {
     DECLARE_CLASS(UVertigyroReplaySubsystem, UTickableWorldSubsystem)
 
+public:
+    static constexpr const char* ClipExtension = ".vgreplay";
+    static constexpr const char* ClipFolderName = "VertigyroReplays";
+    // Clips are read whole; a take larger than this is refused on saving, as nobody could open it.
+    static constexpr int64 MaxClipFileBytes = 1024LL * 1024 * 1024;
+    static constexpr int32 MaxClipFileNameCharacters = 32;
+    static constexpr float MaxRealFrameSeconds = 0.25f;
+
     // The subsystem of the object's world; null without object, world or subsystem.
     static UVertigyroReplaySubsystem* Get(const UObject* WorldContextObject);
 
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+    bool IsTickable() const override { return bPanelOpen || State != EVertigyroReplayState::Idle; }
+    void Tick(float DeltaTime) override;
+
+    // Every operation that changes what the panel shows ends with it.
+    TMulticastDelegate<void()> OnChanged;
+    void NotifyChanged() { OnChanged.Broadcast(); }
+
+    // Section: what the panel and the controller read
     EVertigyroReplayState GetState() const { return State; }
     bool IsPanelOpen() const override { return bPanelOpen; }
     bool IsFreeCameraActive() const override
     {
         return (bPanelOpen || State != EVertigyroReplayState::Idle) && CameraView == EVertigyroReplayCameraView::Free;
     }
-    bool IsTickable() const override { return bPanelOpen || State != EVertigyroReplayState::Idle; }
-
-    // Every operation that changes what the panel shows ends with it.
-    TMulticastDelegate<void()> OnChanged;
-    void NotifyChanged() { OnChanged.Broadcast(); }
-
-    bool IsHudHidden() const { return bHudHidden; }
-    void SetHudHidden(bool bHidden);
-    // Chase, Orbit, Rescue, Cockpit, Free, then Chase again.
-    void CycleCameraView();
-
-    // Section: transport (only while reviewing)
-    bool IsPlaying() const { return bPlaying; }
+    const FVertigyroReplayClip& GetClip() const { return Clip; }
     float GetPlayhead() const { return PlayheadSeconds; }
-    void TogglePlayback();
-    void Pause();
-    // Never before the start; the end of the take bounds it once there is a take.
-    void SeekTo(float Seconds);
-    void GoToStart();
-    // A named mark in the take at the playhead; nothing until the take records events.
-    void AddMark(const std::string& Label);
-
+    bool IsPlaying() const { return bPlaying; }
+    float GetPlaybackSpeed() const { return PlaybackSpeed; }
+    EVertigyroReplayCameraView GetCameraView() const { return CameraView; }
+    bool IsSmoothCamera() const { return bSmoothCamera; }
+    bool IsHudHidden() const { return bHudHidden; }
+    // 0 below two frames.
+    float GetRecordedDuration() const;
+    bool HasHitMemoryBudget() const { return bBudgetHit; }
+    bool HasReviewableTake() const;
+    bool CanStartRecording() const;
+    const std::string& GetCityLabel();
+    // Up to Count events, newest first, sounds left out, none after the current frame.
+    void GetRecentEvents(int32 Count, std::vector<const FVertigyroReplayEvent*>& OutEvents) const;
+    // The first controller's pawn when it is a helicopter, else the world's first helicopter.
+    AVertigyroHelicopterPawn* FindPlayerHelicopter() const;
     // The free review camera, while there is one.
     AVertigyroReplayFreeCamera* GetFreeCamera() const;
 
+    // Section: panel and HUD
+    void OpenPanel();
+    void ClosePanel();
+    void SetHudHidden(bool bHidden);
+    void ApplyMissionOverlays();
+
+    // Section: the take
+    // Ends recording or review and empties the take; the camera stays where it is.
+    void DiscardTake();
+
+    // Section: recording (VertigyroReplayRecorder.cpp)
+    void StartRecording();
+    void StopRecording();
+    void CaptureFrame();
+
+    // Section: review (VertigyroReplayReview.cpp)
+    void Review();
+    void StartReview();
+    void StopReview();
+    void ExitReview();
+    void ApplyPlayhead();
+    void TogglePlayback();
+    void Pause();
+    void SeekTo(float Seconds);
+    void GoToStart();
+    void SetPlaybackSpeed(float Speed);
+    // A named mark in the take at the playhead.
+    void AddMark(const std::string& Label);
+
+    // Section: cameras
+    // Chase, Orbit, Rescue, Cockpit, Free, then Chase again.
+    void CycleCameraView();
+    void ApplyCameraView();
+    // The helicopter's saved camera mode, and the player's own pawn as the view.
+    void RestoreLiveView();
+    void EnsureFreeCamera();
+    void SetSmoothCamera(bool bSmooth);
+    // 90 without a free camera.
+    float GetFreeCameraFov() const;
+
+    // Section: clip library (VertigyroReplayClipLibrary.cpp); errors are the player's messages
+    std::string ComputeCityKey(std::string& OutCityLabel) const;
+    static std::string GetClipFolder(const std::string& CityKey);
+    static std::string MakeClipFileName(const std::string& ClipName);
+    void ListClips(std::vector<FVertigyroReplayClipInfo>& OutClips) const;
+    bool OpenClip(const std::string& FileName, std::string& OutError);
+    bool SaveClip(const std::string& ClipName, std::string& OutError);
+    bool DeleteClip(const std::string& FileName, std::string& OutError);
+
+    // Section: diagnostics (the console's VyrReplayDump)
+    std::string DescribeState() const;
+    void DumpTracks(std::vector<std::string>& OutLines) const;
+
+    // Seconds from the high-resolution counter; tests drive it.
+    void SetClockForTesting(std::function<double()> InClock) { Clock = std::move(InClock); }
+    // When non-negative, saving fails once this many bytes are written, as a full disk would.
+    int64 ClipWriteFailAfterBytesForTesting = -1;
+
     EVertigyroReplayState State = EVertigyroReplayState::Idle;
     bool bPanelOpen = false;
-    EVertigyroReplayCameraView CameraView = EVertigyroReplayCameraView::Chase;
-    bool bHudHidden = false;
+
+    // Section: the take
+    FVertigyroReplayClip Clip;
+    FVertigyroReplayNameTable NameTable;
+
+    // Section: recording bookkeeping
+    int32 RecordedFrameCount = 0;
+    float SamplingAccumulatorSeconds = 0.0f;
+    int64 MemoryEstimateBytes = 0;
+    bool bBudgetHit = false;
+    std::unordered_map<TWeakObjectPtr<AActor>, int32> ActorTracks;
+    std::vector<FVertigyroReplaySample> LastSamples;
+    std::unordered_set<int32> CapturedTracks;
+
+    // Section: playback
     bool bPlaying = false;
     float PlayheadSeconds = 0.0f;
+    float PlaybackSpeed = 1.0f;
+    float LastSoundFrame = 0.0f;
+    float LastEffectFrame = 0.0f;
+
+    // One slot per track, null where a track has no puppet.
+    std::vector<TWeakObjectPtr<AActor>> Puppets;
+    // The puppets review made and must destroy.
+    std::vector<TWeakObjectPtr<AActor>> SpawnedPuppets;
     TWeakObjectPtr<AVertigyroReplayFreeCamera> FreeCamera;
+    std::vector<FVertigyroReplaySuspendedActor> SuspendedActors;
+    std::unordered_map<std::string, TWeakObjectPtr<UObject>> ParticleEffectComponents;
+    std::unordered_map<std::string, TWeakObjectPtr<UObject>> TearGasComponents;
+
+    // Section: cameras and HUD
+    EVertigyroReplayCameraView CameraView = EVertigyroReplayCameraView::Chase;
+    EVertigyroReplayCameraView SavedCameraView = EVertigyroReplayCameraView::Chase;
+    bool bSmoothCamera = false;
+    bool bHudHidden = false;
+
+    bool bWorldFrozen = false;
+    float SavedTimeDilation = 1.0f;
+
+    bool bHasRealTimeStamp = false;
+    double LastRealTimeStamp = 0.0;
+
+    std::string CityKey;
+    std::string CityLabel;
+
+private:
+    // Recording's and review's shares of the tick: game time, and real time (already clamped).
+    void TickRecording(float DeltaSeconds);
+    void TickPlayback(float RealSeconds);
+    // When this subsystem records: the recording flags, the hooks and the current recorder
+    // cleared; the tracks are not closed.
+    void ReleaseRecording();
+    void StoreCityKeyWhenEmpty();
+    void DestroyPuppets();
+    void DestroyFreeCamera();
+    // The clip file of that name in the current city's folder, or "" when the name could reach
+    // another file: separators, drive colons, control characters, "." and "..".
+    std::string FindClipPath(const std::string& FileName) const;
+
+    std::function<double()> Clock;
 };

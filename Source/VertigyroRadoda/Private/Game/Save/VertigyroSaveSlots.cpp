@@ -1,13 +1,9 @@
 #include "Game/Save/VertigyroSaveSlots.h"
 
-#include "Core/Misc/Crc.h"
 #include "Core/Strings/Printf.h"
-#include "Core/Strings/Utf.h"
 #include "Game/Save/VertigyroSaveGame.h"
 #include "Profile/Save/VertigyroSaveNames.h"
 #include "World/GameplayStatics.h"
-
-#include <array>
 
 namespace
 {
@@ -46,19 +42,7 @@ const char* KindLetter(EVertigyroSessionKind Kind)
 
 uint32 VertigyroSaveSlots::SaveNameChecksum(const std::string& CleanedName)
 {
-    const std::u16string Units = Utf8ToUtf16(CleanedName);
-    std::vector<uint8> Bytes;
-    Bytes.reserve(Units.size() * 4);
-    for (char16_t Unit : Units)
-    {
-        if (Unit >= u'A' && Unit <= u'Z')
-        {
-            Unit = static_cast<char16_t>(Unit - u'A' + u'a');
-        }
-        const std::array<uint8, 4> Little = {static_cast<uint8>(Unit & 0xFFu), static_cast<uint8>(Unit >> 8), 0, 0};
-        Bytes.insert(Bytes.end(), Little.begin(), Little.end());
-    }
-    return FCrc::MemCrc32(Bytes.data(), Bytes.size());
+    return VertigyroSaveNames::NameChecksum(CleanedName);
 }
 
 std::string VertigyroSaveSlots::MakeSaveSlotName(EVertigyroSessionKind Kind, const std::string& Name)

@@ -1,10 +1,13 @@
 #include "Profile/Save/VertigyroSaveNames.h"
 
+#include "Core/Misc/Crc.h"
 #include "Core/Strings/Text.h"
 #include "Core/Strings/Utf.h"
 #include "Core/Strings/WideCharacterClass.h"
 
+#include <array>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -74,4 +77,20 @@ bool VertigyroSaveNames::ValidateSaveName(const std::string& Name, std::string& 
         return false;
     }
     return true;
+}
+uint32 VertigyroSaveNames::NameChecksum(const std::string& CleanedName)
+{
+    const std::u16string Units = Utf8ToUtf16(CleanedName);
+    std::vector<uint8> Bytes;
+    Bytes.reserve(Units.size() * 4);
+    for (char16_t Unit : Units)
+    {
+        if (Unit >= u'A' && Unit <= u'Z')
+        {
+            Unit = static_cast<char16_t>(Unit - u'A' + u'a');
+        }
+        const std::array<uint8, 4> Little = {static_cast<uint8>(Unit & 0xFFu), static_cast<uint8>(Unit >> 8), 0, 0};
+        Bytes.insert(Bytes.end(), Little.begin(), Little.end());
+    }
+    return FCrc::MemCrc32(Bytes.data(), Bytes.size());
 }

@@ -16,4 +16,7 @@ inline constexpr int32 MaxDisplayNameUnits = 48;
 std::string CleanDisplayName(const std::string& Name);
 // False with the message for the player when the cleaned name is empty; the name is not changed.
 bool ValidateSaveName(const std::string& Name, std::string& OutError);
+// CRC-32 of the text's UTF-16 units, ASCII letters lower-cased, each unit as four little-endian
+// bytes: names that read alike but differ keep apart where files are named by them.
+uint32 NameChecksum(const std::string& CleanedName);
 } // namespace VertigyroSaveNames
