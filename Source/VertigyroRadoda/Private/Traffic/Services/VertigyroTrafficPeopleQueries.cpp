@@ -286,7 +286,7 @@ bool AVertigyroTrafficSystemActor::GetDirectionAwayFromRoad(const AVertigyroGrou
     {
         return false;
     }
-    const FVector Location = GetAgentLocation(*Pedestrian);
+    const FVector Location = Pedestrian->GetActorLocation();
     int32 Road = -1;
     double BestSquared = std::numeric_limits<double>::infinity();
     for (const int32 Node : {Pedestrian->RouteTargetNode, Pedestrian->RoutePreviousNode})
