@@ -432,6 +432,12 @@ void AActor::SetActorEnableCollision(bool bNewActorEnableCollision)
     }
 }
 
+bool AActor::WasRecentlyRendered(float Tolerance) const
+{
+    const UWorld* const World = GetWorld();
+    return World && World->GetTimeSeconds() - LastRenderTime <= Tolerance;
+}
+
 bool AActor::ActorHasTag(FName Tag) const
 {
     return !Tag.IsNone() && std::find(Tags.begin(), Tags.end(), Tag) != Tags.end();

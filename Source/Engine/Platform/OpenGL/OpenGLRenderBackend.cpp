@@ -28,6 +28,7 @@
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
+#include "World/Actor.h"
 #include "World/GameFramework/DebugCameraController.h"
 #include "World/World.h"
 
@@ -449,10 +450,20 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
 void FOpenGLRenderBackend::CollectDrawItems(const FRenderScene& Scene, const FFrameContext& Frame,
                                             std::vector<FDrawItem>& OutItems)
 {
+    const double RenderTime = Scene.World ? Scene.World->GetTimeSeconds() : 0.0;
+    // A primitive in view is drawn this frame, so its actor counts as rendered.
     const auto IsInView = [&](const UPrimitiveComponent& Component)
     {
         const FBoxSphereBounds& Bounds = Component.Bounds;
-        return IsSphereDrawn(Bounds.Origin - Frame.View.Location, Bounds.SphereRadius + CullMarginCm, Frame);
+        if (!IsSphereDrawn(Bounds.Origin - Frame.View.Location, Bounds.SphereRadius + CullMarginCm, Frame))
+        {
+            return false;
+        }
+        if (const AActor* const Owner = Component.GetOwner())
+        {
+            Owner->LastRenderTime = RenderTime;
+        }
+        return true;
     };
     for (const UProceduralMeshComponent* const Component : Scene.ProceduralMeshes)
     {
