@@ -160,7 +160,8 @@ TEST_F(VertigyroGroundAgentCarryingTest, ReactionRefusalsAndTheModeTable)
         {"written off", [](ACarriedTestPerson& P) { P.Person.Attributes[Attribute::WrittenOffOrDead] = 1; }, Event(2),
          -1},
         {"a medevac patient",
-         [](ACarriedTestPerson& P) { P.Person.Attributes[Attribute::PersonState] = EVertigyroPersonState::MedevacPatient; },
+         [](ACarriedTestPerson& P)
+         { P.Person.Attributes[Attribute::PersonState] = EVertigyroPersonState::MedevacPatient; },
          Event(2), -1},
         {"bumped without a program", [](ACarriedTestPerson&) {}, Event(EVertigyroReactionMode::Bumped, 0), 914},
         {"bumped with a missing program", [](ACarriedTestPerson&) {}, Event(EVertigyroReactionMode::Bumped, 1203), -1},
@@ -387,8 +388,8 @@ TEST_F(VertigyroGroundAgentCarryingTest, AHeldBodyIsLaidDownAsACasualty)
     Walker->AttachAsHeldBody(Hands, FVector(10.0, 0.0, 0.0), FRotator(0.0, 90.0, 0.0));
     EXPECT_TRUE(Walker->bHeldAsBody);
     EXPECT_EQ(Walker->GetAttachParentActor(), Helicopter);
-    EXPECT_NEAR(FVector::Dist(Walker->GetActorLocation(), Hands->GetComponentTransform().TransformPosition(
-                                                              FVector(10.0, 0.0, 0.0))),
+    EXPECT_NEAR(FVector::Dist(Walker->GetActorLocation(),
+                              Hands->GetComponentTransform().TransformPosition(FVector(10.0, 0.0, 0.0))),
                 0.0, 0.01);
     EXPECT_FALSE(Walker->GetActorEnableCollision());
     EXPECT_EQ(Walker->Person.Attributes[Attribute::Present], 0);

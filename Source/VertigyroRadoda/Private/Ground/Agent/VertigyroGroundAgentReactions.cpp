@@ -25,12 +25,12 @@ bool AVertigyroGroundAgent::ReactToEvent(const FVertigyroReactionEvent& Event)
     const FVertigyroTraceGate Gate = GetLogOnlyTraceGate(Missions && Missions->AreRiotLogsEnabled());
     if (Gate.IsOpen())
     {
-        const char* const Reason = !bBehaviorRunning                           ? "behaviour VM is OFF"
-                                   : bHeldAsBody                                ? "carried"
-                                   : bMotionFrozen                              ? "mission-stationary"
-                                   : bFallTracked                               ? "mid-fall"
+        const char* const Reason = !bBehaviorRunning                              ? "behaviour VM is OFF"
+                                   : bHeldAsBody                                  ? "carried"
+                                   : bMotionFrozen                                ? "mission-stationary"
+                                   : bFallTracked                                 ? "mid-fall"
                                    : Attributes[Attribute::WrittenOffOrDead] != 0 ? "written off"
-                                                                                : nullptr;
+                                                                                  : nullptr;
         if (Reason)
         {
             WritePeopleTraceLine(Gate, "REACT  event %d rioter '%s' mode %d DROPPED before the reaction table: %s",
@@ -38,8 +38,8 @@ bool AVertigyroGroundAgent::ReactToEvent(const FVertigyroReactionEvent& Event)
         }
     }
 
-    if (AgentKind == EVertigyroGroundAgentKind::Vehicle || !bBehaviorRunning || Event.Source == this ||
-        bHeldAsBody || bMotionFrozen || bFallTracked)
+    if (AgentKind == EVertigyroGroundAgentKind::Vehicle || !bBehaviorRunning || Event.Source == this || bHeldAsBody ||
+        bMotionFrozen || bFallTracked)
     {
         return false;
     }
