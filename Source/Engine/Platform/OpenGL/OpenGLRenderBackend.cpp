@@ -348,6 +348,11 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     {
         return;
     }
+    // Drawn this frame, so its actor counts as rendered.
+    if (const AActor* const Owner = Component.GetOwner(); Owner && Frame.World)
+    {
+        Owner->LastRenderTime = Frame.World->GetTimeSeconds();
+    }
     const UMaterialInterface* Material = Component.GetMaterial(Section.MaterialIndex);
     const UMaterial* Base = Material ? Material->GetMaterial() : nullptr;
     if (!Base)
@@ -450,20 +455,10 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
 void FOpenGLRenderBackend::CollectDrawItems(const FRenderScene& Scene, const FFrameContext& Frame,
                                             std::vector<FDrawItem>& OutItems)
 {
-    const double RenderTime = Scene.World ? Scene.World->GetTimeSeconds() : 0.0;
-    // A primitive in view is drawn this frame, so its actor counts as rendered.
     const auto IsInView = [&](const UPrimitiveComponent& Component)
     {
         const FBoxSphereBounds& Bounds = Component.Bounds;
-        if (!IsSphereDrawn(Bounds.Origin - Frame.View.Location, Bounds.SphereRadius + CullMarginCm, Frame))
-        {
-            return false;
-        }
-        if (const AActor* const Owner = Component.GetOwner())
-        {
-            Owner->LastRenderTime = RenderTime;
-        }
-        return true;
+        return IsSphereDrawn(Bounds.Origin - Frame.View.Location, Bounds.SphereRadius + CullMarginCm, Frame);
     };
     for (const UProceduralMeshComponent* const Component : Scene.ProceduralMeshes)
     {
