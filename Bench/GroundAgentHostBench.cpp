@@ -6,23 +6,30 @@
 // direction (every test of the try made, the bump included), and eight tries each ending in a bump
 // (an earlier try stops at its bump, the last makes every test). Each reports the time per call
 // and the allocations of the timed calls.
+// Reactions: a megaphone message sent to all 280 people, and one person boarding the helicopter
+// and leaving it again.
 
 #include "CountingAllocator.h"
 
 #include "City/Actor/UrbanexCityActor.h"
+#include "Flight/VertigyroHelicopterPawn.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 #include "Ground/VertigyroBehaviorTrace.h"
+#include "OriginalData/PeopleDf.h"
 #include "Profile/People/VertigyroPeopleRules.h"
+#include "Profile/People/VertigyroReactionEvent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/FixtureCityActor.h"
 #include "Fixtures/FixtureCityGenerator.h"
+#include "Fixtures/HelicopterFlightWorld.h"
 #include "Fixtures/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -240,9 +247,83 @@ void BM_TraceFilterCheck(benchmark::State& State)
 }
 } // namespace
 
+// Every person takes the megaphone's reaction; it already runs it after the first message.
+void BM_MegaphoneReactionBroadcast(benchmark::State& State)
+{
+    FPeopleCity& City = GetCity();
+    if (!City.IsReady())
+    {
+        State.SkipWithError("the fixture city did not build");
+        return;
+    }
+    auto Programs = std::make_shared<FBehaviorProgramSet>();
+    (*Programs)[901].Id = 901;
+    FVertigyroReactionEvent Event;
+    Event.Mode = EVertigyroReactionMode::Megaphone;
+    Event.Value = 3;
+    for (APacelessAgent* const Person : City.People)
+    {
+        Person->ProgramMap = Programs;
+        Person->ReactToEvent(Event);
+    }
+    int64 Allocations = 0;
+    int64 Reacted = 0;
+    for (auto _ : State)
+    {
+        const int64 Before = GAllocationCount.load();
+        for (APacelessAgent* const Person : City.People)
+        {
+            Reacted += Person->ReactToEvent(Event) ? 1 : 0;
+        }
+        Allocations += GAllocationCount.load() - Before;
+    }
+    for (APacelessAgent* const Person : City.People)
+    {
+        Person->ProgramMap.reset();
+        Person->Person.Frames.clear();
+        Person->Person.CurrentReaction = -1;
+    }
+    State.counters["reacted"] = static_cast<double>(Reacted) / static_cast<double>(State.iterations());
+    State.counters["allocations"] = static_cast<double>(Allocations);
+}
+
+// One person seated in the helicopter and set free again, without clearance checks.
+void BM_HelicopterBoardingRoundTrip(benchmark::State& State)
+{
+    FPeopleCity& City = GetCity();
+    if (!City.IsReady())
+    {
+        State.SkipWithError("the fixture city did not build");
+        return;
+    }
+    APacelessAgent* const Person = City.People.front();
+    AVertigyroHelicopterPawn* const Helicopter =
+        HelicopterFlightWorld::SpawnFlightPawn(City.World, Person->GetActorLocation() + FVector(300.0, 0.0, 0.0));
+    const FVector Home = Person->GetActorLocation();
+    Person->AttachToCarrier(Helicopter, 0, true, false);
+    Person->DetachFromCarrier(false);
+    int64 Allocations = 0;
+    int64 Boarded = 0;
+    for (auto _ : State)
+    {
+        const int64 Before = GAllocationCount.load();
+        Boarded += Person->AttachToCarrier(Helicopter, 0, true, false) ? 1 : 0;
+        Person->DetachFromCarrier(false);
+        Allocations += GAllocationCount.load() - Before;
+    }
+    Helicopter->Destroy();
+    Person->SetActorLocation(Home);
+    Person->bMotionFrozen = false;
+    Person->bBehaviorRunning = true;
+    State.counters["boarded"] = static_cast<double>(Boarded) / static_cast<double>(State.iterations());
+    State.counters["allocations"] = static_cast<double>(Allocations);
+}
+
 BENCHMARK(BM_SelectNearestAmbientPerson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindNearestAgentWithCodes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GotoStepWithoutPace)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimateStepOneTry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimateStepEightTriesBumped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceFilterCheck);
+BENCHMARK(BM_MegaphoneReactionBroadcast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HelicopterBoardingRoundTrip)->Unit(benchmark::kMicrosecond);

@@ -423,13 +423,20 @@ void AActor::SetActorEnableCollision(bool bNewActorEnableCollision)
     }
     bActorEnableCollision = bNewActorEnableCollision;
     // Collision glue: the components enter or leave the query scene and update their overlaps.
-    for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
+    // By index, without a copy: an overlap handler may add components while this runs.
+    for (std::size_t Index = 0; Index < OwnedComponents.size(); ++Index)
     {
-        if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component))
+        if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(OwnedComponents[Index]))
         {
             Primitive->OnOwnerCollisionChanged();
         }
     }
+}
+
+bool AActor::WasRecentlyRendered(float Tolerance) const
+{
+    const UWorld* const World = GetWorld();
+    return World && World->GetTimeSeconds() - LastRenderTime <= Tolerance;
 }
 
 bool AActor::ActorHasTag(FName Tag) const

@@ -100,6 +100,11 @@ class AActor : public UObject
     virtual void SetActorHiddenInGame(bool bNewHidden);
     bool IsHidden() const { return bHidden; }
     bool bHidden = false;
+    // Whether a back end drew one of the actor's primitives within Tolerance seconds of world
+    // time; the null back end draws nothing, so the actor is never rendered there.
+    bool WasRecentlyRendered(float Tolerance = 0.2f) const;
+    // World time of the last frame that drew the actor; stamped by the back end as it draws.
+    mutable double LastRenderTime = -1.0e30;
     virtual void SetActorEnableCollision(bool bNewActorEnableCollision);
     bool GetActorEnableCollision() const { return bActorEnableCollision; }
     bool bCanBeDamaged = true;

@@ -249,6 +249,17 @@ TEST_F(OpenGLRendererTest, StaticMeshesDrawAtTheirComponentsAndInstancedOnesEver
     EXPECT_EQ(Stats.Triangles, 4 * Cube->GetNumTriangles(0));
 }
 
+TEST_F(OpenGLRendererTest, OnlyAnActorWithAPrimitiveInViewCountsAsRendered)
+{
+    AddSquare(*Actor->Mesh, 0, FVector(1000, 0, 0), FVector(-1, 0, 0), 200, FLinearColor::White);
+    ARendererTestActor* const Behind = World->SpawnActor<ARendererTestActor>();
+    AddSquare(*Behind->Mesh, 0, FVector(-1000, 0, 0), FVector(1, 0, 0), 200, FLinearColor::White);
+    EXPECT_FALSE(Actor->WasRecentlyRendered(0.5f));
+    Render();
+    EXPECT_TRUE(Actor->WasRecentlyRendered(0.5f));
+    EXPECT_FALSE(Behind->WasRecentlyRendered(0.5f)) << "behind the camera";
+}
+
 TEST_F(OpenGLRendererTest, AnInstanceCulledOutsideTheViewComesBackWhenTheCameraTurnsToIt)
 {
     UStaticMesh* const Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");

@@ -28,6 +28,7 @@
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
+#include "World/Actor.h"
 #include "World/GameFramework/DebugCameraController.h"
 #include "World/World.h"
 
@@ -346,6 +347,11 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     if (Section.NumIndices == 0 || NumInstances <= 0 || !Section.VertexArray)
     {
         return;
+    }
+    // Drawn this frame, so its actor counts as rendered.
+    if (const AActor* const Owner = Component.GetOwner(); Owner && Frame.World)
+    {
+        Owner->LastRenderTime = Frame.World->GetTimeSeconds();
     }
     const UMaterialInterface* Material = Component.GetMaterial(Section.MaterialIndex);
     const UMaterial* Base = Material ? Material->GetMaterial() : nullptr;

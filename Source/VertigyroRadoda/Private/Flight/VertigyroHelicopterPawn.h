@@ -526,6 +526,10 @@ class AVertigyroHelicopterPawn : public APawn,
     // Up to Count slots of that event and kind, the person's own first; how many went.
     int32 RemoveMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind,
                                           AActor* Person);
+    int32 AddPassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) override
+    {
+        return AddMissionPassengersInternal(1, EventId, Kind, Person);
+    }
     // One seat: the person who leaves.
     int32 RemovePassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) override
     {
@@ -539,7 +543,7 @@ class AVertigyroHelicopterPawn : public APawn,
     void BindPassengerActor(AActor* Person, FName Name);
     // False when the person has no slot.
     bool SetPassengerPortraitState(AActor* Person, int32 State) override;
-    bool CanBoardMissionPassengers() const;
+    bool CanBoardMissionPassengers() const override;
     bool CanTransferMissionPassengers() const override;
     bool CanExitHelicopter() const;
     // Within ToleranceCm (negative counts as 0) of the airframe; a non-finite point never is.

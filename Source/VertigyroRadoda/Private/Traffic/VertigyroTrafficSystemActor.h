@@ -342,6 +342,7 @@ public:
                                                   float RadiusCm) const override;
     AVertigyroGroundAgent* FindRescuedAgentCarriedBy(const AActor* Carrier) const override;
     AVertigyroGroundAgent* FindFirstCarriedAgent(const AActor* Carrier) const override;
+    AVertigyroGroundAgent* FindPassengerOf(const AActor* Carrier, const AVertigyroGroundAgent* Except) const override;
     bool HasAgentWithRole(int16 PersonState) const override;
     bool GetEventCrowdCentre(int32 EventId, const AVertigyroGroundAgent* Except, FVector& OutPoint) const override;
     void NotePersonMoved(const AVertigyroGroundAgent& Person, const FVector& Location) const override;

@@ -287,7 +287,8 @@ TEST(VertigyroGroundAgentBehaviorStep, AFallFromTheToleranceInjuresAndAShorterOn
     EXPECT_FALSE(Faller->bFallTracked);
     EXPECT_EQ(Faller->MissionEventId, 9);
     EXPECT_EQ(Faller->InjuryEventId, -1);
-    EXPECT_EQ(Faller->DesiredClip, "Dead") << "the injured person lies down";
+    EXPECT_EQ(Faller->Person.Attributes[VertigyroBehaviorAttribute::PersonState], EVertigyroPersonState::MedevacPatient)
+        << "the injured person's programs lay it down";
     EXPECT_EQ(Missions->InjuryEvents, std::vector<int32>{9});
     EXPECT_TRUE(Faller->bBehaviorRunning) << "the stack was kept, so the behaviour resumes";
 

@@ -413,6 +413,7 @@ TEST(VertigyroGroundAgentMovement, BoardingHangsUnderTheRopeElseIsSeatedElseLetG
     EXPECT_EQ(Agent->Carrier.Get(), Helicopter);
 
     Agent->bCarried = false;
+    Agent->bBoarding = true;
     Agent->bRefuseSeat = true;
     Agent->FollowCarrier();
     EXPECT_FALSE(Agent->bCarried);

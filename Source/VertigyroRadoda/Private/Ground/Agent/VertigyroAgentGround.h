@@ -55,6 +55,9 @@ public:
     // The first person the carrier carries that is a medevac patient or written off.
     virtual AVertigyroGroundAgent* FindRescuedAgentCarriedBy(const AActor* Carrier) const = 0;
     virtual AVertigyroGroundAgent* FindFirstCarriedAgent(const AActor* Carrier) const = 0;
+    // The first person other than Except hanging at the carrier's rope end; null for no carrier.
+    virtual AVertigyroGroundAgent* FindPassengerOf(const AActor* Carrier,
+                                                   const AVertigyroGroundAgent* Except) const = 0;
     // A running person in that state who is not present in the world.
     virtual bool HasAgentWithRole(int16 PersonState) const = 0;
     // The planar unit world vector of a city direction (taken modulo 8).

@@ -94,19 +94,6 @@ IVertigyroPassengerCarrier* LiveHelicopter(const TWeakObjectPtr<AActor>& Carrier
     AActor* const Actor = Carrier.Get();
     return IsValid(Actor) ? dynamic_cast<IVertigyroPassengerCarrier*>(Actor) : nullptr;
 }
-
-EVertigyroMissionPassengerKind PassengerKindForState(int32 PersonState)
-{
-    switch (PersonState)
-    {
-    case EVertigyroPersonState::TransportFare:
-        return EVertigyroMissionPassengerKind::Transport;
-    case EVertigyroPersonState::MedevacPatient:
-        return EVertigyroMissionPassengerKind::Medevac;
-    default:
-        return EVertigyroMissionPassengerKind::Rescue;
-    }
-}
 } // namespace
 
 AVertigyroGroundAgent::AVertigyroGroundAgent()
@@ -286,8 +273,7 @@ void AVertigyroGroundAgent::EndPlay(EEndPlayReason::Type EndPlayReason)
 
 void AVertigyroGroundAgent::SettleAboardPassenger()
 {
-    const int32 PersonState = Person.Attributes[VertigyroBehaviorAttribute::PersonState];
-    const EVertigyroMissionPassengerKind Kind = PassengerKindForState(PersonState);
+    const EVertigyroMissionPassengerKind Kind = GetMissionPassengerKind();
     const bool bOwed = bPassengerPending && !bResolutionReported && MissionEventId != -1;
     if (IVertigyroPassengerCarrier* const Helicopter = LiveHelicopter(Carrier))
     {

@@ -34,6 +34,7 @@ class USpotLightComponent;
 class UStaticMeshComponent;
 class UTexture2D;
 struct FVertigyroReactionEvent;
+enum class EVertigyroMissionPassengerKind : uint8;
 
 enum class EVertigyroGroundAgentKind : uint8
 {
@@ -394,6 +395,27 @@ public:
     // A rider shaken by a hard knock to the craft, and a rider lost with it.
     virtual void UpdateWhileAboard();
     virtual void KillPerson();
+    // Boarding the craft with the reaction once per person; true when the reaction was pushed.
+    bool TriggerOneTimeReaction(AActor* Source);
+    void DetachFromAttachParent();
+    // A resolved or abandoned mission person back to city life.
+    void ResetMissionState();
+    void ClearMissionMotion();
+    // Held by the pilot on foot: limp, attached to the component at the relative pose.
+    void AttachAsHeldBody(USceneComponent* Component, const FVector& RelLocation, const FRotator& RelRotation);
+    // Laid down at the location as a medevac casualty.
+    void ReleaseHeldBody(const FVector& Location);
+    // A person near the player, on screen, follows the target; true when it does.
+    bool BindTargetNearPlayer(USceneComponent* Target);
+    // A vehicle's robber role; the duration comes in 16.16 units.
+    void AssignMissionRole(int32 EventId, int32 Duration);
+    // A waiting victim's post on a roof.
+    void SetRoofPost(const FVector& Centre, float RadiusCm);
+    void SetHospitalPostFlag(bool bNewHospitalPost);
+    EVertigyroMissionPassengerKind GetMissionPassengerKind() const;
+    int32 GetPersonAgitation() const;
+    // A pedestrian with a mission event in the rioter state.
+    bool IsRioterWithMissionEvent() const;
     void SetInitialBehaviorClass(int32 NewInitialBehaviorClass);
     void SetForcedBehaviorProgram(int32 ProgramId);
     void SetFigureVariant(int32 NewHeadVariant);
@@ -484,16 +506,13 @@ public:
     // A person may be handed to or from the helicopter only this close to its airframe.
     bool IsWithinHandoffReach(const AActor* Helicopter) const;
 
-    // A pedestrian's answer to a tool or vehicle event; true when it reacted. None reacts until
-    // the reactions come.
+    // A pedestrian's answer to a tool, weapon, vehicle or person; true when a reaction program was
+    // pushed.
     virtual bool ReactToEvent(const FVertigyroReactionEvent& Event);
     // A pedestrian whose person state is medevac.
     virtual bool IsMedevacPerson() const;
-    // A pedestrian of a mission event whose person state is rioter.
-    bool IsRioterWithMissionEvent() const;
-    // Takes a free pedestrian out of play after a weapon's strike; true when it did. None is
-    // taken down until the strikes come.
-    virtual bool NeutralizeByStrike() { return false; }
+    // Calms a free pedestrian struck by a weapon; true when it was eligible.
+    virtual bool NeutralizeByStrike();
 
 private:
     // Meaningful only while the owner lives.
@@ -538,4 +557,11 @@ private:
     void ResetKnockdownPose();
     FCollisionQueryParams KnockdownSweepQuery;
     void SettleAboardPassenger();
+    // Carrying.
+    void ClearAllMotion();
+    void RestVisualRoot();
+    void SetCarriedCollision(bool bSolid);
+    void ShowClip(const std::string& Clip);
+    // A live helicopter carrier while registered in its seats, else null.
+    IVertigyroPassengerCarrier* GetSeatingHelicopter() const;
 };

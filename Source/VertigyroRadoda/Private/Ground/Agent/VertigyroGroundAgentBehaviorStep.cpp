@@ -434,28 +434,9 @@ bool AVertigyroGroundAgent::ReleaseResolvedMissionPerson()
     {
         return false;
     }
-    MissionEventId = -1;
-    InitialPersonState = 0;
-    bPassengerBookkeeping = 0;
-    bPassengerPending = 0;
-    bHandedOver = 0;
-    bCarried = false;
-    SetLifeSpan(0.0f);
-    SetActorHiddenInGame(false);
-    ResetCarriedState();
-    if (AgentKind == EVertigyroGroundAgentKind::Pedestrian)
-    {
-        bMotionFrozen = false;
-        bHeldAsBody = false;
-        bSpawnedForEvent = false;
-        Velocity = FVector::ZeroVector;
-        PendingDisplacement = FVector::ZeroVector;
-        FallSpeed = 0.0f;
-        SpeedScale = 1.0f;
-        StepVelocity = FVector::ZeroVector;
-        StepSeconds = 0.0f;
-        SpawnBehavior();
-    }
+    FallSpeed = 0.0f;
+    SpeedScale = 1.0f;
+    ResetMissionState();
     return true;
 }
 

@@ -20,6 +20,8 @@ class IVertigyroPassengerCarrier
 {
 public:
     virtual ~IVertigyroPassengerCarrier() = default;
+    // Seats the person for that event; the number of seats taken (0 when the craft is full).
+    virtual int32 AddPassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) = 0;
     // Frees the seat the person holds for that event; the number of seats freed.
     virtual int32 RemovePassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) = 0;
     // The rope's end while the rope is out; false otherwise.
@@ -33,6 +35,8 @@ public:
     virtual int32 GetAvailablePassengerSeats() const = 0;
     // False when the person has no seat.
     virtual bool SetPassengerPortraitState(AActor* Person, int32 State) = 0;
+    // Whether the craft is steady enough for people to climb aboard.
+    virtual bool CanBoardMissionPassengers() const = 0;
     virtual bool CanTransferMissionPassengers() const = 0;
     // Where people meet the craft.
     virtual FVector GetPassengerAnchorLocation() const = 0;

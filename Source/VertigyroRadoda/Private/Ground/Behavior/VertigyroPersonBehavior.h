@@ -37,6 +37,8 @@ constexpr int32 PersonState = 4;
 constexpr int32 PersonStateGroup = 5;
 constexpr int32 Agitation = 8; // 0..10
 constexpr int32 Present = 9;
+// Non-zero: only the reactions a restricted push allows.
+constexpr int32 RestrictedReactions = 14;
 constexpr int32 PreviousAgitation = 10;
 constexpr int32 WrittenOffOrDead = 15;
 constexpr int32 TriesAllDirections = 21;

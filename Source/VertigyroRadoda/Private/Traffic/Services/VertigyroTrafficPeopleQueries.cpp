@@ -223,6 +223,25 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindFirstCarriedAgent(const
     return nullptr;
 }
 
+AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindPassengerOf(const AActor* Carrier,
+                                                                     const AVertigyroGroundAgent* Except) const
+{
+    if (!Carrier)
+    {
+        return nullptr;
+    }
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
+    {
+        AVertigyroGroundAgent* const Candidate = Weak.Get();
+        if (Candidate != Except && IsLiveAgent(Candidate) && Candidate->Carrier.Get() == Carrier &&
+            Candidate->bBoarding)
+        {
+            return Candidate;
+        }
+    }
+    return nullptr;
+}
+
 bool AVertigyroTrafficSystemActor::HasAgentWithRole(int16 PersonState) const
 {
     for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
