@@ -103,9 +103,7 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     WriteToolFlapBitmaps(Folders);
     if (Pieces == EHudPieces::ToolFlapsWithTheirBitmaps)
     {
-        Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-dispatch.BMP"), 232, 58, std::vector<uint8>(232 * 58, 70));
-        Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-apache-missles-gun.BMP"), 138, 58,
-                            std::vector<uint8>(138 * 58, 80));
+        WriteDispatchAndWeaponFlapBitmaps(Folders);
     }
     WriteSeatBitmaps(Folders);
     for (const char* Glyph : {"xbox_rb", "xbox_lb", "xbox_x", "xbox_y", "xbox_l3", "xbox_vertical"})
