@@ -5,10 +5,12 @@
 // panel, the take-off prompt (its text asked every paint), the crosshair, the megaphone strip kept
 // scrolling and the map panel over the fixture city, whose map redraws every 0.1 s as in play, the
 // seat well with four passengers in six seats, one selected, and the controller help rows of a
-// gamepad pilot above the map. BM_CockpitDashboardFrame draws the dashboard alone,
+// gamepad pilot above the map, with the pad's tool wheel open over it all, its lit sector going
+// round. BM_CockpitDashboardFrame draws the dashboard alone,
 // BM_CockpitMapPanelFrame the map panel alone, BM_CockpitToolFlapsFrame the flaps alone (the
 // dispatch and weapon flaps on the fallback strip, as the fixture has no bitmaps of theirs) and
-// BM_CockpitToolFlapsWithTheirBitmapsFrame the flaps with those two bitmaps. The time per iteration
+// BM_CockpitToolFlapsWithTheirBitmapsFrame the flaps with those two bitmaps and
+// BM_CockpitToolWheelFrame the open tool wheel alone. The time per iteration
 // is one frame; the counters give the draw calls the batcher made.
 
 #include "City/Actor/UrbanexCityActor.h"
@@ -30,6 +32,7 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
+#include "UI/Gamepad/SVertigyroControllerOverlay.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
@@ -39,6 +42,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,10 +52,14 @@ namespace
 {
 constexpr int32 FramesBetweenMessageChanges = 90;
 constexpr int32 FramesBetweenToolChanges = 120;
+constexpr int32 FramesBetweenWheelSectors = 20;
 constexpr double FrameSeconds = 1.0 / 60.0;
 // The armed type, whose weapon flap shows; its seven tools take turns.
 constexpr int32 ArmedType = 2;
 constexpr int32 ToolCount = static_cast<int32>(EVertigyroHelicopterTool::Count);
+
+// The whole HUD's time per frame, measured first, against which each piece gives its share.
+double WholeHudFrameSeconds = 0.0;
 
 // Every value the dashboard shows moves a little each frame.
 void ChangeDashboardValues(AVertigyroHelicopterPawn& Pawn, AVertigyroMissionSystemActor& Missions, int64 Frame)
@@ -73,6 +82,7 @@ enum class EHudPieces
     ToolFlapsAlone,
     // With the dispatch and weapon flaps' own bitmaps instead of the fallback strip.
     ToolFlapsWithTheirBitmaps,
+    ToolWheelAlone,
 };
 
 // The bucket fills and the launcher empties; every two seconds another tool becomes the active one.
@@ -93,9 +103,7 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     WriteToolFlapBitmaps(Folders);
     if (Pieces == EHudPieces::ToolFlapsWithTheirBitmaps)
     {
-        Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-dispatch.BMP"), 232, 58, std::vector<uint8>(232 * 58, 70));
-        Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-apache-missles-gun.BMP"), 138, 58,
-                            std::vector<uint8>(138 * 58, 80));
+        WriteDispatchAndWeaponFlapBitmaps(Folders);
     }
     WriteSeatBitmaps(Folders);
     for (const char* Glyph : {"xbox_rb", "xbox_lb", "xbox_x", "xbox_y", "xbox_l3", "xbox_vertical"})
@@ -162,6 +170,12 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     double Now = 0.0;
     const auto Carousel = SNew(SVertigyroMegaphoneCarousel);
     Carousel->SetClockForTesting([&Now] { return Now; });
+    // The pad player's tool wheel stays open, its lit sector following the stick round.
+    const bool bToolWheel = bWholeHud || Pieces == EHudPieces::ToolWheelAlone;
+    if (bToolWheel)
+    {
+        Pawn->OpenToolWheel();
+    }
     if (bWholeHud)
     {
         Pawn->DebugWaterText->SetText(FText::FromString("Bucket water 62% (930 / 1500 lb)"));
@@ -187,9 +201,21 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
         }
     }
 
+    if (bToolWheel)
+    {
+        std::vector<std::shared_ptr<SWidget>> ShownWheels;
+        Pawn->ControllerOverlay->GatherVisibleChildren(ShownWheels);
+        if (ShownWheels.size() != 1 || Pawn->ControllerOverlay->GetToolWheelItems().size() < 2)
+        {
+            State.SkipWithError("the tool wheel is not open with the armed type's tools");
+            return;
+        }
+    }
+
     FSlateApplication& Application = FSlateApplication::Get();
     Application.TickAndDrawWidgets();
     int64 Frame = 0;
+    const auto LoopStart = std::chrono::steady_clock::now();
     for (auto _ : State)
     {
         if (bWholeHud && Frame % FramesBetweenMessageChanges == 0)
@@ -199,10 +225,24 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
         }
         ChangeDashboardValues(*Pawn, *Missions, Frame);
         ChangeToolFlapValues(*Pawn, Frame);
+        if (bToolWheel)
+        {
+            Pawn->RadialHighlightIndex = static_cast<int32>(Frame / FramesBetweenWheelSectors % ToolCount) - 1;
+        }
         ++Frame;
         Now += FrameSeconds;
         Application.Tick(static_cast<float>(FrameSeconds));
         Application.TickAndDrawWidgets();
+    }
+    const double MeasuredFrameSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - LoopStart).count() / std::max<int64>(Frame, 1);
+    if (bWholeHud)
+    {
+        WholeHudFrameSeconds = MeasuredFrameSeconds;
+    }
+    else if (WholeHudFrameSeconds > 0.0)
+    {
+        State.counters["share_of_whole_pct"] = 100.0 * MeasuredFrameSeconds / WholeHudFrameSeconds;
     }
     if ((Pieces == EHudPieces::Whole || Pieces == EHudPieces::MapPanelAlone) &&
         !Pawn->MapPanel->GetMapBrush().GetResourceObject())
@@ -252,3 +292,9 @@ void BM_CockpitToolFlapsWithTheirBitmapsFrame(benchmark::State& State)
     RunCockpitFrames(State, EHudPieces::ToolFlapsWithTheirBitmaps);
 }
 BENCHMARK(BM_CockpitToolFlapsWithTheirBitmapsFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+void BM_CockpitToolWheelFrame(benchmark::State& State)
+{
+    RunCockpitFrames(State, EHudPieces::ToolWheelAlone);
+}
+BENCHMARK(BM_CockpitToolWheelFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);

@@ -229,6 +229,21 @@ void WriteToolFlapBitmaps(const FHangarArtFolders& Folders)
                  });
 }
 
+void WriteDispatchAndWeaponFlapBitmaps(const FHangarArtFolders& Folders)
+{
+    Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-dispatch.BMP"), 232, 58, std::vector<uint8>(232 * 58, 70));
+    Folders.WriteBitmap(Folders.InstallFile("BMP/FLAP-apache-missles-gun.BMP"), 138, 58,
+                        std::vector<uint8>(138 * 58, 80));
+}
+
+void WriteCockpitArt(const FHangarArtFolders& Folders)
+{
+    WriteCockpitBitmaps(Folders);
+    WriteToolFlapBitmaps(Folders);
+    WriteDispatchAndWeaponFlapBitmaps(Folders);
+    WriteSeatBitmaps(Folders);
+}
+
 void WriteUpscaledDashboardPictures(const FHangarArtFolders& Folders)
 {
     WritePicture(Folders, "DASH6-plus-DASH4-upscaled.png", 916, 250,

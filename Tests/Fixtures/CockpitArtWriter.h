@@ -13,6 +13,11 @@ void WriteCockpitBitmaps(const FHangarArtFolders& Folders);
 // pictures FLAPBTN0 to FLAPBTN2 (arrows, pressed pictures, the canister lamp), the water gauge's
 // three frames WATERGGE and the canister lamp's replacement "red-light.png".
 void WriteToolFlapBitmaps(const FHangarArtFolders& Folders);
+// The dispatch flap's and the armed type's weapon flap's own bitmaps, two plain fields.
+void WriteDispatchAndWeaponFlapBitmaps(const FHangarArtFolders& Folders);
+// Everything a helicopter's cockpit draws from the original install: the cockpit, the map panel,
+// all the flaps and the seat well.
+void WriteCockpitArt(const FHangarArtFolders& Folders);
 // The upscaled panel, altimeter and compass pictures.
 void WriteUpscaledDashboardPictures(const FHangarArtFolders& Folders);
 // The seat well's frame SEATWIN2 (three rows of seats) and the passenger portraits PEOPLE1: twelve

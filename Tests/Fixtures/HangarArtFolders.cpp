@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace
 {
@@ -21,15 +22,24 @@ void Require(bool bDone, const std::string& Path)
 }
 } // namespace
 
-FHangarArtFolders::FHangarArtFolders() : ProjectDir("VERTIGYRO_PROJECT_DIR", Folder.File("Project"))
+FHangarArtFolders::FHangarArtFolders()
+    : InstallRootPath(Folder.File("Install")), ContentRootPath(Folder.File("Project/Content"))
 {
+    ProjectDir.emplace("VERTIGYRO_PROJECT_DIR", Folder.File("Project"));
     Folder.MakeFolder("Install");
     Folder.MakeFolder("Project/Content/Slate");
 }
 
+FHangarArtFolders::FHangarArtFolders(std::string InInstallRoot, std::string InContentRoot)
+    : InstallRootPath(std::move(InInstallRoot)), ContentRootPath(std::move(InContentRoot))
+{
+    std::filesystem::create_directories(InstallRootPath);
+    std::filesystem::create_directories(ContentRootPath + "/Slate");
+}
+
 std::string FHangarArtFolders::ContentFile(std::string_view Relative) const
 {
-    return Folder.File("Project/Content/" + std::string(Relative));
+    return ContentRootPath + "/" + std::string(Relative);
 }
 
 void FHangarArtFolders::WriteBitmap(const std::string& Path, int32 Width, int32 Height,

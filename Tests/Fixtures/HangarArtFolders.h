@@ -4,6 +4,7 @@
 #include "Fixtures/ScopedEnvironmentVariable.h"
 #include "Fixtures/TemporaryFolder.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +15,15 @@ class FHangarArtFolders
 {
 public:
     FHangarArtFolders();
+    // Art written into an install and a project content folder that another fixture owns and
+    // has pointed the engine at.
+    FHangarArtFolders(std::string InInstallRoot, std::string InContentRoot);
 
-    std::string InstallRoot() const { return Folder.File("Install"); }
+    std::string InstallRoot() const { return InstallRootPath; }
     std::string ContentFile(std::string_view Relative) const;
     // The content folder's "Slate", where replacement pictures live.
     std::string SlateFile(std::string_view Name) const { return ContentFile("Slate/" + std::string(Name)); }
-    std::string InstallFile(std::string_view Relative) const { return Folder.File("Install/" + std::string(Relative)); }
+    std::string InstallFile(std::string_view Relative) const { return InstallRootPath + "/" + std::string(Relative); }
 
     // An 8-bit bitmap of the test palette; without Indices pixel (x, y) has index BitmapIndexAt(x, y).
     void WriteBitmap(const std::string& Path, int32 Width, int32 Height, std::vector<uint8> Indices = {}) const;
@@ -34,5 +38,7 @@ public:
 
 private:
     FTemporaryFolder Folder;
-    FScopedEnvironmentVariable ProjectDir;
+    std::optional<FScopedEnvironmentVariable> ProjectDir;
+    std::string InstallRootPath;
+    std::string ContentRootPath;
 };

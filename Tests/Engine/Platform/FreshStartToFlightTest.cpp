@@ -5,7 +5,9 @@
 #include "Core/Files/Paths.h"
 #include "Core/Misc/App.h"
 #include "Core/Misc/CommandLine.h"
+#include "Engine/Platform/GoldenImage.h"
 #include "Engine/Platform/OffscreenRendering.h"
+#include "Fixtures/CockpitArtWriter.h"
 #include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/PngSize.h"
 #include "Fixtures/ScopedEnvironmentVariable.h"
@@ -42,17 +44,33 @@ public:
     FFreshInstall()
     {
         const std::string Repository = FPaths::ProjectDir();
-        Folder.MakeFolder("Project");
-        std::filesystem::create_directory_symlink(Repository + "Content", Folder.File("Project/Content"));
+        // The content and its Slate folder are folders of links, so that the cockpit's pictures
+        // land here and never in the repository.
+        LinkEntries(Repository + "Content", Folder.File("Project/Content"), "Slate");
+        LinkEntries(Repository + "Content/Slate", Folder.File("Project/Content/Slate"), "");
         std::filesystem::create_directory_symlink(Repository + "Config", Folder.File("Project/Config"));
         ProjectDir.emplace("VERTIGYRO_PROJECT_DIR", Folder.File("Project"));
         const std::string City = WriteFixtureCity(Folder.File("Vertigyro"));
+        WriteCockpitArt(FHangarArtFolders(Folder.File("Vertigyro"), Folder.File("Project/Content")));
         Folder.MakeFolder("Vertigyro/cities/career");
         // The fixture has no tuning or sound files, but a whole install has their folders.
         Folder.MakeFolder("Vertigyro/tweak");
         Folder.MakeFolder("Vertigyro/sound");
         bInstalled =
             !City.empty() && std::filesystem::copy_file(City, Folder.File("Vertigyro/cities/career/city0.ux2"));
+    }
+
+    // Links in Into to each entry of From but Except.
+    static void LinkEntries(const std::string& From, const std::string& Into, const std::string& Except)
+    {
+        std::filesystem::create_directories(Into);
+        for (const std::filesystem::directory_entry& Entry : std::filesystem::directory_iterator(From))
+        {
+            if (Entry.path().filename() != Except)
+            {
+                std::filesystem::create_symlink(Entry.path(), Into + "/" + Entry.path().filename().string());
+            }
+        }
     }
 
     FTemporaryFolder Folder;
@@ -173,6 +191,11 @@ protected:
         ASSERT_TRUE(Loop.WriteRequestedScreenshot(Error)) << Error;
         EXPECT_EQ(ReadPngFileSize(Shot), FIntPoint(640, 480));
         std::printf("Screenshot of the climb: %s (clearance %.0f cm)\n", Shot.c_str(), Helicopter->GroundClearanceCm);
+        // Every piece of the cockpit over the city.
+        FRenderedImage Climb;
+        ASSERT_TRUE(LoadPngImage(Shot, Climb)) << Shot;
+        std::string Message;
+        EXPECT_TRUE(MatchesGoldenImage(Climb, "CockpitOverCity", Message)) << Message;
     }
 
     FFreshInstall Install;

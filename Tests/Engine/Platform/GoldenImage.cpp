@@ -39,7 +39,14 @@ FRenderedImage HalveImage(const FRenderedImage& Image)
     return Half;
 }
 
-bool LoadPng(const std::string& Path, FRenderedImage& OutImage)
+bool IsUpdateRequested()
+{
+    const char* const Value = std::getenv("VERTIGYRO_UPDATE_GOLDEN");
+    return Value && std::strcmp(Value, "1") == 0;
+}
+} // namespace
+
+bool LoadPngImage(const std::string& Path, FRenderedImage& OutImage)
 {
     int Width = 0;
     int Height = 0;
@@ -58,13 +65,6 @@ bool LoadPng(const std::string& Path, FRenderedImage& OutImage)
     stbi_image_free(Data);
     return true;
 }
-
-bool IsUpdateRequested()
-{
-    const char* const Value = std::getenv("VERTIGYRO_UPDATE_GOLDEN");
-    return Value && std::strcmp(Value, "1") == 0;
-}
-} // namespace
 
 std::string GetGoldenImagePath(const std::string& Name)
 {
@@ -89,7 +89,7 @@ bool MatchesGoldenImage(const FRenderedImage& Image, const std::string& Name, st
     }
     const std::string ImagePath = KeepArtifact(Half, Name + ".half");
     FRenderedImage Golden;
-    if (!LoadPng(GoldenPath, Golden))
+    if (!LoadPngImage(GoldenPath, Golden))
     {
         OutMessage = Printf("No reference image %s; run with VERTIGYRO_UPDATE_GOLDEN=1 to make it (drawn: %s).",
                             GoldenPath.c_str(), ImagePath.c_str());

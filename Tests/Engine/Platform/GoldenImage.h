@@ -24,3 +24,6 @@ bool MatchesGoldenImage(const FRenderedImage& Image, const std::string& Name, st
                         const FGoldenImageTolerance& Tolerance = FGoldenImageTolerance());
 
 std::string GetGoldenImagePath(const std::string& Name);
+
+// Reads a PNG file (a screenshot, say) as an opaque image; false when it cannot.
+bool LoadPngImage(const std::string& Path, FRenderedImage& OutImage);
