@@ -9,6 +9,7 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -18,6 +19,14 @@ constexpr int32 MinChangesBeforeTreeRebuild = 256;
 constexpr btScalar MovingBoundsLookAhead = 1.0f;
 constexpr btScalar MovingBoundsSlackCm = 5.0f;
 constexpr int32 MinMovesBeforeSettling = 256;
+
+// One count for every scene, so no two scenes ever show the same revision.
+std::atomic<uint64> GNextChannelRevision{1};
+
+uint64 NextChannelRevision()
+{
+    return GNextChannelRevision.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool ComputeQueryEnabled(const UPrimitiveComponent& Component)
 {
@@ -52,6 +61,7 @@ FCollisionScene::FCollisionScene()
     // same for every scene); centimetres of it let a height that wobbles stay inside them.
     gDbvtMargin = MovingBoundsSlackCm;
     World = std::make_unique<btCollisionWorld>(Dispatcher.get(), Broadphase.get(), Configuration.get());
+    NoteEveryChannelChanged();
 }
 
 FCollisionScene::~FCollisionScene()
@@ -154,6 +164,7 @@ void FCollisionScene::UpdateBodyFilter(UPrimitiveComponent& Component)
     {
         return;
     }
+    NoteEveryChannelChanged();
     const bool bQueryEnabled = ComputeQueryEnabled(Component);
     const bool bWasQueryEnabled = Body->bQueryEnabled;
     Body->bQueryEnabled = bQueryEnabled;
@@ -255,6 +266,7 @@ void FCollisionScene::PlaceElement(FSceneElement& Element, bool bRebuildShape)
     {
         World->updateSingleAabb(&Element.Object);
         ++MovesSinceSettling;
+        NoteElementChanged(*Element.Body);
     }
 }
 
@@ -276,6 +288,36 @@ void FCollisionScene::LinkElement(FSceneElement& Element, bool bShouldBeInWorld)
     Element.bInWorld = bShouldBeInWorld;
     ++BroadphaseChanges;
     ++MovesSinceSettling;
+    NoteElementChanged(*Element.Body);
+}
+
+// Section: revisions ------------------------------------------------------------------------------
+
+uint64 FCollisionScene::GetChannelRevision(ECollisionChannel Channel) const
+{
+    return Channel < ECC_MAX ? ChannelRevisions[Channel] : 0;
+}
+
+void FCollisionScene::NoteSettingsChanged()
+{
+    NoteEveryChannelChanged();
+}
+
+void FCollisionScene::NoteElementChanged(const FCollisionSceneBody& Body)
+{
+    const uint64 Revision = NextChannelRevision();
+    for (int32 Channel = 0; Channel < ECC_MAX; ++Channel)
+    {
+        if (Body.Body->GetResponseToChannel(static_cast<ECollisionChannel>(Channel)) != ECR_Ignore)
+        {
+            ChannelRevisions[Channel] = Revision;
+        }
+    }
+}
+
+void FCollisionScene::NoteEveryChannelChanged()
+{
+    ChannelRevisions.fill(NextChannelRevision());
 }
 
 void FCollisionScene::PrepareForQuery() const

@@ -8,6 +8,7 @@
 #include "Core/Math/Vector.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -56,12 +57,19 @@ public:
     void UpdateBodyTransform(UPrimitiveComponent& Component);
     // Enabled mode or the owner's collision flag changed: elements enter or leave the scene.
     void UpdateBodyFilter(UPrimitiveComponent& Component);
+    // A collision setting (object type, responses) changed: queries may answer otherwise.
+    void NoteSettingsChanged();
     void OnElementSet(FBodyInstance& Body, int32 Key);
     void OnElementMoved(FBodyInstance& Body, int32 Key);
     // Before the element leaves the body instance.
     void OnElementRemoving(FBodyInstance& Body, int32 Key);
     // Leaves every body without raising events (the world is going away).
     void DetachAll();
+
+    // Changes whenever anything a trace or sweep on Channel could meet enters, leaves, moves or is
+    // set up otherwise; never the same in two scenes. The same query under an unchanged revision
+    // gives the same answer, so a caller may keep it (object-type queries are not covered).
+    uint64 GetChannelRevision(ECollisionChannel Channel) const;
 
     // Section: queries. Hits come sorted by time; each component (and instance) appears once.
     // True when a blocking hit was found.
@@ -111,6 +119,11 @@ private:
     mutable int32 BroadphaseChanges = 0;
     // Element moves, entries and exits since idle elements last went to the tree of resting ones.
     mutable int32 MovesSinceSettling = 0;
+
+    // Bumps the channels the body does not ignore.
+    void NoteElementChanged(const FCollisionSceneBody& Body);
+    void NoteEveryChannelChanged();
+    std::array<uint64, ECC_MAX> ChannelRevisions{};
 
     int32 DeferDepth = 0;
     struct FPendingUpdate

@@ -94,6 +94,7 @@ void FPrimitiveComponentCollision::OnSettingsChanged(bool bFilterChanged, bool b
     {
         return;
     }
+    Scene->NoteSettingsChanged();
     if (bFilterChanged)
     {
         Scene->UpdateBodyFilter(AsPrimitive());

@@ -25,6 +25,12 @@ FCollisionScene* FWorldCollisionQueries::GetCollisionScene() const
     return UCollisionWorldSubsystem::FindScene(static_cast<const UWorld*>(this));
 }
 
+uint64 FWorldCollisionQueries::GetTraceChannelRevision(ECollisionChannel TraceChannel) const
+{
+    const FCollisionScene* const Scene = GetCollisionScene();
+    return Scene ? Scene->GetChannelRevision(TraceChannel) : 0;
+}
+
 // Section: line traces ----------------------------------------------------------------------------
 
 bool FWorldCollisionQueries::LineTraceTestByChannel(const FVector& Start, const FVector& End,

@@ -104,6 +104,10 @@ public:
                         const FVector& End, const FQuat& Rot,
                         const FComponentQueryParams& Params = FComponentQueryParams::DefaultComponentQueryParams) const;
 
+    // The query scene's revision of TraceChannel (FCollisionScene::GetChannelRevision); 0 without a
+    // scene, which no answer may be kept under.
+    uint64 GetTraceChannelRevision(ECollisionChannel TraceChannel) const;
+
 protected:
     FWorldCollisionQueries() = default;
     ~FWorldCollisionQueries() = default;

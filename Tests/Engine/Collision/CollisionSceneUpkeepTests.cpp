@@ -86,3 +86,49 @@ TEST(CollisionSceneUpkeepTest, APartMovedWhileNothingCouldQueryItIsFoundWhereItI
         EXPECT_FALSE(HitsAt(World, 370.0, 0.0, Box)) << Case.Name;
     }
 }
+
+TEST(CollisionSceneUpkeepTest, AChannelRevisionChangesWithWhateverATraceOnItCouldMeet)
+{
+    struct FCase
+    {
+        const char* Name;
+        void (*Change)(ACollisionTestBoxActor&);
+        bool bVisibilityChanges;
+    };
+    const FCase Cases[] = {
+        {"a move", [](ACollisionTestBoxActor& Actor) { Actor.SetActorLocation(FVector(0.0, 0.0, 50.0)); }, true},
+        {"a new size", [](ACollisionTestBoxActor& Actor) { Actor.Box->SetBoxExtent(FVector(30.0)); }, true},
+        {"its collision off",
+         [](ACollisionTestBoxActor& Actor) { Actor.Box->SetCollisionEnabled(ECollisionEnabled::NoCollision); }, true},
+        {"its actor's collision off", [](ACollisionTestBoxActor& Actor) { Actor.SetActorEnableCollision(false); },
+         true},
+        {"a response",
+         [](ACollisionTestBoxActor& Actor) { Actor.Box->SetCollisionResponseToChannel(ECC_Visibility, ECR_Ignore); },
+         true},
+        {"its object type", [](ACollisionTestBoxActor& Actor) { Actor.Box->SetCollisionObjectType(ECC_Pawn); }, true},
+        {"its removal", [](ACollisionTestBoxActor& Actor) { Actor.Destroy(); }, true},
+        {"a move of what ignores the channel",
+         [](ACollisionTestBoxActor& Actor) { Actor.SetActorLocation(FVector(0.0, 0.0, 50.0)); }, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FTestWorld World;
+        ACollisionTestBoxActor* Box = SpawnBlockingBox(World, FVector::ZeroVector);
+        if (!Case.bVisibilityChanges)
+        {
+            Box->Box->SetCollisionResponseToChannel(ECC_Visibility, ECR_Ignore);
+        }
+        const uint64 Before = World->GetTraceChannelRevision(ECC_Visibility);
+        // A trace, the scene's upkeep and an unchanged move of the box leave it as it was.
+        HitsAt(World, 0.0, 0.0, Box);
+        Box->SetActorLocation(FVector::ZeroVector);
+        EXPECT_EQ(World->GetTraceChannelRevision(ECC_Visibility), Before) << Case.Name;
+        Case.Change(*Box);
+        EXPECT_EQ(World->GetTraceChannelRevision(ECC_Visibility) != Before, Case.bVisibilityChanges) << Case.Name;
+        EXPECT_NE(Before, 0u) << Case.Name;
+    }
+    // Two scenes never share a revision, so an answer kept from one is never taken for the other's.
+    FTestWorld First;
+    FTestWorld Second;
+    EXPECT_NE(First->GetTraceChannelRevision(ECC_Visibility), Second->GetTraceChannelRevision(ECC_Visibility));
+}

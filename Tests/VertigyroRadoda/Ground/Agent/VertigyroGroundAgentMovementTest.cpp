@@ -244,6 +244,31 @@ TEST(VertigyroGroundAgentMovement, SnapFallsFromThirtyCentimetresAndSnapsFromOne
     EXPECT_NEAR(Agent->Landings.front(), 30.0, 1e-3);
 }
 
+TEST(VertigyroGroundAgentMovement, APersonStandingStillFollowsItsGroundWhenTheGroundChanges)
+{
+    FTestWorld World;
+    ACollisionTestBoxActor* Step = World->SpawnActor<ACollisionTestBoxActor>(FVector(0.0, 0.0, -50.0), FRotator());
+    Step->Box->SetBoxExtent(FVector(200.0, 200.0, 50.0));
+    Step->Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+    ALandingGroundAgent* Agent = SpawnWalker(World, FVector::ZeroVector);
+    const double Standing = Agent->GetCapsuleHalfHeight() + 1.0;
+    for (int32 Tick = 0; Tick < 3; ++Tick)
+    {
+        Agent->StepGroundSnap(0.1f);
+        EXPECT_NEAR(Agent->GetActorLocation().Z, Standing, 1e-4);
+    }
+    // Lowered a centimetre at a time: the person stays on it, each step snapped from one.
+    for (int32 Drop = 1; Drop <= 3; ++Drop)
+    {
+        Step->SetActorLocation(FVector(0.0, 0.0, -50.0 - Drop));
+        Agent->StepGroundSnap(0.1f);
+        EXPECT_NEAR(Agent->GetActorLocation().Z, Standing - Drop, 1e-4) << Drop;
+    }
+    Step->Box->SetCollisionResponseToChannel(ECC_Camera, ECR_Ignore);
+    Agent->StepGroundSnap(0.1f);
+    EXPECT_LT(Agent->GetActorLocation().Z, Standing - 3.0 - 0.5);
+}
+
 TEST(VertigyroGroundAgentMovement, FallWithNoGroundEndsAtTheWorldFloor)
 {
     FTestWorld World;

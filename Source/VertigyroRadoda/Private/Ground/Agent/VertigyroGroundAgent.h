@@ -539,6 +539,17 @@ private:
     FCollisionQueryParams WalkSurfaceQuery;
     FCollisionQueryParams WallContainmentQuery;
     FCollisionQueryParams StepSweepQuery;
+    // The last pedestrian ground trace: a person standing still asks it again every tick, and the
+    // answer holds while nothing such a trace could meet has changed.
+    struct FGroundTraceMemo
+    {
+        FVector Start = FVector::ZeroVector;
+        FVector End = FVector::ZeroVector;
+        uint64 Revision = 0;
+        bool bBlockingHit = false;
+        double ImpactZ = 0.0;
+    };
+    FGroundTraceMemo GroundTraceMemo;
 
     bool BuildFigureClip(const std::string& ClipName);
     void ShowOriginalMesh(bool bShowOriginal);

@@ -20,6 +20,7 @@
 #include "Render/Texture/Texture2D.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <mutex>
 #include <set>
@@ -117,6 +118,11 @@ public:
         std::shared_ptr<const FFigureClipSections> Built = Build();
         Entry.Library = Library;
         Entry.Sections = Built;
+        // The crowd turns over as people come and go, and the last one showing a clip often leaves
+        // just before the next one needs it: the latest builds stay a while so a spawn rarely pays
+        // for one, and memory stays bounded.
+        RecentlyBuilt[NextRecentSlot] = Built;
+        NextRecentSlot = (NextRecentSlot + 1) % RecentlyBuilt.size();
         if (Entries.size() > PruneAtSize)
         {
             std::erase_if(Entries, [](const auto& Item) { return Item.second.Sections.expired(); });
@@ -127,8 +133,11 @@ public:
 
 private:
     static constexpr std::size_t MinPruneSize = 256;
+    static constexpr std::size_t RecentBuildsKept = 48;
 
     std::mutex Mutex;
+    std::array<std::shared_ptr<const FFigureClipSections>, RecentBuildsKept> RecentlyBuilt;
+    std::size_t NextRecentSlot = 0;
     std::map<FSharedClipKey, FSharedClipEntry> Entries;
     std::size_t PruneAtSize = MinPruneSize;
 };

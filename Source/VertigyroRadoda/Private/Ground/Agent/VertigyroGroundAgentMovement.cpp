@@ -287,12 +287,20 @@ bool AVertigyroGroundAgent::TraceGroundBelow(FVector& OutGroundPoint)
                             Terrain + PedestrianGroundProbeStartAboveTerrainCm + Headroom);
     }
     const double EndZ = FMath::Min(Feet, StartZ) - GroundProbeDistanceCm;
-    FHitResult Hit;
-    if (World->LineTraceSingleByChannel(Hit, FVector(Here.X, Here.Y, StartZ), FVector(Here.X, Here.Y, EndZ), ECC_Camera,
-                                        GroundSnapQuery) &&
-        Hit.bBlockingHit)
+    const FVector Start(Here.X, Here.Y, StartZ);
+    const FVector End(Here.X, Here.Y, EndZ);
+    const uint64 Revision = World->GetTraceChannelRevision(ECC_Camera);
+    FGroundTraceMemo& Memo = GroundTraceMemo;
+    if (Revision == 0 || Revision != Memo.Revision || Start != Memo.Start || End != Memo.End)
     {
-        OutGroundPoint = FVector(Here.X, Here.Y, Hit.ImpactPoint.Z + HalfHeight + 1.0);
+        FHitResult Hit;
+        const bool bBlocked =
+            World->LineTraceSingleByChannel(Hit, Start, End, ECC_Camera, GroundSnapQuery) && Hit.bBlockingHit;
+        Memo = FGroundTraceMemo{Start, End, Revision, bBlocked, Hit.ImpactPoint.Z};
+    }
+    if (Memo.bBlockingHit)
+    {
+        OutGroundPoint = FVector(Here.X, Here.Y, Memo.ImpactZ + HalfHeight + 1.0);
         return true;
     }
     if (bTerrain)
