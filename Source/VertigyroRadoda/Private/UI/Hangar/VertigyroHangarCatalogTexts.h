@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The hangar store's catalogue in words: model and equipment names, the specification, history
+// The hangar store's catalogue in words: model and equipment names, the technical data, history
 // and specialties of each catalogue slot, the equipment descriptions and the vendors' cards. Every
 // text is empty outside its range.
 namespace VertigyroHangarCatalog
