@@ -1,6 +1,7 @@
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
+#include "Fixtures/WidgetSearch.h"
 #include "FrontEndTestEnvironment.h"
 #include "Profile/Career/VertigyroCareerLadder.h"
 #include "Slate/Input/Events.h"
@@ -46,20 +47,7 @@ protected:
     }
     std::vector<std::shared_ptr<SWidget>> Find(const char* TypeName) const
     {
-        std::vector<std::shared_ptr<SWidget>> Found;
-        const std::function<void(const std::shared_ptr<SWidget>&)> Walk = [&](const std::shared_ptr<SWidget>& Widget)
-        {
-            if (Widget->GetType() == FName(TypeName))
-            {
-                Found.push_back(Widget);
-            }
-            for (int32 Index = 0; Index < Widget->GetNumChildren(); ++Index)
-            {
-                Walk(Widget->GetChildAt(Index));
-            }
-        };
-        Walk(Page);
-        return Found;
+        return FindWidgetsOfType<SWidget>(Page, TypeName);
     }
     // Page and window share units here: the window is 640 x 480.
     static FVector2D SlotCentre(int32 Slot)

@@ -1,6 +1,7 @@
 #include "UI/InCity/SVertigyroCitySettings.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
+#include "Fixtures/WidgetSearch.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Menu/SVertigyroCheckupMenu.h"
 #include "VertigyroRadoda/UI/FrontEnd/FrontEndTestEnvironment.h"
@@ -41,20 +42,7 @@ protected:
     std::string Label(int32 Slider) const { return Dialog->GetSliderValueText(Slider).ToString(); }
     template <typename WidgetType> std::vector<std::shared_ptr<WidgetType>> Find(const char* TypeName)
     {
-        std::vector<std::shared_ptr<WidgetType>> Found;
-        const std::function<void(const std::shared_ptr<SWidget>&)> Walk = [&](const std::shared_ptr<SWidget>& Widget)
-        {
-            if (Widget->GetType() == FName(TypeName))
-            {
-                Found.push_back(std::static_pointer_cast<WidgetType>(Widget));
-            }
-            for (int32 Index = 0; Index < Widget->GetNumChildren(); ++Index)
-            {
-                Walk(Widget->GetChildAt(Index));
-            }
-        };
-        Walk(Dialog);
-        return Found;
+        return FindWidgetsOfType<WidgetType>(Dialog, TypeName);
     }
 
     FFrontEndTestEnvironment Env;

@@ -1,6 +1,7 @@
 #include "UI/Menu/SVertigyroCheckupMenu.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
+#include "Fixtures/WidgetSearch.h"
 #include "Slate/Widgets/Input/SButton.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "VertigyroRadoda/UI/FrontEnd/FrontEndTestEnvironment.h"
@@ -66,20 +67,7 @@ protected:
     }
     template <typename WidgetType> std::vector<std::shared_ptr<WidgetType>> Find(const char* TypeName) const
     {
-        std::vector<std::shared_ptr<WidgetType>> Found;
-        const std::function<void(const std::shared_ptr<SWidget>&)> Walk = [&](const std::shared_ptr<SWidget>& Widget)
-        {
-            if (Widget->GetType() == FName(TypeName))
-            {
-                Found.push_back(std::static_pointer_cast<WidgetType>(Widget));
-            }
-            for (int32 Index = 0; Index < Widget->GetNumChildren(); ++Index)
-            {
-                Walk(Widget->GetChildAt(Index));
-            }
-        };
-        Walk(Menu);
-        return Found;
+        return FindWidgetsOfType<WidgetType>(Menu, TypeName);
     }
     static FVector2D Centre(const FSlateRect& Rect)
     {
