@@ -13,7 +13,7 @@
 #include "Fixtures/ScopedEnvironmentVariable.h"
 #include "Fixtures/TemporaryFolder.h"
 #include "Fixtures/WaveFileWriter.h"
-#include "OriginalData/WaveFile.h"
+#include "OriginalData/Sound/WaveFile.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 
 #include <benchmark/benchmark.h>

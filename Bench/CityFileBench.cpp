@@ -1,7 +1,7 @@
 // Parsing a whole city file against copying its bytes once, for scale. The city is a full
 // 128 x 128 map with every chunk of fixed size present, all coded ones run-length coded, and
 // tile layers varied enough that both run kinds occur throughout.
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include "Fixtures/CityFileWriter.h"
 

@@ -6,7 +6,7 @@
 #include "City/Model/CityMapExtensionRing.h"
 #include "City/Model/HangarSite.h"
 #include "City/Model/TileClassMap.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include "Fixtures/MixedCity.h"
 #include "Fixtures/TemporaryFolder.h"

@@ -7,7 +7,7 @@
 #include "City/Effects/EffectFacingQuad.h"
 #include "City/Effects/OriginalEffectBursts.h"
 #include "City/Effects/OriginalEffectSelectorAtlas.h"
-#include "City/Environment/VertigyroCitySky.h"
+#include "City/Environment/Sky/VertigyroCitySky.h"
 #include "City/Environment/VertigyroDayNightSubsystem.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Assets/AssetRegistry.h"

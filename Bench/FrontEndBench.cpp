@@ -9,7 +9,7 @@
 #include "Core/Misc/CommandLine.h"
 #include "Core/Time/PlatformTime.h"
 #include "Fixtures/CityFileWriter.h"
-#include "Game/VertigyroMainMenuGameMode.h"
+#include "Game/MainMenu/VertigyroMainMenuGameMode.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Object/ObjectGlobals.h"
 #include "Slate/Rendering/ElementBatcher.h"

@@ -16,7 +16,7 @@
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 #include "Ground/VertigyroBehaviorTrace.h"
-#include "OriginalData/PeopleDf.h"
+#include "OriginalData/People/PeopleDf.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Profile/People/VertigyroReactionEvent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"

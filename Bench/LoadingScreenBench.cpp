@@ -2,7 +2,7 @@
 // player's thread paints it 30 times a second. Targets: under 10 us and at most one allocation
 // (the caption's text) a paint. Reported as "allocations_per_paint".
 #include "CountingAllocator.h"
-#include "Game/VertigyroLoadingScreen.h"
+#include "Game/Loading/VertigyroLoadingScreen.h"
 #include "Slate/Application/SlateApplication.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "City/Model/HangarSite.h"
 #include "Missions/Director/VertigyroMissionEventType.h"
 #include "Object/Object.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "UI/Cockpit/Map/VertigyroMapModel.h"
 #include "UI/Cockpit/Map/VertigyroMapTexture.h"
 

@@ -2,8 +2,8 @@
 // with 30 clips each, then building every frame of a 100-frame clip of a 15-part figure into mesh
 // sections. Each step is timed on its own, in milliseconds.
 #include "OriginalAssets/PrivAnimFigureMesh.h"
-#include "OriginalData/PeopleDf.h"
-#include "OriginalData/PrivAnimDf.h"
+#include "OriginalData/Figures/PrivAnimDf.h"
+#include "OriginalData/People/PeopleDf.h"
 
 #include "Core/Strings/Printf.h"
 #include "Fixtures/DfFileWriter.h"

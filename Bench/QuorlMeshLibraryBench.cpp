@@ -2,8 +2,8 @@
 // buffers of every object. The objects mix the shapes the game's art is made of: boxes, capped
 // cylinders, houses with roofs and aerial lines, and finely divided domes. Each step is timed on
 // its own; "WholeLoad" is read, parse and index of the three files together.
-#include "OriginalData/MeshTriangleBuffers.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/MeshTriangleBuffers.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 #include "Core/Strings/Printf.h"
 #include "Fixtures/QuorlMeshFileWriter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
-#include "OriginalData/PeopleDf.h"
+#include "OriginalData/People/PeopleDf.h"
 
 #include <initializer_list>
 

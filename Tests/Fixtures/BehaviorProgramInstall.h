@@ -2,7 +2,7 @@
 
 #include "Fixtures/BehaviorProgramBuilder.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "OriginalData/PeopleDf.h"
+#include "OriginalData/People/PeopleDf.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "Fixtures/HelipadTraffic.h"
 
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/World.h"
 

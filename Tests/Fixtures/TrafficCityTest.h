@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Engine/World/WorldTestFixture.h"

@@ -1,4 +1,4 @@
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "OriginalData/FigureAdjustments.h"
+#include "OriginalData/Figures/FigureAdjustments.h"
 
 #include <cmath>
 #include <cstddef>

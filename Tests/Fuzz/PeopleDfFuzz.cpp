@@ -1,4 +1,4 @@
-#include "OriginalData/PeopleDf.h"
+#include "OriginalData/People/PeopleDf.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "OriginalData/PrivAnimDf.h"
+#include "OriginalData/Figures/PrivAnimDf.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "OriginalData/AtlasTile.h"
-#include "OriginalData/QuorlCompositeBitmap.h"
+#include "OriginalData/City/AtlasTile.h"
+#include "OriginalData/Images/QuorlCompositeBitmap.h"
 
 #include "Fixtures/QuorlBitmapWriter.h"
 

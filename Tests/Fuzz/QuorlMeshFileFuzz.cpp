@@ -1,6 +1,6 @@
-#include "OriginalData/MeshTriangleBuffers.h"
-#include "OriginalData/QuorlMeshFile.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/MeshTriangleBuffers.h"
+#include "OriginalData/Mesh/QuorlMeshFile.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "OriginalData/TweakFile.h"
+#include "OriginalData/Tuning/TweakFile.h"
 
 #include <cstddef>
 #include <cstdint>

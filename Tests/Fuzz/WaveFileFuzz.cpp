@@ -1,4 +1,4 @@
-#include "OriginalData/WaveFile.h"
+#include "OriginalData/Sound/WaveFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "OriginalData/AtlasTile.h"
-#include "OriginalData/WindowsBitmap8.h"
+#include "OriginalData/City/AtlasTile.h"
+#include "OriginalData/Images/WindowsBitmap8.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Engine/Platform/RenderTestScenes.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Environment/VertigyroCitySky.h"
+#include "City/Environment/Sky/VertigyroCitySky.h"
 #include "Fixtures/FixtureCityGenerator.h"
 #include "Fixtures/PeopleInstallWriter.h"
 #include "Fixtures/TemporaryFolder.h"

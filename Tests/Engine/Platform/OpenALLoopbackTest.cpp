@@ -5,7 +5,7 @@
 #include "Audio/VertigyroProceduralWave.h"
 #include "Fixtures/WaveFileWriter.h"
 #include "LoopbackAudioDevice.h"
-#include "OriginalData/WaveFile.h"
+#include "OriginalData/Sound/WaveFile.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 
 #include <gtest/gtest.h>

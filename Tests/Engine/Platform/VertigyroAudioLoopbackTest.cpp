@@ -6,7 +6,7 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/WaveFileWriter.h"
 #include "LoopbackAudioDevice.h"
-#include "OriginalData/WaveFile.h"
+#include "OriginalData/Sound/WaveFile.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "World/Actor.h"
 

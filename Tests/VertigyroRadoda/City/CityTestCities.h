@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 // Small hand-made cities in memory for the city model tests: 128 x 128 land tiles at one level,
 // changed tile by tile.

@@ -1,5 +1,5 @@
-#include "Game/VertigyroLoadingScreen.h"
-#include "Game/VertigyroLoadingSubsystem.h"
+#include "Game/Loading/VertigyroLoadingScreen.h"
+#include "Game/Loading/VertigyroLoadingSubsystem.h"
 #include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Profile/Settings/VertigyroSettings.h"
 

@@ -1,7 +1,7 @@
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 
 #include "Core/Strings/Printf.h"
-#include "OriginalData/WindowsBitmap8.h"
+#include "OriginalData/Images/WindowsBitmap8.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
 

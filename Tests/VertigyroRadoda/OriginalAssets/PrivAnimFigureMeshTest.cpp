@@ -1,7 +1,7 @@
 #include "OriginalAssets/PrivAnimFigureMesh.h"
 
-#include "OriginalData/FigureAdjustments.h"
-#include "OriginalData/PrivAnimDf.h"
+#include "OriginalData/Figures/FigureAdjustments.h"
+#include "OriginalData/Figures/PrivAnimDf.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include "Fixtures/RootObjectScope.h"

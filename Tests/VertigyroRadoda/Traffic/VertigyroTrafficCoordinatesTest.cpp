@@ -2,7 +2,7 @@
 
 #include "Traffic/Grid/TrafficTileLocator.h"
 
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include "Fixtures/RootObjectScope.h"
 

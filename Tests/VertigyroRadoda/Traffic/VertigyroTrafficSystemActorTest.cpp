@@ -1,6 +1,6 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "City/Actor/UrbanexCityActor.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include "Engine/World/WorldTestFixture.h"
 

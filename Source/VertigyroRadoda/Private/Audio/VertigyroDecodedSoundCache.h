@@ -2,7 +2,7 @@
 
 #include "Audio/VertigyroSoundPaths.h"
 #include "Core/Strings/CaseRules.h"
-#include "OriginalData/WaveFile.h"
+#include "OriginalData/Sound/WaveFile.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "Audio/VertigyroProceduralWave.h"
 
 #include "Audio/SoundWaveProcedural.h"
-#include "OriginalData/WaveFile.h"
+#include "OriginalData/Sound/WaveFile.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Math/Vector.h"
-#include "OriginalData/WaveFile.h"
+#include "OriginalData/Sound/WaveFile.h"
 
 #include <string>
 

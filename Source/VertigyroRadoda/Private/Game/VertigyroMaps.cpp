@@ -1,9 +1,9 @@
 // The game's two maps and what each one holds.
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Environment/VertigyroCitySky.h"
+#include "City/Environment/Sky/VertigyroCitySky.h"
+#include "Game/MainMenu/VertigyroMainMenuGameMode.h"
 #include "Game/VertigyroGameMode.h"
-#include "Game/VertigyroMainMenuGameMode.h"
 #include "Game/VertigyroMapPaths.h"
 #include "World/DaySequence/CelestialVaultDaySequenceActor.h"
 #include "World/MapRegistry.h"

@@ -5,7 +5,7 @@
 #include "Core/Logging/LogMacros.h"
 #include "Game/VertigyroKeyboardFocusProcessor.h"
 #include "Input/InputComponent.h"
-#include "OriginalData/OriginalDataRoots.h"
+#include "OriginalData/Install/OriginalDataRoots.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Replay/VertigyroReplayFreeCamera.h"
 #include "Slate/Application/SlateApplication.h"

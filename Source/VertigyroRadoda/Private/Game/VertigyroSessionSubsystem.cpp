@@ -5,7 +5,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
-#include "OriginalData/OriginalDataRoots.h"
+#include "OriginalData/Install/OriginalDataRoots.h"
 #include "World/GameInstance.h"
 
 #include <algorithm>

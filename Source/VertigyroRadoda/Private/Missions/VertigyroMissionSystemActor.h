@@ -4,7 +4,7 @@
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
 #include "Core/Math/Vector2D.h"
-#include "Ground/Agent/VertigyroAgentMissions.h"
+#include "Ground/Faces/VertigyroAgentMissions.h"
 #include "Missions/Director/VertigyroMissionDirector.h"
 #include "Missions/Director/VertigyroMissionHost.h"
 #include "Missions/VertigyroFlameTileCount.h"

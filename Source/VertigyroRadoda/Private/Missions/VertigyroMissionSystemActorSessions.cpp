@@ -2,7 +2,7 @@
 #include "Core/Strings/Printf.h"
 #include "Missions/VertigyroMissionGameFlow.h"
 #include "Missions/VertigyroMissionSystemActor.h"
-#include "OriginalData/OriginalDataRoots.h"
+#include "OriginalData/Install/OriginalDataRoots.h"
 #include "World/GameplayStatics.h"
 #include "World/World.h"
 

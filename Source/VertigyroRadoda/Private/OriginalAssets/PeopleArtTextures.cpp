@@ -6,8 +6,8 @@
 #include "Object/WeakObjectPtr.h"
 #include "OriginalAssets/PeopleSpriteSheetAssets.h"
 #include "OriginalAssets/RuntimeTextures.h"
-#include "OriginalData/PeopleSpriteSheet.h"
-#include "OriginalData/PrivAnimCache.h"
+#include "OriginalData/Figures/PrivAnimCache.h"
+#include "OriginalData/People/PeopleSpriteSheet.h"
 #include "Render/Texture/Texture2D.h"
 
 #include <array>

@@ -4,8 +4,8 @@
 #include "Core/Strings/Printf.h"
 #include "Object/Object.h"
 #include "OriginalAssets/RuntimeTextures.h"
-#include "OriginalData/PeopleSpriteSheet.h"
-#include "OriginalData/WindowsBitmap8.h"
+#include "OriginalData/Images/WindowsBitmap8.h"
+#include "OriginalData/People/PeopleSpriteSheet.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
 

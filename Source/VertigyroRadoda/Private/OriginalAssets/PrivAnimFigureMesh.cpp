@@ -1,9 +1,9 @@
 #include "OriginalAssets/PrivAnimFigureMesh.h"
 
-#include "OriginalData/FigureAdjustments.h"
-#include "OriginalData/FigureMeshBuffers.h"
-#include "OriginalData/FigurePartFrame.h"
-#include "OriginalData/PrivAnimDf.h"
+#include "OriginalData/Figures/FigureAdjustments.h"
+#include "OriginalData/Figures/FigureMeshBuffers.h"
+#include "OriginalData/Figures/FigurePartFrame.h"
+#include "OriginalData/Figures/PrivAnimDf.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include <algorithm>

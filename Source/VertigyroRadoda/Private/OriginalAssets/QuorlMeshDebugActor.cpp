@@ -2,8 +2,8 @@
 
 #include "Core/Files/Paths.h"
 #include "Core/Strings/Printf.h"
-#include "OriginalData/MeshSectionArrays.h"
-#include "OriginalData/QuorlMeshFile.h"
+#include "OriginalData/Mesh/MeshSectionArrays.h"
+#include "OriginalData/Mesh/QuorlMeshFile.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInterface.h"

@@ -2,7 +2,7 @@
 
 #include "Core/Math/Color.h"
 #include "Core/Misc/FilePathProperties.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 #include "World/Actor.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OriginalData/QuorlImage.h"
+#include "OriginalData/Images/QuorlImage.h"
 
 #include "Core/CoreTypes.h"
 

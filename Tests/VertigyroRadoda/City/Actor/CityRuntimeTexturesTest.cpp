@@ -1,6 +1,6 @@
 #include "City/Actor/CityRuntimeTextures.h"
 
-#include "OriginalData/QuorlImage.h"
+#include "OriginalData/Images/QuorlImage.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/Material.h"
 #include "Render/Texture/Texture2D.h"

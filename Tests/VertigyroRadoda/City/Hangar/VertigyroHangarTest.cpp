@@ -8,7 +8,7 @@
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Input/NullInputBackend.h"
 #include "Missions/VertigyroMissionSystemActor.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Slate/Application/SlateApplication.h"

@@ -1,7 +1,7 @@
 #include "City/Mesh/CityBridgeRamps.h"
 #include "City/Mesh/CityMeshBuffer.h"
 #include "City/Model/CityCornerHeights.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 #include "VertigyroRadoda/City/CityTestCities.h"
 

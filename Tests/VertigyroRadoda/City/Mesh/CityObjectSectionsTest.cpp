@@ -1,7 +1,7 @@
 #include "City/Mesh/CityObjectSections.h"
 #include "City/Mesh/CityDeckPlane.h"
 #include "City/Model/CityStreetLightSpot.h"
-#include "OriginalData/QuorlMeshFile.h"
+#include "OriginalData/Mesh/QuorlMeshFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "City/Mesh/CityPowerLines.h"
 
-#include "OriginalData/QuorlMeshFile.h"
+#include "OriginalData/Mesh/QuorlMeshFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "City/Mesh/CityTreeSprites.h"
 
-#include "OriginalData/QuorlImage.h"
+#include "OriginalData/Images/QuorlImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "City/Model/CityPowerLineCodes.h"
 
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include "VertigyroRadoda/City/CityTestCities.h"
 

@@ -1,6 +1,6 @@
 #include "Flight/ModelSwitch/HelicopterMeshPlacement.h"
 
-#include "OriginalData/MeshTriangleBuffers.h"
+#include "OriginalData/Mesh/MeshTriangleBuffers.h"
 
 #include <gtest/gtest.h>
 

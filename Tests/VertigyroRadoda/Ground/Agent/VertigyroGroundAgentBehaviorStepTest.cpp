@@ -2,9 +2,9 @@
 
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/CaseRules.h"
-#include "Ground/Agent/VertigyroAgentMissions.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 #include "Ground/Behavior/VertigyroBehaviorOpcode.h"
+#include "Ground/Faces/VertigyroAgentMissions.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 
 #include "Engine/World/WorldTestFixture.h"

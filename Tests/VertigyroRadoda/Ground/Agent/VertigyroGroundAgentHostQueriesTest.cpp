@@ -1,7 +1,7 @@
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Ground/Agent/VertigyroAgentMissions.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
+#include "Ground/Faces/VertigyroAgentMissions.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/PlayerController.h"

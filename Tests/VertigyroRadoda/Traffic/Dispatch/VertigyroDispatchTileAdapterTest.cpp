@@ -1,6 +1,6 @@
 #include "Traffic/Dispatch/VertigyroDispatchTileAdapter.h"
 
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Fixtures/RootObjectScope.h"

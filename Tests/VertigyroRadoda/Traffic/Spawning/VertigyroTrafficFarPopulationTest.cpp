@@ -1,6 +1,6 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "World/World.h"
 

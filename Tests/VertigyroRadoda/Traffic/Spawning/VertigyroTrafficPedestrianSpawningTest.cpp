@@ -2,7 +2,7 @@
 
 #include "Collision/CollisionProfile.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "World/World.h"
 

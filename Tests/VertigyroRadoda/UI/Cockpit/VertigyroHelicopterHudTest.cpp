@@ -10,7 +10,7 @@
 #include "Game/VertigyroPlayerController.h"
 #include "Input/Keys.h"
 #include "Input/NullInputBackend.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Slate/Application/SlateApplication.h"

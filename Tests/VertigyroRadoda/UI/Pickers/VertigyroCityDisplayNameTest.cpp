@@ -3,7 +3,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Fixtures/CityFileWriter.h"
 #include "Fixtures/TemporaryFolder.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Model/CityCornerHeights.h"
 #include "City/Model/CityQueries.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"

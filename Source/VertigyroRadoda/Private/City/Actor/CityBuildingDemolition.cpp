@@ -2,7 +2,7 @@
 // moving their last instance into its index, so a removal repairs the one reference that moved
 // through the owner lists instead of searching every record.
 #include "City/Actor/UrbanexCityActor.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "Core/Image/PngWriter.h"
 #include "Core/Math/Color.h"
 #include "Core/Strings/Printf.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "World/ActorIterator.h"
 #include "World/Engine.h"
 

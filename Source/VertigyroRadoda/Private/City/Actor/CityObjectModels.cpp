@@ -3,7 +3,7 @@
 #include "City/Actor/CityRuntimeTextures.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Objects/CityRuntimeStaticMesh.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"

@@ -12,9 +12,9 @@
 #include "City/Model/CityStreetLightSpot.h"
 #include "City/Model/CityTerrainDistance.h"
 #include "Core/CoreTypes.h"
-#include "OriginalData/CityFile.h"
-#include "OriginalData/QuorlCompositeBitmap.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/City/CityFile.h"
+#include "OriginalData/Images/QuorlCompositeBitmap.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 #include <optional>
 #include <string>

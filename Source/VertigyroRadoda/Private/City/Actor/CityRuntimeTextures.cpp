@@ -2,8 +2,8 @@
 
 #include "Core/Strings/Printf.h"
 #include "OriginalAssets/RuntimeTextures.h"
-#include "OriginalData/AtlasTile.h"
-#include "OriginalData/QuorlImage.h"
+#include "OriginalData/City/AtlasTile.h"
+#include "OriginalData/Images/QuorlImage.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Materials/MaterialInterface.h"

@@ -4,7 +4,7 @@
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
 #include "Core/Math/Vector2D.h"
-#include "OriginalData/MeshSectionArrays.h"
+#include "OriginalData/Mesh/MeshSectionArrays.h"
 
 // One camera-facing quad: corners centre -a R -b U, +a R -b U, +a R +b U, -a R +b U taken through
 // ToMesh (scale, rotation, translation); UVs (From.u, To.v), (To.u, To.v), (To.u, From.v),

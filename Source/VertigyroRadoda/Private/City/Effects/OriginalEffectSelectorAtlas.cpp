@@ -2,7 +2,7 @@
 
 #include "City/Effects/OriginalEffectSelectors.h"
 #include "OriginalAssets/RuntimeTextures.h"
-#include "OriginalData/QuorlImage.h"
+#include "OriginalData/Images/QuorlImage.h"
 #include "Render/Texture/Texture2D.h"
 
 #include <string_view>

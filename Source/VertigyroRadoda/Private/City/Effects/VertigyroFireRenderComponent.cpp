@@ -6,7 +6,7 @@
 #include "City/Effects/OriginalEffectSelectorAtlas.h"
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
 #include "Core/Strings/Printf.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 

@@ -4,7 +4,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
-#include "OriginalData/VertigyroSmokeMarker.h"
+#include "OriginalData/Mesh/VertigyroSmokeMarker.h"
 #include "World/SceneComponent.h"
 
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "City/Environment/VertigyroSkyComponentBase.h"
+#include "City/Environment/Sky/VertigyroSkyComponentBase.h"
 #include "Core/Math/Color.h"
 
 class UExponentialHeightFogComponent;

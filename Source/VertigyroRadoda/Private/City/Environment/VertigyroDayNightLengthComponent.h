@@ -1,6 +1,6 @@
 #pragma once
 
-#include "City/Environment/VertigyroSkyComponentBase.h"
+#include "City/Environment/Sky/VertigyroSkyComponentBase.h"
 
 // Sets the owning day sequence's play rate so that the day and the night last the given real
 // minutes, changing speed smoothly during the transition hours after sunset and before sunrise,

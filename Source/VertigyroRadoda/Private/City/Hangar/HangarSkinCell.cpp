@@ -1,10 +1,10 @@
 #include "City/Hangar/HangarSkinCell.h"
 
 #include "Core/Files/Paths.h"
-#include "OriginalData/AtlasTile.h"
-#include "OriginalData/OriginalGameFiles.h"
-#include "OriginalData/QuorlCompositeBitmap.h"
-#include "OriginalData/QuorlMeshFile.h"
+#include "OriginalData/City/AtlasTile.h"
+#include "OriginalData/Images/QuorlCompositeBitmap.h"
+#include "OriginalData/Install/OriginalGameFiles.h"
+#include "OriginalData/Mesh/QuorlMeshFile.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
-#include "OriginalData/QuorlImage.h"
+#include "OriginalData/Images/QuorlImage.h"
 
 #include <string>
 

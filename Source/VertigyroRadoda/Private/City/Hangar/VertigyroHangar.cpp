@@ -7,7 +7,7 @@
 #include "City/Hangar/VertigyroHelipadSite.h"
 #include "City/Model/HangarSite.h"
 #include "OriginalAssets/RuntimeTextures.h"
-#include "OriginalData/OriginalDataRoots.h"
+#include "OriginalData/Install/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"

@@ -5,7 +5,7 @@
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
-#include "OriginalData/VertigyroFlashingLight.h"
+#include "OriginalData/Mesh/VertigyroFlashingLight.h"
 #include "World/SceneComponent.h"
 
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "City/Mesh/CityMeshBuffer.h"
 #include "City/Model/CityCornerHeights.h"
-#include "OriginalData/CityFile.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/City/CityFile.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "City/Mesh/CityDeckPlane.h"
 
 #include "City/Mesh/CityMeshBuffer.h"
-#include "OriginalData/QuorlMeshFile.h"
+#include "OriginalData/Mesh/QuorlMeshFile.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "City/Mesh/CityMeshBuffer.h"
 
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 void CreateProceduralMeshSection(UProceduralMeshComponent* Component, int32 SectionIndex,

@@ -5,7 +5,7 @@
 #include "Core/Math/IntVector.h"
 #include "Core/Math/Vector.h"
 #include "Core/Math/Vector2D.h"
-#include "OriginalData/MeshSectionArrays.h"
+#include "OriginalData/Mesh/MeshSectionArrays.h"
 #include "Render/Mesh/ProcMeshTangent.h"
 
 #include <vector>

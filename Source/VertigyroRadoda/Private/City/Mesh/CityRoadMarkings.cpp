@@ -2,7 +2,7 @@
 
 #include "City/Mesh/CityDeckPlane.h"
 #include "City/Model/CityQueries.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include <bit>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "City/Mesh/CityTreeSprites.h"
 
-#include "OriginalData/QuorlCompositeBitmap.h"
-#include "OriginalData/QuorlImage.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Images/QuorlCompositeBitmap.h"
+#include "OriginalData/Images/QuorlImage.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 #include <cmath>
 

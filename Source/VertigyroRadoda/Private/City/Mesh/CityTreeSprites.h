@@ -2,7 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
-#include "OriginalData/QuorlMeshFile.h"
+#include "OriginalData/Mesh/QuorlMeshFile.h"
 
 #include <map>
 #include <utility>

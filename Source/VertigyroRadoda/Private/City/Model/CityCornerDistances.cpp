@@ -1,7 +1,7 @@
 #include "City/Model/CityCornerDistances.h"
 
 #include "City/Model/CityTerrainDistance.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include <algorithm>
 

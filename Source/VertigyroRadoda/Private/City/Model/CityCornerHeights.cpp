@@ -1,6 +1,6 @@
 #include "City/Model/CityCornerHeights.h"
 
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 namespace
 {

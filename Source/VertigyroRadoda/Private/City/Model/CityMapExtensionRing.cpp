@@ -4,7 +4,7 @@
 #include "City/Model/CityNoise.h"
 #include "City/Model/TileClassMap.h"
 #include "Core/Math/MathUtility.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include <algorithm>
 #include <cmath>

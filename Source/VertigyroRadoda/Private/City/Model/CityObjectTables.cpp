@@ -2,7 +2,7 @@
 
 #include "City/Model/CityCornerHeights.h"
 #include "Core/Misc/Crc.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "City/Model/CityPowerLineCodes.h"
 
 #include "City/Model/CityCornerHeights.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include <algorithm>
 

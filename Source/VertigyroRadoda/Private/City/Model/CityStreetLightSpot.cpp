@@ -1,8 +1,8 @@
 #include "City/Model/CityStreetLightSpot.h"
 
 #include "Core/Math/MathUtility.h"
-#include "OriginalData/QuorlMeshFile.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/QuorlMeshFile.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 #include <algorithm>
 #include <cmath>

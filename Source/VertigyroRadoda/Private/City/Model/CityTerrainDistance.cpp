@@ -2,7 +2,7 @@
 
 #include "City/Model/CityMapExtensionRing.h"
 #include "City/Model/TileClassMap.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "City/Model/HangarSite.h"
 
 #include "City/Model/CityCornerHeights.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 
 namespace

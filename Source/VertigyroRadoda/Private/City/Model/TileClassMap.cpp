@@ -2,7 +2,7 @@
 
 #include "City/Model/CityCornerHeights.h"
 #include "City/Model/CityNoise.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include <algorithm>
 

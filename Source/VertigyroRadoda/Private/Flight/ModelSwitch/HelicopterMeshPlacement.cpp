@@ -1,7 +1,7 @@
 #include "Flight/ModelSwitch/HelicopterMeshPlacement.h"
 
 #include "Core/Math/MathUtility.h"
-#include "OriginalData/MeshTriangleBuffers.h"
+#include "OriginalData/Mesh/MeshTriangleBuffers.h"
 
 #include <algorithm>
 #include <cmath>

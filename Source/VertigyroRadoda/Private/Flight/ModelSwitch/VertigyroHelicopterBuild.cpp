@@ -2,7 +2,7 @@
 
 #include "Core/Strings/Printf.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "Core/Math/Vector.h"
 #include "Flight/Model/VertigyroFlightTuning.h"
 #include "Flight/ModelSwitch/HeliTweakTuning.h"
-#include "OriginalData/MeshTriangleBuffers.h"
-#include "OriginalData/VertigyroFlashingLight.h"
+#include "OriginalData/Mesh/MeshTriangleBuffers.h"
+#include "OriginalData/Mesh/VertigyroFlashingLight.h"
 
 #include <string>
 #include <vector>

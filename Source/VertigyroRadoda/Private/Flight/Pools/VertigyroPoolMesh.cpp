@@ -3,7 +3,7 @@
 #include "Collision/PrimitiveComponentCollision.h"
 #include "Core/Strings/Printf.h"
 #include "Object/ObjectGlobals.h"
-#include "OriginalData/QuorlMeshLibraryCache.h"
+#include "OriginalData/Mesh/QuorlMeshLibraryCache.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "World/Actor.h"
 #include "World/EngineTypes.h"

@@ -6,7 +6,7 @@
 #include "Core/Math/Vector.h"
 #include "Flight/Pools/VertigyroVuvedeProjectile.h"
 #include "Object/WeakObjectPtr.h"
-#include "OriginalData/MeshSectionArrays.h"
+#include "OriginalData/Mesh/MeshSectionArrays.h"
 #include "World/SceneComponent.h"
 
 #include <array>

@@ -10,7 +10,7 @@
 #include "Flight/Pools/VertigyroPoolMesh.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Object/ObjectGlobals.h"
-#include "OriginalData/QuorlMeshLibraryCache.h"
+#include "OriginalData/Mesh/QuorlMeshLibraryCache.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "World/EngineTypes.h"
 #include "World/GameFramework/PlayerCameraManager.h"

@@ -3,9 +3,9 @@
 #include "Core/Files/Paths.h"
 #include "Core/Math/MathUtility.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
-#include "OriginalData/OriginalGameFiles.h"
-#include "OriginalData/TweakFile.h"
-#include "OriginalData/TweakFileControls.h"
+#include "OriginalData/Install/OriginalGameFiles.h"
+#include "OriginalData/Tuning/TweakFile.h"
+#include "OriginalData/Tuning/TweakFileControls.h"
 #include "World/GameInstance.h"
 
 #include <algorithm>

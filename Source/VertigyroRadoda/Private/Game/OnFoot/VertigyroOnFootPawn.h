@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Flight/Helipads/VertigyroOnFootPilot.h"
-#include "Ground/Agent/VertigyroPawnSpeed.h"
+#include "Ground/Faces/VertigyroPawnSpeed.h"
 #include "Object/SubclassOf.h"
 #include "World/GameFramework/Character.h"
 

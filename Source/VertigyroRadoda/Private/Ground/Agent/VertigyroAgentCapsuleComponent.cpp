@@ -1,7 +1,7 @@
 #include "Ground/Agent/VertigyroAgentCapsuleComponent.h"
 
-#include "Ground/Agent/VertigyroAgentGround.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Ground/Faces/VertigyroAgentGround.h"
 
 IMPLEMENT_CLASS(UVertigyroAgentCapsuleComponent);
 

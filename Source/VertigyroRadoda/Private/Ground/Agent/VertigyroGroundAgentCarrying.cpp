@@ -1,10 +1,10 @@
 // Carried people, mission persons and the setters the spawning code calls.
 #include "Ground/Agent/VertigyroGroundAgent.h"
 
-#include "Ground/Agent/VertigyroAgentGround.h"
-#include "Ground/Agent/VertigyroAgentMissions.h"
-#include "Ground/Agent/VertigyroPassengerCarrier.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
+#include "Ground/Faces/VertigyroAgentGround.h"
+#include "Ground/Faces/VertigyroAgentMissions.h"
+#include "Ground/Faces/VertigyroPassengerCarrier.h"
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "World/GameFramework/Pawn.h"

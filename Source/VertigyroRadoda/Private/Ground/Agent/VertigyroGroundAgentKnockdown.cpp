@@ -7,7 +7,7 @@
 #include "Collision/HitResult.h"
 #include "Core/Console/AutoConsoleVariable.h"
 #include "Core/Math/MathUtility.h"
-#include "Ground/Agent/VertigyroAgentGround.h"
+#include "Ground/Faces/VertigyroAgentGround.h"
 #include "OriginalAssets/PrivAnimFigureMesh.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "World/SceneComponent.h"

@@ -7,8 +7,8 @@
 #include "Collision/CollisionShape.h"
 #include "Collision/HitResult.h"
 #include "Core/Math/MathUtility.h"
-#include "Ground/Agent/VertigyroAgentGround.h"
-#include "Ground/Agent/VertigyroPassengerCarrier.h"
+#include "Ground/Faces/VertigyroAgentGround.h"
+#include "Ground/Faces/VertigyroPassengerCarrier.h"
 #include "World/SceneComponent.h"
 #include "World/World.h"
 

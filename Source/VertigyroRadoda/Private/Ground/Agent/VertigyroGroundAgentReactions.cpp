@@ -2,7 +2,7 @@
 // by pushing one of its reaction programs.
 #include "Ground/Agent/VertigyroGroundAgent.h"
 
-#include "Ground/Agent/VertigyroAgentMissions.h"
+#include "Ground/Faces/VertigyroAgentMissions.h"
 #include "Ground/VertigyroBehaviorTrace.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Profile/People/VertigyroReactionEvent.h"

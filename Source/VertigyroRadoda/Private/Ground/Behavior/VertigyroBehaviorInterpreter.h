@@ -2,7 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Ground/Behavior/VertigyroPersonBehavior.h"
-#include "OriginalData/PeopleDf.h"
+#include "OriginalData/People/PeopleDf.h"
 
 class IVertigyroBehaviorHost;
 

@@ -3,7 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
 #include "Object/WeakObjectPtr.h"
-#include "OriginalData/PeopleDf.h"
+#include "OriginalData/People/PeopleDf.h"
 
 #include <array>
 #include <string>

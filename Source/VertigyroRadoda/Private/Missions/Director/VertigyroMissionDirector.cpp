@@ -3,7 +3,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
 #include "Missions/Director/VertigyroMissionArithmetic.h"
-#include "OriginalData/TweakFile.h"
+#include "OriginalData/Tuning/TweakFile.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntPoint.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 struct FVertigyroDispatchTileAdapter;
 

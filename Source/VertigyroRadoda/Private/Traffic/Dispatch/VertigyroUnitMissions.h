@@ -3,7 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
-#include "Ground/Agent/VertigyroAgentMissions.h"
+#include "Ground/Faces/VertigyroAgentMissions.h"
 
 // What the station units ask of the world's mission system, a floor above the traffic. The traffic
 // takes the first actor of the world that answers to this face.

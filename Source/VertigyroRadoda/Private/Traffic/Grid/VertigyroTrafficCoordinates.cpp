@@ -1,6 +1,6 @@
 #include "City/Model/CityQueries.h"
 #include "Core/Math/MathUtility.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Traffic/Grid/TrafficTileLocator.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 

@@ -2,7 +2,7 @@
 #include "City/Model/CityQueries.h"
 #include "City/Model/HangarSite.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/Grid/TrafficRoadCodes.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"

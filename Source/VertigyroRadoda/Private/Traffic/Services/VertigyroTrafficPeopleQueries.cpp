@@ -2,7 +2,7 @@
 // and the crowd around a rioter.
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Behavior/VertigyroPersonBehavior.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 

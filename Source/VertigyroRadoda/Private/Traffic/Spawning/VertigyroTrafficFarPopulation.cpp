@@ -2,7 +2,7 @@
 // moved in whole-map steps.
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Traffic/Grid/TrafficTileLocator.h"

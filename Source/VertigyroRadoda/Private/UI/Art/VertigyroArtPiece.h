@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OriginalData/QuorlImage.h"
+#include "OriginalData/Images/QuorlImage.h"
 #include "UI/Art/VertigyroHangarArtRules.h"
 
 // Cuts the piece of art a menu asks for out of a decoded picture and turns it. A rectangle under

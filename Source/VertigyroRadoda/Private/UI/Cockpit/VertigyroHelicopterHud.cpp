@@ -3,7 +3,7 @@
 // Sections: art and root, builders, removers, scale and visibility.
 #include "Flight/Controls/VertigyroGamepadInUse.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "OriginalData/OriginalDataRoots.h"
+#include "OriginalData/Install/OriginalDataRoots.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Styling/CoreStyle.h"

@@ -1,6 +1,6 @@
 #include "UI/Pickers/SVertigyroUserCityPicker.h"
 
-#include "OriginalData/OriginalDataRoots.h"
+#include "OriginalData/Install/OriginalDataRoots.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "UI/Pickers/VertigyroCityDisplayName.h"
 

@@ -3,7 +3,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Strings/Utf.h"
 #include "Core/Strings/WideCharacterClass.h"
-#include "OriginalData/CityFile.h"
+#include "OriginalData/City/CityFile.h"
 
 #include <vector>
 

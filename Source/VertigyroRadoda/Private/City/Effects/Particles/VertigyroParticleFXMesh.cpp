@@ -7,7 +7,7 @@
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
 #include "Core/Math/MathUtility.h"
-#include "OriginalData/QuorlMeshLibrary.h"
+#include "OriginalData/Mesh/QuorlMeshLibrary.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"

@@ -1,9 +1,9 @@
 #include "UI/Cockpit/Map/VertigyroMapArt.h"
 
 #include "Core/Strings/Printf.h"
-#include "OriginalData/OriginalBitmapFile.h"
-#include "OriginalData/QuorlCompositeBitmap.h"
-#include "OriginalData/WindowsBitmap8.h"
+#include "OriginalData/Images/OriginalBitmapFile.h"
+#include "OriginalData/Images/QuorlCompositeBitmap.h"
+#include "OriginalData/Images/WindowsBitmap8.h"
 
 #include <algorithm>
 
