@@ -1,6 +1,6 @@
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
-#include "Fixtures/RecordingMissionHost.h"
+#include "Fixtures/Missions/RecordingMissionHost.h"
 #include "Missions/Director/VertigyroMissionDirector.h"
 
 #include <cstddef>

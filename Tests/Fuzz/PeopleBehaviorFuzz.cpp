@@ -1,5 +1,5 @@
-#include "Fixtures/BehaviorFuzzInput.h"
-#include "Fixtures/FakeBehaviorHost.h"
+#include "Fixtures/Behavior/BehaviorFuzzInput.h"
+#include "Fixtures/Behavior/FakeBehaviorHost.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "OriginalData/City/AtlasTile.h"
 #include "OriginalData/Images/QuorlCompositeBitmap.h"
 
-#include "Fixtures/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/QuorlBitmapWriter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Fixtures/ReplayTakes.h"
+#include "Fixtures/Replay/ReplayTakes.h"
 
 #include "Core/Serialization/MemoryReader.h"
 #include "Replay/VertigyroReplayClip.h"

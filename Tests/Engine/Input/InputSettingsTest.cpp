@@ -2,8 +2,8 @@
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/LogCapture.h"
 #include "Engine/Input/ScopedInputSettings.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Input/InputMappingText.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "World/MapRegistry.h"
 #include "World/World.h"
 
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "Engine/Platform/MissingDevice.h"
 
 #include "Audio/Radio/VertigyroRadioSubsystem.h"
-#include "Fixtures/CockpitArtWriter.h"
-#include "Fixtures/MissionCareerCity.h"
-#include "Fixtures/WaveFileWriter.h"
+#include "Fixtures/Cities/MissionCareerCity.h"
+#include "Fixtures/Writers/CockpitArtWriter.h"
+#include "Fixtures/Writers/WaveFileWriter.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"

@@ -4,8 +4,8 @@
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
 
-#include "Fixtures/MapScenes.h"
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/UI/MapScenes.h"
 #include "Object/Object.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"

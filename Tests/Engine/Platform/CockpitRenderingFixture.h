@@ -3,9 +3,9 @@
 #include "Engine/Platform/OffscreenRendering.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HangarArtFolders.h"
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/Scopes/ShippedFontsScope.h"
+#include "Fixtures/Writers/HangarArtFolders.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "Engine/Platform/GoldenImage.h"
 #include "Engine/Platform/MissingDevice.h"
 
-#include "Fixtures/CockpitArtWriter.h"
+#include "Fixtures/Writers/CockpitArtWriter.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Slate/Widgets/Layout/SBoxPanel.h"
 #include "Slate/Widgets/Layout/SOverlay.h"

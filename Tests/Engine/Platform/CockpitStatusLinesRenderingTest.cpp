@@ -4,7 +4,7 @@
 
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Engine/World/TestEngineOnMap.h"
-#include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/Scopes/ShippedFontsScope.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Input/Keys.h"
 #include "Input/NullInputBackend.h"

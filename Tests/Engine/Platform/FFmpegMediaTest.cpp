@@ -7,8 +7,8 @@
 #include "Platform/FFmpeg/FFmpegMediaBackend.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 
-#include "Fixtures/MediaClipWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/MediaClipWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "City/Effects/VertigyroFireRenderComponent.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/QuorlMeshFileWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Assets/AssetRegistry.h"

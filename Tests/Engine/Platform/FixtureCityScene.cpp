@@ -2,9 +2,9 @@
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Environment/Sky/VertigyroCitySky.h"
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/PeopleInstallWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/PeopleInstallWriter.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Fog/ExponentialHeightFogComponent.h"

@@ -6,7 +6,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterFlightWorld.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"

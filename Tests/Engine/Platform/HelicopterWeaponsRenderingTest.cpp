@@ -4,8 +4,8 @@
 #include "Engine/Platform/RenderTestScenes.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterInstallWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/HelicopterInstallWriter.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"

@@ -1,7 +1,7 @@
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
-#include "Fixtures/PngSize.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/PngSize.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

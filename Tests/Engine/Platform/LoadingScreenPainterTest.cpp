@@ -2,8 +2,8 @@
 #include "Engine/Platform/OffscreenRendering.h"
 
 #include "Core/Image/PngWriter.h"
-#include "Fixtures/SlatePaintProbe.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/UI/SlatePaintProbe.h"
 #include "Object/ObjectGlobals.h"
 #include "Platform/OpenGL/GLLoadingScreenPainter.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"

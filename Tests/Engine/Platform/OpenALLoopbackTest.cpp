@@ -3,7 +3,7 @@
 #include "Audio/SoundAttenuation.h"
 #include "Audio/SoundWaveProcedural.h"
 #include "Audio/VertigyroProceduralWave.h"
-#include "Fixtures/WaveFileWriter.h"
+#include "Fixtures/Writers/WaveFileWriter.h"
 #include "LoopbackAudioDevice.h"
 #include "OriginalData/Sound/WaveFile.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"

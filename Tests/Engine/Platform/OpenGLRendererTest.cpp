@@ -1,6 +1,6 @@
 #include "Engine/Platform/MissingDevice.h"
 #include "Engine/Platform/OffscreenRendering.h"
-#include "Fixtures/PngSize.h"
+#include "Fixtures/Scopes/PngSize.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Platform/OpenGL/GLMeshCache.h"

@@ -3,7 +3,7 @@
 #include "Platform/OpenGL/GLDrawChunks.h"
 #include "Platform/OpenGL/GLLightSelection.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 #include "Render/Backend/RenderScene.h"
 #include "Render/Lights/DirectionalLightComponent.h"
 #include "Render/Lights/PointLightComponent.h"

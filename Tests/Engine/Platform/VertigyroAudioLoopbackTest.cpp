@@ -4,7 +4,7 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Audio/VertigyroProceduralWave.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/WaveFileWriter.h"
+#include "Fixtures/Writers/WaveFileWriter.h"
 #include "LoopbackAudioDevice.h"
 #include "OriginalData/Sound/WaveFile.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"

@@ -6,7 +6,7 @@
 #include "Render/Texture/Texture2D.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Render/Materials/Material.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

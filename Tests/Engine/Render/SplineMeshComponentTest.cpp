@@ -4,7 +4,7 @@
 #include "Render/Assets/BuiltInAssets.h"
 #include "Render/Mesh/StaticMesh.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/MeshDescription.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "Core/Math/Color.h"
 #include "Render/Texture/TexturePng.h"
 
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

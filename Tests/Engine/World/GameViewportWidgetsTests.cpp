@@ -1,6 +1,6 @@
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Engine/World/TestEngineOnMap.h"
-#include "Fixtures/SlatePaintProbe.h"
+#include "Fixtures/UI/SlatePaintProbe.h"
 #include "Input/InputComponent.h"
 #include "Input/InputFrameStage.h"
 #include "Input/NullInputBackend.h"

@@ -1,7 +1,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Serialization/ArchiveArray.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "World/GameplayStatics.h"
 #include "World/SaveGame.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/WaveFileWriter.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/WaveFileWriter.h"
 
 #include <string>
 

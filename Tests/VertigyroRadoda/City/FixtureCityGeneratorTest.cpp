@@ -6,8 +6,8 @@
 #include "OriginalData/Install/OriginalDataRoots.h"
 #include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/ScopedUserSettingsFile.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/ScopedUserSettingsFile.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 
 #include "Engine/World/TestEngineOnMap.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelipadTraffic.h"
+#include "Fixtures/Traffic/HelipadTraffic.h"
 
 #include <gtest/gtest.h>
 

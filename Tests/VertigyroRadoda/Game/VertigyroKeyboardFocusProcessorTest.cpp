@@ -13,7 +13,7 @@
 #include "World/GameViewportClient.h"
 
 #include "Core/Logging/LogCapture.h"
-#include "Fixtures/PlayerControllerInputCity.h"
+#include "Fixtures/Cities/PlayerControllerInputCity.h"
 
 #include <gtest/gtest.h>
 

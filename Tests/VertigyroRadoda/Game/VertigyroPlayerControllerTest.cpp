@@ -9,9 +9,9 @@
 #include "UI/SVertigyroReplayPanel.h"
 #include "World/World.h"
 
-#include "Fixtures/PlayerControllerInputCity.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/PlayerControllerInputCity.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

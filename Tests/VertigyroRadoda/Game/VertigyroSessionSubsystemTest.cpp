@@ -1,7 +1,7 @@
 #include "Game/VertigyroSessionSubsystem.h"
 
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "World/GameInstance.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "Core/Console/IConsoleManager.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 
-#include "Fixtures/BehaviorProgramBuilder.h"
-#include "Fixtures/FakeBehaviorHost.h"
-#include "Fixtures/PeopleTraceCapture.h"
+#include "Fixtures/Behavior/BehaviorProgramBuilder.h"
+#include "Fixtures/Behavior/FakeBehaviorHost.h"
+#include "Fixtures/Behavior/PeopleTraceCapture.h"
 
 #include <gtest/gtest.h>
 

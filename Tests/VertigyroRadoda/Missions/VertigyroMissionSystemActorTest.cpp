@@ -16,8 +16,8 @@
 
 #include "Engine/World/WorldTestFixture.h"
 
-#include "Fixtures/MissionCareerCity.h"
-#include "Fixtures/MissionSystemCity.h"
+#include "Fixtures/Cities/MissionCareerCity.h"
+#include "Fixtures/Cities/MissionSystemCity.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/World.h"
 
-#include "Fixtures/MissionDirectorBlockHash.h"
-#include "Fixtures/MissionSystemCity.h"
+#include "Fixtures/Cities/MissionSystemCity.h"
+#include "Fixtures/Missions/MissionDirectorBlockHash.h"
 
 #include <gtest/gtest.h>
 

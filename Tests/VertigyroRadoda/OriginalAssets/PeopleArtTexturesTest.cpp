@@ -2,9 +2,9 @@
 
 #include "Render/Texture/Texture2D.h"
 
-#include "Fixtures/PeopleInstallWriter.h"
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/WindowsBitmapWriter.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/WindowsBitmapWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
 
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/WindowsBitmapWriter.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/WindowsBitmapWriter.h"
 
 #include <gtest/gtest.h>
 

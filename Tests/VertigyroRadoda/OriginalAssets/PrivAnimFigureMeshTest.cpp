@@ -4,7 +4,7 @@
 #include "OriginalData/Figures/PrivAnimDf.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

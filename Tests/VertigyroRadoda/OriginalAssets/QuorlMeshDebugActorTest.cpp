@@ -4,9 +4,9 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/QuorlMeshFileWriter.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

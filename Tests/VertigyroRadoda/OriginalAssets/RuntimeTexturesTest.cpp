@@ -2,7 +2,7 @@
 
 #include "Render/Texture/Texture2D.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Replay/VertigyroReplayClipFile.h"
 
 #include "Core/Serialization/MemoryReader.h"
-#include "Fixtures/GoldenFile.h"
-#include "Fixtures/ReplayTakes.h"
+#include "Fixtures/Replay/ReplayTakes.h"
+#include "Fixtures/Scopes/GoldenFile.h"
 #include "Replay/VertigyroReplayClip.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST(VertigyroReplayClipFileTest, SmallTakeKeepsItsByteLayout)
     FVertigyroReplayClip Take = MakeSmallReplayTake();
     const std::vector<uint8> Bytes = WriteReplayClipBytes(Take);
     std::string Message;
-    EXPECT_TRUE(MatchesGoldenFile(Bytes, "Tests/Fixtures/ReplayClips/SmallTake.vgreplay", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenFile(Bytes, "Tests/Fixtures/Replay/ReplayClips/SmallTake.vgreplay", Message)) << Message;
 
     // The header (92 bytes: the magic, the version, three strings of 12, 5 and 10 characters, the
     // date, interval, frame count, two four-letter names and the track count), then the first

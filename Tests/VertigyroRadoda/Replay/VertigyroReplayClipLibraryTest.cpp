@@ -2,9 +2,9 @@
 
 #include "Core/Files/FileManager.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/ReplayTakes.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Replay/ReplayTakes.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Game/VertigyroSessionSubsystem.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Replay/VertigyroReplayClip.h"
 
-#include "Fixtures/ReplayTakes.h"
+#include "Fixtures/Replay/ReplayTakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Replay/VertigyroReplaySubsystem.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/ReplayTakes.h"
+#include "Fixtures/Replay/ReplayTakes.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Replay/Hooks/VertigyroReplayFrameTime.h"

@@ -4,7 +4,7 @@
 
 #include "OriginalData/City/CityFile.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

@@ -13,12 +13,12 @@
 
 #include "Engine/World/WorldTestFixture.h"
 
-#include "Fixtures/CityFileWriter.h"
-#include "Fixtures/FixtureCityActor.h"
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/FixtureCityTrafficGraph.h"
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityActor.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Traffic/FixtureCityTrafficGraph.h"
+#include "Fixtures/Writers/CityFileWriter.h"
 
 #include <gtest/gtest.h>
 

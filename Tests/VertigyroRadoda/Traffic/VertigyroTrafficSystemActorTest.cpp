@@ -4,7 +4,7 @@
 
 #include "Engine/World/WorldTestFixture.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

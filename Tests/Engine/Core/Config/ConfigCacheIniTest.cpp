@@ -2,8 +2,8 @@
 #include "Core/Config/ConfigProperties.h"
 #include "Core/Logging/LogCapture.h"
 
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Core/Files/FileHelper.h"
 
 #include "Core/Files/FileManager.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

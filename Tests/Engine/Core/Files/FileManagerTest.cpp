@@ -1,6 +1,6 @@
 #include "Core/Files/FileManager.h"
 
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Core/Image/PngWriter.h"
 
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Core/Memory/Memory.h"
 
-#include "Fixtures/ResidentMemory.h"
+#include "Fixtures/Scopes/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 

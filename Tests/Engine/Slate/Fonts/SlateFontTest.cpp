@@ -1,6 +1,6 @@
 #include "Core/Logging/LogCapture.h"
 #include "Core/Strings/Utf.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Fonts/FontMeasure.h"
 #include "Slate/Fonts/SlateFontCache.h"

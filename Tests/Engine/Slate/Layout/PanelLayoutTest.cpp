@@ -1,5 +1,5 @@
 #include "Engine/Slate/SlateTestHelpers.h"
-#include "Fixtures/SlatePaintProbe.h"
+#include "Fixtures/UI/SlatePaintProbe.h"
 #include "Slate/Widgets/Layout/SBox.h"
 #include "Slate/Widgets/Layout/SBoxPanel.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"

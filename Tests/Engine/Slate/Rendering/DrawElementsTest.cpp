@@ -1,6 +1,6 @@
 #include "Core/Logging/LogCapture.h"
 #include "Engine/Slate/SlateTestHelpers.h"
-#include "Fixtures/SlatePaintProbe.h"
+#include "Fixtures/UI/SlatePaintProbe.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Widgets/Images/SImage.h"
 #include "Slate/Widgets/Layout/SBorder.h"

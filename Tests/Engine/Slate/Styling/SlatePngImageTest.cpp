@@ -2,7 +2,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Image/PngWriter.h"
 #include "Core/Logging/LogCapture.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Render/Texture/Texture2D.h"
 #include "Slate/Styling/SlateDynamicImageBrush.h"
 

@@ -1,5 +1,5 @@
 #include "Engine/Slate/SlateTestHelpers.h"
-#include "Fixtures/SlatePaintProbe.h"
+#include "Fixtures/UI/SlatePaintProbe.h"
 #include "Slate/Widgets/Layout/SBorder.h"
 #include "Slate/Widgets/Layout/SBox.h"
 

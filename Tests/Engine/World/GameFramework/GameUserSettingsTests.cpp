@@ -1,6 +1,6 @@
 #include "World/GameFramework/GameUserSettings.h"
 
-#include "Fixtures/ScopedUserSettingsFile.h"
+#include "Fixtures/Scopes/ScopedUserSettingsFile.h"
 #include "Object/ObjectGlobals.h"
 #include "Slate/Application/DisplayMetrics.h"
 #include "World/GameFramework/GameWindowTarget.h"

@@ -3,8 +3,8 @@
 #include "City/Model/CityMapExtensionRing.h"
 #include "City/Model/TileClassMap.h"
 
-#include "Fixtures/PngSize.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/PngSize.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "VertigyroRadoda/City/CityTestCities.h"
 
 #include <gtest/gtest.h>

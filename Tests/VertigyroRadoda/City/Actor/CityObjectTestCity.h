@@ -3,9 +3,9 @@
 #include "City/Actor/UrbanexCityActor.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/CityFileWriter.h"
-#include "Fixtures/QuorlMeshFileWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -17,9 +17,9 @@
 #include "Render/Texture/Texture2D.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -20,9 +20,9 @@
 #include "World/MapRegistry.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/CityFileWriter.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/CityFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -25,9 +25,9 @@
 #include "World/World.h"
 
 #include "Engine/World/TestEngineOnMap.h"
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

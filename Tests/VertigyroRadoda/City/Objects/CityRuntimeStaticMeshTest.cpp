@@ -1,7 +1,7 @@
 #include "City/Objects/CityRuntimeStaticMesh.h"
 #include "Render/Mesh/StaticMesh.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterFlightWorld.h"
-#include "Fixtures/HelipadTraffic.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
+#include "Fixtures/Traffic/HelipadTraffic.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/LogCapture.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Input/InputSettings.h"
 #include "Replay/VertigyroReplaySubsystem.h"
 

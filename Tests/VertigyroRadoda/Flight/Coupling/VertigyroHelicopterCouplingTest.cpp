@@ -5,8 +5,8 @@
 
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Math/MathUtility.h"
-#include "Fixtures/HelicopterFlightWorld.h"
-#include "Fixtures/ScopedUserSettingsFile.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
+#include "Fixtures/Scopes/ScopedUserSettingsFile.h"
 
 #include <gtest/gtest.h>
 

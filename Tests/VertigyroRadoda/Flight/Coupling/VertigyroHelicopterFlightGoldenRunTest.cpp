@@ -1,14 +1,14 @@
 // The scripted half minute flown by a pawn through the fixture world, its state and location hashed
-// every sub-step against Tests/Fixtures/HelicopterFlightGoldenRun.txt: one line a second with the
+// every sub-step against Tests/Fixtures/Flight/HelicopterFlightGoldenRun.txt: one line a second with the
 // digest of that second's hashes. VERTIGYRO_UPDATE_GOLDEN=1 rewrites the list; change it only with
 // a reason. The list is the same for every build type.
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
-#include "Fixtures/FlightStateHash.h"
-#include "Fixtures/GoldenFile.h"
-#include "Fixtures/HelicopterFlightWorld.h"
+#include "Fixtures/Flight/FlightStateHash.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
+#include "Fixtures/Scopes/GoldenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +63,6 @@ TEST(VertigyroHelicopterFlightGoldenRun, ScriptedFlightMatchesTheHashList)
 
     std::string Message;
     EXPECT_TRUE(MatchesGoldenFile(std::vector<uint8>(Text.begin(), Text.end()),
-                                  "Tests/Fixtures/HelicopterFlightGoldenRun.txt", Message))
+                                  "Tests/Fixtures/Flight/HelicopterFlightGoldenRun.txt", Message))
         << Message;
 }

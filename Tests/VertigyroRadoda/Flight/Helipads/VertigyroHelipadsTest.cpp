@@ -8,9 +8,9 @@
 #include "World/ShapeComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterInstallWriter.h"
-#include "Fixtures/HelipadTraffic.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Traffic/HelipadTraffic.h"
+#include "Fixtures/Writers/HelicopterInstallWriter.h"
 
 #include <gtest/gtest.h>
 

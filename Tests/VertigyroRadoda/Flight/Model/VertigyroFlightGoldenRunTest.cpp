@@ -1,9 +1,9 @@
 // The scripted minute of flight, hashed every step against the checked-in list in
-// Tests/Fixtures/FlightGoldenRun.txt: one line a second with the digest of its sixty state hashes.
+// Tests/Fixtures/Flight/FlightGoldenRun.txt: one line a second with the digest of its sixty state hashes.
 // With VERTIGYRO_UPDATE_GOLDEN=1 the list is rewritten instead; the run's milestones are checked
 // either way, so a rewrite cannot bless a run that broke them. Change the list only with a reason.
-#include "Fixtures/FlightStateHash.h"
-#include "Fixtures/ScriptedFlight.h"
+#include "Fixtures/Flight/FlightStateHash.h"
+#include "Fixtures/Flight/ScriptedFlight.h"
 
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
@@ -63,7 +63,7 @@ std::vector<std::string> FormatGoldenLines(const FGoldenRun& Run)
 
 std::string GoldenPath()
 {
-    return FPaths::Combine(FPaths::ProjectDir(), "Tests/Fixtures/FlightGoldenRun.txt");
+    return FPaths::Combine(FPaths::ProjectDir(), "Tests/Fixtures/Flight/FlightGoldenRun.txt");
 }
 
 std::vector<std::string> LoadGoldenLines(std::string& OutError)

@@ -1,7 +1,7 @@
 #include "Flight/Model/VertigyroFlightState.h"
 #include "Flight/Model/VertigyroFlightTuning.h"
 
-#include "Fixtures/FlightStateHash.h"
+#include "Fixtures/Flight/FlightStateHash.h"
 
 #include "Core/Math/MathUtility.h"
 

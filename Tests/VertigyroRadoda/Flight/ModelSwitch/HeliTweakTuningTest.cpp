@@ -1,8 +1,8 @@
 #include "Flight/ModelSwitch/HeliTweakTuning.h"
 
-#include "Fixtures/HelicopterInstallWriter.h"
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/TweakFileWriter.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/TweakFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterInstallWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/HelicopterInstallWriter.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"

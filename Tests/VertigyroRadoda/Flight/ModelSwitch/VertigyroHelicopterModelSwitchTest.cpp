@@ -1,9 +1,9 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterInstallWriter.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/HelicopterInstallWriter.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "World/ShapeComponent.h"

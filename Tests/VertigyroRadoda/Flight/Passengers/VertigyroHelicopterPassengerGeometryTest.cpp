@@ -5,7 +5,7 @@
 #include "World/SceneComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterFlightWorld.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "World/World.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterFlightWorld.h"
-#include "Fixtures/ScriptedServiceTraffic.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
+#include "Fixtures/Traffic/ScriptedServiceTraffic.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/ScopedUserSettingsFile.h"
+#include "Fixtures/Scopes/ScopedUserSettingsFile.h"
 #include "Profile/Settings/VertigyroSettings.h"
 
 #include <gtest/gtest.h>

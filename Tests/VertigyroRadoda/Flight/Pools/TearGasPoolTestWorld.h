@@ -1,7 +1,7 @@
 #pragma once
 
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
-#include "Fixtures/HelicopterFlightWorld.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
 

@@ -1,6 +1,6 @@
 #include "Core/Math/MathUtility.h"
-#include "Fixtures/HelicopterInstallWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/HelicopterInstallWriter.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 

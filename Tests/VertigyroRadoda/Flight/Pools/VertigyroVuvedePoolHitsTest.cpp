@@ -12,7 +12,7 @@
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "World/ShapeComponent.h"
 
-#include "Fixtures/MissionSystemCity.h"
+#include "Fixtures/Cities/MissionSystemCity.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "VuvedePoolTestWorld.h"
 

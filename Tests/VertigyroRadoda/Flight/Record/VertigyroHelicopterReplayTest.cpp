@@ -1,5 +1,5 @@
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/BusyHelicopter.h"
+#include "Fixtures/Flight/BusyHelicopter.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/SplineMeshComponent.h"

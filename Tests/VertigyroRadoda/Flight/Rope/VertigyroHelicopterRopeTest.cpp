@@ -2,7 +2,7 @@
 
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
-#include "Fixtures/HelicopterFlightWorld.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"

@@ -3,7 +3,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterFlightWorld.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 

@@ -3,7 +3,7 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Core/Logging/LogCapture.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterFlightWorld.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"

@@ -1,7 +1,7 @@
 #include "Game/Career/VertigyroCareerSubsystem.h"
 
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/TweakFileWriter.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/TweakFileWriter.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "World/GameInstance.h"
 

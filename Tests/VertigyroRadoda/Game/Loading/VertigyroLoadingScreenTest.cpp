@@ -3,7 +3,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/Time/PlatformTime.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Render/Texture/Texture2D.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Fonts/FontMeasure.h"

@@ -3,7 +3,7 @@
 
 #include "Engine/World/TestEngineOnMap.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/SlatePaintProbe.h"
+#include "Fixtures/UI/SlatePaintProbe.h"
 #include "Media/MoviePlayer.h"
 #include "Slate/Application/SlateApplication.h"
 #include "World/GameFramework/GameModeBase.h"

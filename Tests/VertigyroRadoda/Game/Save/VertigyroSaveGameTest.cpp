@@ -2,8 +2,8 @@
 
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
-#include "Fixtures/FilledSaveGame.h"
-#include "Fixtures/GoldenFile.h"
+#include "Fixtures/Saves/FilledSaveGame.h"
+#include "Fixtures/Scopes/GoldenFile.h"
 #include "Game/Save/VertigyroSaveValidation.h"
 #include "Object/ObjectGlobals.h"
 #include "World/SaveGame.h"
@@ -68,7 +68,7 @@ TEST_F(VertigyroSaveGameTest, FilledSaveKeepsItsFileLayoutAndReadsBackAlike)
     std::vector<uint8> File;
     ASSERT_TRUE(FSaveGameSlots::SaveToMemory(Save, File));
     std::string Message;
-    EXPECT_TRUE(MatchesGoldenFile(File, "Tests/Fixtures/SaveGames/Filled.sav", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenFile(File, "Tests/Fixtures/Saves/SaveGames/Filled.sav", Message)) << Message;
 
     const std::vector<uint8> Payload = Write(Save);
     UVertigyroSaveGame* const Back = Read(Payload);

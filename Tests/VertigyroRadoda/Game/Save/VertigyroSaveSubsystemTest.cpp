@@ -2,9 +2,9 @@
 
 #include "Core/Files/FileHelper.h"
 #include "Core/Strings/Printf.h"
-#include "Fixtures/FilledSaveGame.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Saves/FilledSaveGame.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveGame.h"
 #include "Game/Save/VertigyroSaveSlots.h"

@@ -8,12 +8,12 @@
 #include "Profile/People/VertigyroPeopleRules.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/BehaviorGoldenSet.h"
-#include "Fixtures/BehaviorProgramBuilder.h"
-#include "Fixtures/BehaviorProgramInstall.h"
-#include "Fixtures/PeopleInstallWriter.h"
-#include "Fixtures/PeopleTraceCapture.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Behavior/BehaviorGoldenSet.h"
+#include "Fixtures/Behavior/BehaviorProgramBuilder.h"
+#include "Fixtures/Behavior/PeopleTraceCapture.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/BehaviorProgramInstall.h"
+#include "Fixtures/Writers/PeopleInstallWriter.h"
 
 #include <gtest/gtest.h>
 

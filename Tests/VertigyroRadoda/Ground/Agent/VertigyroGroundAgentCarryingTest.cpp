@@ -9,8 +9,8 @@
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"
 
-#include "Fixtures/HelicopterFlightWorld.h"
-#include "Fixtures/TrafficCityTest.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
+#include "Fixtures/Traffic/TrafficCityTest.h"
 
 #include <gtest/gtest.h>
 

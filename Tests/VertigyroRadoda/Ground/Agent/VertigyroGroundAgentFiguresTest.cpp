@@ -9,10 +9,10 @@
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
 
-#include "Fixtures/DfFileWriter.h"
-#include "Fixtures/PeopleInstallWriter.h"
-#include "Fixtures/QuorlMeshFileWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/DfFileWriter.h"
+#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

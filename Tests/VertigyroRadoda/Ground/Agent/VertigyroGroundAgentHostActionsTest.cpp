@@ -10,7 +10,7 @@
 #include "World/ShapeComponent.h"
 
 #include "Engine/Collision/CollisionTestPrimitives.h"
-#include "Fixtures/TrafficCityTest.h"
+#include "Fixtures/Traffic/TrafficCityTest.h"
 
 #include <gtest/gtest.h>
 

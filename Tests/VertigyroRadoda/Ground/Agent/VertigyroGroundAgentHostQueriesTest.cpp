@@ -6,8 +6,8 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/PlayerController.h"
 
-#include "Fixtures/PeopleTraceCapture.h"
-#include "Fixtures/TrafficCityTest.h"
+#include "Fixtures/Behavior/PeopleTraceCapture.h"
+#include "Fixtures/Traffic/TrafficCityTest.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "World/SceneComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/BehaviorProgramInstall.h"
-#include "Fixtures/FixtureCityActor.h"
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityActor.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/BehaviorProgramInstall.h"
 
 #include <gtest/gtest.h>
 

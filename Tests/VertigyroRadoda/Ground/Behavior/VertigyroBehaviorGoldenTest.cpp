@@ -1,6 +1,6 @@
-#include "Fixtures/BehaviorGoldenSet.h"
-#include "Fixtures/FakeBehaviorHost.h"
-#include "Fixtures/PeopleTraceCapture.h"
+#include "Fixtures/Behavior/BehaviorGoldenSet.h"
+#include "Fixtures/Behavior/FakeBehaviorHost.h"
+#include "Fixtures/Behavior/PeopleTraceCapture.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 
 #include <gtest/gtest.h>

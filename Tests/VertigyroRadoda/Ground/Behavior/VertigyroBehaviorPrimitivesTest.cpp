@@ -1,7 +1,7 @@
 #include "Ground/Behavior/VertigyroBehaviorPrimitives.h"
 
-#include "Fixtures/BehaviorProgramBuilder.h"
-#include "Fixtures/FakeBehaviorHost.h"
+#include "Fixtures/Behavior/BehaviorProgramBuilder.h"
+#include "Fixtures/Behavior/FakeBehaviorHost.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 
 #include <gtest/gtest.h>

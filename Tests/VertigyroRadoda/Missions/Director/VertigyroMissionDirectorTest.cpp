@@ -1,10 +1,10 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
-#include "Fixtures/MissionCareerCity.h"
-#include "Fixtures/MissionDirectorOnHost.h"
-#include "Fixtures/MissionDirectorTestEvents.h"
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/TweakFileWriter.h"
+#include "Fixtures/Cities/MissionCareerCity.h"
+#include "Fixtures/Missions/MissionDirectorOnHost.h"
+#include "Fixtures/Missions/MissionDirectorTestEvents.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/TweakFileWriter.h"
 
 #include <gtest/gtest.h>
 

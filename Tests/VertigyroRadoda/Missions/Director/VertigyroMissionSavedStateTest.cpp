@@ -3,10 +3,10 @@
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Core/Strings/Printf.h"
-#include "Fixtures/BurningCity.h"
-#include "Fixtures/GoldenFile.h"
-#include "Fixtures/MissionDirectorBlockHash.h"
-#include "Fixtures/MissionDirectorTestEvents.h"
+#include "Fixtures/Cities/BurningCity.h"
+#include "Fixtures/Missions/MissionDirectorBlockHash.h"
+#include "Fixtures/Missions/MissionDirectorTestEvents.h"
+#include "Fixtures/Scopes/GoldenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +180,8 @@ TEST(MissionSavedState, AScriptedFireMatchesItsGoldenBlock)
     ScriptFire(City);
     ASSERT_GT(City.Director.ActiveFlameCount, 0);
     std::string Message;
-    EXPECT_TRUE(MatchesGoldenFile(City.SaveBlock(), "Tests/Fixtures/MissionDirector/ScriptedFireBlock.bin", Message))
+    EXPECT_TRUE(
+        MatchesGoldenFile(City.SaveBlock(), "Tests/Fixtures/Missions/MissionDirector/ScriptedFireBlock.bin", Message))
         << Message;
 }
 
@@ -337,6 +338,6 @@ TEST(MissionSavedState, ABurningCityGoesOnAsSavedAfterALoad)
     }
     std::string Message;
     EXPECT_TRUE(MatchesGoldenFile(std::vector<uint8>(Text.begin(), Text.end()),
-                                  "Tests/Fixtures/MissionDirector/BurningCitySeconds.txt", Message))
+                                  "Tests/Fixtures/Missions/MissionDirector/BurningCitySeconds.txt", Message))
         << Message;
 }

@@ -1,9 +1,9 @@
 #include "OriginalData/Figures/PrivAnimCache.h"
 
-#include "Fixtures/DfFileWriter.h"
-#include "Fixtures/QuorlBitmapWriter.h"
-#include "Fixtures/QuorlMeshFileWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/DfFileWriter.h"
+#include "Fixtures/Writers/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Core/Files/FileManager.h"
 
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

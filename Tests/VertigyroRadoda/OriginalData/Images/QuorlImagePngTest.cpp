@@ -1,6 +1,6 @@
 #include "OriginalData/Images/QuorlImagePng.h"
 
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

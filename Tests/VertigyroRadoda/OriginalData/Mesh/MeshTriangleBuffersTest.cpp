@@ -1,6 +1,6 @@
 #include "OriginalData/Mesh/MeshTriangleBuffers.h"
 
-#include "Fixtures/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 #include "OriginalData/Mesh/QuorlMeshFile.h"
 
 #include <gtest/gtest.h>

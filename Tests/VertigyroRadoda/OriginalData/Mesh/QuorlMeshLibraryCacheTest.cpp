@@ -1,7 +1,7 @@
 #include "OriginalData/Mesh/QuorlMeshLibraryCache.h"
 
-#include "Fixtures/QuorlMeshFileWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 #include "Core/Files/Paths.h"
-#include "Fixtures/QuorlMeshFileWriter.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

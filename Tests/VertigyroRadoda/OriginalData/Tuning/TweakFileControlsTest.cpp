@@ -1,6 +1,6 @@
 #include "OriginalData/Tuning/TweakFileControls.h"
 
-#include "Fixtures/TweakFileWriter.h"
+#include "Fixtures/Writers/TweakFileWriter.h"
 #include "OriginalData/Tuning/TweakFile.h"
 
 #include <gtest/gtest.h>

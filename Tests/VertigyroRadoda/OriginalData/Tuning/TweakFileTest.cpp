@@ -1,7 +1,7 @@
 #include "OriginalData/Tuning/TweakFile.h"
 
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/TweakFileWriter.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/TweakFileWriter.h"
 
 #include <gtest/gtest.h>
 

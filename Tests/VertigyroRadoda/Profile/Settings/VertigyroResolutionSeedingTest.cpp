@@ -1,7 +1,7 @@
 #include "Profile/Settings/VertigyroResolutionSeeding.h"
 #include "Core/Misc/CommandLine.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/ScopedUserSettingsFile.h"
+#include "Fixtures/Scopes/ScopedUserSettingsFile.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Slate/Application/SlateApplication.h"
 #include "VertigyroRadoda/Profile/Settings/SettingsTestEngine.h"

@@ -2,8 +2,8 @@
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogCapture.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/FakeUpscalerPlugins.h"
-#include "Fixtures/ScopedUserSettingsFile.h"
+#include "Fixtures/Scopes/FakeUpscalerPlugins.h"
+#include "Fixtures/Scopes/ScopedUserSettingsFile.h"
 #include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "VertigyroRadoda/Profile/Settings/SettingsTestEngine.h"
 

@@ -1,7 +1,7 @@
 #include "Profile/Settings/VertigyroVehicleMaterialSubsystem.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/ScopedUserSettingsFile.h"
+#include "Fixtures/Scopes/ScopedUserSettingsFile.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Assets/BuiltInAssets.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"

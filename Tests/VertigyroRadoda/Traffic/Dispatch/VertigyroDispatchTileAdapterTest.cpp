@@ -3,7 +3,7 @@
 #include "OriginalData/City/CityFile.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Traffic/Dispatch/DispatchTileRules.h"
 #include "World/World.h"
 
-#include "Fixtures/TrafficCityTest.h"
+#include "Fixtures/Traffic/TrafficCityTest.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "Engine/World/WorldTestFixture.h"
 
-#include "Fixtures/HandLaidRoads.h"
+#include "Fixtures/Traffic/HandLaidRoads.h"
 
 #include <gtest/gtest.h>
 

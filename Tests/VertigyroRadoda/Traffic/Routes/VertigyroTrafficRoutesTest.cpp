@@ -4,10 +4,10 @@
 
 #include "Engine/World/WorldTestFixture.h"
 
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/HandLaidRoads.h"
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Traffic/HandLaidRoads.h"
 
 #include <gtest/gtest.h>
 

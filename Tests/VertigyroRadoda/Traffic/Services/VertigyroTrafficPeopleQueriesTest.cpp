@@ -4,7 +4,7 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/SceneComponent.h"
 
-#include "Fixtures/TrafficCityTest.h"
+#include "Fixtures/Traffic/TrafficCityTest.h"
 
 #include <gtest/gtest.h>
 

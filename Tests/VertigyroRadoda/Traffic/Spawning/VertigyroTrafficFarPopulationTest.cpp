@@ -5,9 +5,9 @@
 #include "World/World.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/DenseTrafficCity.h"
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/TrafficCityTest.h"
+#include "Fixtures/Cities/DenseTrafficCity.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Traffic/TrafficCityTest.h"
 
 #include <gtest/gtest.h>
 

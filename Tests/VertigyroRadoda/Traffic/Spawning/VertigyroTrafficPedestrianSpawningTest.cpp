@@ -8,9 +8,9 @@
 
 #include "Engine/Collision/CollisionTestPrimitives.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/CityFileWriter.h"
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/TrafficCityTest.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Traffic/TrafficCityTest.h"
+#include "Fixtures/Writers/CityFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 
 #include <gtest/gtest.h>
 

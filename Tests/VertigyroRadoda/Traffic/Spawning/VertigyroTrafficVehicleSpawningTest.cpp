@@ -5,8 +5,8 @@
 #include "World/World.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

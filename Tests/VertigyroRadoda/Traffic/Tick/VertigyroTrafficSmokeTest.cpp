@@ -3,8 +3,8 @@
 #include "Core/Math/MathUtility.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/TrafficSmokeRun.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Traffic/TrafficSmokeRun.h"
 
 #include <gtest/gtest.h>
 

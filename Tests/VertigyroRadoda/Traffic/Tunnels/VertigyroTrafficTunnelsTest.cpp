@@ -4,9 +4,9 @@
 
 #include "Engine/World/WorldTestFixture.h"
 
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "Media/NullMediaBackend.h"
 #include "Slate/Styling/SlateBrush.h"
 
-#include "Fixtures/HangarArtFolders.h"
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/Writers/HangarArtFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "Render/Texture/Texture2D.h"
 #include "Slate/Styling/SlateBrush.h"
 
-#include "Fixtures/HangarArtFolders.h"
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/Writers/HangarArtFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Engine/Slate/SlateApplicationFixture.h"
 #include "Engine/Slate/SlateTestHelpers.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/ScopedUserSettingsFile.h"
+#include "Fixtures/Scopes/ScopedUserSettingsFile.h"
 #include "VertigyroRadoda/Audio/Radio/RadioTestInstall.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "UI/FrontEnd/SVertigyroRoundedMovie.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
 #include "Render/Texture/Texture2D.h"
 #include "Slate/Styling/SlateBrush.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"

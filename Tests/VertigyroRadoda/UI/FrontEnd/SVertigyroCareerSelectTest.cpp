@@ -1,7 +1,7 @@
 #include "UI/FrontEnd/SVertigyroCareerSelect.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
-#include "Fixtures/WidgetSearch.h"
+#include "Fixtures/UI/WidgetSearch.h"
 #include "FrontEndTestEnvironment.h"
 #include "Profile/Career/VertigyroCareerLadder.h"
 #include "Slate/Input/Events.h"

@@ -5,9 +5,9 @@
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Art/VertigyroHangarArt.h"
 
-#include "Fixtures/HangarArtFolders.h"
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/Scopes/ShippedFontsScope.h"
+#include "Fixtures/Writers/HangarArtFolders.h"
 
 #include <gtest/gtest.h>
 

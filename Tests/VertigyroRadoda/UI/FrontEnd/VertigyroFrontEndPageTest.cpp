@@ -11,9 +11,9 @@
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/Menu/SVertigyroNavigableMenu.h"
 
-#include "Fixtures/HangarArtFolders.h"
-#include "Fixtures/RootObjectScope.h"
-#include "Fixtures/SlatePaintProbe.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/UI/SlatePaintProbe.h"
+#include "Fixtures/Writers/HangarArtFolders.h"
 
 #include <gtest/gtest.h>
 

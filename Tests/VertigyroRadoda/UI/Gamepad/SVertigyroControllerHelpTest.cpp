@@ -1,8 +1,8 @@
 #include "UI/Gamepad/SVertigyroControllerHelp.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HangarArtFolders.h"
-#include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/Scopes/ShippedFontsScope.h"
+#include "Fixtures/Writers/HangarArtFolders.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"

@@ -2,7 +2,7 @@
 
 #include "Engine/Input/ScopedInputSettings.h"
 #include "Engine/World/TestEngineOnMap.h"
-#include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/Scopes/ShippedFontsScope.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/VertigyroPlayerController.h"
 #include "Input/NullInputBackend.h"

@@ -1,6 +1,6 @@
 #include "UI/Gamepad/SVertigyroRadialWheel.h"
 
-#include "Fixtures/ShippedFontsScope.h"
+#include "Fixtures/Scopes/ShippedFontsScope.h"
 #include "Slate/Application/SlateApplication.h"
 
 #include <gtest/gtest.h>

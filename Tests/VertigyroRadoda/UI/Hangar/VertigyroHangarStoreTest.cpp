@@ -10,10 +10,10 @@
 #include "World/GameFramework/Controller.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/HelicopterInstallWriter.h"
-#include "Fixtures/HelipadTraffic.h"
-#include "Fixtures/ScopedEnvironmentVariable.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Traffic/HelipadTraffic.h"
+#include "Fixtures/Writers/HelicopterInstallWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "UI/InCity/SVertigyroCitySettings.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
-#include "Fixtures/WidgetSearch.h"
+#include "Fixtures/UI/WidgetSearch.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Menu/SVertigyroCheckupMenu.h"
 #include "VertigyroRadoda/UI/FrontEnd/FrontEndTestEnvironment.h"

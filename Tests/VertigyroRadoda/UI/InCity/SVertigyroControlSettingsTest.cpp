@@ -1,6 +1,6 @@
 #include "UI/InCity/SVertigyroControlSettings.h"
 
-#include "Fixtures/ScopedInputProject.h"
+#include "Fixtures/Scopes/ScopedInputProject.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "Slate/Widgets/Views/SListView.h"
 #include "VertigyroRadoda/UI/FrontEnd/FrontEndTestEnvironment.h"

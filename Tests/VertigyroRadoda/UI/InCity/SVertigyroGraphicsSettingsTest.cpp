@@ -1,7 +1,7 @@
 #include "UI/InCity/SVertigyroGraphicsSettings.h"
 
-#include "Fixtures/FakeUpscalerPlugins.h"
-#include "Fixtures/InCityScreenEnvironment.h"
+#include "Fixtures/Cities/InCityScreenEnvironment.h"
+#include "Fixtures/Scopes/FakeUpscalerPlugins.h"
 #include "Slate/Application/DisplayMetrics.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Widgets/Input/SCheckBox.h"

@@ -2,7 +2,7 @@
 
 #include "Core/Files/FileHelper.h"
 #include "Core/Logging/LogCapture.h"
-#include "Fixtures/ScopedInputProject.h"
+#include "Fixtures/Scopes/ScopedInputProject.h"
 #include "Input/InputSettings.h"
 
 #include <gtest/gtest.h>

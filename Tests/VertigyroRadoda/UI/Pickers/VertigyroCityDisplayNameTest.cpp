@@ -1,8 +1,8 @@
 #include "UI/Pickers/VertigyroCityDisplayName.h"
 
 #include "Core/Files/FileHelper.h"
-#include "Fixtures/CityFileWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/CityFileWriter.h"
 #include "OriginalData/City/CityFile.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
-#include "Fixtures/QuorlMeshFileWriter.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 #include "ParticlePoolTestWorld.h"
 #include "VertigyroRadoda/City/Effects/EffectTestPalette.h"
 

@@ -1,9 +1,9 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 
-#include "Fixtures/FixtureCityActor.h"
-#include "Fixtures/FixtureCityGenerator.h"
-#include "Fixtures/TemporaryFolder.h"
+#include "Fixtures/Cities/FixtureCityActor.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "ParticlePoolTestWorld.h"
 
 #include <gtest/gtest.h>

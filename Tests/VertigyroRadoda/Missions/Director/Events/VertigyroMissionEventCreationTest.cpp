@@ -2,11 +2,11 @@
 
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
-#include "Fixtures/GoldenFile.h"
-#include "Fixtures/MissionDirectorBlockHash.h"
-#include "Fixtures/MissionDirectorOnHost.h"
-#include "Fixtures/MissionDirectorTestEvents.h"
-#include "Fixtures/MissionFixtureCity.h"
+#include "Fixtures/Cities/MissionFixtureCity.h"
+#include "Fixtures/Missions/MissionDirectorBlockHash.h"
+#include "Fixtures/Missions/MissionDirectorOnHost.h"
+#include "Fixtures/Missions/MissionDirectorTestEvents.h"
+#include "Fixtures/Scopes/GoldenFile.h"
 #include "Missions/Director/VertigyroRiotTraceClock.h"
 
 #include <gtest/gtest.h>
@@ -958,6 +958,6 @@ TEST(MissionEventCreation, AGoldenRunOverTheFixtureCity)
     }
     std::string Message;
     EXPECT_TRUE(MatchesGoldenFile(std::vector<uint8>(Text.begin(), Text.end()),
-                                  "Tests/Fixtures/MissionDirector/EventCreationRun.txt", Message))
+                                  "Tests/Fixtures/Missions/MissionDirector/EventCreationRun.txt", Message))
         << Message;
 }

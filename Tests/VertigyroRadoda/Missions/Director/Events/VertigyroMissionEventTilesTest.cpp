@@ -1,6 +1,6 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
-#include "Fixtures/MissionDirectorOnHost.h"
+#include "Fixtures/Missions/MissionDirectorOnHost.h"
 
 #include <gtest/gtest.h>
 

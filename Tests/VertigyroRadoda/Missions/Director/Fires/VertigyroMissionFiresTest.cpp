@@ -1,7 +1,7 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
-#include "Fixtures/MissionDirectorOnHost.h"
-#include "Fixtures/MissionDirectorTestEvents.h"
+#include "Fixtures/Missions/MissionDirectorOnHost.h"
+#include "Fixtures/Missions/MissionDirectorTestEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
 #include "Core/Math/MathUtility.h"
-#include "Fixtures/MissionDirectorOnHost.h"
-#include "Fixtures/MissionDirectorTestEvents.h"
+#include "Fixtures/Missions/MissionDirectorOnHost.h"
+#include "Fixtures/Missions/MissionDirectorTestEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
-#include "Fixtures/MissionDirectorOnHost.h"
+#include "Fixtures/Missions/MissionDirectorOnHost.h"
 
 #include <gtest/gtest.h>
 

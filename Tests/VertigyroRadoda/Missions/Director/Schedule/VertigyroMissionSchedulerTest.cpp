@@ -1,9 +1,9 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 
 #include "Core/Math/MathUtility.h"
-#include "Fixtures/MissionCareerCity.h"
-#include "Fixtures/MissionDirectorOnHost.h"
-#include "Fixtures/MissionDirectorTestEvents.h"
+#include "Fixtures/Cities/MissionCareerCity.h"
+#include "Fixtures/Missions/MissionDirectorOnHost.h"
+#include "Fixtures/Missions/MissionDirectorTestEvents.h"
 
 #include <gtest/gtest.h>
 

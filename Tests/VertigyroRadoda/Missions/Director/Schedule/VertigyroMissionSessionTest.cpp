@@ -2,11 +2,11 @@
 
 #include "Core/Math/MathUtility.h"
 #include "Core/Strings/Printf.h"
-#include "Fixtures/GoldenFile.h"
-#include "Fixtures/MissionCareerCity.h"
-#include "Fixtures/MissionDirectorBlockHash.h"
-#include "Fixtures/MissionDirectorOnHost.h"
-#include "Fixtures/MissionFixtureCity.h"
+#include "Fixtures/Cities/MissionCareerCity.h"
+#include "Fixtures/Cities/MissionFixtureCity.h"
+#include "Fixtures/Missions/MissionDirectorBlockHash.h"
+#include "Fixtures/Missions/MissionDirectorOnHost.h"
+#include "Fixtures/Scopes/GoldenFile.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +395,6 @@ TEST(MissionSession, ThirtyMinutesOfACareerCity)
 
     std::string Message;
     EXPECT_TRUE(MatchesGoldenFile(std::vector<uint8>(Text.begin(), Text.end()),
-                                  "Tests/Fixtures/MissionDirector/SessionSeconds.txt", Message))
+                                  "Tests/Fixtures/Missions/MissionDirector/SessionSeconds.txt", Message))
         << Message;
 }

@@ -2,10 +2,10 @@
 
 #include "Core/Files/FileHelper.h"
 
-#include "Fixtures/MapScenes.h"
-#include "Fixtures/QuorlBitmapWriter.h"
-#include "Fixtures/TemporaryFolder.h"
-#include "Fixtures/WindowsBitmapWriter.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/UI/MapScenes.h"
+#include "Fixtures/Writers/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/WindowsBitmapWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "Core/Strings/Printf.h"
 #include "Missions/Director/VertigyroMissionEventType.h"
 
-#include "Fixtures/GoldenFile.h"
-#include "Fixtures/MapScenes.h"
+#include "Fixtures/Scopes/GoldenFile.h"
+#include "Fixtures/UI/MapScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,8 @@ std::vector<uint8> ToGreymap(const FVertigyroMapCanvas& Canvas)
 void ExpectGolden(const FVertigyroMapCanvas& Canvas, const std::string& Name)
 {
     std::string Message;
-    EXPECT_TRUE(MatchesGoldenFile(ToGreymap(Canvas), "Tests/Fixtures/MapCanvas/" + Name + ".pgm", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenFile(ToGreymap(Canvas), "Tests/Fixtures/UI/MapCanvas/" + Name + ".pgm", Message))
+        << Message;
 }
 
 FVertigyroMapMission ActiveMission(int32 TypeFlags, FVertigyroMapPoint Point1)

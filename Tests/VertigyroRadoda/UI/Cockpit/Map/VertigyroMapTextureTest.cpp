@@ -4,8 +4,8 @@
 #include "Render/Texture/Texture2D.h"
 #include "UI/Cockpit/Map/VertigyroMapModel.h"
 
-#include "Fixtures/MapScenes.h"
-#include "Fixtures/RootObjectScope.h"
+#include "Fixtures/Scopes/RootObjectScope.h"
+#include "Fixtures/UI/MapScenes.h"
 
 #include <gtest/gtest.h>
 

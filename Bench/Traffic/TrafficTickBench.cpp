@@ -1,0 +1,229 @@
+// The traffic of the fixture city at 1/60 s frames with 160 vehicles and 280 pedestrians standing
+// and the far population on, while player 0's pawn flies round the town. Once the town is full,
+// 30 s of frames: the traffic actor's own Tick (mean, 99th percentile, worst, in microseconds) and
+// apart from it the ground agents' ticks of the same frames, and the two summed frame by frame as
+// the city's simulation per frame. Targets: the traffic's mean and 99th percentile under 1 ms on one
+// core; the city's simulation under 2 ms mean and 3 ms at the 99th percentile. Three vehicles
+// are claimed by a jam and twenty people riot from then on; after each timed Tick the speed rules
+// run once more at no time step, timed one by one for their share of the Tick, and must not
+// allocate. The WithUnits run also has five station units of each kind out from the start,
+// driving, chasing and on scene.
+
+#include "Traffic/VertigyroTrafficSystemActor.h"
+
+#include "Core/Math/MathUtility.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Profile/People/VertigyroPeopleRules.h"
+
+#include "Support/CountingAllocator.h"
+
+#include "Fixtures/Traffic/TrafficSmokeRun.h"
+#include "Support/StationUnitsOut.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+constexpr float FrameSeconds = 1.0f / 60.0f;
+constexpr int32 MaxFillFrames = 60 * 60;
+constexpr int32 MeasuredFrames = 30 * 60;
+
+double SecondsSince(std::chrono::steady_clock::time_point Start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+void ReportFigures(benchmark::State& State, const char* Prefix, std::vector<double> Microseconds)
+{
+    std::sort(Microseconds.begin(), Microseconds.end());
+    const double Mean = std::accumulate(Microseconds.begin(), Microseconds.end(), 0.0) / Microseconds.size();
+    const size_t P99 = std::min(Microseconds.size() - 1, static_cast<size_t>(0.99 * Microseconds.size()));
+    State.counters[std::string(Prefix) + "_mean_us"] = Mean;
+    State.counters[std::string(Prefix) + "_p99_us"] = Microseconds[P99];
+    State.counters[std::string(Prefix) + "_worst_us"] = Microseconds.back();
+}
+
+constexpr int32 ClaimedVehicles = 3;
+constexpr int32 Rioters = 20;
+constexpr int32 BenchEventId = 1;
+
+void ClaimVehiclesAndRaiseRioters(AVertigyroTrafficSystemActor& Traffic)
+{
+    int32 Claimed = 0;
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Vehicle : Traffic.VehicleAgents)
+    {
+        if (Vehicle.IsValid() && Claimed < ClaimedVehicles)
+        {
+            FVertigyroVehicleTrafficState& Jam = Traffic.FindOrAddVehicleState(Vehicle.Get());
+            Jam.bJamClaimed = 1;
+            Jam.ClaimEventId = BenchEventId;
+            ++Claimed;
+        }
+    }
+    int32 Raised = 0;
+    for (const TWeakObjectPtr<AVertigyroGroundAgent>& Person : Traffic.PedestrianAgents)
+    {
+        if (AVertigyroGroundAgent* const Live = Person.Get(); Live && Raised < Rioters)
+        {
+            Live->MissionEventId = BenchEventId;
+            Live->Person.Attributes[VertigyroBehaviorAttribute::PersonState] = EVertigyroPersonState::Rioter;
+            ++Raised;
+        }
+    }
+}
+
+// The speed rules the Tick ran, in its order, each again at no time step so nothing moves on.
+std::vector<std::pair<const char*, std::function<void()>>> SpeedRules(AVertigyroTrafficSystemActor& Traffic,
+                                                                      EVertigyroTrafficAiMode Mode)
+{
+    const bool bFull =
+        Mode == EVertigyroTrafficAiMode::Modernized && Traffic.TrafficFlowMode == EVertigyroTrafficFlowMode::Normal;
+    std::vector<std::pair<const char*, std::function<void()>>> Rules;
+    Rules.emplace_back("jams", [&Traffic] { Traffic.ApplyTrafficJamQueues(0.0f); });
+    Rules.emplace_back("following",
+                       [&Traffic, bFull]
+                       {
+                           if (bFull)
+                           {
+                               Traffic.ApplyVehicleFollowing(Traffic.NormalVehicleFollowLookAheadCm,
+                                                             Traffic.NormalVehicleStopDistanceCm,
+                                                             Traffic.NormalVehicleSlowDistanceCm, true, 0.0f);
+                           }
+                           else
+                           {
+                               Traffic.ApplyVehicleFollowing(Traffic.VehicleFollowLookAheadCm,
+                                                             Traffic.VehicleStopDistanceCm,
+                                                             Traffic.VehicleSlowDistanceCm, false, 0.0f);
+                           }
+                       });
+    if (Mode == EVertigyroTrafficAiMode::Original)
+    {
+        Rules.emplace_back("road_block", [&Traffic] { Traffic.ApplyPlayerRoadBlock(); });
+    }
+    Rules.emplace_back("junctions", [&Traffic] { Traffic.ApplyIntersectionSlowDown(0.0f); });
+    Rules.emplace_back("rioters", [&Traffic] { Traffic.ApplyRioterAvoidance(0.0f); });
+    Rules.emplace_back("side_steps", [&Traffic] { Traffic.ApplyPedestrianCarEscape(); });
+    return Rules;
+}
+
+void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUnitsOut = false)
+{
+    for (auto _ : State)
+    {
+        FMath::RandInit(7);
+        FTrafficSmokeRunOptions Options;
+        Options.AiMode = Mode;
+        Options.AmbientPedestrianCap = Options.MaxPedestrianAgents;
+        Options.AmbientScanCap = Options.MaxPedestrianAgents;
+        Options.bSimulateWholeMap = true;
+        FTrafficSmokeRun Run(Options);
+        if (!Run.GetSetupError().empty())
+        {
+            State.SkipWithError(Run.GetSetupError().c_str());
+            return;
+        }
+        AVertigyroTrafficSystemActor& Traffic = *Run.Traffic;
+        // Ticked by hand so its time is its own.
+        Traffic.SetActorTickEnabled(false);
+        if (bUnitsOut)
+        {
+            State.counters["units_sent"] = SendStationUnitsOut(Traffic, StationUnitSlotsPerKind);
+        }
+        const auto Frame = [&](double& TrafficSeconds, double& AgentSeconds)
+        {
+            Run.Prepare(FrameSeconds);
+            const auto TrafficStart = std::chrono::steady_clock::now();
+            Traffic.Tick(FrameSeconds);
+            TrafficSeconds = SecondsSince(TrafficStart);
+            const auto AgentStart = std::chrono::steady_clock::now();
+            Run.World->Tick(FrameSeconds);
+            AgentSeconds = SecondsSince(AgentStart);
+        };
+        double TrafficSeconds = 0.0;
+        double AgentSeconds = 0.0;
+        for (int32 Fill = 0; Fill < MaxFillFrames &&
+                             (Run.CountVehicles() < Options.MaxVehicleAgents ||
+                              static_cast<int32>(Traffic.PedestrianAgents.size()) < Options.MaxPedestrianAgents);
+             ++Fill)
+        {
+            Frame(TrafficSeconds, AgentSeconds);
+        }
+        ClaimVehiclesAndRaiseRioters(Traffic);
+        const auto Rules = SpeedRules(Traffic, Mode);
+        std::vector<double> RuleSeconds(Rules.size(), 0.0);
+        int64 RuleAllocations = 0;
+        std::vector<double> TrafficMicroseconds;
+        std::vector<double> AgentMicroseconds;
+        std::vector<double> CityMicroseconds;
+        int64 Vehicles = 0;
+        int64 Pedestrians = 0;
+        for (int32 Measured = 0; Measured < MeasuredFrames; ++Measured)
+        {
+            Frame(TrafficSeconds, AgentSeconds);
+            const int64 AllocationsBefore = GAllocationCount.load();
+            for (size_t Rule = 0; Rule < Rules.size(); ++Rule)
+            {
+                const auto RuleStart = std::chrono::steady_clock::now();
+                Rules[Rule].second();
+                RuleSeconds[Rule] += SecondsSince(RuleStart);
+            }
+            // The first frame sizes the rules' scratch.
+            RuleAllocations += Measured > 0 ? GAllocationCount.load() - AllocationsBefore : 0;
+            TrafficMicroseconds.push_back(TrafficSeconds * 1e6);
+            AgentMicroseconds.push_back(AgentSeconds * 1e6);
+            CityMicroseconds.push_back((TrafficSeconds + AgentSeconds) * 1e6);
+            Vehicles += Run.CountVehicles();
+            Pedestrians += static_cast<int64>(Traffic.PedestrianAgents.size());
+        }
+        const double TickSeconds = std::accumulate(TrafficMicroseconds.begin(), TrafficMicroseconds.end(), 0.0) / 1e6;
+        ReportFigures(State, "traffic_tick", TrafficMicroseconds);
+        for (size_t Rule = 0; Rule < Rules.size(); ++Rule)
+        {
+            State.counters[std::string("share_") + Rules[Rule].first + "_pct"] =
+                TickSeconds > 0.0 ? 100.0 * RuleSeconds[Rule] / TickSeconds : 0.0;
+        }
+        State.counters["rule_allocations"] = static_cast<double>(RuleAllocations);
+        ReportFigures(State, "agent_ticks", AgentMicroseconds);
+        ReportFigures(State, "city_sim", CityMicroseconds);
+        State.counters["vehicles_mean"] = static_cast<double>(Vehicles) / MeasuredFrames;
+        State.counters["pedestrians_mean"] = static_cast<double>(Pedestrians) / MeasuredFrames;
+        if (bUnitsOut)
+        {
+            int32 StillOut = 0;
+            for (const std::vector<FVertigyroStationUnit>& Units : Traffic.StationUnits)
+            {
+                for (const FVertigyroStationUnit& Unit : Units)
+                {
+                    StillOut += Unit.State != EVertigyroDispatchUnitState::Free ? 1 : 0;
+                }
+            }
+            State.counters["units_out_at_end"] = StillOut;
+        }
+    }
+}
+
+void BM_TrafficTickOriginal(benchmark::State& State)
+{
+    RunTraffic(State, EVertigyroTrafficAiMode::Original);
+}
+
+void BM_TrafficTickModernized(benchmark::State& State)
+{
+    RunTraffic(State, EVertigyroTrafficAiMode::Modernized);
+}
+
+void BM_TrafficTickOriginalWithUnits(benchmark::State& State)
+{
+    RunTraffic(State, EVertigyroTrafficAiMode::Original, true);
+}
+} // namespace
+
+BENCHMARK(BM_TrafficTickOriginal)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TrafficTickModernized)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TrafficTickOriginalWithUnits)->Unit(benchmark::kMillisecond)->Iterations(1);

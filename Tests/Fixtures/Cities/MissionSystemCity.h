@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/IntPoint.h"
+#include "Core/Math/Vector.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+
+#include "Engine/World/WorldTestFixture.h"
+
+#include <string>
+
+class APlayerController;
+class AUrbanexCityActor;
+class AVertigyroMissionSystemActor;
+class AVertigyroOnFootPawn;
+class AVertigyroTrafficSystemActor;
+class UClass;
+
+// The mission system actor's world before play: the fixture city as the install found through the
+// project folder, with a "tweak/career.twk" of three career cities (tier 1 all weights, tier 2
+// fires and crimes with a 100-point goal, tier 3 fires), the demolition, fuse and fire-loop
+// sounds, the city actor, its traffic, player 0 with a pilot on foot, and the mission actor.
+class FMissionSystemCity
+{
+public:
+    explicit FMissionSystemCity(UClass* MissionClass = nullptr, UClass* TrafficClass = nullptr);
+
+    void BeginPlay();
+    void Tick(int32 Frames, float DeltaSeconds = 0.05f) { World.Tick(Frames, DeltaSeconds); }
+    // At its height; the zero point outside the city.
+    FVector TileCentre(int32 X, int32 Y) const;
+    // The first tile in row order with that building code, or (-1, -1).
+    FIntPoint FindTileWithCode(uint8 Code) const;
+
+    FTemporaryFolder Folder;
+    FScopedEnvironmentVariable ProjectDir;
+    std::string Root;
+    FTestWorld World{false};
+    AUrbanexCityActor* City = nullptr;
+    AVertigyroTrafficSystemActor* Traffic = nullptr;
+    APlayerController* Player = nullptr;
+    AVertigyroOnFootPawn* Pilot = nullptr;
+    AVertigyroMissionSystemActor* Missions = nullptr;
+};

@@ -1,7 +1,0 @@
-#pragma once
-
-#include "Fixtures/CityFileWriter.h"
-
-// A 128 x 128 town of roads on every even row and column (crossings where they meet, 12,288 road
-// tiles) with a one-tile house in every block between them.
-FCityFileWriter MakeDenseTrafficCity();
