@@ -234,7 +234,6 @@ void UVertigyroReplaySubsystem::DiscardTake()
     NameTable.Reset();
     ActorTracks.clear();
     LastSamples.clear();
-    CapturedTracks.clear();
     MemoryEstimateBytes = 0;
     bBudgetHit = false;
     SamplingAccumulatorSeconds = 0.0f;

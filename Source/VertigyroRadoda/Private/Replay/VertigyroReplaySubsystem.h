@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/VertigyroSoundSlot.h"
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/MulticastDelegate.h"
 #include "Object/WeakObjectPtr.h"
@@ -12,13 +13,14 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class AActor;
 class AVertigyroHelicopterPawn;
 class AVertigyroReplayFreeCamera;
+class IVertigyroReplayRecordable;
 class UObject;
+struct FVertigyroReplayEventInput;
 
 enum class EVertigyroReplayState : uint8
 {
@@ -130,8 +132,18 @@ public:
 
     // Section: recording (VertigyroReplayRecorder.cpp)
     void StartRecording();
+    // Ends the take and reviews it.
     void StopRecording();
+    void EndTake(bool bStartReview);
     void CaptureFrame();
+    void CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame);
+    // The tracks of actors still alive get a last key at the last frame.
+    void CloseOpenTracks();
+    // What the hooks forward while this subsystem records.
+    void OnEventRecorded(const FVertigyroReplayEventInput& Input);
+    void OnEffectSpawnRecorded(const std::string& ComponentStableId, const FVertigyroReplayEffectSpawn& Spawn);
+    // A named mark at the frame being recorded, or at the playhead of a reviewed or loaded clip.
+    void AddMark(const std::string& Label);
 
     // Section: review (VertigyroReplayReview.cpp)
     void Review();
@@ -144,8 +156,6 @@ public:
     void SeekTo(float Seconds);
     void GoToStart();
     void SetPlaybackSpeed(float Speed);
-    // A named mark in the take at the playhead.
-    void AddMark(const std::string& Label);
 
     // Section: cameras
     // Chase, Orbit, Rescue, Cockpit, Free, then Chase again.
@@ -189,8 +199,10 @@ public:
     int64 MemoryEstimateBytes = 0;
     bool bBudgetHit = false;
     std::unordered_map<TWeakObjectPtr<AActor>, int32> ActorTracks;
+    // Parallel to the tracks. A track's LastFrame tells whether the current frame captured it.
     std::vector<FVertigyroReplaySample> LastSamples;
-    std::unordered_set<int32> CapturedTracks;
+    // Kept between frames so that asking the audio for its slots allocates nothing.
+    std::vector<FVertigyroPlayingSlot> PlayingSlots;
 
     // Section: playback
     bool bPlaying = false;
