@@ -18,6 +18,8 @@ namespace
 constexpr int32 MaxEventsPerFrame = 96;
 // A tick longer than this (a hitch, a breakpoint) records no more than this much time.
 constexpr float MaxRecordedSecondsPerTick = 0.5f;
+// A float sum of whole intervals falls just short of them, and would lose a frame to rounding.
+constexpr float IntervalToleranceSeconds = 1e-5f;
 
 // The hooks are plain functions, so they reach the recording subsystem through this.
 TWeakObjectPtr<UVertigyroReplaySubsystem> GCurrentRecorder;
@@ -330,7 +332,7 @@ void UVertigyroReplaySubsystem::TickRecording(float DeltaSeconds)
     }
     // NaN counts as no time.
     SamplingAccumulatorSeconds += DeltaSeconds > 0.0f ? std::min(DeltaSeconds, MaxRecordedSecondsPerTick) : 0.0f;
-    while (SamplingAccumulatorSeconds >= Clip.FrameInterval)
+    while (SamplingAccumulatorSeconds >= Clip.FrameInterval - IntervalToleranceSeconds)
     {
         SamplingAccumulatorSeconds -= Clip.FrameInterval;
         CaptureFrame();
