@@ -1,9 +1,11 @@
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "Core/Serialization/MemoryReader.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/ScopedConsoleValue.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
 #include "Replay/Hooks/VertigyroReplayRecordable.h"
+#include "Replay/VertigyroReplayClipFile.h"
 #include "Replay/VertigyroReplaySubsystem.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "World/SceneComponent.h"
@@ -221,6 +223,15 @@ TEST_F(VertigyroReplayRecorderTest, KeysAreKeptOnlyForChangesWithHoldsAndClosing
     EXPECT_EQ(Clip.NameTable, (std::vector<std::string>{"parked", "mover", "doomed", "broken", "glitchy", "late"}));
     EXPECT_TRUE(Replay->ActorTracks.empty());
     EXPECT_TRUE(Replay->LastSamples.empty());
+
+    // The poses that were not finite must not stop the take being read back.
+    std::vector<uint8> Bytes;
+    std::string Error;
+    ASSERT_TRUE(WriteReplayClipToMemory(Replay->Clip, Bytes, Error)) << Error;
+    FMemoryReader Reader(Bytes);
+    FVertigyroReplayClip ReadBack;
+    EXPECT_TRUE(SerializeReplayClip(ReadBack, Reader, Error)) << Error;
+    EXPECT_EQ(ReadBack.Tracks.size(), 5u);
 }
 
 TEST_F(VertigyroReplayRecorderTest, EventsKeepTheirSourceAndAtMostNinetySixNonSoundsAFrame)
