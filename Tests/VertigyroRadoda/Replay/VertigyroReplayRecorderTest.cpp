@@ -222,7 +222,7 @@ TEST_F(VertigyroReplayRecorderTest, KeysAreKeptOnlyForChangesWithHoldsAndClosing
     }
     EXPECT_EQ(Clip.NameTable, (std::vector<std::string>{"parked", "mover", "doomed", "broken", "glitchy", "late"}));
     EXPECT_TRUE(Replay->ActorTracks.empty());
-    EXPECT_TRUE(Replay->LastSamples.empty());
+    EXPECT_TRUE(Replay->TrackCursors.empty());
 
     // The poses that were not finite must not stop the take being read back.
     std::vector<uint8> Bytes;

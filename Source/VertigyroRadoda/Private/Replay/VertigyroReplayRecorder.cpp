@@ -128,7 +128,7 @@ void UVertigyroReplaySubsystem::EndTake(bool bStartReview)
                                      [](const FVertigyroReplayTrack& Track) { return Track.Keys.empty(); }),
                       Clip.Tracks.end());
     ActorTracks.clear();
-    LastSamples.clear();
+    TrackCursors.clear();
     State = EVertigyroReplayState::Idle;
     if (bStartReview && Clip.FrameCount > 0)
     {
@@ -167,7 +167,7 @@ void UVertigyroReplaySubsystem::CaptureFrame()
     // An actor gone from the world ends its track; should it come back it starts a new one.
     for (auto Entry = ActorTracks.begin(); Entry != ActorTracks.end();)
     {
-        if (Clip.Tracks[static_cast<size_t>(Entry->second)].LastFrame != Frame)
+        if (TrackCursors[static_cast<size_t>(Entry->second)].LastCapturedFrame != Frame)
         {
             Entry = ActorTracks.erase(Entry);
         }
@@ -198,8 +198,7 @@ void UVertigyroReplaySubsystem::CaptureFrame()
     }
 }
 
-void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable,
-                                             int32 Frame)
+void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame)
 {
     auto [Entry, bNewTrack] = ActorTracks.try_emplace(TWeakObjectPtr<AActor>(Actor), 0);
     if (bNewTrack)
@@ -213,27 +212,30 @@ void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroRepl
         Recordable.GetReplayDescription(Track.Description);
         Track.FirstFrame = Frame;
         Track.LastFrame = Frame;
-        LastSamples.resize(Clip.Tracks.size());
+        TrackCursors.resize(Clip.Tracks.size());
     }
     const size_t TrackIndex = static_cast<size_t>(Entry->second);
-    FVertigyroReplayTrack& Track = Clip.Tracks[TrackIndex];
+    FVertigyroReplayTrackCursor& Cursor = TrackCursors[TrackIndex];
     FVertigyroReplaySample Sample;
     Recordable.CaptureReplaySample(NameTable, Sample);
+    Cursor.LastCapturedFrame = Frame;
+    FVertigyroReplayTrack& Track = Clip.Tracks[TrackIndex];
     Track.LastFrame = Frame;
 
-    FVertigyroReplaySample& LastSample = LastSamples[TrackIndex];
+    const bool bHasKeys = Cursor.LastKeyFrame >= 0;
     // A broken pose holds the last good one rather than spoil the take.
-    if (!IsFinite(Sample) || (!Track.Keys.empty() && !Sample.Differs(LastSample)))
+    if (!IsFinite(Sample) || (bHasKeys && !Sample.Differs(Cursor.LastSample)))
     {
         return;
     }
-    if (!Track.Keys.empty() && Track.Keys.back().Frame < Frame - 1)
+    if (bHasKeys && Cursor.LastKeyFrame < Frame - 1)
     {
         // Interpolation keeps the old pose until just before the change.
-        Track.Keys.push_back(FVertigyroReplayKey{Frame - 1, LastSample});
+        Track.Keys.push_back(FVertigyroReplayKey{Frame - 1, Cursor.LastSample});
     }
     Track.Keys.push_back(FVertigyroReplayKey{Frame, Sample});
-    LastSample = Sample;
+    Cursor.LastSample = Sample;
+    Cursor.LastKeyFrame = Frame;
 }
 
 void UVertigyroReplaySubsystem::OnEventRecorded(const FVertigyroReplayEventInput& Input)

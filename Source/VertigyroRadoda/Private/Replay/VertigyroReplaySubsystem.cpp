@@ -233,7 +233,7 @@ void UVertigyroReplaySubsystem::DiscardTake()
     Clip.Reset();
     NameTable.Reset();
     ActorTracks.clear();
-    LastSamples.clear();
+    TrackCursors.clear();
     MemoryEstimateBytes = 0;
     bBudgetHit = false;
     SamplingAccumulatorSeconds = 0.0f;

@@ -62,6 +62,16 @@ struct FVertigyroReplaySuspendedActor
     bool bIsManager = false;
 };
 
+// Where the recording of one track stands, kept apart from the track so that a frame's capture
+// reads only this compact array and not each track's keys.
+struct FVertigyroReplayTrackCursor
+{
+    FVertigyroReplaySample LastSample;
+    // -1 while the track has no key.
+    int32 LastKeyFrame = -1;
+    int32 LastCapturedFrame = -1;
+};
+
 // Letters and digits of any script stay, every other character becomes "_", runs of "_" shrink to
 // one and the ends lose theirs: "career:3" is "career_3".
 std::string SanitizeReplayPathPart(const std::string& Text);
@@ -199,8 +209,8 @@ public:
     int64 MemoryEstimateBytes = 0;
     bool bBudgetHit = false;
     std::unordered_map<TWeakObjectPtr<AActor>, int32> ActorTracks;
-    // Parallel to the tracks. A track's LastFrame tells whether the current frame captured it.
-    std::vector<FVertigyroReplaySample> LastSamples;
+    // Parallel to the tracks, with their last captured samples.
+    std::vector<FVertigyroReplayTrackCursor> TrackCursors;
     // Kept between frames so that asking the audio for its slots allocates nothing.
     std::vector<FVertigyroPlayingSlot> PlayingSlots;
 
