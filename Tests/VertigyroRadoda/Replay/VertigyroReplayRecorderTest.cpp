@@ -6,6 +6,7 @@
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
 #include "Replay/Hooks/VertigyroReplayRecordable.h"
 #include "Replay/VertigyroReplayClipFile.h"
+#include "Replay/VertigyroReplayConsoleVariables.h"
 #include "Replay/VertigyroReplaySubsystem.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "World/SceneComponent.h"
@@ -457,4 +458,31 @@ TEST_F(VertigyroReplayRecorderTest, TheHooksFollowOnlyTheCurrentRecorderAndGoWit
     RecordReplayEvent(3, std::string("mine again"), nullptr, -1);
     ASSERT_EQ(Replay->GetClip().Events.size(), 1u);
     EXPECT_EQ(Replay->GetClip().Events[0].Text, "mine again");
+}
+
+TEST(VertigyroReplayConsoleVariablesTest, DefaultsHelpAndFloors)
+{
+    struct FCase
+    {
+        const char* Name;
+        int32 Default;
+        const char* Help;
+    };
+    const FCase Cases[] = {
+        {"Vertigyro.Replay.MaxPuppets", 600, "Most stand-in actors playback will spawn for a clip."},
+        {"Vertigyro.Replay.MemoryBudgetMB", 512,
+         "Memory a single replay take may use before recording stops itself, in megabytes."},
+        {"Vertigyro.Replay.RecordOpcodes", 0,
+         "Record every behaviour-VM opcode into the replay event track. Very chatty."},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const IConsoleVariable* const Variable = IConsoleManager::Get().FindConsoleVariable(Case.Name);
+        ASSERT_NE(Variable, nullptr) << Case.Name;
+        EXPECT_EQ(Variable->GetInt(), Case.Default) << Case.Name;
+        EXPECT_EQ(Variable->GetHelp(), Case.Help) << Case.Name;
+    }
+    EXPECT_EQ(GetReplayMemoryBudgetBytes(), 512LL * 1024 * 1024);
+    const FScopedConsoleValue Puppets("Vertigyro.Replay.MaxPuppets", "-3");
+    EXPECT_EQ(GetReplayMaxPuppets(), 1);
 }
