@@ -176,7 +176,21 @@ TEST_F(VertigyroReplayRecorderTest, KeysAreKeptOnlyForChangesWithHoldsAndClosing
             Glitchy->Pose.Location[2] = 300.0f;
             Glitchy->Pose.Flags = 0;
         }
+        if (Frame % 7 == 0)
+        {
+            RecordReplayEvent(1, "a decision long enough to need its own buffer", Mover, 0);
+        }
+        if (Frame == 30)
+        {
+            Replay->AddMark("a mark while recording");
+        }
         Replay->CaptureFrame();
+        // The recorder sums its estimate as the take grows; it must match the whole count.
+        if (Replay->MemoryEstimateBytes != Replay->GetClip().EstimateMemoryBytes())
+        {
+            ADD_FAILURE() << "the estimate is off at frame " << Frame;
+            break;
+        }
     }
     ASSERT_NE(Late, nullptr);
     Replay->EndTake(false);

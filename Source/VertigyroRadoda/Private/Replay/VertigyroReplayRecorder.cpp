@@ -169,6 +169,8 @@ void UVertigyroReplaySubsystem::CaptureFrame()
     {
         if (TrackCursors[static_cast<size_t>(Entry->second)].LastCapturedFrame != Frame)
         {
+            ClosedTrackBytes +=
+                FVertigyroReplayClip::EstimateTrackBytes(Clip.Tracks[static_cast<size_t>(Entry->second)]);
             Entry = ActorTracks.erase(Entry);
         }
         else
@@ -190,12 +192,28 @@ void UVertigyroReplaySubsystem::CaptureFrame()
         }
     }
 
-    MemoryEstimateBytes = Clip.EstimateMemoryBytes();
+    MemoryEstimateBytes = EstimateRecordingBytes();
     if (MemoryEstimateBytes >= GetReplayMemoryBudgetBytes())
     {
         bBudgetHit = true;
         EndTake(true);
     }
+}
+
+int64 UVertigyroReplaySubsystem::EstimateRecordingBytes()
+{
+    // Events are only appended while recording (a mark lands on the last frame and so sorts last),
+    // and a closed track gets no more keys.
+    for (; EstimatedEventCount < Clip.Events.size(); ++EstimatedEventCount)
+    {
+        EstimatedEventBytes += FVertigyroReplayClip::EstimateEventBytes(Clip.Events[EstimatedEventCount]);
+    }
+    int64 Bytes = Clip.EstimateArrayBytes() + ClosedTrackBytes + EstimatedEventBytes;
+    for (const auto& [Actor, TrackIndex] : ActorTracks)
+    {
+        Bytes += FVertigyroReplayClip::EstimateTrackBytes(Clip.Tracks[static_cast<size_t>(TrackIndex)]);
+    }
+    return Bytes;
 }
 
 void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame)

@@ -235,6 +235,9 @@ void UVertigyroReplaySubsystem::DiscardTake()
     ActorTracks.clear();
     TrackCursors.clear();
     MemoryEstimateBytes = 0;
+    ClosedTrackBytes = 0;
+    EstimatedEventBytes = 0;
+    EstimatedEventCount = 0;
     bBudgetHit = false;
     SamplingAccumulatorSeconds = 0.0f;
     RecordedFrameCount = 0;

@@ -211,6 +211,12 @@ public:
     std::unordered_map<TWeakObjectPtr<AActor>, int32> ActorTracks;
     // Parallel to the tracks, with their last captured samples.
     std::vector<FVertigyroReplayTrackCursor> TrackCursors;
+    // The memory estimate of what no longer changes while the take records: closed tracks and
+    // the events before EstimatedEventCount. Summing them afresh every frame would cost more the
+    // longer the take.
+    int64 ClosedTrackBytes = 0;
+    int64 EstimatedEventBytes = 0;
+    size_t EstimatedEventCount = 0;
     // Kept between frames so that asking the audio for its slots allocates nothing.
     std::vector<FVertigyroPlayingSlot> PlayingSlots;
 
@@ -252,6 +258,8 @@ private:
     // When this subsystem records: the recording flags, the hooks and the current recorder
     // cleared; the tracks are not closed.
     void ReleaseRecording();
+    // Clip.EstimateMemoryBytes of the take being recorded, from the closed tracks' sums.
+    int64 EstimateRecordingBytes();
     void StoreCityKeyWhenEmpty();
     void DestroyPuppets();
     void DestroyFreeCamera();
