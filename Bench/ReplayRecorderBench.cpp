@@ -102,6 +102,7 @@ void BM_ReplayRecorder(benchmark::State& State)
                 SteadyAllocations += Allocations;
             }
         }
+        const size_t RecordedActors = Replay->ActorTracks.size();
         Replay->Clip.FrameInterval = FVertigyroReplayClip::DefaultFrameIntervalSeconds;
         const bool bBudgetHit = Replay->HasHitMemoryBudget();
         const int64 Bytes = Replay->MemoryEstimateBytes;
@@ -120,6 +121,8 @@ void BM_ReplayRecorder(benchmark::State& State)
         State.counters["capture_p99_us"] = Microseconds[P99];
         State.counters["capture_worst_us"] = Microseconds.back();
         State.counters["frames"] = Clip.FrameCount;
+        State.counters["actors"] = static_cast<double>(Run.World->GetActors().size());
+        State.counters["recorded_actors"] = static_cast<double>(RecordedActors);
         State.counters["steady_frames"] = static_cast<double>(SteadyFrames);
         State.counters["steady_allocations"] = static_cast<double>(SteadyAllocations);
         State.counters["tracks"] = static_cast<double>(Clip.Tracks.size());
