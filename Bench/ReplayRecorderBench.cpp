@@ -3,8 +3,8 @@
 // one frame in microseconds (mean, 99th percentile, worst), the allocations made by frames that did
 // not grow any of the take's arrays, and the finished take's tracks, keys, events and estimated
 // bytes. Target: a frame's capture under 0.2 ms and no allocation beyond the take's own growth.
-// Two minutes rather than ten keep the program under a minute on the CI machines; the cost of a
-// frame depends on the live actors, not on how long the take already is.
+// Two minutes rather than ten keep the program well under a minute on a loaded machine (ten take
+// about 45 s); a frame's cost follows the live actors far more than the length of the take.
 
 #include "Replay/VertigyroReplaySubsystem.h"
 
