@@ -47,16 +47,32 @@ int32 FVertigyroReplayClip::FrameAtTime(float Seconds) const
 
 int64 FVertigyroReplayClip::EstimateMemoryBytes() const
 {
-    int64 Bytes = ClipBytes + TrackSlotBytes * static_cast<int64>(Tracks.capacity());
+    int64 Bytes = EstimateArrayBytes();
     for (const FVertigyroReplayTrack& Track : Tracks)
     {
-        Bytes += TrackBytes + BytesPerCharacter * static_cast<int64>(Track.Label.capacity()) +
-                 KeySlotBytes * static_cast<int64>(Track.Keys.capacity());
+        Bytes += EstimateTrackBytes(Track);
     }
-    Bytes += EventSlotBytes * static_cast<int64>(Events.capacity());
     for (const FVertigyroReplayEvent& Event : Events)
     {
-        Bytes += BytesPerCharacter * static_cast<int64>(Event.Text.capacity());
+        Bytes += EstimateEventBytes(Event);
     }
-    return Bytes + EffectSpawnSlotBytes * static_cast<int64>(EffectSpawns.capacity());
+    return Bytes;
+}
+
+int64 FVertigyroReplayClip::EstimateArrayBytes() const
+{
+    return ClipBytes + TrackSlotBytes * static_cast<int64>(Tracks.capacity()) +
+           EventSlotBytes * static_cast<int64>(Events.capacity()) +
+           EffectSpawnSlotBytes * static_cast<int64>(EffectSpawns.capacity());
+}
+
+int64 FVertigyroReplayClip::EstimateTrackBytes(const FVertigyroReplayTrack& Track)
+{
+    return TrackBytes + BytesPerCharacter * static_cast<int64>(Track.Label.capacity()) +
+           KeySlotBytes * static_cast<int64>(Track.Keys.capacity());
+}
+
+int64 FVertigyroReplayClip::EstimateEventBytes(const FVertigyroReplayEvent& Event)
+{
+    return BytesPerCharacter * static_cast<int64>(Event.Text.capacity());
 }

@@ -41,6 +41,11 @@ struct FVertigyroReplayClip
     // The nearest frame, halves up, within 0 .. FrameCount - 1.
     int32 FrameAtTime(float Seconds) const;
     // The figure the memory budget is held against, from what the arrays have room for; the
-    // description strings and the name and effect-id tables are left out.
+    // description strings and the name and effect-id tables are left out. It is the sum of the
+    // three parts below, which a recorder can add up as the take grows.
     int64 EstimateMemoryBytes() const;
+    // The clip and the room of its three arrays, without what each track and event holds.
+    int64 EstimateArrayBytes() const;
+    static int64 EstimateTrackBytes(const FVertigyroReplayTrack& Track);
+    static int64 EstimateEventBytes(const FVertigyroReplayEvent& Event);
 };

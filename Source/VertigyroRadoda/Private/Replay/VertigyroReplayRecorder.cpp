@@ -1,21 +1,373 @@
 // Recording a take: the frames captured from the live actors and the reports of the hooks.
+#include "Audio/VertigyroAudioSubsystem.h"
+#include "Core/Strings/CaseRules.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
+#include "Replay/Hooks/VertigyroReplayRecordable.h"
+#include "Replay/VertigyroReplayConsoleVariables.h"
 #include "Replay/VertigyroReplaySubsystem.h"
+#include "World/ActorIterator.h"
+#include "World/SceneComponent.h"
+#include "World/World.h"
 
-void UVertigyroReplaySubsystem::StartRecording() {}
+#include <algorithm>
+#include <cmath>
 
-void UVertigyroReplaySubsystem::StopRecording() {}
+namespace
+{
+// Decisions and opcodes of one frame beyond this many are dropped; sounds never are.
+constexpr int32 MaxEventsPerFrame = 96;
+// A tick longer than this (a hitch, a breakpoint) records no more than this much time.
+constexpr float MaxRecordedSecondsPerTick = 0.5f;
+// A float sum of whole intervals falls just short of them, and would lose a frame to rounding.
+constexpr float IntervalToleranceSeconds = 1e-5f;
 
-void UVertigyroReplaySubsystem::CaptureFrame() {}
+// The hooks are plain functions, so they reach the recording subsystem through this.
+TWeakObjectPtr<UVertigyroReplaySubsystem> GCurrentRecorder;
+
+void ForwardEvent(const FVertigyroReplayEventInput& Input)
+{
+    if (UVertigyroReplaySubsystem* const Recorder = GCurrentRecorder.Get())
+    {
+        Recorder->OnEventRecorded(Input);
+    }
+}
+
+void ForwardEffectSpawn(const std::string& ComponentStableId, const FVertigyroReplayEffectSpawn& Spawn)
+{
+    if (UVertigyroReplaySubsystem* const Recorder = GCurrentRecorder.Get())
+    {
+        Recorder->OnEffectSpawnRecorded(ComponentStableId, Spawn);
+    }
+}
+
+bool IsSoundKind(uint8 Kind)
+{
+    return Kind >= static_cast<uint8>(EVertigyroReplayEventKind::Sound) &&
+           Kind <= static_cast<uint8>(EVertigyroReplayEventKind::SoundPosition);
+}
+
+template <int32 Count> bool AllFinite(const float (&Values)[Count])
+{
+    return std::all_of(std::begin(Values), std::end(Values), [](float Value) { return std::isfinite(Value); });
+}
+
+// The clip reader refuses non-finite floats, so one of them kept would make the whole take
+// unreadable once saved.
+bool IsFinite(const FVertigyroReplaySample& Sample)
+{
+    return AllFinite(Sample.Location) && AllFinite(Sample.Rotation) && AllFinite(Sample.VisualRotation) &&
+           std::isfinite(Sample.AuxAngleA) && std::isfinite(Sample.AuxAngleB);
+}
+
+bool IsFinite(const FVertigyroReplayEffectSpawn& Spawn)
+{
+    return AllFinite(Spawn.Location) && AllFinite(Spawn.Direction) && std::isfinite(Spawn.FloatA) &&
+           AllFinite(Spawn.Color);
+}
+
+// A position that is not finite is stored as zero, keeping the event.
+void StorePosition(const FVector& Position, float (&OutPosition)[3])
+{
+    if (!std::isfinite(Position.X) || !std::isfinite(Position.Y) || !std::isfinite(Position.Z))
+    {
+        OutPosition[0] = OutPosition[1] = OutPosition[2] = 0.0f;
+        return;
+    }
+    OutPosition[0] = static_cast<float>(Position.X);
+    OutPosition[1] = static_cast<float>(Position.Y);
+    OutPosition[2] = static_cast<float>(Position.Z);
+}
+} // namespace
+
+void UVertigyroReplaySubsystem::StartRecording()
+{
+    if (!CanStartRecording())
+    {
+        return;
+    }
+    DiscardTake();
+    StoreCityKeyWhenEmpty();
+    Clip.FrameInterval = FVertigyroReplayClip::DefaultFrameIntervalSeconds;
+    Clip.CityKey = CityKey;
+    Clip.CityLabel = CityLabel;
+    Clip.RecordedAt = FDateTime::UtcNow();
+    RecordedFrameCount = 0;
+    SamplingAccumulatorSeconds = 0.0f;
+    MemoryEstimateBytes = 0;
+    bBudgetHit = false;
+
+    State = EVertigyroReplayState::Recording;
+    GCurrentRecorder = this;
+    SetReplayEventHook(&ForwardEvent);
+    SetReplayEffectSpawnHook(&ForwardEffectSpawn);
+    GVertigyroReplayRecording = true;
+    // Read once: the people code checks the flag on every opcode.
+    GVertigyroReplayRecordOpcodes = ShouldReplayRecordOpcodes();
+
+    CaptureFrame();
+    NotifyChanged();
+}
+
+void UVertigyroReplaySubsystem::StopRecording()
+{
+    EndTake(true);
+}
+
+void UVertigyroReplaySubsystem::EndTake(bool bStartReview)
+{
+    if (State != EVertigyroReplayState::Recording)
+    {
+        return;
+    }
+    ReleaseRecording();
+    CloseOpenTracks();
+    Clip.FrameCount = RecordedFrameCount;
+    Clip.NameTable = NameTable.GetNames();
+    // Ids stay as they were, so events keep naming their tracks.
+    Clip.Tracks.erase(std::remove_if(Clip.Tracks.begin(), Clip.Tracks.end(),
+                                     [](const FVertigyroReplayTrack& Track) { return Track.Keys.empty(); }),
+                      Clip.Tracks.end());
+    ActorTracks.clear();
+    TrackCursors.clear();
+    State = EVertigyroReplayState::Idle;
+    if (bStartReview && Clip.FrameCount > 0)
+    {
+        StartReview();
+    }
+    NotifyChanged();
+}
+
+void UVertigyroReplaySubsystem::CloseOpenTracks()
+{
+    const int32 LastFrame = std::max(0, RecordedFrameCount - 1);
+    for (const auto& [Actor, TrackIndex] : ActorTracks)
+    {
+        FVertigyroReplayTrack& Track = Clip.Tracks[static_cast<size_t>(TrackIndex)];
+        if (!Track.Keys.empty() && Track.Keys.back().Frame < LastFrame)
+        {
+            FVertigyroReplayKey Closing = Track.Keys.back();
+            Closing.Frame = LastFrame;
+            Track.Keys.push_back(Closing);
+        }
+        Track.LastFrame = LastFrame;
+    }
+}
+
+void UVertigyroReplaySubsystem::CaptureFrame()
+{
+    const int32 Frame = RecordedFrameCount++;
+    const UWorld* const World = GetWorld();
+    for (TActorIterator<AActor> It(World); It; ++It)
+    {
+        if (const IVertigyroReplayRecordable* const Recordable = dynamic_cast<const IVertigyroReplayRecordable*>(*It))
+        {
+            CaptureActor(*It, *Recordable, Frame);
+        }
+    }
+    // An actor gone from the world ends its track; should it come back it starts a new one.
+    for (auto Entry = ActorTracks.begin(); Entry != ActorTracks.end();)
+    {
+        if (TrackCursors[static_cast<size_t>(Entry->second)].LastCapturedFrame != Frame)
+        {
+            ClosedTrackBytes +=
+                FVertigyroReplayClip::EstimateTrackBytes(Clip.Tracks[static_cast<size_t>(Entry->second)]);
+            Entry = ActorTracks.erase(Entry);
+        }
+        else
+        {
+            ++Entry;
+        }
+    }
+
+    if (const UVertigyroAudioSubsystem* const Audio = UWorld::GetSubsystem<UVertigyroAudioSubsystem>(World))
+    {
+        Audio->GatherPlayingSlots(PlayingSlots);
+        for (const FVertigyroPlayingSlot& Slot : PlayingSlots)
+        {
+            FVertigyroReplayEvent& Event = Clip.Events.emplace_back();
+            Event.Frame = Frame;
+            Event.Kind = static_cast<uint8>(EVertigyroReplayEventKind::SoundPosition);
+            Event.SoundId = Slot.SlotId;
+            StorePosition(Slot.Location, Event.Position);
+        }
+    }
+
+    MemoryEstimateBytes = EstimateRecordingBytes();
+    if (MemoryEstimateBytes >= GetReplayMemoryBudgetBytes())
+    {
+        bBudgetHit = true;
+        EndTake(true);
+    }
+}
+
+int64 UVertigyroReplaySubsystem::EstimateRecordingBytes()
+{
+    // Events are only appended while recording (a mark lands on the last frame and so sorts last),
+    // and a closed track gets no more keys.
+    for (; EstimatedEventCount < Clip.Events.size(); ++EstimatedEventCount)
+    {
+        EstimatedEventBytes += FVertigyroReplayClip::EstimateEventBytes(Clip.Events[EstimatedEventCount]);
+    }
+    int64 Bytes = Clip.EstimateArrayBytes() + ClosedTrackBytes + EstimatedEventBytes;
+    for (const auto& [Actor, TrackIndex] : ActorTracks)
+    {
+        Bytes += FVertigyroReplayClip::EstimateTrackBytes(Clip.Tracks[static_cast<size_t>(TrackIndex)]);
+    }
+    return Bytes;
+}
+
+void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame)
+{
+    auto [Entry, bNewTrack] = ActorTracks.try_emplace(TWeakObjectPtr<AActor>(Actor), 0);
+    if (bNewTrack)
+    {
+        Entry->second = static_cast<int32>(Clip.Tracks.size());
+        FVertigyroReplayTrack& Track = Clip.Tracks.emplace_back();
+        Track.Id = Entry->second + 1;
+        Track.Kind = Recordable.GetReplayKind();
+        Track.Label = Recordable.GetReplayLabel();
+        Track.RoleId = Recordable.GetReplayRoleId();
+        Recordable.GetReplayDescription(Track.Description);
+        Track.FirstFrame = Frame;
+        Track.LastFrame = Frame;
+        TrackCursors.resize(Clip.Tracks.size());
+    }
+    const size_t TrackIndex = static_cast<size_t>(Entry->second);
+    FVertigyroReplayTrackCursor& Cursor = TrackCursors[TrackIndex];
+    FVertigyroReplaySample Sample;
+    Recordable.CaptureReplaySample(NameTable, Sample);
+    Cursor.LastCapturedFrame = Frame;
+    FVertigyroReplayTrack& Track = Clip.Tracks[TrackIndex];
+    Track.LastFrame = Frame;
+
+    const bool bHasKeys = Cursor.LastKeyFrame >= 0;
+    // A broken pose holds the last good one rather than spoil the take.
+    if (!IsFinite(Sample) || (bHasKeys && !Sample.Differs(Cursor.LastSample)))
+    {
+        return;
+    }
+    if (bHasKeys && Cursor.LastKeyFrame < Frame - 1)
+    {
+        // Interpolation keeps the old pose until just before the change.
+        Track.Keys.push_back(FVertigyroReplayKey{Frame - 1, Cursor.LastSample});
+    }
+    Track.Keys.push_back(FVertigyroReplayKey{Frame, Sample});
+    Cursor.LastSample = Sample;
+    Cursor.LastKeyFrame = Frame;
+}
+
+void UVertigyroReplaySubsystem::OnEventRecorded(const FVertigyroReplayEventInput& Input)
+{
+    if (State != EVertigyroReplayState::Recording)
+    {
+        return;
+    }
+    const bool bSound = IsSoundKind(Input.Kind);
+    if (!bSound && (!Input.Text || Input.Text->empty()))
+    {
+        return;
+    }
+    const int32 Frame = std::max(0, RecordedFrameCount - 1);
+    // Events come in frame order, so the last ones of a frame are the newest.
+    const size_t EventCount = Clip.Events.size();
+    if (!bSound && EventCount >= MaxEventsPerFrame && Clip.Events[EventCount - MaxEventsPerFrame].Frame == Frame)
+    {
+        return;
+    }
+    FVertigyroReplayEvent& Event = Clip.Events.emplace_back();
+    Event.Frame = Frame;
+    Event.Kind = Input.Kind;
+    Event.Value = Input.Value;
+    Event.SoundId = Input.SoundId;
+    Event.SoundFlags = Input.SoundFlags;
+    if (Input.Text)
+    {
+        Event.Text = *Input.Text;
+    }
+    if (Input.HasPosition)
+    {
+        StorePosition(Input.Position, Event.Position);
+    }
+    else if (const AActor* const Source = Cast<const AActor>(Input.Source))
+    {
+        if (const USceneComponent* const Root = Source->GetRootComponent())
+        {
+            StorePosition(Root->GetComponentLocation(), Event.Position);
+        }
+        const auto Track = ActorTracks.find(TWeakObjectPtr<AActor>(const_cast<AActor*>(Source)));
+        if (Track != ActorTracks.end())
+        {
+            Event.SourceTrackId = Clip.Tracks[static_cast<size_t>(Track->second)].Id;
+        }
+    }
+}
+
+void UVertigyroReplaySubsystem::OnEffectSpawnRecorded(const std::string& ComponentStableId,
+                                                      const FVertigyroReplayEffectSpawn& Spawn)
+{
+    if (State != EVertigyroReplayState::Recording || !IsFinite(Spawn))
+    {
+        return;
+    }
+    std::vector<std::string>& Ids = Clip.EffectComponentIds;
+    auto Id = std::find_if(Ids.begin(), Ids.end(),
+                           [&ComponentStableId](const std::string& Known)
+                           { return EqualsIgnoreCase(Known, ComponentStableId); });
+    if (Id == Ids.end())
+    {
+        if (static_cast<int32>(Ids.size()) >= FVertigyroReplayClip::MaxEffectComponents)
+        {
+            return;
+        }
+        Ids.push_back(ComponentStableId);
+        Id = Ids.end() - 1;
+    }
+    FVertigyroReplayEffectSpawn& Recorded = Clip.EffectSpawns.emplace_back(Spawn);
+    Recorded.ComponentIndex = static_cast<uint8>(Id - Ids.begin());
+    Recorded.Frame = std::max(0, RecordedFrameCount - 1);
+}
+
+void UVertigyroReplaySubsystem::AddMark(const std::string& Label)
+{
+    const bool bRecording = State == EVertigyroReplayState::Recording;
+    if (!bRecording && Clip.FrameCount < 1)
+    {
+        return;
+    }
+    FVertigyroReplayEvent Mark;
+    Mark.Kind = static_cast<uint8>(EVertigyroReplayEventKind::Mark);
+    Mark.Text = Label.empty() ? std::string("Mark") : Label;
+    Mark.Frame = bRecording ? std::max(0, RecordedFrameCount - 1) : Clip.FrameAtTime(PlayheadSeconds);
+    Clip.Events.push_back(std::move(Mark));
+    std::stable_sort(Clip.Events.begin(), Clip.Events.end(),
+                     [](const FVertigyroReplayEvent& A, const FVertigyroReplayEvent& B) { return A.Frame < B.Frame; });
+    NotifyChanged();
+}
 
 void UVertigyroReplaySubsystem::TickRecording(float DeltaSeconds)
 {
-    (void)DeltaSeconds;
+    if (State != EVertigyroReplayState::Recording)
+    {
+        return;
+    }
+    // NaN counts as no time.
+    SamplingAccumulatorSeconds += DeltaSeconds > 0.0f ? std::min(DeltaSeconds, MaxRecordedSecondsPerTick) : 0.0f;
+    while (SamplingAccumulatorSeconds >= Clip.FrameInterval - IntervalToleranceSeconds)
+    {
+        SamplingAccumulatorSeconds -= Clip.FrameInterval;
+        CaptureFrame();
+        if (State != EVertigyroReplayState::Recording)
+        {
+            break;
+        }
+    }
 }
 
 void UVertigyroReplaySubsystem::ReleaseRecording()
 {
-    if (State != EVertigyroReplayState::Recording)
+    const UVertigyroReplaySubsystem* const Current = GCurrentRecorder.Get();
+    // Another world's take owns the globals now.
+    if (State != EVertigyroReplayState::Recording || (Current && Current != this))
     {
         return;
     }
@@ -23,4 +375,5 @@ void UVertigyroReplaySubsystem::ReleaseRecording()
     GVertigyroReplayRecordOpcodes = false;
     SetReplayEventHook(nullptr);
     SetReplayEffectSpawnHook(nullptr);
+    GCurrentRecorder.Reset();
 }

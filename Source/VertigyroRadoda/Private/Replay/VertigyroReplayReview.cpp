@@ -65,8 +65,3 @@ void UVertigyroReplaySubsystem::GoToStart()
     PlayheadSeconds = 0.0f;
     NotifyChanged();
 }
-
-void UVertigyroReplaySubsystem::AddMark(const std::string& Label)
-{
-    (void)Label;
-}

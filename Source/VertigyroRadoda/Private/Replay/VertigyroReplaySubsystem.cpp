@@ -233,9 +233,11 @@ void UVertigyroReplaySubsystem::DiscardTake()
     Clip.Reset();
     NameTable.Reset();
     ActorTracks.clear();
-    LastSamples.clear();
-    CapturedTracks.clear();
+    TrackCursors.clear();
     MemoryEstimateBytes = 0;
+    ClosedTrackBytes = 0;
+    EstimatedEventBytes = 0;
+    EstimatedEventCount = 0;
     bBudgetHit = false;
     SamplingAccumulatorSeconds = 0.0f;
     RecordedFrameCount = 0;

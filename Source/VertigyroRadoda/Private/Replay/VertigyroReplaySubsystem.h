@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/VertigyroSoundSlot.h"
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/MulticastDelegate.h"
 #include "Object/WeakObjectPtr.h"
@@ -12,13 +13,14 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class AActor;
 class AVertigyroHelicopterPawn;
 class AVertigyroReplayFreeCamera;
+class IVertigyroReplayRecordable;
 class UObject;
+struct FVertigyroReplayEventInput;
 
 enum class EVertigyroReplayState : uint8
 {
@@ -58,6 +60,16 @@ struct FVertigyroReplaySuspendedActor
     bool bWasTickEnabled = false;
     // Managers are only stopped from ticking, never posed.
     bool bIsManager = false;
+};
+
+// Where the recording of one track stands, kept apart from the track so that a frame's capture
+// reads only this compact array and not each track's keys.
+struct FVertigyroReplayTrackCursor
+{
+    FVertigyroReplaySample LastSample;
+    // -1 while the track has no key.
+    int32 LastKeyFrame = -1;
+    int32 LastCapturedFrame = -1;
 };
 
 // Letters and digits of any script stay, every other character becomes "_", runs of "_" shrink to
@@ -130,8 +142,18 @@ public:
 
     // Section: recording (VertigyroReplayRecorder.cpp)
     void StartRecording();
+    // Ends the take and reviews it.
     void StopRecording();
+    void EndTake(bool bStartReview);
     void CaptureFrame();
+    void CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame);
+    // The tracks of actors still alive get a last key at the last frame.
+    void CloseOpenTracks();
+    // What the hooks forward while this subsystem records.
+    void OnEventRecorded(const FVertigyroReplayEventInput& Input);
+    void OnEffectSpawnRecorded(const std::string& ComponentStableId, const FVertigyroReplayEffectSpawn& Spawn);
+    // A named mark at the frame being recorded, or at the playhead of a reviewed or loaded clip.
+    void AddMark(const std::string& Label);
 
     // Section: review (VertigyroReplayReview.cpp)
     void Review();
@@ -144,8 +166,6 @@ public:
     void SeekTo(float Seconds);
     void GoToStart();
     void SetPlaybackSpeed(float Speed);
-    // A named mark in the take at the playhead.
-    void AddMark(const std::string& Label);
 
     // Section: cameras
     // Chase, Orbit, Rescue, Cockpit, Free, then Chase again.
@@ -189,8 +209,16 @@ public:
     int64 MemoryEstimateBytes = 0;
     bool bBudgetHit = false;
     std::unordered_map<TWeakObjectPtr<AActor>, int32> ActorTracks;
-    std::vector<FVertigyroReplaySample> LastSamples;
-    std::unordered_set<int32> CapturedTracks;
+    // Parallel to the tracks, with their last captured samples.
+    std::vector<FVertigyroReplayTrackCursor> TrackCursors;
+    // The memory estimate of what no longer changes while the take records: closed tracks and
+    // the events before EstimatedEventCount. Summing them afresh every frame would cost more the
+    // longer the take.
+    int64 ClosedTrackBytes = 0;
+    int64 EstimatedEventBytes = 0;
+    size_t EstimatedEventCount = 0;
+    // Kept between frames so that asking the audio for its slots allocates nothing.
+    std::vector<FVertigyroPlayingSlot> PlayingSlots;
 
     // Section: playback
     bool bPlaying = false;
@@ -230,6 +258,8 @@ private:
     // When this subsystem records: the recording flags, the hooks and the current recorder
     // cleared; the tracks are not closed.
     void ReleaseRecording();
+    // Clip.EstimateMemoryBytes of the take being recorded, from the closed tracks' sums.
+    int64 EstimateRecordingBytes();
     void StoreCityKeyWhenEmpty();
     void DestroyPuppets();
     void DestroyFreeCamera();

@@ -1,39 +1,10 @@
 #include "City/Environment/DayNightAlpha.h"
-#include "Core/Console/IConsoleManager.h"
+#include "Fixtures/Scopes/ScopedConsoleValue.h"
 #include "VertigyroRadoda/City/Environment/DayNightTestWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace
-{
-// Sets a console variable for the test's duration.
-class FScopedConsoleValue
-{
-public:
-    FScopedConsoleValue(const char* Name, const char* Value)
-        : Variable(IConsoleManager::Get().FindConsoleVariable(Name)), Saved(Variable ? Variable->GetString() : "")
-    {
-        if (Variable)
-        {
-            Variable->Set(Value);
-        }
-    }
-    ~FScopedConsoleValue()
-    {
-        if (Variable)
-        {
-            Variable->Set(Saved.c_str());
-        }
-    }
-    FScopedConsoleValue(const FScopedConsoleValue&) = delete;
-    FScopedConsoleValue& operator=(const FScopedConsoleValue&) = delete;
-
-    IConsoleVariable* Variable;
-    std::string Saved;
-};
-} // namespace
 
 TEST(DayNightAlpha, FadesAfterSunsetAndSunrise)
 {

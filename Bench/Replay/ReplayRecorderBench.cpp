@@ -1,0 +1,137 @@
+// A take of the fixture city with 160 vehicles and 280 pedestrians and a helicopter flying round
+// the town, recorded for RecordedMinutes of game time once the town is full. Reports the capture of
+// one frame in microseconds (mean, 99th percentile, worst), the allocations made by frames that did
+// not grow any of the take's arrays, and the finished take's tracks, keys, events and estimated
+// bytes. Target: a frame's capture under 0.2 ms and no allocation beyond the take's own growth.
+// Two minutes rather than ten keep the program well under a minute on a loaded machine (ten take
+// about 45 s); a frame's cost follows the live actors far more than the length of the take.
+
+#include "Replay/VertigyroReplaySubsystem.h"
+
+#include "Flight/VertigyroHelicopterPawn.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+
+#include "Support/CountingAllocator.h"
+
+#include "Fixtures/Traffic/TrafficSmokeRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+constexpr float FrameSeconds = 0.05f;
+constexpr int32 MaxFillFrames = 60 * 20;
+constexpr int32 RecordedMinutes = 2;
+constexpr int32 RecordedFrames = RecordedMinutes * 60 * 20;
+
+// What a frame may legitimately allocate for: a new track, or an array of the take that grew.
+int64 TakeCapacity(const FVertigyroReplayClip& Clip)
+{
+    int64 Capacity = static_cast<int64>(Clip.Tracks.capacity() + Clip.Events.capacity() + Clip.EffectSpawns.capacity());
+    for (const FVertigyroReplayTrack& Track : Clip.Tracks)
+    {
+        Capacity += static_cast<int64>(Track.Keys.capacity());
+    }
+    return Capacity;
+}
+
+void BM_ReplayRecorder(benchmark::State& State)
+{
+    for (auto _ : State)
+    {
+        FTrafficSmokeRunOptions Options;
+        Options.AmbientPedestrianCap = Options.MaxPedestrianAgents;
+        Options.AmbientScanCap = Options.MaxPedestrianAgents;
+        Options.bSimulateWholeMap = true;
+        FTrafficSmokeRun Run(Options);
+        if (!Run.GetSetupError().empty())
+        {
+            State.SkipWithError(Run.GetSetupError().c_str());
+            return;
+        }
+        AVertigyroHelicopterPawn* const Helicopter = Run.World->SpawnActor<AVertigyroHelicopterPawn>();
+        UVertigyroReplaySubsystem* const Replay = UVertigyroReplaySubsystem::Get(Run.World.World);
+        if (!Helicopter || !Replay)
+        {
+            State.SkipWithError("no helicopter or no replay in the smoke city");
+            return;
+        }
+        const auto Step = [&]
+        {
+            Run.Step(FrameSeconds);
+            double Yaw = 0.0;
+            const FVector Location = LocationOnTownLoop(*Run.Traffic, Run.GetElapsedSeconds(), &Yaw);
+            Helicopter->SetActorLocationAndRotation(Location, FRotator(0.0, Yaw, 0.0));
+        };
+        for (int32 Fill = 0; Fill < MaxFillFrames &&
+                             (Run.CountVehicles() < Options.MaxVehicleAgents ||
+                              static_cast<int32>(Run.Traffic->PedestrianAgents.size()) < Options.MaxPedestrianAgents);
+             ++Fill)
+        {
+            Step();
+        }
+
+        Replay->OpenPanel();
+        Replay->StartRecording();
+        // The frames are captured here, one after each world tick, so that their time is their own:
+        // an interval the tick never reaches keeps the subsystem from capturing them too.
+        Replay->Clip.FrameInterval = 1e9f;
+        std::vector<double> Microseconds;
+        Microseconds.reserve(RecordedFrames);
+        int64 SteadyFrames = 0;
+        int64 SteadyAllocations = 0;
+        for (int32 Frame = 1; Frame < RecordedFrames && Replay->GetState() == EVertigyroReplayState::Recording; ++Frame)
+        {
+            Step();
+            const int64 CapacityBefore = TakeCapacity(Replay->GetClip());
+            const size_t TracksBefore = Replay->GetClip().Tracks.size();
+            const int64 AllocationsBefore = GAllocationCount.load();
+            const auto Start = std::chrono::steady_clock::now();
+            Replay->CaptureFrame();
+            Microseconds.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count());
+            const int64 Allocations = GAllocationCount.load() - AllocationsBefore;
+            if (Replay->GetClip().Tracks.size() == TracksBefore && TakeCapacity(Replay->GetClip()) == CapacityBefore)
+            {
+                ++SteadyFrames;
+                SteadyAllocations += Allocations;
+            }
+        }
+        const size_t RecordedActors = Replay->ActorTracks.size();
+        Replay->Clip.FrameInterval = FVertigyroReplayClip::DefaultFrameIntervalSeconds;
+        const bool bBudgetHit = Replay->HasHitMemoryBudget();
+        const int64 Bytes = Replay->MemoryEstimateBytes;
+        Replay->EndTake(false);
+
+        const FVertigyroReplayClip& Clip = Replay->GetClip();
+        int64 Keys = 0;
+        for (const FVertigyroReplayTrack& Track : Clip.Tracks)
+        {
+            Keys += static_cast<int64>(Track.Keys.size());
+        }
+        std::sort(Microseconds.begin(), Microseconds.end());
+        const size_t P99 = std::min(Microseconds.size() - 1, static_cast<size_t>(0.99 * Microseconds.size()));
+        State.counters["capture_mean_us"] =
+            std::accumulate(Microseconds.begin(), Microseconds.end(), 0.0) / static_cast<double>(Microseconds.size());
+        State.counters["capture_p99_us"] = Microseconds[P99];
+        State.counters["capture_worst_us"] = Microseconds.back();
+        State.counters["frames"] = Clip.FrameCount;
+        State.counters["actors"] = static_cast<double>(Run.World->GetActors().size());
+        State.counters["recorded_actors"] = static_cast<double>(RecordedActors);
+        State.counters["steady_frames"] = static_cast<double>(SteadyFrames);
+        State.counters["steady_allocations"] = static_cast<double>(SteadyAllocations);
+        State.counters["tracks"] = static_cast<double>(Clip.Tracks.size());
+        State.counters["keys"] = static_cast<double>(Keys);
+        State.counters["events"] = static_cast<double>(Clip.Events.size());
+        State.counters["take_bytes"] = static_cast<double>(Bytes);
+        State.counters["budget_hit"] = bBudgetHit ? 1.0 : 0.0;
+    }
+}
+} // namespace
+
+BENCHMARK(BM_ReplayRecorder)->Unit(benchmark::kMillisecond)->Iterations(1);
