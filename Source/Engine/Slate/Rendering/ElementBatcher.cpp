@@ -464,8 +464,8 @@ void FSlateElementBatcher::AddRoundedBox(const FSlateDrawElement& Element, FPend
     const FLinearColor Outline = Multiply(Element.Tint, Brush.OutlineSettings.Color.GetSpecifiedColor());
     const double Width =
         std::clamp(static_cast<double>(Brush.OutlineSettings.Width), 0.0, MaxRadius > 0 ? MaxRadius : 0.0);
-    std::vector<FVector2D> Outer;
-    std::vector<FVector2D> Inner;
+    std::vector<FVector2D>& Outer = OuterEdge;
+    std::vector<FVector2D>& Inner = InnerEdge;
     Perimeter(0.0, Outer);
     Perimeter(Width, Inner);
     if (Fill.A > 0.0f)

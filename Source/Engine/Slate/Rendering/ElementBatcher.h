@@ -108,6 +108,9 @@ private:
     std::size_t NumWindowBatches = 0;
     std::vector<uint32> Order;
     int32 CurrentLayer = 0;
+    // A rounded box's two perimeters, kept so boxes drawn every frame allocate nothing.
+    std::vector<FVector2D> OuterEdge;
+    std::vector<FVector2D> InnerEdge;
     std::u32string Codepoints;
     std::vector<FSlateGlyph> Glyphs;
     std::vector<float> PenX;
