@@ -52,6 +52,57 @@ void AddLocalRect(std::vector<FSlateRenderVertex>& Vertices, std::vector<uint32>
     AddQuad(Vertices, Indices, Corners, UVs, Colors);
 }
 
+struct FTileSpan
+{
+    double Start;
+    double End;
+    double UVStart;
+    double UVEnd;
+};
+
+// How an image brush covers one axis. A texture of its own repeats in one quad; a region of a
+// shared texture would repeat the whole texture, so it takes a quad a tile, the last one cut.
+struct FTileSpans
+{
+    double Size;
+    double TileSize;
+    double UVMin;
+    double UVMax;
+    bool bQuadPerTile;
+    int32 Count;
+
+    FTileSpan At(int32 Index) const
+    {
+        if (!bQuadPerTile)
+        {
+            return {0.0, Size, UVMin, UVMax};
+        }
+        const double Start = Index * TileSize;
+        const double End = std::min(Size, Start + TileSize);
+        return {Start, End, UVMin, UVMin + (UVMax - UVMin) * (End - Start) / TileSize};
+    }
+};
+
+FTileSpans MakeTileSpans(bool bTiled, double Size, double TileSize, double UVMin, double UVMax)
+{
+    if (!bTiled || TileSize <= 0.0)
+    {
+        return {Size, TileSize, UVMin, UVMax, false, 1};
+    }
+    if (UVMin == 0.0 && UVMax == 1.0)
+    {
+        return {Size, TileSize, UVMin, UVMin + (UVMax - UVMin) * Size / TileSize, false, 1};
+    }
+    // Guards against a tile of almost no size; past this the region repeats the whole texture.
+    constexpr double MaxTiles = 4096.0;
+    const double Count = std::ceil(Size / TileSize);
+    if (!(Count >= 1.0) || Count > MaxTiles)
+    {
+        return {Size, TileSize, UVMin, UVMin + (UVMax - UVMin) * Size / TileSize, false, 1};
+    }
+    return {Size, TileSize, UVMin, UVMax, true, static_cast<int32>(Count)};
+}
+
 // Appends From with BaseVertex added to each index, in one pass over storage grown once.
 void AppendRebased(std::vector<uint32>& To, const std::vector<uint32>& From, uint32 BaseVertex)
 {
@@ -85,6 +136,95 @@ FSlateElementBatcher::FPendingBatch& FSlateElementBatcher::FindBatch(const FSlat
     Batch.State.Layer = CurrentLayer;
     Batch.Vertices.clear();
     Batch.Indices.clear();
+    Batch.Areas.Clear();
+    return Batch;
+}
+
+void FSlateElementBatcher::FBatchAreas::Add(const FSlateRect& Area)
+{
+    Union = Elements.empty() ? Area
+                             : FSlateRect(std::min(Union.Left, Area.Left), std::min(Union.Top, Area.Top),
+                                          std::max(Union.Right, Area.Right), std::max(Union.Bottom, Area.Bottom));
+    Elements.push_back(Area);
+}
+
+void FSlateElementBatcher::FBatchAreas::Append(const FBatchAreas& Other)
+{
+    for (const FSlateRect& Area : Other.Elements)
+    {
+        Add(Area);
+    }
+}
+
+bool FSlateElementBatcher::FBatchAreas::Touches(const FBatchAreas& Other) const
+{
+    // Shared edges count: a pixel centre on one may belong to either side.
+    const auto Meet = [](const FSlateRect& A, const FSlateRect& B)
+    { return A.Left <= B.Right && B.Left <= A.Right && A.Top <= B.Bottom && B.Top <= A.Bottom; };
+    if (Elements.empty() || Other.Elements.empty() || !Meet(Union, Other.Union))
+    {
+        return false;
+    }
+    for (const FSlateRect& Area : Elements)
+    {
+        if (!Meet(Area, Other.Union))
+        {
+            continue;
+        }
+        for (const FSlateRect& OtherArea : Other.Elements)
+        {
+            if (Meet(Area, OtherArea))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void FSlateElementBatcher::NoteArea(FPendingBatch& Batch, std::size_t FirstVertex)
+{
+    if (FirstVertex >= Batch.Vertices.size())
+    {
+        return;
+    }
+    FSlateRect Area(Batch.Vertices[FirstVertex].X, Batch.Vertices[FirstVertex].Y, Batch.Vertices[FirstVertex].X,
+                    Batch.Vertices[FirstVertex].Y);
+    for (std::size_t Index = FirstVertex + 1; Index < Batch.Vertices.size(); ++Index)
+    {
+        const FSlateRenderVertex& Vertex = Batch.Vertices[Index];
+        Area.Left = std::min(Area.Left, Vertex.X);
+        Area.Top = std::min(Area.Top, Vertex.Y);
+        Area.Right = std::max(Area.Right, Vertex.X);
+        Area.Bottom = std::max(Area.Bottom, Vertex.Y);
+    }
+    Batch.Areas.Add(Area);
+}
+
+FSlateElementBatcher::FWindowBatch& FSlateElementBatcher::FindWindowBatch(const FPendingBatch& Pending)
+{
+    // Back through the batches already placed: the first of the same state takes it, unless a
+    // batch drawn after that one overlaps it.
+    for (std::size_t Index = NumWindowBatches; Index-- > 0;)
+    {
+        FWindowBatch& Placed = WindowBatches[Index];
+        if (Placed.State.HasSameState(Pending.State))
+        {
+            return Placed;
+        }
+        if (Placed.Areas.Touches(Pending.Areas))
+        {
+            break;
+        }
+    }
+    if (NumWindowBatches == WindowBatches.size())
+    {
+        WindowBatches.emplace_back();
+    }
+    FWindowBatch& Batch = WindowBatches[NumWindowBatches++];
+    Batch.State = Pending.State;
+    Batch.Indices.clear();
+    Batch.Areas.Clear();
     return Batch;
 }
 
@@ -98,23 +238,26 @@ void FSlateElementBatcher::FlushLayer(FSlateBatchedWindow& Out)
             continue;
         }
         const uint32 BaseVertex = static_cast<uint32>(Out.Vertices.size());
-        const std::size_t FirstIndex = Out.Indices.size();
-        const uint32 NumIndices = static_cast<uint32>(Pending.Indices.size());
         Out.Vertices.insert(Out.Vertices.end(), Pending.Vertices.begin(), Pending.Vertices.end());
-        AppendRebased(Out.Indices, Pending.Indices, BaseVertex);
-        if (!Out.Batches.empty() && Out.Batches.back().HasSameState(Pending.State))
-        {
-            Out.Batches.back().NumIndices += NumIndices;
-        }
-        else
-        {
-            FSlateRenderBatch Batch = Pending.State;
-            Batch.FirstIndex = static_cast<uint32>(FirstIndex);
-            Batch.NumIndices = NumIndices;
-            Out.Batches.push_back(Batch);
-        }
+        FWindowBatch& Batch = FindWindowBatch(Pending);
+        AppendRebased(Batch.Indices, Pending.Indices, BaseVertex);
+        Batch.Areas.Append(Pending.Areas);
     }
     NumLayerBatches = 0;
+}
+
+void FSlateElementBatcher::FlushWindow(FSlateBatchedWindow& Out)
+{
+    for (std::size_t Index = 0; Index < NumWindowBatches; ++Index)
+    {
+        const FWindowBatch& Placed = WindowBatches[Index];
+        FSlateRenderBatch Batch = Placed.State;
+        Batch.FirstIndex = static_cast<uint32>(Out.Indices.size());
+        Batch.NumIndices = static_cast<uint32>(Placed.Indices.size());
+        Out.Indices.insert(Out.Indices.end(), Placed.Indices.begin(), Placed.Indices.end());
+        Out.Batches.push_back(Batch);
+    }
+    NumWindowBatches = 0;
 }
 
 void FSlateElementBatcher::BatchWindow(const FSlateWindowElementList& List, FSlateBatchedWindow& Out)
@@ -132,6 +275,7 @@ void FSlateElementBatcher::BatchWindow(const FSlateWindowElementList& List, FSla
                      [&Elements](uint32 A, uint32 B) { return Elements[A].Layer < Elements[B].Layer; });
 
     NumLayerBatches = 0;
+    NumWindowBatches = 0;
     bool bFirst = true;
     for (const uint32 ElementIndex : Order)
     {
@@ -145,6 +289,7 @@ void FSlateElementBatcher::BatchWindow(const FSlateWindowElementList& List, FSla
         AddElement(Element);
     }
     FlushLayer(Out);
+    FlushWindow(Out);
 }
 
 void FSlateElementBatcher::AddElement(const FSlateDrawElement& Element)
@@ -158,32 +303,39 @@ void FSlateElementBatcher::AddElement(const FSlateDrawElement& Element)
         State.TextureKind = ESlateBatchTexture::Texture;
         State.Texture = Element.Texture;
     }
+    if (Element.Primitive == ESlateDrawPrimitive::Text)
+    {
+        AddText(Element);
+        return;
+    }
+    FPendingBatch& Batch = FindBatch(State);
+    const std::size_t FirstVertex = Batch.Vertices.size();
     switch (Element.Primitive)
     {
     case ESlateDrawPrimitive::Box:
     case ESlateDrawPrimitive::RotatedBox:
         if (Element.Brush.DrawAs == ESlateBrushDrawType::RoundedBox)
         {
-            AddRoundedBox(Element, FindBatch(State));
+            AddRoundedBox(Element, Batch);
         }
         else
         {
-            AddBox(Element, FindBatch(State), Multiply(Element.Tint, Element.Brush.TintColor.GetSpecifiedColor()));
+            AddBox(Element, Batch, Multiply(Element.Tint, Element.Brush.TintColor.GetSpecifiedColor()));
         }
         break;
-    case ESlateDrawPrimitive::Text:
-        AddText(Element);
-        break;
     case ESlateDrawPrimitive::Lines:
-        AddLines(Element, FindBatch(State));
+        AddLines(Element, Batch);
         break;
     case ESlateDrawPrimitive::Gradient:
-        AddGradient(Element, FindBatch(State));
+        AddGradient(Element, Batch);
         break;
     case ESlateDrawPrimitive::CustomVerts:
-        AddCustomVerts(Element, FindBatch(State));
+        AddCustomVerts(Element, Batch);
+        break;
+    case ESlateDrawPrimitive::Text:
         break;
     }
+    NoteArea(Batch, FirstVertex);
 }
 
 // Section: boxes
@@ -225,19 +377,21 @@ void FSlateElementBatcher::AddBox(const FSlateDrawElement& Element, FPendingBatc
     const FVector2D UVMax = Brush.UVRegion.Max;
     if (Brush.DrawAs == ESlateBrushDrawType::Image)
     {
-        FVector2D TiledMax = UVMax;
         const bool bTileX =
             Brush.Tiling == ESlateBrushTileType::Horizontal || Brush.Tiling == ESlateBrushTileType::Both;
         const bool bTileY = Brush.Tiling == ESlateBrushTileType::Vertical || Brush.Tiling == ESlateBrushTileType::Both;
-        if (bTileX && Brush.ImageSize.X > 0.0)
+        const FTileSpans Columns = MakeTileSpans(bTileX, Size.X, Brush.ImageSize.X, UVMin.X, UVMax.X);
+        const FTileSpans Rows = MakeTileSpans(bTileY, Size.Y, Brush.ImageSize.Y, UVMin.Y, UVMax.Y);
+        for (int32 Row = 0; Row < Rows.Count; ++Row)
         {
-            TiledMax.X = UVMin.X + (UVMax.X - UVMin.X) * Size.X / Brush.ImageSize.X;
+            for (int32 Column = 0; Column < Columns.Count; ++Column)
+            {
+                const FTileSpan X = Columns.At(Column);
+                const FTileSpan Y = Rows.At(Row);
+                AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {X.Start, Y.Start}, {X.End, Y.End},
+                             {X.UVStart, Y.UVStart}, {X.UVEnd, Y.UVEnd}, Color);
+            }
         }
-        if (bTileY && Brush.ImageSize.Y > 0.0)
-        {
-            TiledMax.Y = UVMin.Y + (UVMax.Y - UVMin.Y) * Size.Y / Brush.ImageSize.Y;
-        }
-        AddLocalRect(Batch.Vertices, Batch.Indices, Transform, {0, 0}, Size, UVMin, TiledMax, Color);
         return;
     }
     // Nine parts: margins are fractions of the image, kept at the image's size in local units.
@@ -310,8 +464,8 @@ void FSlateElementBatcher::AddRoundedBox(const FSlateDrawElement& Element, FPend
     const FLinearColor Outline = Multiply(Element.Tint, Brush.OutlineSettings.Color.GetSpecifiedColor());
     const double Width =
         std::clamp(static_cast<double>(Brush.OutlineSettings.Width), 0.0, MaxRadius > 0 ? MaxRadius : 0.0);
-    std::vector<FVector2D> Outer;
-    std::vector<FVector2D> Inner;
+    std::vector<FVector2D>& Outer = OuterEdge;
+    std::vector<FVector2D>& Inner = InnerEdge;
     Perimeter(0.0, Outer);
     Perimeter(Width, Inner);
     if (Fill.A > 0.0f)
@@ -361,6 +515,7 @@ void FSlateElementBatcher::AddText(const FSlateDrawElement& Element)
     State.ClipIndex = Element.ClipIndex;
     State.Effects = Element.Effects;
     FPendingBatch* Batch = nullptr;
+    std::size_t FirstVertex = 0;
     constexpr double TexelSize = 1.0 / FSlateFontAtlas::PageSize;
     for (std::size_t Index = 0; Index < Glyphs.size(); ++Index)
     {
@@ -371,14 +526,23 @@ void FSlateElementBatcher::AddText(const FSlateDrawElement& Element)
         }
         if (!Batch || Batch->State.AtlasPage != Glyph.AtlasPage)
         {
+            if (Batch)
+            {
+                NoteArea(*Batch, FirstVertex);
+            }
             State.AtlasPage = Glyph.AtlasPage;
             Batch = &FindBatch(State);
+            FirstVertex = Batch->Vertices.size();
         }
         const FVector2D Min = FVector2D(PenX[Index] + Glyph.BearingX, Baseline - Glyph.BearingY) * InverseScale;
         const FVector2D Max = Min + FVector2D(Glyph.Width, Glyph.Height) * InverseScale;
         const FVector2D UVMin(Glyph.AtlasX * TexelSize, Glyph.AtlasY * TexelSize);
         const FVector2D UVMax((Glyph.AtlasX + Glyph.Width) * TexelSize, (Glyph.AtlasY + Glyph.Height) * TexelSize);
         AddLocalRect(Batch->Vertices, Batch->Indices, Element.Transform, Min, Max, UVMin, UVMax, Element.Tint);
+    }
+    if (Batch)
+    {
+        NoteArea(*Batch, FirstVertex);
     }
 }
 

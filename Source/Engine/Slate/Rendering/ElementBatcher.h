@@ -48,24 +48,50 @@ struct FSlateBatchedWindow
 };
 
 // Turns element lists into batches. Elements are drawn by layer; within a layer the elements that
-// share texture, clip and effect go into one batch (in the order the first of each was painted),
-// and neighbouring batches of the same state across layers are joined. Text and plain shapes share
-// the glyph atlas, so a HUD of text over panels takes few draw calls.
+// share texture, clip and effect go into one batch (in the order the first of each was painted).
+// A later layer's batch joins an earlier batch of the same state when nothing drawn between them
+// touches its elements' bounds, so what shows is the same as in layer order. Text and plain shapes
+// share the glyph atlas, so a HUD of text over panels takes few draw calls.
 class FSlateElementBatcher
 {
 public:
     void BatchWindow(const FSlateWindowElementList& List, FSlateBatchedWindow& Out);
 
 private:
+    // The window-space bounds of each element a batch holds, and of them all.
+    struct FBatchAreas
+    {
+        std::vector<FSlateRect> Elements;
+        FSlateRect Union;
+
+        void Clear() { Elements.clear(); }
+        void Add(const FSlateRect& Area);
+        void Append(const FBatchAreas& Other);
+        bool Touches(const FBatchAreas& Other) const;
+    };
+
     struct FPendingBatch
     {
         FSlateRenderBatch State;
         std::vector<FSlateRenderVertex> Vertices;
         std::vector<uint32> Indices;
+        FBatchAreas Areas;
+    };
+
+    // A draw call being gathered, its indices already into the window's vertices.
+    struct FWindowBatch
+    {
+        FSlateRenderBatch State;
+        std::vector<uint32> Indices;
+        FBatchAreas Areas;
     };
 
     FPendingBatch& FindBatch(const FSlateRenderBatch& State);
+    // Notes the bounds of the vertices added to Batch since FirstVertex as one element's.
+    static void NoteArea(FPendingBatch& Batch, std::size_t FirstVertex);
+    FWindowBatch& FindWindowBatch(const FPendingBatch& Pending);
     void FlushLayer(FSlateBatchedWindow& Out);
+    void FlushWindow(FSlateBatchedWindow& Out);
     void AddElement(const FSlateDrawElement& Element);
     void AddBox(const FSlateDrawElement& Element, FPendingBatch& Batch, const FLinearColor& Color);
     void AddRoundedBox(const FSlateDrawElement& Element, FPendingBatch& Batch);
@@ -78,8 +104,13 @@ private:
     // next layers and frames, so a steady page batches without growing anything.
     std::vector<FPendingBatch> LayerBatches;
     std::size_t NumLayerBatches = 0;
+    std::vector<FWindowBatch> WindowBatches;
+    std::size_t NumWindowBatches = 0;
     std::vector<uint32> Order;
     int32 CurrentLayer = 0;
+    // A rounded box's two perimeters, kept so boxes drawn every frame allocate nothing.
+    std::vector<FVector2D> OuterEdge;
+    std::vector<FVector2D> InnerEdge;
     std::u32string Codepoints;
     std::vector<FSlateGlyph> Glyphs;
     std::vector<float> PenX;

@@ -218,3 +218,108 @@ TEST(SlateElementBatcher, ASharedCustomBufferIsPlacedAndTintedPerElementWithoutB
         EXPECT_EQ(Second.Batches[Index].NumIndices, First.Batches[Index].NumIndices);
     }
 }
+
+TEST(SlateElementBatcher, ATiledRegionOfASharedTextureTakesAQuadATile)
+{
+    UTexture2D* const Texture = UTexture2D::CreateTransient(4, 4);
+    FSlateBrush Brush;
+    Brush.SetResourceObject(Texture);
+    Brush.ImageSize = FVector2D(10, 10);
+    Brush.UVRegion = FBox2D(FVector2D(0.25, 0.5), FVector2D(0.5, 1.0));
+    Brush.Tiling = ESlateBrushTileType::Both;
+    FSlateWindowElementList List(FVector2D(100, 100));
+    FSlateDrawElement::MakeBox(List, 0, At(0, 0, 25, 15), &Brush);
+
+    FSlateElementBatcher Batcher;
+    FSlateBatchedWindow Batched;
+    Batcher.BatchWindow(List, Batched);
+    // Three columns (the last half a tile) by two rows (the last half a tile).
+    ASSERT_EQ(Batched.Vertices.size(), 6u * 4u);
+    for (std::size_t Quad = 0; Quad < 6; ++Quad)
+    {
+        SCOPED_TRACE(Quad);
+        const FSlateRenderVertex& TopLeft = Batched.Vertices[Quad * 4];
+        const FSlateRenderVertex& BottomRight = Batched.Vertices[Quad * 4 + 2];
+        const bool bLastColumn = Quad % 3 == 2;
+        const bool bLastRow = Quad >= 3;
+        EXPECT_FLOAT_EQ(TopLeft.X, 10.0f * static_cast<float>(Quad % 3));
+        EXPECT_FLOAT_EQ(TopLeft.Y, bLastRow ? 10.0f : 0.0f);
+        EXPECT_FLOAT_EQ(BottomRight.X, bLastColumn ? 25.0f : TopLeft.X + 10.0f);
+        EXPECT_FLOAT_EQ(BottomRight.Y, bLastRow ? 15.0f : 10.0f);
+        EXPECT_FLOAT_EQ(TopLeft.U, 0.25f);
+        EXPECT_FLOAT_EQ(TopLeft.V, 0.5f);
+        EXPECT_FLOAT_EQ(BottomRight.U, bLastColumn ? 0.375f : 0.5f);
+        EXPECT_FLOAT_EQ(BottomRight.V, bLastRow ? 0.75f : 1.0f);
+    }
+    Texture->ConditionalBeginDestroy();
+}
+
+TEST(SlateElementBatcher, ALaterLayerJoinsAnEarlierBatchOnlyPastWhatItDoesNotTouch)
+{
+    UTexture2D* const Shared = UTexture2D::CreateTransient(4, 4);
+    UTexture2D* const Other = UTexture2D::CreateTransient(4, 4);
+    FSlateBrush SharedBrush;
+    SharedBrush.SetResourceObject(Shared);
+    FSlateBrush OtherBrush;
+    OtherBrush.SetResourceObject(Other);
+    struct FCase
+    {
+        const char* Description;
+        // Where the other texture is drawn in layer 1, between two boxes of the shared one at
+        // (0, 0) in layer 0 and at (50, 0) in layer 2, all 10 x 10.
+        FPaintGeometry Between;
+        bool bText;
+        int32 DrawCalls;
+    };
+    const FCase Cases[] = {
+        {"apart from both", At(25, 0), false, 2},        {"over the first box only", At(5, 5), false, 2},
+        {"under the later box", At(45, 5), false, 3},    {"an edge shared with the later box", At(40, 0), false, 3},
+        {"text over the later box", At(50, 0), true, 3}, {"text apart from both", At(25, 40), true, 2},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Description);
+        FSlateWindowElementList List(FVector2D(100, 100));
+        FSlateDrawElement::MakeBox(List, 0, At(0, 0), &SharedBrush);
+        if (Case.bText)
+        {
+            FSlateDrawElement::MakeText(List, 1, Case.Between, "Mm", FCoreStyle::GetDefaultFontStyle("Regular", 10));
+        }
+        else
+        {
+            FSlateDrawElement::MakeBox(List, 1, Case.Between, &OtherBrush);
+        }
+        FSlateDrawElement::MakeBox(List, 2, At(50, 0), &SharedBrush);
+
+        FSlateElementBatcher Batcher;
+        FSlateBatchedWindow Batched;
+        Batcher.BatchWindow(List, Batched);
+        ASSERT_EQ(Batched.GetNumDrawCalls(), Case.DrawCalls);
+        EXPECT_EQ(Batched.Batches[0].Texture, Shared);
+        if (Case.DrawCalls == 3)
+        {
+            EXPECT_EQ(Batched.Batches[2].Texture, Shared);
+        }
+        if (Case.bText)
+        {
+            EXPECT_EQ(Batched.Batches[1].TextureKind, ESlateBatchTexture::FontAtlas);
+        }
+        else
+        {
+            EXPECT_EQ(Batched.Batches[1].Texture, Other);
+        }
+        // The later box is drawn with the first one or after the box between, never before it.
+        EXPECT_EQ(Batched.Batches[0].NumIndices, Case.DrawCalls == 2 ? 12u : 6u);
+        uint32 Indices = 0;
+        for (const FSlateRenderBatch& Batch : Batched.Batches)
+        {
+            EXPECT_EQ(Batch.FirstIndex, Indices);
+            Indices += Batch.NumIndices;
+        }
+        EXPECT_EQ(Indices, Batched.Indices.size());
+        const uint32 LaterBoxFirstVertex = Batched.Indices[Case.DrawCalls == 2 ? 6 : Batched.Batches.back().FirstIndex];
+        EXPECT_FLOAT_EQ(Batched.Vertices[LaterBoxFirstVertex].X, 50.0f);
+    }
+    Shared->ConditionalBeginDestroy();
+    Other->ConditionalBeginDestroy();
+}

@@ -71,7 +71,7 @@ struct FSubRectCase
     FVertigyroArtRect Rect;
     int32 Rotation;
     // Expected: no brush, or a brush of this image size drawing this region of the replacement
-    // (bFromReplacement) or a cut texture of the image size.
+    // (bFromReplacement) or of the bitmap's texture, or a turned texture of the image size.
     bool bNull;
     bool bFromReplacement;
     FVector2D ImageSize;
@@ -94,7 +94,7 @@ const FSubRectCase SubRectCases[] = {
      FBox2D(FVector2D(0.75, 0.5), FVector2D(1.0, 1.0))},
     {"replacement of unknown size and no install", false, true, "PANEL.BMP", {0, 0, 10, 10}, 0, true, false, {}, {}},
     {"rectangle past the bitmap is clamped", true, false, "BUTTON.BMP", {250, 10, 400, 60}, 0, false, false, {50, 18},
-     WholeRegion},
+     FBox2D(FVector2D(250.0 / 300.0, 10.0 / 28.0), FVector2D(1.0, 1.0))},
     {"rectangle wholly outside the bitmap", true, false, "BUTTON.BMP", {300, 0, 310, 28}, 0, true, false, {}, {}},
     {"zero width", true, false, "BUTTON.BMP", {10, 0, 10, 28}, 0, true, false, {}, {}},
     {"negative origin", true, false, "BUTTON.BMP", {-1, 0, 10, 28}, 0, true, false, {}, {}},
@@ -143,8 +143,9 @@ TEST_F(VertigyroHangarArtTest, SubRectBrushesFollowTheReplacementAndClampRules)
         }
         else
         {
-            EXPECT_EQ(Texture->GetSizeX(), static_cast<int32>(Case.ImageSize.X));
-            EXPECT_EQ(Texture->GetSizeY(), static_cast<int32>(Case.ImageSize.Y));
+            const FVector2D TextureSize = Case.Rotation != 0 ? Case.ImageSize : FVector2D(300, 28);
+            EXPECT_EQ(Texture->GetSizeX(), static_cast<int32>(TextureSize.X));
+            EXPECT_EQ(Texture->GetSizeY(), static_cast<int32>(TextureSize.Y));
         }
     }
 }
@@ -162,7 +163,51 @@ TEST_F(VertigyroHangarArtTest, SubRectsOfOneReplacementShareItsTexture)
     EXPECT_EQ(Art->GetSubRectBrush("BUTTON.BMP", {0, 0, 150, 28}, false), Left);
 }
 
-TEST_F(VertigyroHangarArtTest, TurnedPiecesMoveEveryPixel)
+TEST_F(VertigyroHangarArtTest, UnturnedPiecesOfOneBitmapShareItsTextureAsRegions)
+{
+    Folders.WriteBitmap(Folders.InstallFile("BMP/SHEET.BMP"), 40, 20);
+    UVertigyroHangarArt* const Art = MakeArt();
+    const FSlateBrush* const Left = Art->GetSubRectBrush("SHEET.BMP", {0, 0, 10, 20}, true);
+    const FSlateBrush* const Right = Art->GetSubRectBrush("SHEET.BMP", {30, 5, 40, 15}, true);
+    ASSERT_NE(Left, nullptr);
+    ASSERT_NE(Right, nullptr);
+    EXPECT_EQ(TextureOf(Left), TextureOf(Right));
+    EXPECT_EQ(Right->ImageSize, FVector2D(10, 10));
+    EXPECT_EQ(Right->UVRegion.Min, FVector2D(0.75, 0.25));
+    EXPECT_EQ(Right->UVRegion.Max, FVector2D(1.0, 0.75));
+    // The texture holds the bitmap unchanged, so the region shows the piece's own pixels.
+    const std::vector<uint32> Pixels = PixelsOf(Right);
+    ASSERT_EQ(Pixels.size(), 40u * 20u);
+    EXPECT_EQ(Pixels[5 * 40 + 30], ColorAt(30, 5));
+    EXPECT_EQ(Pixels[14 * 40 + 39], ColorAt(39, 14));
+    // Strip frames are keyed pieces too.
+    EXPECT_EQ(TextureOf(Art->GetStripFrameBrush("SHEET.BMP", 1, 4)), TextureOf(Left));
+
+    struct FOwnTextureCase
+    {
+        const char* Description;
+        bool bKeyed;
+        int32 Rotation;
+        bool bPointFiltering;
+    };
+    const FOwnTextureCase OwnTextures[] = {
+        {"unkeyed: another texture of the whole bitmap", false, 0, false},
+        {"turned", true, 1, false},
+        {"point filtered", true, 0, true},
+    };
+    for (const FOwnTextureCase& Case : OwnTextures)
+    {
+        SCOPED_TRACE(Case.Description);
+        const FSlateBrush* const Piece =
+            Art->GetSubRectBrush("SHEET.BMP", {0, 0, 10, 20}, Case.bKeyed, Case.Rotation, Case.bPointFiltering);
+        ASSERT_NE(Piece, nullptr);
+        EXPECT_NE(TextureOf(Piece), TextureOf(Left));
+    }
+    EXPECT_EQ(TextureOf(Art->GetSubRectBrush("SHEET.BMP", {20, 0, 30, 20}, false)),
+              TextureOf(Art->GetSubRectBrush("SHEET.BMP", {0, 0, 10, 20}, false)));
+}
+
+TEST_F(VertigyroHangarArtTest, TurnedAndPointFilteredPiecesAreCutPixelForPixel)
 {
     Folders.WriteBitmap(Folders.InstallFile("BMP/TURN.BMP"), 5, 4);
     UVertigyroHangarArt* const Art = MakeArt();
@@ -178,7 +223,7 @@ TEST_F(VertigyroHangarArtTest, TurnedPiecesMoveEveryPixel)
         std::vector<uint32> Pixels;
     };
     const FTurnCase Cases[] = {
-        {0, false, {3, 2}, {A, B, C, D, E, F}},
+        {0, true, {3, 2}, {A, B, C, D, E, F}},
         {1, false, {2, 3}, {D, A, E, B, F, C}},
         {2, true, {2, 3}, {C, F, B, E, A, D}},
     };
@@ -225,7 +270,8 @@ TEST_F(VertigyroHangarArtTest, StripFramesFromTheBitmapOrTheReplacement)
     const FSlateBrush* const Original = Art->GetStripFrameBrush("STRIP.BMP", 2, 3);
     ASSERT_NE(Original, nullptr);
     EXPECT_EQ(Original->ImageSize, FVector2D(100, 20));
-    EXPECT_EQ(PixelsOf(Original)[0], ColorAt(200, 0));
+    EXPECT_DOUBLE_EQ(Original->UVRegion.Min.X, 2.0 / 3.0);
+    EXPECT_EQ(PixelsOf(Original)[200], ColorAt(200, 0));
     EXPECT_EQ(Art->FindCachedBrush("STRIP.BMP@200,0,300,20k r0"), Original);
     EXPECT_NE(Art->FindCachedBrush("STRIP.BMP-WholeOriginal"), nullptr);
 

@@ -65,19 +65,19 @@ protected:
         return PaintAt(Dashboard, FVector2D(644.0, 125.0) * static_cast<double>(Scale));
     }
     // The texture the art made for a rectangle of a bitmap.
-    const UTexture* TextureOf(const char* Bitmap, const FVertigyroArtRect& Rect, bool bKeyed = true) const
+    const FSlateBrush* PieceOf(const char* Bitmap, const FVertigyroArtRect& Rect, bool bKeyed = true) const
     {
-        const FSlateBrush* const Brush =
-            Art->FindCachedBrush(VertigyroArtKeys::SubRect(Bitmap, Rect, bKeyed, 0, false));
-        return Brush ? Brush->GetTexture() : nullptr;
+        return Art->FindCachedBrush(VertigyroArtKeys::SubRect(Bitmap, Rect, bKeyed, 0, false));
     }
+    // Pieces of one bitmap share its texture, so a piece is told by its region too.
     static std::vector<const FSlateDrawElement*> ElementsOf(const FSlateWindowElementList& List,
-                                                            const UTexture* Texture)
+                                                            const FSlateBrush* Piece)
     {
         std::vector<const FSlateDrawElement*> Found;
         for (const FSlateDrawElement& Element : List.GetDrawElements())
         {
-            if (Texture && Element.Texture == Texture)
+            if (Piece && Piece->GetTexture() && Element.Texture == Piece->GetTexture() &&
+                Element.Brush.UVRegion == Piece->UVRegion)
             {
                 Found.push_back(&Element);
             }
@@ -138,7 +138,7 @@ protected:
         for (char Frame = 0; Frame < 3; ++Frame)
         {
             for (const FSlateDrawElement* Element :
-                 ElementsOf(List, TextureOf("MANAGGE.BMP", {5 * Frame, 0, 5 * Frame + 5, 13})))
+                 ElementsOf(List, PieceOf("MANAGGE.BMP", {5 * Frame, 0, 5 * Frame + 5, 13})))
             {
                 const int32 Cell = static_cast<int32>((TopLeft(*Element).X / TestScale - PanelLeft - 20.0) / 5.0 + 0.5);
                 Frames.at(Cell) = static_cast<char>('0' + Frame);
@@ -208,7 +208,7 @@ TEST_F(SVertigyroDashboardTest, NeedleSlotsPutThePicturePivotOnEachGaugeCentreIn
 TEST_F(SVertigyroDashboardTest, NeedlesAndAltimeterFollowFuelAltitudeAndSpeed)
 {
     const auto Dashboard = Build();
-    const UTexture* const Digits = TextureOf("ALTNUMBR.BMP", {0, 0, 8, 99});
+    const FSlateBrush* const Digits = PieceOf("ALTNUMBR.BMP", {0, 0, 8, 99});
     struct FGaugeCase
     {
         float Fuel;
@@ -248,7 +248,7 @@ TEST_F(SVertigyroDashboardTest, NeedlesAndAltimeterFollowFuelAltitudeAndSpeed)
 TEST_F(SVertigyroDashboardTest, CompassReadsTheYawAsATurnOfOneHundredTwentyStripPixels)
 {
     const auto Dashboard = Build();
-    const UTexture* const Compass = TextureOf("COMPASS1.BMP", {0, 0, 160, 16});
+    const FSlateBrush* const Compass = PieceOf("COMPASS1.BMP", {0, 0, 160, 16});
     // A heading of -90 is 270: strip pixel 90 + 20.46875 sits at the window's centre, 18.5. The
     // second copy, 120 to the right, is drawn only while it reaches into the 37-wide window.
     struct FHeadingCase
@@ -279,12 +279,12 @@ TEST_F(SVertigyroDashboardTest, CompassReadsTheYawAsATurnOfOneHundredTwentyStrip
 TEST_F(SVertigyroDashboardTest, DamageLightsALampPerSixthInItsState)
 {
     const auto Dashboard = Build();
-    const UTexture* const FirstState = TextureOf("DAMAGE.BMP", {15, 0, 30, 14});
-    const UTexture* const SecondState = TextureOf("DAMAGE.BMP", {30, 0, 45, 14});
-    const auto LitLamps = [&](const FSlateWindowElementList& List, const UTexture* Texture)
+    const FSlateBrush* const FirstState = PieceOf("DAMAGE.BMP", {15, 0, 30, 14});
+    const FSlateBrush* const SecondState = PieceOf("DAMAGE.BMP", {30, 0, 45, 14});
+    const auto LitLamps = [&](const FSlateWindowElementList& List, const FSlateBrush* Piece)
     {
         std::string Lamps;
-        for (const FSlateDrawElement* Element : ElementsOf(List, Texture))
+        for (const FSlateDrawElement* Element : ElementsOf(List, Piece))
         {
             const double X = TopLeft(*Element).X / TestScale - PanelLeft;
             const double LampX[] = {11, 25, 39, 52, 66, 80};
@@ -381,12 +381,12 @@ TEST_F(SVertigyroDashboardTest, WithoutPawnOrMissionSystemGaugesRestAndTextsAreE
     EXPECT_NEAR(Drawn[0]->Angle, 90.0f - 258.0f, 1e-4);
     EXPECT_NEAR(Drawn[1]->Angle, 0.0f, 1e-4);
     EXPECT_NEAR(Drawn[2]->Angle, 0.0f, 1e-4);
-    EXPECT_TRUE(ElementsOf(List, TextureOf("DAMAGE.BMP", {15, 0, 30, 14})).empty());
-    EXPECT_TRUE(ElementsOf(List, TextureOf("DAMAGE.BMP", {30, 0, 45, 14})).empty());
-    const std::vector<const FSlateDrawElement*> Digits = ElementsOf(List, TextureOf("ALTNUMBR.BMP", {0, 0, 8, 99}));
+    EXPECT_TRUE(ElementsOf(List, PieceOf("DAMAGE.BMP", {15, 0, 30, 14})).empty());
+    EXPECT_TRUE(ElementsOf(List, PieceOf("DAMAGE.BMP", {30, 0, 45, 14})).empty());
+    const std::vector<const FSlateDrawElement*> Digits = ElementsOf(List, PieceOf("ALTNUMBR.BMP", {0, 0, 8, 99}));
     ASSERT_EQ(Digits.size(), 1u);
     EXPECT_NEAR(TopLeft(*Digits[0]).Y, (PanelTop + 31.0) * TestScale, 1e-3);
-    const std::vector<const FSlateDrawElement*> Compass = ElementsOf(List, TextureOf("COMPASS1.BMP", {0, 0, 160, 16}));
+    const std::vector<const FSlateDrawElement*> Compass = ElementsOf(List, PieceOf("COMPASS1.BMP", {0, 0, 160, 16}));
     ASSERT_EQ(Compass.size(), 1u);
     EXPECT_NEAR(TopLeft(*Compass[0]).X, (StripLeft + 402.0 + 18.5 - 20.46875) * TestScale, 1e-3);
 }
@@ -402,7 +402,7 @@ TEST_F(SVertigyroDashboardTest, MissingArtLeavesOnlyItsPicturesOut)
     EXPECT_TRUE(Needles(List).empty());
     EXPECT_EQ(PointsCells(List), std::string(15, '-'));
     EXPECT_NE(FindToolTipArea(Dashboard), nullptr);
-    EXPECT_EQ(ElementsOf(List, TextureOf("COMPASS1.BMP", {0, 0, 160, 16})).size(), 1u);
+    EXPECT_EQ(ElementsOf(List, PieceOf("COMPASS1.BMP", {0, 0, 160, 16})).size(), 1u);
 
     // Without the art object every picture is empty, at the original bitmaps' places.
     WriteUpscaledDashboardPictures(Folders);

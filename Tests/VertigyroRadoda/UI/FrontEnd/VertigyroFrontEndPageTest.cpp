@@ -137,16 +137,18 @@ TEST(FrontEndPageTest, ArtButtonsAndImagesUseTheInstallAndStandInWithoutIt)
     const std::shared_ptr<SButton> WithArt = MakeArtButton(Art, FText::FromString("OK"), 14, Count, Styles);
     const std::shared_ptr<SButton> Plain = MakeArtButton(nullptr, FText::FromString("OK"), 14, Count, Styles);
     ASSERT_EQ(Styles.size(), 2u);
-    // Frames 2, 1 and 0 of the strip, each a 100-pixel piece of its own.
+    // Frames 2, 1 and 0 of the strip, each a 100-pixel region of its texture.
     const FSlateBrush* const Frames[] = {Art->GetStripFrameBrush("BUTTON.BMP", 0, 3),
                                          Art->GetStripFrameBrush("BUTTON.BMP", 1, 3),
                                          Art->GetStripFrameBrush("BUTTON.BMP", 2, 3)};
     ASSERT_NE(Frames[0], nullptr);
-    EXPECT_EQ(Styles[0]->Normal.GetResourceObject(), Frames[2]->GetResourceObject());
-    EXPECT_EQ(Styles[0]->Hovered.GetResourceObject(), Frames[1]->GetResourceObject());
-    EXPECT_EQ(Styles[0]->Pressed.GetResourceObject(), Frames[0]->GetResourceObject());
-    EXPECT_EQ(Styles[0]->Disabled.GetResourceObject(), Frames[2]->GetResourceObject());
-    EXPECT_NE(Frames[0]->GetResourceObject(), Frames[2]->GetResourceObject());
+    const auto Draws = [](const FSlateBrush& Style, const FSlateBrush* Frame)
+    { return Style.GetResourceObject() == Frame->GetResourceObject() && Style.UVRegion == Frame->UVRegion; };
+    EXPECT_TRUE(Draws(Styles[0]->Normal, Frames[2]));
+    EXPECT_TRUE(Draws(Styles[0]->Hovered, Frames[1]));
+    EXPECT_TRUE(Draws(Styles[0]->Pressed, Frames[0]));
+    EXPECT_TRUE(Draws(Styles[0]->Disabled, Frames[2]));
+    EXPECT_FALSE(Draws(*Frames[0], Frames[2]));
     EXPECT_EQ(Styles[1]->Normal.GetResourceObject(), nullptr);
     const auto Outline = WithArt->GetMetaData<FVertigyroMenuFocusOutline>();
     ASSERT_NE(Outline, nullptr);

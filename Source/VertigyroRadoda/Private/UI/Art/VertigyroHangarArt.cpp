@@ -293,7 +293,40 @@ const FSlateBrush* UVertigyroHangarArt::GetSubRectBrush(const std::string& Name,
             return CacheBrush(Key, std::move(Piece));
         }
     }
-    return BuildBitmapBrush(Key, Name, bUseTransparentIndex, Rect, Rotation, bPointFiltering);
+    if (Rotation != VertigyroArtRotation::None || bPointFiltering)
+    {
+        return BuildBitmapBrush(Key, Name, bUseTransparentIndex, Rect, Rotation, bPointFiltering);
+    }
+    return BuildSharedPieceBrush(Key, Name, Rect, bUseTransparentIndex);
+}
+
+const FSlateBrush* UVertigyroHangarArt::BuildSharedPieceBrush(const std::string& Key, const std::string& Name,
+                                                              const FVertigyroArtRect& Rect, bool bUseTransparentIndex)
+{
+    // Marked failed first, like every other piece.
+    BrushCache[Key] = nullptr;
+    const FSlateBrush* const Whole =
+        BuildBitmapBrush(VertigyroArtKeys::SharedBitmap(Name, bUseTransparentIndex), Name, bUseTransparentIndex,
+                         WholePicture, VertigyroArtRotation::None, false);
+    if (!Whole)
+    {
+        return nullptr;
+    }
+    const double Width = Whole->ImageSize.X;
+    const double Height = Whole->ImageSize.Y;
+    // Clamped to the picture as a cut piece is.
+    const int32 Left = std::max(Rect.Left, 0);
+    const int32 Top = std::max(Rect.Top, 0);
+    const int32 Right = std::min(Rect.Right, static_cast<int32>(Width));
+    const int32 Bottom = std::min(Rect.Bottom, static_cast<int32>(Height));
+    if (Right <= Left || Bottom <= Top)
+    {
+        return nullptr;
+    }
+    auto Piece = std::make_shared<FSlateBrush>(*Whole);
+    Piece->SetUVRegion(FBox2D(FVector2D(Left / Width, Top / Height), FVector2D(Right / Width, Bottom / Height)));
+    Piece->SetImageSize(FVector2D(Right - Left, Bottom - Top));
+    return CacheBrush(Key, std::move(Piece));
 }
 
 const FSlateBrush* UVertigyroHangarArt::GetStripFrameBrush(const std::string& Name, int32 FrameIndex, int32 FrameCount)

@@ -91,6 +91,10 @@ private:
     const FSlateBrush* CacheBrush(const std::string& Key, std::shared_ptr<FSlateBrush> Brush);
     const FSlateBrush* BuildBitmapBrush(const std::string& Key, const std::string& Name, bool bUseTransparentIndex,
                                         const FVertigyroArtRect& Rect, int32 Rotation, bool bPointFiltering);
+    // An unturned, smoothly filtered piece draws a region of its bitmap's one texture, so the
+    // pieces of one bitmap batch into one draw call.
+    const FSlateBrush* BuildSharedPieceBrush(const std::string& Key, const std::string& Name,
+                                             const FVertigyroArtRect& Rect, bool bUseTransparentIndex);
     // The replacement picture's brush when one exists and loads.
     const FSlateBrush* FindReplacementBrush(const std::string& Name);
     static std::shared_ptr<FSlateBrush> MakeImageBrush(UObject* Resource, const FVector2D& ImageSize);

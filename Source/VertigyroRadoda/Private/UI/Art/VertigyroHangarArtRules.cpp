@@ -134,4 +134,9 @@ std::string OriginalDimensionsOnly(std::string_view BitmapName)
 {
     return std::string(BitmapName) + "-OriginalDimensionsOnly";
 }
+
+std::string SharedBitmap(std::string_view BitmapName, bool bUseTransparentIndex)
+{
+    return bUseTransparentIndex ? WholeOriginal(BitmapName) : std::string(BitmapName) + "-WholeOpaque";
+}
 } // namespace VertigyroArtKeys

@@ -48,4 +48,6 @@ std::string SubRect(std::string_view BitmapName, const FVertigyroArtRect& Rect, 
 std::string StripFrame(std::string_view BitmapName, int32 FrameIndex, int32 FrameCount);
 std::string WholeOriginal(std::string_view BitmapName);
 std::string OriginalDimensionsOnly(std::string_view BitmapName);
+// The whole bitmap whose texture its unturned pieces share; the keyed one is the strip frames' whole.
+std::string SharedBitmap(std::string_view BitmapName, bool bUseTransparentIndex);
 } // namespace VertigyroArtKeys

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -140,14 +142,15 @@ protected:
         std::string Frames;
         for (int32 Cell = 0; Cell < SVertigyroToolFlaps::WaterGaugeCellCount; ++Cell)
         {
-            const UTexture* const Shown =
-                TextureDrawnBy(ContentOf(Flaps, ("WaterGauge_" + std::to_string(Cell)).c_str()));
+            const std::optional<FSlateDrawElement> Shown =
+                ElementDrawnBy(ContentOf(Flaps, ("WaterGauge_" + std::to_string(Cell)).c_str()));
             char Frame = '-';
             for (uint8 State = 0; State < 3; ++State)
             {
                 const FSlateBrush* const Brush =
                     Art->GetSubRectBrush("WATERGGE.BMP", GetTriStateFrameRect(State, 5, 10), true);
-                if (Shown && Brush && Shown == Brush->GetTexture())
+                // The frames share the bitmap's texture: the region tells them apart.
+                if (Shown && Brush && Shown->Texture == Brush->GetTexture() && Shown->Brush.UVRegion == Brush->UVRegion)
                 {
                     Frame = static_cast<char>('0' + State);
                 }
@@ -157,10 +160,15 @@ protected:
         return Frames;
     }
     // The texture of the one box a picture paints; null when it paints none.
-    static const UTexture* TextureDrawnBy(const std::shared_ptr<SWidget>& Picture)
+    static std::optional<FSlateDrawElement> ElementDrawnBy(const std::shared_ptr<SWidget>& Picture)
     {
         const FSlateWindowElementList List = PaintAt(Picture, FVector2D(10.0, 10.0));
-        return List.GetDrawElements().size() == 1 ? List.GetDrawElements()[0].Texture : nullptr;
+        return List.GetDrawElements().size() == 1 ? std::optional(List.GetDrawElements()[0]) : std::nullopt;
+    }
+    static const UTexture* TextureDrawnBy(const std::shared_ptr<SWidget>& Picture)
+    {
+        const std::optional<FSlateDrawElement> Shown = ElementDrawnBy(Picture);
+        return Shown ? Shown->Texture : nullptr;
     }
     // The flaps hold it weakly: afterwards they act as without a pawn.
     void DestroyPawn()
