@@ -513,7 +513,8 @@ public:
     // The planar world direction of a city direction (taken modulo 8).
     FVector GetWorldDirection(int32 CityDirection) const override;
     // Section: event people
-    bool FindBuildingRoofPost(int32 TileX, int32 TileY, FVector& OutPoint, float& OutHalfWidthCm);
+    // Virtual so tests can lay a roof without the building's meshes.
+    virtual bool FindBuildingRoofPost(int32 TileX, int32 TileY, FVector& OutPoint, float& OutHalfWidthCm);
     bool FindMissionRoofSpawnPoint(const FVector& Centre, float RadiusCm, int32 StartIndex, FVector& OutPoint) const;
     // Section: probes
     // Junction pieces and tiles where a unit is on scene are closed to units.

@@ -17,9 +17,10 @@ constexpr int32 TaggedIdBit = 0x40000000;
 
 // A vehicle whose state is missing is never a candidate: the traffic has not seen it yet.
 template <typename FTakes>
-AVertigyroGroundAgent* DrawVehicle(
-    const std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>& Vehicles,
-    std::unordered_map<TWeakObjectPtr<AVertigyroGroundAgent>, FVertigyroVehicleTrafficState>& States, FTakes&& Takes)
+AVertigyroGroundAgent*
+DrawVehicle(const std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>& Vehicles,
+            std::unordered_map<TWeakObjectPtr<AVertigyroGroundAgent>, FVertigyroVehicleTrafficState>& States,
+            FTakes&& Takes)
 {
     const auto Candidate = [&](const TWeakObjectPtr<AVertigyroGroundAgent>& Weak)
     {
@@ -50,8 +51,7 @@ AVertigyroGroundAgent* DrawVehicle(
     return nullptr;
 }
 
-template <typename FVisit>
-void ForEachOwnedVehicle(const AVertigyroTrafficSystemActor& Traffic, FVisit&& Visit)
+template <typename FVisit> void ForEachOwnedVehicle(const AVertigyroTrafficSystemActor& Traffic, FVisit&& Visit)
 {
     UWorld* const World = Traffic.GetWorld();
     if (!World)

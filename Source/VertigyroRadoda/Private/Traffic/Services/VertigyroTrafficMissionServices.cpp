@@ -132,9 +132,10 @@ bool AVertigyroTrafficSystemActor::DescribeRiotCrowd(int32 EventId, std::string&
         return false;
     }
     char Text[192];
-    std::snprintf(Text, sizeof(Text),
-                  "%d standing (mean agitation %.1f): %d below 3 (retiring), %d at 3-6, %d at 7+; %d not running the VM",
-                  OutStanding, static_cast<double>(AgitationSum) / OutStanding, Retiring, Middle, High, NotRunning);
+    std::snprintf(
+        Text, sizeof(Text),
+        "%d standing (mean agitation %.1f): %d below 3 (retiring), %d at 3-6, %d at 7+; %d not running the VM",
+        OutStanding, static_cast<double>(AgitationSum) / OutStanding, Retiring, Middle, High, NotRunning);
     OutText = Text;
     return true;
 }
