@@ -1,5 +1,6 @@
 // The traffic's services for missions and people on the fixture city once its own spawning has
-// filled it with 160 vehicles and 280 pedestrians (then the traffic stands still): 30 of the people
+// filled it with 160 vehicles and 280 pedestrians (topped up where its caps stop it short; then the
+// traffic stands still): 30 of the people
 // belong to an event and crowd round one point, 20 of them riot, five cars burn, one is a robber
 // car, and the helicopter flies over the town at 15 m/s, 20 m up, touching nobody. Each query is one
 // benchmark; both airframe contacts together are one frame. Targets: a pedestrian query under 5 us,
@@ -60,6 +61,18 @@ struct FServicesCity
         Traffic->SetActorTickEnabled(false);
         Focus = Run->Pawn->GetActorLocation();
         Focus.Z -= 2000.0;
+        // The spawning's caps can stop short of the list's size: the rest stand in the town.
+        for (int32 Index = static_cast<int32>(Traffic->PedestrianAgents.size()); Index < Options.MaxPedestrianAgents;
+             ++Index)
+        {
+            const FVector Place = Focus + FVector(300.0 * (Index % 20) - 3000.0, 300.0 * (Index / 20) - 3000.0, 0.0);
+            AVertigyroGroundAgent* const Extra =
+                Run->World->SpawnActor<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(), FTransform(Place));
+            Extra->SetOwner(Traffic);
+            Extra->ConfigureAgent(EVertigyroGroundAgentKind::Pedestrian, "", "", 230.0f);
+            Extra->Person.Attributes[VertigyroBehaviorAttribute::Present] = 1;
+            Traffic->PedestrianAgents.emplace_back(Extra);
+        }
         int32 Index = 0;
         for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : Traffic->PedestrianAgents)
         {

@@ -451,6 +451,8 @@ TEST_F(VertigyroTrafficMissionServicesTest, TheAirframeThrowsFreePeopleAndStartl
         Spawned->ProgramMap = Programs;
         return Spawned;
     };
+    // Measured first, a person farther out must not vouch for the one beside the airframe.
+    Beside(500.0, EVertigyroPersonState::Ambient);
     AServicePerson* const Touching = Beside(-0.5, EVertigyroPersonState::Ambient);
     AServicePerson* const Clear = Beside(1.0, EVertigyroPersonState::Ambient);
     AServicePerson* const Reacted = Beside(-0.5, EVertigyroPersonState::Ambient);

@@ -18,11 +18,47 @@ constexpr int32 FirstCriminalState = 10;
 constexpr int32 LastCriminalState = 13;
 constexpr uint16 LureOdds = 16250;
 
-bool TouchesAirframe(const IVertigyroPassengerCarrier& Airframe, const AVertigyroGroundAgent& Person)
+// Who touches the airframe. A distance to the airframe changes no faster than the point moves, so a
+// point measured far away vouches for every person nearer to it than its distance less their
+// reach: a crowd costs a few exact measures, not one each.
+class FAirframeTouch
 {
-    const float Reach = std::max(Person.GetCapsuleRadius(), 1.0f);
-    return Airframe.GetDistanceToAirframeCm(Person.GetActorLocation(), false) <= Reach;
-}
+public:
+    explicit FAirframeTouch(const IVertigyroPassengerCarrier& InAirframe) : Airframe(InAirframe) {}
+
+    bool Touches(const AVertigyroGroundAgent& Person)
+    {
+        const FVector Location = Person.GetActorLocation();
+        const double Reach = std::max(Person.GetCapsuleRadius(), 1.0f);
+        for (int32 Index = 0; Index < ProbeCount; ++Index)
+        {
+            if (Probes[Index].Distance - FVector::Dist(Probes[Index].Location, Location) > Reach)
+            {
+                return false;
+            }
+        }
+        const double Distance = Airframe.GetDistanceToAirframeCm(Location, false);
+        if (Distance > Reach)
+        {
+            Probes[NextProbe] = {Location, Distance};
+            NextProbe = (NextProbe + 1) % MaxProbes;
+            ProbeCount = std::min(ProbeCount + 1, MaxProbes);
+        }
+        return Distance <= Reach;
+    }
+
+private:
+    static constexpr int32 MaxProbes = 8;
+    struct FProbe
+    {
+        FVector Location;
+        double Distance = 0.0;
+    };
+    const IVertigyroPassengerCarrier& Airframe;
+    FProbe Probes[MaxProbes];
+    int32 ProbeCount = 0;
+    int32 NextProbe = 0;
+};
 
 FVector GetHelicopterVelocity(const AActor& Helicopter)
 {
@@ -44,12 +80,13 @@ int32 AVertigyroTrafficSystemActor::KnockDownPeopleHitByAirframe(AActor* Helicop
     {
         return 0;
     }
+    FAirframeTouch Touch(*Airframe);
     int32 Thrown = 0;
     for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
     {
         AVertigyroGroundAgent* const Person = Weak.Get();
-        if (!IsGone(Person) && !Person->bReactedOnce && Person->IsFreeAmbientPedestrian() &&
-            TouchesAirframe(*Airframe, *Person) && Person->KnockedDownByHelicopter(Helicopter, Velocity))
+        if (!IsGone(Person) && !Person->bReactedOnce && Person->IsFreeAmbientPedestrian() && Touch.Touches(*Person) &&
+            Person->KnockedDownByHelicopter(Helicopter, Velocity))
         {
             ++Thrown;
         }
@@ -64,6 +101,7 @@ int32 AVertigyroTrafficSystemActor::ReactPeopleTouchingAirframe(AActor* Helicopt
     {
         return 0;
     }
+    FAirframeTouch Touch(*Airframe);
     int32 Started = 0;
     for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
     {
@@ -75,7 +113,7 @@ int32 AVertigyroTrafficSystemActor::ReactPeopleTouchingAirframe(AActor* Helicopt
         const auto& Attributes = Person->Person.Attributes;
         const int32 State = Attributes[Attribute::PersonState];
         if (Attributes[Attribute::Present] != 0 && State >= FirstCriminalState && State <= LastCriminalState &&
-            Attributes[Attribute::UnseenAsCriminal] == 0 && TouchesAirframe(*Airframe, *Person) &&
+            Attributes[Attribute::UnseenAsCriminal] == 0 && Touch.Touches(*Person) &&
             Person->TriggerOneTimeReaction(Helicopter))
         {
             ++Started;
