@@ -16,6 +16,7 @@
 #include "Traffic/Following/VertigyroTrafficRuleScratch.h"
 #include "Traffic/Services/VertigyroPeopleLocations.h"
 #include "Traffic/Types/VertigyroActiveUnitTile.h"
+#include "Traffic/Types/VertigyroBurningVehicle.h"
 #include "Traffic/Types/VertigyroFarPopulationRecord.h"
 #include "Traffic/Types/VertigyroLightQueueEntry.h"
 #include "Traffic/Types/VertigyroStationSite.h"
@@ -34,7 +35,6 @@
 #include <vector>
 
 class AUrbanexCityActor;
-class AVertigyroHelicopterPawn;
 class AVertigyroGroundAgent;
 class IVertigyroUnitMissions;
 struct FVertigyroReactionEvent;
@@ -294,9 +294,12 @@ public:
     bool GetHelipadLocation(int32 Slot, FVector& OutLocation) const override;
     FIntPoint GetHangarSiteTile() const override { return HangarSiteTile; }
 
-    // The helicopter's contacts with people; each answers how many reacted.
-    int32 ReactPeopleTouchingAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
-    int32 KnockDownPeopleHitByAirframe(AVertigyroHelicopterPawn* Helicopter) { return (void)Helicopter, 0; }
+    // The helicopter's contacts with people (Services/VertigyroTrafficPeopleContacts.cpp). A helicopter
+    // is an actor with the passenger carrier face; each answers how many were thrown or started.
+    int32 ReactPeopleTouchingAirframe(AActor* Helicopter);
+    int32 KnockDownPeopleHitByAirframe(AActor* Helicopter);
+    // The UFO's pull: the people that took the target as theirs to follow.
+    int32 LurePedestriansToActor(USceneComponent* Target);
     // A random free land tile of the nearest ring around the tile that has one; always one draw.
     bool FindFreeTileNear(int32 TileX, int32 TileY, int32& OutTileX, int32& OutTileY) const override;
     // The listed tiles inside the city lose their building code; nothing until the grid exists.
@@ -324,6 +327,34 @@ public:
     // The first live pedestrian that Carrier carries for that event (-1 any) as that kind of passenger.
     virtual AVertigyroGroundAgent* FindAgentCarriedBy(const AActor* Carrier, int32 EventId,
                                                       EVertigyroMissionPassengerKind Kind) const;
+    // Free persons of the event within HeightCm of the point's height and RadiusCm (planar, edge
+    // included) of it; the later of two at equal distance.
+    AVertigyroGroundAgent* FindNearestFreeEventAgent(int32 EventId, const FVector& Point, float RadiusCm,
+                                                     float HeightCm) const;
+    // A free person in that state carrying nobody (posted at a hospital when asked); ties as above.
+    AVertigyroGroundAgent* FindNearestFreePersonWithRole(const FVector& Point, int16 PersonState, float RadiusCm,
+                                                         bool bRequirePosted) const;
+    // The event's rioters in one line for the riot log; false without one.
+    bool DescribeRiotCrowd(int32 EventId, std::string& OutText, int32& OutStanding) const;
+    // Up to Count of the event's free persons near the point, nearest first, held toward HoldPoint.
+    int32 CollectEventAgentsInRadius(int32 EventId, const FVector& Point, const FVector& HoldPoint, int32 Count,
+                                     float RadiusCm, float HeightCm, float HoldSeconds, float HoldSpeedCmPerSec);
+    // Up to Limit of them boarded onto Carrier, or taken off the map without one; the number handled.
+    // OutCredited counts those not yet credited to the event's passengers.
+    int32 CollectEventAgentsNear(int32 EventId, const FVector& Point, int32 Limit, float RadiusCm, float HeightCm,
+                                 int32& OutCredited, AActor* Carrier, int32 CarryMode);
+    // The car the next PickVehicleForEvent takes, whichever way it answers.
+    void SetPendingEventVehicle(AVertigyroGroundAgent* Vehicle);
+    void ClearPendingEventVehicle();
+    // Burning vehicles within the 3-D radius put out; their events appended.
+    void ExtinguishVehiclesNear(const FVector& Point, float RadiusCm, std::vector<int32>& OutEventIds);
+    // Appends, without emptying first.
+    void CollectBurningVehicles(std::vector<FVertigyroBurningVehicle>& OutVehicles) const;
+    // The event's first live robber car: where, its spotlight count, and whether the robber is out.
+    bool GetRobberCarInfo(int32 EventId, FVector& OutLocation, int32& OutSpotlightCounter, bool& bOutRobberOut) const;
+    // Keeps an idle paramedic posted at the hospital tile, spawning one on its roof when none is near
+    // and none was spawned there within HospitalParamedicRespawnDelaySeconds.
+    AVertigyroGroundAgent* SpawnHospitalParamedic(int32 TileX, int32 TileY);
 
     // Section: services for people (Services/VertigyroTrafficPeopleQueries.cpp)
     // In the city's local frame: a leaning of less than half the other axis counts as straight.
@@ -482,7 +513,8 @@ public:
     // The planar world direction of a city direction (taken modulo 8).
     FVector GetWorldDirection(int32 CityDirection) const override;
     // Section: event people
-    bool FindBuildingRoofPost(int32 TileX, int32 TileY, FVector& OutPoint, float& OutHalfWidthCm);
+    // Virtual so tests can lay a roof without the building's meshes.
+    virtual bool FindBuildingRoofPost(int32 TileX, int32 TileY, FVector& OutPoint, float& OutHalfWidthCm);
     bool FindMissionRoofSpawnPoint(const FVector& Centre, float RadiusCm, int32 StartIndex, FVector& OutPoint) const;
     // Section: probes
     // Junction pieces and tiles where a unit is on scene are closed to units.
@@ -514,6 +546,11 @@ private:
     mutable std::vector<std::pair<float, int32>> RouteHeap;
     // Where the listed pedestrians stand, for the scans over all of them.
     mutable FVertigyroPeopleLocations PedestrianLocations;
+    // The event persons' candidates (squared distance, list index), kept so the calls do not allocate.
+    std::vector<std::pair<double, int32>> EventCandidateScratch;
+    // Fills EventCandidateScratch, nearest first.
+    void CollectEventCandidates(int32 EventId, const FVector& Point, float RadiusCm, float HeightCm);
+    AVertigyroGroundAgent* FindIdleParamedic(const FVector& Centre, double RadiusCm) const;
     std::vector<FTransform> FarInstanceTransforms;
     // A unit's new route is found here and swapped in, so routing a unit reuses the old buffers.
     std::vector<int32> UnitRouteScratch;

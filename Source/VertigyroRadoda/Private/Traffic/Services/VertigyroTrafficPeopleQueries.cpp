@@ -182,7 +182,7 @@ bool AVertigyroTrafficSystemActor::GetOctantOffsetPoint(const FVector& Location,
 AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestActiveAgent(const AVertigyroGroundAgent* Except,
                                                                             const FVector& Point, float RadiusCm) const
 {
-    const auto Squared = [&Point](const FVector& Location) { return FVector::DistSquared(Location, Point); };
+    const auto Squared = [&Point](const FVector& Location) { return FVector::DistSquared2D(Location, Point); };
     const auto Accepts = [&](std::size_t Index)
     {
         const AVertigyroGroundAgent* const Candidate = PedestrianAgents[Index].Get();
