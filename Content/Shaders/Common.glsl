@@ -9,8 +9,7 @@ const float PI = 3.14159265;
 const float INV_PI = 0.31830989;
 
 // Section: view
-uniform mat4 u_ViewRotation;       // camera-relative engine world to GL eye space
-uniform mat4 u_Projection;
+uniform mat4 u_ViewProjection;     // camera-relative engine world to GL clip space
 uniform vec3 u_CameraLocation;     // absolute world position of the camera
 uniform vec3 u_CameraForward;
 uniform vec3 u_CameraRight;

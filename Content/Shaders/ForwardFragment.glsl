@@ -38,7 +38,10 @@ vec3 ShadeLight(FMaterialSurface Surface, vec3 V, vec3 L, vec3 Illuminance)
     float VdotH = max(dot(V, H), 0.0);
     float Alpha = max(Surface.Roughness * Surface.Roughness, 2e-3);
     float F0 = 0.08 * Surface.Specular;
-    float Fresnel = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
+    // Schlick's fifth power by products: the rasteriser's pow is an exp2 and a log2 per lane.
+    float OneMinusVdotH = 1.0 - VdotH;
+    float OneMinusVdotH2 = OneMinusVdotH * OneMinusVdotH;
+    float Fresnel = F0 + (1.0 - F0) * (OneMinusVdotH2 * OneMinusVdotH2 * OneMinusVdotH);
     float SpecularTerm = GgxDistribution(NdotH, Alpha) * SmithVisibility(NdotL, NdotV, Alpha) * Fresnel;
     return (Surface.BaseColor * INV_PI * (1.0 - Fresnel) + vec3(SpecularTerm)) * Illuminance * NdotL;
 }

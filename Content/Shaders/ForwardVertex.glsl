@@ -26,11 +26,12 @@ vec3 TransformNormal(mat3 M, vec3 Normal)
 
 void main()
 {
-    mat4 LocalToWorld = u_ComponentToWorld * a_InstanceToComponent;
+    // Matrix times vector twice rather than the matrices' product: the vertex stage runs on the
+    // driver's one submitting thread.
     FMaterialVertex Vertex;
-    Vertex.WorldPosition = (LocalToWorld * vec4(a_Position, 1.0)).xyz;
+    Vertex.WorldPosition = (u_ComponentToWorld * (a_InstanceToComponent * vec4(a_Position, 1.0))).xyz;
     Vertex.AbsoluteWorldPosition = Vertex.WorldPosition + u_CameraLocation;
-    Vertex.WorldNormal = TransformNormal(mat3(LocalToWorld), a_Normal);
+    Vertex.WorldNormal = TransformNormal(mat3(u_ComponentToWorld) * mat3(a_InstanceToComponent), a_Normal);
     Vertex.Color = a_Color;
     Vertex.UV0 = a_UV0;
     Vertex.UV1 = a_UV1;
@@ -42,5 +43,5 @@ void main()
     v_Color = Vertex.Color;
     v_UV0 = Vertex.UV0;
     v_UV1 = Vertex.UV1;
-    gl_Position = u_Projection * (u_ViewRotation * vec4(Vertex.WorldPosition, 1.0));
+    gl_Position = u_ViewProjection * vec4(Vertex.WorldPosition, 1.0);
 }

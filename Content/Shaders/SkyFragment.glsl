@@ -1,5 +1,6 @@
 // The sky behind everything: the frame's sky colours along the pixel's ray with the moon disc and
-// the stars, through the height fog as if the sky were u_SkyFogDistance away, pre-exposed.
+// the stars, through the height fog as if the sky were u_SkyFogDistance away, pre-exposed. The
+// stars are compiled in only with SKY_STARS: the rasteriser would work them out for every pixel.
 in vec2 v_ScreenUV;
 in vec2 v_NDC;
 
@@ -9,7 +10,7 @@ uniform vec3 u_MoonDirection;      // towards the moon
 uniform vec3 u_MoonRadiance;       // nits; black without a moon
 uniform float u_MoonDiscCos;
 uniform mat4 u_StarRotation;       // world directions into the star field's frame
-uniform float u_StarNits;          // the brightest star; 0 without stars
+uniform float u_StarNits;          // the brightest star
 uniform float u_StarDensity;       // fraction of sky cells holding a star
 
 // Cells of 0.3 degrees on the faces of a cube around the viewer; a star sits in a few of them.
@@ -57,10 +58,12 @@ vec3 CelestialRadiance(vec3 Ray)
     {
         Light += u_MoonRadiance;
     }
-    if (u_StarNits > 0.0 && Ray.z > -0.05)
+#ifdef SKY_STARS
+    if (Ray.z > -0.05)
     {
         Light += StarRadiance(Ray);
     }
+#endif
     return Light;
 }
 

@@ -34,22 +34,26 @@ void MaterialVertex(inout FMaterialVertex Vertex)
 #endif
 
 #ifdef FRAGMENT_SHADER
-const int WaterFramesPerKind = 5;
+const float WaterFramesPerKind = 5.0;
 const float AtlasCells = 8.0;
 const float NoiseScaleUnitCm = 100.0;
 
+// In floats throughout: the rasteriser divides integers one lane at a time. The cell numbers are
+// small whole numbers, so floor after a half-step offset gives the exact quotient.
 vec2 AnimatedWaterUV(vec2 UV)
 {
     vec2 CellXY = clamp(floor(UV * AtlasCells), vec2(0.0), vec2(AtlasCells - 1.0));
-    int Cell = int(CellXY.x) + 8 * (7 - int(CellXY.y));
-    if (Cell >= 2 * WaterFramesPerKind || Material_WaterTextureFramesPerSecond <= 0.0)
+    float Cell = CellXY.x + AtlasCells * (AtlasCells - 1.0 - CellXY.y);
+    if (Cell >= 2.0 * WaterFramesPerKind || Material_WaterTextureFramesPerSecond <= 0.0)
     {
         return UV;
     }
-    int First = Cell < WaterFramesPerKind ? 0 : WaterFramesPerKind;
-    int Frame = int(floor(max(u_TimeSeconds, 0.0) * Material_WaterTextureFramesPerSecond));
-    int NewCell = First + (Cell - First + Frame) % WaterFramesPerKind;
-    vec2 NewOrigin = vec2(float(NewCell % 8), float(7 - NewCell / 8)) / AtlasCells;
+    float First = Cell < WaterFramesPerKind ? 0.0 : WaterFramesPerKind;
+    float Frame = floor(max(u_TimeSeconds, 0.0) * Material_WaterTextureFramesPerSecond);
+    float Step = Cell - First + Frame;
+    float NewCell = First + Step - WaterFramesPerKind * floor((Step + 0.5) / WaterFramesPerKind);
+    float Row = floor((NewCell + 0.5) / AtlasCells);
+    vec2 NewOrigin = vec2(NewCell - AtlasCells * Row, AtlasCells - 1.0 - Row) / AtlasCells;
     return NewOrigin + (UV - CellXY / AtlasCells);
 }
 

@@ -19,6 +19,7 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"
 #include "Render/Mesh/StaticMeshComponent.h"
+#include "Render/Sky/StarFieldComponent.h"
 #include "Render/Texture/Texture2D.h"
 #include "World/GameFramework/DebugCameraController.h"
 
@@ -484,6 +485,27 @@ TEST_F(OpenGLRendererTest, LocalLightsLightTheirReachAndFogVeilsTheDistance)
         << "fog grows with distance: near " << Describe(Near) << " -> " << Describe(FoggedNear) << ", far "
         << Describe(ClearFar) << " -> " << Describe(FoggedFar);
     EXPECT_GT(FoggedFar.B, FoggedFar.R) << "the haze takes the sky's colour";
+}
+
+TEST_F(OpenGLRendererTest, StarsShowWhereTheWorldHasALitStarField)
+{
+    FMinimalViewInfo Up = LookAlongX();
+    Up.Rotation = FRotator(60.0, 0.0, 0.0);
+    const FRenderedImage Plain = Render(Up);
+
+    AActor* const Sky = World->SpawnActor<AActor>();
+    UStarFieldComponent* const Stars = NewObject<UStarFieldComponent>(Sky, "Stars");
+    Sky->SetRootComponent(Stars);
+    Stars->RegisterComponent();
+    // Bright and dense enough to stand out against the fixed daylight sky.
+    Stars->BrightestStarNits = 1.0e6f;
+    Stars->Density = 0.5f;
+    const FRenderedImage Starry = Render(Up);
+    KeepArtifact(Starry, "StarField");
+    EXPECT_GT(Starry.CountChangedPixels(Plain), ImageWidth * ImageHeight / 200);
+
+    Stars->BrightestStarNits = 0.0f;
+    EXPECT_EQ(Render(Up).CountChangedPixels(Plain), 0) << "unlit stars draw the plain sky";
 }
 
 TEST_F(OpenGLRendererTest, ScreenshotsHoldTheLastFrameAtTheWindowsSizeAndTheDebugCameraTakesTheViewOver)

@@ -128,7 +128,9 @@ bool FGLShaderLibrary::Init(const std::string& ShaderFolder, std::string& OutErr
 {
     Folder = ShaderFolder;
     SkyProgram = BuildProgram("Sky", {}, {"FullScreenVertex.glsl"}, {"Common.glsl", "SkyFragment.glsl"}, OutError);
-    if (!SkyProgram)
+    StarrySkyProgram = BuildProgram("Sky (stars)", {"SKY_STARS"}, {"FullScreenVertex.glsl"},
+                                    {"Common.glsl", "SkyFragment.glsl"}, OutError);
+    if (!SkyProgram || !StarrySkyProgram)
     {
         return false;
     }

@@ -34,7 +34,8 @@ public:
     // Never null after a successful Init.
     FGLProgram* GetMeshProgram(const FMeshProgramKey& Key);
 
-    FGLProgram* GetSkyProgram() const { return SkyProgram.get(); }
+    // The star field costs every sky pixel even when no star shows, so it has a program of its own.
+    FGLProgram* GetSkyProgram(bool bWithStars) const { return bWithStars ? StarrySkyProgram.get() : SkyProgram.get(); }
     FGLProgram* GetLuminanceProgram() const { return LuminanceProgram.get(); }
     FGLProgram* GetTonemapProgram() const { return TonemapProgram.get(); }
 
@@ -50,6 +51,7 @@ private:
 
     std::string Folder;
     std::unique_ptr<FGLProgram> SkyProgram;
+    std::unique_ptr<FGLProgram> StarrySkyProgram;
     std::unique_ptr<FGLProgram> LuminanceProgram;
     std::unique_ptr<FGLProgram> TonemapProgram;
     std::map<FMeshProgramKey, std::unique_ptr<FGLProgram>> MeshPrograms;

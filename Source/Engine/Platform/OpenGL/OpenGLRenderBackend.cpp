@@ -110,8 +110,7 @@ struct FOpenGLRenderBackend::FFrameContext
     FIntPoint Size;
     FMinimalViewInfo View;
     float AspectRatio = 1.0f;
-    FGLMatrix ViewRotation;
-    FGLMatrix Projection;
+    FGLMatrix ViewProjection;
     GLCoordinateFrame::FViewFrustum Frustum;
     // A length at unit distance times this is its size in pixels.
     double PixelsPerUnitAtUnitDistance = 1.0;
@@ -144,6 +143,8 @@ struct FOpenGLRenderBackend::FDrawItem
     bool bTwoSided = false;
     EBlendMode BlendMode = BLEND_Opaque;
     double DistanceSquared = 0.0;
+    // The middle of what the draw covers, above the world's origin.
+    double CenterHeightCm = 0.0;
     // The frame's local lights that can reach what this draw covers (bit i: light i).
     uint32 LocalLightMask = 0;
 };
@@ -247,9 +248,9 @@ void FOpenGLRenderBackend::PrepareFrame(const FRenderScene& Scene, const FMinima
     // The drawable decides the shape; a constrained aspect ratio would need bars, which this
     // renderer does not draw.
     Frame.AspectRatio = static_cast<float>(Size.X) / static_cast<float>(Size.Y);
-    Frame.ViewRotation = GLCoordinateFrame::MakeViewRotation(Frame.View.Rotation);
-    Frame.Projection = GLCoordinateFrame::MakeProjection(Frame.View.FOV, Frame.AspectRatio, NearClipPlaneCm,
-                                                         FarClipPlaneCm, bReverseZ);
+    Frame.ViewProjection = GLCoordinateFrame::MakeProjection(Frame.View.FOV, Frame.AspectRatio, NearClipPlaneCm,
+                                                             FarClipPlaneCm, bReverseZ) *
+                           GLCoordinateFrame::MakeViewRotation(Frame.View.Rotation);
     Frame.Frustum = GLCoordinateFrame::FViewFrustum::Make(Frame.View.Rotation, Frame.View.FOV, Frame.AspectRatio);
     Frame.PixelsPerUnitAtUnitDistance = 0.5 * Size.Y / std::max(Frame.Frustum.TanHalfY, 1e-6);
 
@@ -380,6 +381,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     Item.bTwoSided = Key.bTwoSided;
     Item.BlendMode = Key.BlendMode;
     Item.DistanceSquared = FVector::DistSquared(Component.Bounds.Origin, Frame.View.Location);
+    Item.CenterHeightCm = Component.Bounds.Origin.Z;
 
     // Translucent elements keep their one place in the back-to-front order.
     const std::vector<FGLDrawChunk>* const Chunks =
@@ -431,12 +433,14 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
                 Run.NumIndices += Chunk.Count;
             }
             Run.DistanceSquared = std::min(Run.DistanceSquared, DistanceSquared);
+            Run.CenterHeightCm = std::max(Run.CenterHeightCm, Center.Z + Frame.View.Location.Z);
             continue;
         }
         Close();
         Run = Item;
         Run.LocalLightMask = Mask;
         Run.DistanceSquared = DistanceSquared;
+        Run.CenterHeightCm = Center.Z + Frame.View.Location.Z;
         if (Instances)
         {
             Run.VertexArray = Chunk.VertexArray;
@@ -514,8 +518,7 @@ void FOpenGLRenderBackend::BindFrameUniforms(FGLProgram& Program, const FFrameCo
     }
     BoundFrame = FramesRendered + 1;
 
-    Program.SetMatrix("u_ViewRotation", Frame.ViewRotation);
-    Program.SetMatrix("u_Projection", Frame.Projection);
+    Program.SetMatrix("u_ViewProjection", Frame.ViewProjection);
     SetVector3(Program, "u_CameraLocation", Frame.View.Location);
     SetVector3(Program, "u_CameraForward", Frame.Frustum.Forward);
     SetVector3(Program, "u_CameraRight", Frame.Frustum.Right);
@@ -748,11 +751,11 @@ void FOpenGLRenderBackend::DrawItems(const std::vector<FDrawItem>& Items, const 
 
 void FOpenGLRenderBackend::DrawSky(const FFrameContext& Frame)
 {
-    FGLProgram& Program = *Shaders->GetSkyProgram();
+    const FGLSkyState& Sky = Frame.Sky;
+    FGLProgram& Program = *Shaders->GetSkyProgram(Sky.StarNits > 0.0f);
     Program.Use();
     BindFrameUniforms(Program, Frame);
     Program.SetFloat("u_Depth", bReverseZ ? 0.0f : 1.0f);
-    const FGLSkyState& Sky = Frame.Sky;
     SetVector3(Program, "u_MoonDirection", Sky.MoonDirection);
     SetColor3(Program, "u_MoonRadiance", Sky.MoonRadiance);
     Program.SetFloat("u_MoonDiscCos", Sky.MoonDiscCos);
@@ -883,9 +886,16 @@ void FOpenGLRenderBackend::RenderFrame(const FRenderScene& Scene, const FMinimal
     {
         (IsTranslucent(Item.BlendMode) ? Translucent : Opaque).push_back(Item);
     }
+    // Higher first: what stands on the ground (buildings, then the terrain, then the water under
+    // it) hides what lies below from a camera above, and the rasteriser skips shading blocks the
+    // depth already hides. Shading is most of a frame's cost; a state change costs far less.
     std::stable_sort(Opaque.begin(), Opaque.end(),
                      [](const FDrawItem& A, const FDrawItem& B)
                      {
+                         if (A.CenterHeightCm != B.CenterHeightCm)
+                         {
+                             return A.CenterHeightCm > B.CenterHeightCm;
+                         }
                          if (A.Program != B.Program)
                          {
                              return A.Program < B.Program;
