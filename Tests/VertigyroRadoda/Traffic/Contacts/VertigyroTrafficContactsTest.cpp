@@ -1,10 +1,10 @@
+#include "Audio/AudioComponent.h"
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Core/Math/MathUtility.h"
 #include "Ground/Behavior/VertigyroPersonBehavior.h"
 #include "Traffic/Dispatch/VertigyroUnitMissions.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "VertigyroRadoda/Traffic/Following/TrafficRuleTestWorld.h"
-#include "Audio/AudioComponent.h"
 
 #include <cmath>
 #include <functional>
@@ -67,10 +67,7 @@ protected:
         return Vehicle;
     }
 
-    void MakeUnitVehicle(AVertigyroGroundAgent* Vehicle)
-    {
-        Traffic->StationUnits[0].emplace_back().Vehicle = Vehicle;
-    }
+    void MakeUnitVehicle(AVertigyroGroundAgent* Vehicle) { Traffic->StationUnits[0].emplace_back().Vehicle = Vehicle; }
 
     AVertigyroGroundAgent* AddFreePerson(const FVector& Location)
     {

@@ -631,7 +631,8 @@ bool AVertigyroGroundAgent::GetVisualBoundsInOwnFrame(FBox& OutBox) const
     {
         return false;
     }
-    const FBoxSphereBounds Local = Visual->CalcBounds(Visual->GetComponentTransform().GetRelativeTransform(GetActorTransform()));
+    const FBoxSphereBounds Local =
+        Visual->CalcBounds(Visual->GetComponentTransform().GetRelativeTransform(GetActorTransform()));
     OutBox = FBox(Local.Origin - Local.BoxExtent, Local.Origin + Local.BoxExtent);
     return OutBox.bIsValid && !Local.BoxExtent.ContainsNaN();
 }

@@ -236,7 +236,8 @@ FVector AVertigyroTrafficSystemActor::ChooseBypassDirection(const AVertigyroGrou
     const double ProbeAhead = 0.45 * Look;
     const FVector Location = Vehicle->GetActorLocation();
     const double Radius = Vehicle->GetCapsuleRadius();
-    const bool bAtBend = RouteHasBend(Vehicle->RouteTargetNode, Vehicle->RoutePreviousNode, Vehicle->RouteFollowingNode);
+    const bool bAtBend =
+        RouteHasBend(Vehicle->RouteTargetNode, Vehicle->RoutePreviousNode, Vehicle->RouteFollowingNode);
 
     const auto Score = [&](const FVector& Side)
     {
@@ -264,7 +265,8 @@ FVector AVertigyroTrafficSystemActor::ChooseBypassDirection(const AVertigyroGrou
             const double Limit = 0.1 * Tile + Other->GetCapsuleRadius() + Radius + VehicleOverlapPaddingCm;
             if (FromLane < Limit)
             {
-                const double Nearness = std::max(1.0 - std::clamp(std::abs(Ahead - ProbeAhead) / std::max(Look, 1.0), 0.0, 1.0), 0.25);
+                const double Nearness =
+                    std::max(1.0 - std::clamp(std::abs(Ahead - ProbeAhead) / std::max(Look, 1.0), 0.0, 1.0), 0.25);
                 Total -= 100.0 * Nearness * (1.0 - std::clamp(FromLane / std::max(Limit, 1.0), 0.0, 1.0));
             }
         }
@@ -350,7 +352,7 @@ void AVertigyroTrafficSystemActor::ResolveVehicleOverlaps()
                 double Depth = Gap;
                 if (DistanceSquared <= CoincidentDistanceSquared)
                 {
-                    Normal = GetVehicleHeading(*A.Agent);
+                    Normal = A.Heading;
                     if (Normal.IsZero())
                     {
                         Normal = FVector(0.0, 1.0, 0.0);
@@ -427,6 +429,8 @@ void AVertigyroTrafficSystemActor::KnockDownPedestriansHitByVehicles(float Delta
     }
     const double Reach = std::max(static_cast<double>(EffectiveTileSize), KnockdownLeastReachCm);
     const double ReachSquared = Reach * Reach;
+    // One read of where everybody stands instead of one per fast vehicle.
+    PedestrianLocations.Refresh(PedestrianAgents, this);
     const double LeastSpeedSquared =
         static_cast<double>(VehicleKnockdownMinSpeedCmPerSec) * VehicleKnockdownMinSpeedCmPerSec;
     for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : VehicleAgents)
@@ -449,15 +453,15 @@ void AVertigyroTrafficSystemActor::KnockDownPedestriansHitByVehicles(float Delta
         bool bHasBox = false;
         FBox Box;
         FTransform Transform;
-        for (const TWeakObjectPtr<AVertigyroGroundAgent>& PedestrianWeak : PedestrianAgents)
+        for (size_t Index = 0; Index < PedestrianAgents.size(); ++Index)
         {
-            AVertigyroGroundAgent* const Person = PedestrianWeak.Get();
-            if (!IsValid(Person))
+            const FVector PersonLocation = PedestrianLocations.GetLocation(Index, PedestrianAgents);
+            if (PlanarDistanceSquared(Location, PersonLocation) > ReachSquared)
             {
                 continue;
             }
-            const FVector PersonLocation = Person->GetActorLocation();
-            if (PlanarDistanceSquared(Location, PersonLocation) > ReachSquared || !Person->IsFreeAmbientPedestrian() ||
+            AVertigyroGroundAgent* const Person = PedestrianAgents[Index].Get();
+            if (!IsValid(Person) || !Person->IsFreeAmbientPedestrian() ||
                 std::abs(PersonLocation.Z - Location.Z) > Person->GetCapsuleHalfHeight() + HalfHeight)
             {
                 continue;
@@ -509,7 +513,9 @@ void AVertigyroTrafficSystemActor::PlayTrafficJamHorns()
             if (DrawSharedBelow(State.bJamClaimed ? ClaimedHornSpan : QueuedHornSpan) == 0)
             {
                 // The weak reference's hash is fixed for the vehicle's life, so each keeps its horn.
-                const int32 Slot = FirstHornSlot + static_cast<int32>(std::hash<TWeakObjectPtr<AVertigyroGroundAgent>>()(Weak) % HornSlotCount);
+                const int32 Slot =
+                    FirstHornSlot +
+                    static_cast<int32>(std::hash<TWeakObjectPtr<AVertigyroGroundAgent>>()(Weak) % HornSlotCount);
                 if (!Audio->IsSlotPlaying(Slot))
                 {
                     Audio->PlaySlotAtLocation(Slot, Vehicle->GetActorLocation(), 0);
