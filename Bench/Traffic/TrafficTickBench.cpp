@@ -6,8 +6,8 @@
 // core; the city's simulation under 2 ms mean and 3 ms at the 99th percentile. Three vehicles
 // are claimed by a jam and twenty people riot from then on; after each timed Tick the speed rules
 // run once more at no time step, timed one by one for their share of the Tick, and must not
-// allocate. The WithUnits run also has five station units of each kind out from the start,
-// driving, chasing and on scene.
+// allocate; the contact step alone must stay under 0.15 ms. The WithUnits run also has five station units of each kind
+// out from the start, driving, chasing and on scene.
 
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
@@ -26,6 +26,7 @@
 #include <chrono>
 #include <functional>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace
@@ -107,8 +108,16 @@ std::vector<std::pair<const char*, std::function<void()>>> SpeedRules(AVertigyro
         Rules.emplace_back("road_block", [&Traffic] { Traffic.ApplyPlayerRoadBlock(); });
     }
     Rules.emplace_back("junctions", [&Traffic] { Traffic.ApplyIntersectionSlowDown(0.0f); });
+    Rules.emplace_back("contacts", [&Traffic] { Traffic.ResolveVehicleOverlaps(); });
+    if (bFull)
+    {
+        Rules.emplace_back("recovery", [&Traffic] { Traffic.UpdateBlockedVehicleRecovery(); });
+    }
     Rules.emplace_back("rioters", [&Traffic] { Traffic.ApplyRioterAvoidance(0.0f); });
     Rules.emplace_back("side_steps", [&Traffic] { Traffic.ApplyPedestrianCarEscape(); });
+    // The tick's own frame time: the people it reached are already down, so nobody new is.
+    Rules.emplace_back("knockdowns", [&Traffic] { Traffic.KnockDownPedestriansHitByVehicles(FrameSeconds); });
+    Rules.emplace_back("horns", [&Traffic] { Traffic.PlayTrafficJamHorns(); });
     return Rules;
 }
 
@@ -187,6 +196,11 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         {
             State.counters[std::string("share_") + Rules[Rule].first + "_pct"] =
                 TickSeconds > 0.0 ? 100.0 * RuleSeconds[Rule] / TickSeconds : 0.0;
+            if (std::string(Rules[Rule].first) == "contacts")
+            {
+                // Target: under 150 us for 160 vehicles.
+                State.counters["contacts_mean_us"] = 1e6 * RuleSeconds[Rule] / MeasuredFrames;
+            }
         }
         State.counters["rule_allocations"] = static_cast<double>(RuleAllocations);
         ReportFigures(State, "agent_ticks", AgentMicroseconds);

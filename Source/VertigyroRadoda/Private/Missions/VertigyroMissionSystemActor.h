@@ -118,7 +118,7 @@ public:
     // False unless the event is an active traffic jam.
     bool NotifyTrafficJamCleared(int32 EventId) override;
     bool ClearTrafficJamEvent(int32 EventId) override;
-    int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags); // the id or -1
+    int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags) override; // the id or -1
     void RemoveMissionAgents(int32 EventId);
     // Lowers the event's reward adjustment by one step.
     virtual void PenalizeEvent(int32 EventId);
@@ -158,7 +158,7 @@ public:
     bool StartArsonFireAtAgent(const FVector& Location) override;
     // A weapon's hit on an agent: a car fire on a vehicle, a medevac call for a person it took
     // down; true when the event was made. Neither is made yet.
-    virtual bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle);
+    bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle) override;
     bool StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian) override;
     virtual void TickPendingIgnitions(float Seconds);
     // Console commands: the director's random fires, which grow a full event table; the new event's

@@ -453,6 +453,18 @@ public:
     void UpdateBlockedVehicleRecovery();
     void KnockDownPedestriansHitByVehicles(float DeltaSeconds);
     void PlayTrafficJamHorns();
+    // Backs the vehicle up and sends it past its blocker; false, leaving it as it was, without a
+    // direction or a side to pass on.
+    bool StartVehicleRecovery(AVertigyroGroundAgent* Vehicle, FVertigyroVehicleTrafficState& State);
+    // The nearest vehicle ahead within the bypass lane; null when none.
+    AVertigyroGroundAgent* FindBlockingVehicle(const AVertigyroGroundAgent* Vehicle, const FVector& Direction) const;
+    // A planar unit vector square to the direction; zero without a direction.
+    FVector ChooseBypassDirection(const AVertigyroGroundAgent* Vehicle, const AVertigyroGroundAgent* Blocker,
+                                  const FVector& Direction) const;
+    // The point pulled back within the containment distance of the nearest road node, at its height.
+    FVector ClampPointToRoad(const FVector& Point) const;
+    bool IsDispatchUnitVehicle(const AVertigyroGroundAgent* Vehicle) const;
+    void RememberVehicleCollision(AVertigyroGroundAgent* Vehicle);
     // Section: pursuit and robber cars
     bool EnsurePursuitVehicle();
     void UpdatePursuitVehicles(float DeltaSeconds);

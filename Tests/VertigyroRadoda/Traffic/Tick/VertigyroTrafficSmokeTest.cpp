@@ -121,7 +121,11 @@ FSmokeFigures RunSmoke(EVertigyroTrafficAiMode Mode, int32 Frames = RunFrames)
             const FVector Location = Vehicle->GetActorLocation();
             Check(IsFinite(Location), "a vehicle off the finite world", Frame);
             const double Error = GuidanceError(Traffic, *Vehicle);
-            GuidanceFailures += Error >= GuidanceLimitCm ? 1 : 0;
+            // A vehicle passing its blocker leaves the lane on purpose, and a touch on the way can
+            // push it past the limit until lane guidance takes it back.
+            const auto Recovery = Traffic.VehicleStates.find(Agent);
+            const bool bPassing = Recovery != Traffic.VehicleStates.end() && Recovery->second.BypassSecondsLeft > 0.0f;
+            GuidanceFailures += Error >= GuidanceLimitCm && !bPassing ? 1 : 0;
 
             const auto Last = LastLocations.find(Vehicle);
             if (Last != LastLocations.end())

@@ -622,6 +622,21 @@ bool AVertigyroGroundAgent::GetVisualBounds(FBox& OutBox) const
     return true;
 }
 
+bool AVertigyroGroundAgent::GetVisualBoundsInOwnFrame(FBox& OutBox) const
+{
+    FBox WorldBox;
+    const USceneComponent* const Visual =
+        bUsingOriginalMesh ? static_cast<const USceneComponent*>(OriginalMeshComponent) : ProxyMeshComponent;
+    if (!Visual || !GetVisualBounds(WorldBox))
+    {
+        return false;
+    }
+    const FBoxSphereBounds Local =
+        Visual->CalcBounds(Visual->GetComponentTransform().GetRelativeTransform(GetActorTransform()));
+    OutBox = FBox(Local.Origin - Local.BoxExtent, Local.Origin + Local.BoxExtent);
+    return OutBox.bIsValid && !Local.BoxExtent.ContainsNaN();
+}
+
 float AVertigyroGroundAgent::DistanceToOrientedBox(const FBox& Box, const FTransform& Transform, const FVector& Point)
 {
     if (!Box.bIsValid)

@@ -309,6 +309,8 @@ public:
     float GetCapsuleRadius() const;
     float GetCapsuleHalfHeight() const;
     bool GetVisualBounds(FBox& OutBox) const;
+    // The visual's box in the agent's own frame, for DistanceToOrientedBox with the agent's transform.
+    bool GetVisualBoundsInOwnFrame(FBox& OutBox) const;
     static float DistanceToOrientedBox(const FBox& Box, const FTransform& Transform, const FVector& Point);
 
     // Replay.

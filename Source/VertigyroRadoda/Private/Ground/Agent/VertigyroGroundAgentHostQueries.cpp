@@ -178,24 +178,18 @@ bool AVertigyroGroundAgent::GetDirectionToPoint(const FVector& Point, int32& Out
 float AVertigyroGroundAgent::GetVehicleBoxDistance(const AVertigyroGroundAgent& Vehicle, const FVector& Point)
 {
     FBox WorldBox;
-    const USceneComponent* const Visual = Vehicle.bUsingOriginalMesh
-                                              ? static_cast<const USceneComponent*>(Vehicle.OriginalMeshComponent)
-                                              : Vehicle.ProxyMeshComponent;
-    if (!Visual || !Vehicle.GetVisualBounds(WorldBox))
+    if (!Vehicle.GetVisualBounds(WorldBox))
     {
         const double Gap = PlanarDistance(Point, Vehicle.GetActorLocation()) - Vehicle.GetCapsuleRadius();
         return static_cast<float>(std::max(Gap, 0.0));
     }
     // The visual's own box, laid in the vehicle's frame, so a turned car is measured by its sides.
-    const FTransform VehicleTransform = Vehicle.GetActorTransform();
-    const FBoxSphereBounds Local =
-        Visual->CalcBounds(Visual->GetComponentTransform().GetRelativeTransform(VehicleTransform));
-    const FBox Box(Local.Origin - Local.BoxExtent, Local.Origin + Local.BoxExtent);
-    if (!Box.bIsValid || Local.BoxExtent.ContainsNaN())
+    FBox Box;
+    if (!Vehicle.GetVisualBoundsInOwnFrame(Box))
     {
         return 0.0f;
     }
-    const FVector InFrame = VehicleTransform.InverseTransformPosition(Point);
+    const FVector InFrame = Vehicle.GetActorTransform().InverseTransformPosition(Point);
     const auto Outside = [](double Value, double Low, double High) {
         return Value < Low ? Low - Value : Value > High ? Value - High : 0.0;
     };

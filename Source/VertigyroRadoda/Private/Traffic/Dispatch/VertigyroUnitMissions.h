@@ -5,6 +5,11 @@
 #include "Core/Math/Vector.h"
 #include "Ground/Faces/VertigyroAgentMissions.h"
 
+class AVertigyroGroundAgent;
+
+// The director's type flag of a traffic-jam event, which a stuck emergency unit may start.
+inline constexpr int32 TrafficJamEventTypeFlag = 0x800;
+
 // What the station units ask of the world's mission system, a floor above the traffic. The traffic
 // takes the first actor of the world that answers to this face.
 class IVertigyroUnitMissions
@@ -23,4 +28,11 @@ public:
                                         int32& OutEventId) const = 0;
     // One water particle of a fire truck's jet, from the nozzle toward the fire.
     virtual void SprayFireTruckWater(const FVector& NozzleBase, const FVector& Target) = 0;
+
+    // The events a unit's vehicle starts when it is stuck or touches a civilian car. A face that
+    // does not serve them starts nothing.
+    virtual int32 GetCityTier() const { return 0; }
+    // The new event's id, or -1.
+    virtual int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags) { return (void)X, (void)Y, (void)TypeFlags, -1; }
+    virtual bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle) { return (void)Vehicle, false; }
 };
