@@ -157,6 +157,20 @@ void FCollisionScene::UpdateBodyTransform(UPrimitiveComponent& Component)
     }
 }
 
+bool FCollisionScene::CanDeferBodyMove(const UPrimitiveComponent& Component) const
+{
+    const FCollisionSceneBody* Body = Component.BodyInstance.SceneBody;
+    return !Body || (DeferDepth == 0 && IsPlacementDeferred(*Body) && Body->Body->Overlaps.empty());
+}
+
+void FCollisionScene::NoteBodyMoveDeferred(UPrimitiveComponent& Component)
+{
+    if (FCollisionSceneBody* Body = Component.BodyInstance.SceneBody)
+    {
+        Body->bPlacementStale = true;
+    }
+}
+
 void FCollisionScene::UpdateBodyFilter(UPrimitiveComponent& Component)
 {
     FCollisionSceneBody* Body = FindBody(Component);

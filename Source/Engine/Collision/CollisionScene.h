@@ -55,6 +55,11 @@ public:
     void RemoveBody(UPrimitiveComponent& Component);
     // The component moved or was resized: every element follows.
     void UpdateBodyTransform(UPrimitiveComponent& Component);
+    // Whether a move of the component may skip UpdateBodyTransform and UpdateOverlaps: nothing can
+    // query the body and it has no overlaps to end. NoteBodyMoveDeferred then has its elements
+    // placed again before anything can query them.
+    bool CanDeferBodyMove(const UPrimitiveComponent& Component) const;
+    void NoteBodyMoveDeferred(UPrimitiveComponent& Component);
     // Enabled mode or the owner's collision flag changed: elements enter or leave the scene.
     void UpdateBodyFilter(UPrimitiveComponent& Component);
     // A collision setting (object type, responses) changed: queries may answer otherwise.

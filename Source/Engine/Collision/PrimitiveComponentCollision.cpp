@@ -86,8 +86,19 @@ const UPrimitiveComponent& FPrimitiveComponentCollision::AsPrimitive() const
 
 // Section: settings -------------------------------------------------------------------------------
 
+void FPrimitiveComponentCollision::CatchUpDeferredTransform()
+{
+    UPrimitiveComponent& Primitive = AsPrimitive();
+    if (Primitive.IsComponentToWorldStale())
+    {
+        Primitive.UpdateComponentToWorld();
+    }
+}
+
 void FPrimitiveComponentCollision::OnSettingsChanged(bool bFilterChanged, bool bUpdateOverlaps)
 {
+    // With other settings its moves may matter to the scene again.
+    CatchUpDeferredTransform();
     BodyInstance.CollisionProfileName = UCollisionProfile::CustomCollisionProfileName;
     FCollisionScene* Scene = GetScene();
     if (!Scene)
@@ -190,6 +201,7 @@ void FPrimitiveComponentCollision::SetGenerateOverlapEvents(bool bInGenerateOver
 
 void FPrimitiveComponentCollision::OnOwnerCollisionChanged()
 {
+    CatchUpDeferredTransform();
     if (FCollisionScene* Scene = GetScene())
     {
         Scene->UpdateBodyFilter(AsPrimitive());
@@ -279,6 +291,26 @@ void FPrimitiveComponentCollision::UpdateCollisionTransform()
         {
             Scene->UpdateOverlaps(Primitive);
         }
+    }
+}
+
+bool FPrimitiveComponentCollision::CanDeferCollisionTransform() const
+{
+    const FCollisionScene* Scene = GetScene();
+    return !AsPrimitive().IsRegistered() || !Scene || Scene->CanDeferBodyMove(AsPrimitive());
+}
+
+void FPrimitiveComponentCollision::NoteCollisionTransformDeferred()
+{
+    UPrimitiveComponent& Primitive = AsPrimitive();
+    if (!Primitive.IsRegistered())
+    {
+        return;
+    }
+    RefreshShapeElement();
+    if (FCollisionScene* Scene = GetScene())
+    {
+        Scene->NoteBodyMoveDeferred(Primitive);
     }
 }
 

@@ -102,6 +102,9 @@ protected:
     void RegisterCollision();
     void UnregisterCollision();
     void UpdateCollisionTransform();
+    // A move UpdateCollisionTransform may leave for later, and the note that it was left.
+    bool CanDeferCollisionTransform() const;
+    void NoteCollisionTransformDeferred();
     // The swept move: stops at the first blocking hit (a hit that starts inside something only
     // stops a move that goes further in), reports it and raises overlap events afterwards.
     bool MoveComponentWithCollision(const FVector& NewWorldLocation, const FQuat& NewWorldRotation, bool bSweep,
@@ -116,6 +119,8 @@ private:
     // Brings a mesh body's deferred elements up to date once its collision is on again.
     void CatchUpDeferredGeometry();
     void OnSettingsChanged(bool bFilterChanged, bool bUpdateOverlaps = true);
+    // Before a settings change: a move left for later is made now.
+    void CatchUpDeferredTransform();
 
     std::vector<TWeakObjectPtr<AActor>> MoveIgnoreActors;
     std::vector<TWeakObjectPtr<UPrimitiveComponent>> MoveIgnoreComponents;

@@ -43,6 +43,11 @@ protected:
         Super::OnUpdateTransform(Teleport);
         UpdateCollisionTransform();
     }
+    bool CanDeferTransformUpdate() const override
+    {
+        return Super::CanDeferTransformUpdate() && CanDeferCollisionTransform();
+    }
+    void OnTransformUpdateDeferred() override { NoteCollisionTransformDeferred(); }
     bool MoveComponentImpl(const FVector& NewWorldLocation, const FQuat& NewWorldRotation, bool bSweep,
                            FHitResult* OutHit, ETeleportType Teleport) override
     {

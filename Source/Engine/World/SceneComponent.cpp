@@ -44,11 +44,67 @@ FTransform USceneComponent::CalcNewComponentToWorld(const FTransform& NewRelativ
 void USceneComponent::UpdateComponentToWorld(ETeleportType Teleport)
 {
     ComponentToWorld = CalcNewComponentToWorld(GetRelativeTransform());
+    bComponentToWorldStale = false;
     Bounds = CalcBounds(ComponentToWorld);
     OnUpdateTransform(Teleport);
     for (USceneComponent* Child : AttachChildren)
     {
-        Child->UpdateComponentToWorld(Teleport);
+        // Whatever could make a stale component need its update now (showing it, its collision
+        // settings, a new attachment) brings it up to date first, so a stale one stays deferred.
+        if (Child->bComponentToWorldStale)
+        {
+            continue;
+        }
+        if (Child->CanDeferSubtreeTransformUpdate())
+        {
+            Child->MarkSubtreeStale();
+        }
+        else
+        {
+            Child->UpdateComponentToWorld(Teleport);
+        }
+    }
+}
+
+bool USceneComponent::CanDeferSubtreeTransformUpdate() const
+{
+    // A socket's frame can move without its component moving; only the component's own frame is
+    // sure to be the one an update now would have used.
+    if (!CanDeferTransformUpdate() || !AttachSocketName.IsNone())
+    {
+        return false;
+    }
+    return std::all_of(AttachChildren.begin(), AttachChildren.end(),
+                       [](const USceneComponent* Child) { return Child->CanDeferSubtreeTransformUpdate(); });
+}
+
+void USceneComponent::MarkSubtreeStale()
+{
+    // A stale component's descendants are stale too: reading any of them resolves its parents first.
+    if (bComponentToWorldStale)
+    {
+        return;
+    }
+    bComponentToWorldStale = true;
+    OnTransformUpdateDeferred();
+    for (USceneComponent* Child : AttachChildren)
+    {
+        Child->MarkSubtreeStale();
+    }
+}
+
+void USceneComponent::ResolveStaleComponentToWorld() const
+{
+    ComponentToWorld = CalcNewComponentToWorld(GetRelativeTransform());
+    bComponentToWorldStale = false;
+    Bounds = CalcBounds(ComponentToWorld);
+}
+
+void USceneComponent::CatchUpIfShown()
+{
+    if (bComponentToWorldStale && IsVisible())
+    {
+        UpdateComponentToWorld();
     }
 }
 
@@ -341,7 +397,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
     {
         return false;
     }
-    const FTransform OldWorld = ComponentToWorld;
+    const FTransform OldWorld = GetComponentTransform();
     if (AttachParent)
     {
         DetachFromComponent(FDetachmentTransformRules::KeepRelativeTransform);
@@ -402,7 +458,7 @@ void USceneComponent::DetachFromComponent(const FDetachmentTransformRules& Detac
     Siblings.erase(std::remove(Siblings.begin(), Siblings.end(), this), Siblings.end());
     AttachParent = nullptr;
     AttachSocketName = NAME_None;
-    const FTransform World = ComponentToWorld;
+    const FTransform World = GetComponentTransform();
     if (DetachmentRules.LocationRule == EDetachmentRule::KeepWorld)
     {
         RelativeLocation = World.GetLocation();
@@ -482,15 +538,15 @@ FTransform USceneComponent::GetSocketTransform(FName InSocketName, ERelativeTran
     case ERelativeTransformSpace::Actor:
         if (const AActor* Owner = GetOwner())
         {
-            return ComponentToWorld.GetRelativeTransform(Owner->GetActorTransform());
+            return GetComponentTransform().GetRelativeTransform(Owner->GetActorTransform());
         }
-        return ComponentToWorld;
+        return GetComponentTransform();
     case ERelativeTransformSpace::Component:
     case ERelativeTransformSpace::ParentBoneSpace:
         return FTransform::Identity;
     case ERelativeTransformSpace::World:
     default:
-        return ComponentToWorld;
+        return GetComponentTransform();
     }
 }
 
@@ -513,6 +569,7 @@ void USceneComponent::PropagateVisibility(bool bNewVisibility)
         if (Child->bVisible != bNewVisibility)
         {
             Child->bVisible = bNewVisibility;
+            Child->CatchUpIfShown();
             Child->OnVisibilityChanged();
         }
         Child->PropagateVisibility(bNewVisibility);
@@ -524,6 +581,7 @@ void USceneComponent::SetVisibility(bool bNewVisibility, bool bPropagateToChildr
     if (bVisible != bNewVisibility)
     {
         bVisible = bNewVisibility;
+        CatchUpIfShown();
         OnVisibilityChanged();
     }
     if (bPropagateToChildren)
@@ -544,6 +602,7 @@ void USceneComponent::PropagateHiddenInGame(bool bNewHidden)
         if (Child->bHiddenInGame != bNewHidden)
         {
             Child->bHiddenInGame = bNewHidden;
+            Child->CatchUpIfShown();
             Child->OnHiddenInGameChanged();
         }
         Child->PropagateHiddenInGame(bNewHidden);
@@ -555,6 +614,7 @@ void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren
     if (bHiddenInGame != bNewHidden)
     {
         bHiddenInGame = bNewHidden;
+        CatchUpIfShown();
         OnHiddenInGameChanged();
     }
     if (bPropagateToChildren)

@@ -15,7 +15,9 @@ struct FHitResult;
 
 // A component with a transform: relative to its attach parent (or to the world when it has
 // none), with absolute flags that make location, rotation or scale world values. The world
-// transform is kept up to date on every change and passed down to attached children.
+// transform is kept up to date on every change and passed down to attached children; a hidden
+// child that nothing else follows (no render, collision or overlap work) only notes that it is
+// stale and works its world transform out when it is next read.
 class USceneComponent : public UActorComponent
 {
     DECLARE_CLASS(USceneComponent, UActorComponent)
@@ -56,15 +58,24 @@ class USceneComponent : public UActorComponent
                           ETeleportType Teleport = ETeleportType::None);
 
     // World transform.
-    const FTransform& GetComponentTransform() const { return ComponentToWorld; }
-    const FTransform& GetComponentToWorld() const { return ComponentToWorld; }
-    FVector GetComponentLocation() const { return ComponentToWorld.GetLocation(); }
-    FRotator GetComponentRotation() const { return ComponentToWorld.Rotator(); }
-    FQuat GetComponentQuat() const { return ComponentToWorld.GetRotation(); }
-    FVector GetComponentScale() const { return ComponentToWorld.GetScale3D(); }
-    FVector GetForwardVector() const { return ComponentToWorld.GetRotation().GetForwardVector(); }
-    FVector GetRightVector() const { return ComponentToWorld.GetRotation().GetRightVector(); }
-    FVector GetUpVector() const { return ComponentToWorld.GetRotation().GetUpVector(); }
+    const FTransform& GetComponentTransform() const
+    {
+        if (bComponentToWorldStale)
+        {
+            ResolveStaleComponentToWorld();
+        }
+        return ComponentToWorld;
+    }
+    const FTransform& GetComponentToWorld() const { return GetComponentTransform(); }
+    FVector GetComponentLocation() const { return GetComponentTransform().GetLocation(); }
+    FRotator GetComponentRotation() const { return GetComponentTransform().Rotator(); }
+    FQuat GetComponentQuat() const { return GetComponentTransform().GetRotation(); }
+    FVector GetComponentScale() const { return GetComponentTransform().GetScale3D(); }
+    FVector GetForwardVector() const { return GetComponentQuat().GetForwardVector(); }
+    FVector GetRightVector() const { return GetComponentQuat().GetRightVector(); }
+    FVector GetUpVector() const { return GetComponentQuat().GetUpVector(); }
+    // True while a parent's move has not yet been worked into this component's world transform.
+    bool IsComponentToWorldStale() const { return bComponentToWorldStale; }
 
     void SetWorldLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
                           ETeleportType Teleport = ETeleportType::None);
@@ -129,12 +140,17 @@ class USceneComponent : public UActorComponent
     bool GetVisibleFlag() const { return bVisible; }
     bool bHiddenInGame = false;
 
-    // World bounds, refreshed with the transform.
+    // World bounds, refreshed with the transform. The field is current for visible components (the
+    // renderer reads it); GetBounds is current for all.
     virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const;
-    const FBoxSphereBounds& GetBounds() const { return Bounds; }
+    const FBoxSphereBounds& GetBounds() const
+    {
+        GetComponentTransform();
+        return Bounds;
+    }
     // Radius and half height of a Z-aligned cylinder around the bounds.
     virtual void CalcBoundingCylinder(float& OutCylinderRadius, float& OutCylinderHalfHeight) const;
-    FBoxSphereBounds Bounds;
+    mutable FBoxSphereBounds Bounds;
 
     FVector GetComponentVelocity() const { return ComponentVelocity; }
     FVector ComponentVelocity = FVector::ZeroVector;
@@ -153,6 +169,10 @@ protected:
     virtual void OnVisibilityChanged() {}
     virtual void OnHiddenInGameChanged() {}
     virtual void OnAttachmentChanged() {}
+    // Whether a parent's move may leave this component stale. Only hidden components qualify;
+    // subclasses with their own followers of the transform say no unless those need nothing now.
+    virtual bool CanDeferTransformUpdate() const { return !IsVisible(); }
+    virtual void OnTransformUpdateDeferred() {}
     // Moves to a new world location and rotation. The collision layer's components override this to
     // sweep; the base moves without collision and leaves the hit result alone.
     virtual bool MoveComponentImpl(const FVector& NewWorldLocation, const FQuat& NewWorldRotation, bool bSweep,
@@ -164,6 +184,11 @@ protected:
 private:
     FTransform GetParentTransform() const;
     FTransform CalcNewComponentToWorld(const FTransform& NewRelativeTransform) const;
+    bool CanDeferSubtreeTransformUpdate() const;
+    void MarkSubtreeStale();
+    void ResolveStaleComponentToWorld() const;
+    // After a visibility change: a component the renderer may now gather is brought up to date.
+    void CatchUpIfShown();
     void ApplyRelative(const FVector& NewLocation, const FQuat& NewRotation, const FRotator* ExactRotator, bool bSweep,
                        FHitResult* OutHit, ETeleportType Teleport);
     void PropagateVisibility(bool bNewVisibility);
@@ -173,7 +198,8 @@ private:
     FRotator RelativeRotation = FRotator::ZeroRotator;
     FQuat RelativeRotationQuat = FQuat::Identity;
     FVector RelativeScale3D = FVector::OneVector;
-    FTransform ComponentToWorld;
+    mutable FTransform ComponentToWorld;
+    mutable bool bComponentToWorldStale = false;
     bool bAbsoluteLocation = false;
     bool bAbsoluteRotation = false;
     bool bAbsoluteScale = false;

@@ -144,3 +144,71 @@ TEST(SceneComponentTest, AnUnchangedRelativeTransformLeavesTheSubtreeAlone)
     ExpectNear(Leaf->GetComponentLocation(), FVector(0, 0, 5));
     EXPECT_EQ(Leaf->Updates, Before + 2);
 }
+
+TEST(SceneComponentTest, AHiddenSubtreeWorksItsTransformOutWhenRead)
+{
+    FTestWorld World;
+    ASceneTestActor* Actor = World->SpawnActor<ASceneTestActor>(FVector(0, 0, 0), FRotator::ZeroRotator);
+    auto* Hidden = NewObject<UCountingSceneComponent>(Actor, "Hidden");
+    auto* Shown = NewObject<UCountingSceneComponent>(Actor, "Shown");
+    ASSERT_TRUE(Hidden->AttachToComponent(Actor->Root, FAttachmentTransformRules::KeepRelativeTransform));
+    Hidden->SetRelativeLocation(FVector(10, 0, 0));
+    Hidden->SetVisibility(false);
+    auto* HiddenLeaf = NewObject<UCountingSceneComponent>(Actor, "HiddenLeaf");
+    ASSERT_TRUE(HiddenLeaf->AttachToComponent(Hidden, FAttachmentTransformRules::KeepRelativeTransform));
+    HiddenLeaf->SetRelativeLocation(FVector(0, 5, 0));
+    HiddenLeaf->SetHiddenInGame(true);
+    ASSERT_TRUE(Shown->AttachToComponent(Actor->Child, FAttachmentTransformRules::KeepRelativeTransform));
+    const int32 HiddenBefore = Hidden->Updates;
+    const int32 LeafBefore = HiddenLeaf->Updates;
+    const int32 ShownBefore = Shown->Updates;
+
+    for (int32 Step = 1; Step <= 3; ++Step)
+    {
+        Actor->SetActorLocationAndRotation(FVector(100.0 * Step, 0, 0), FRotator(0, 90, 0));
+    }
+    EXPECT_EQ(Shown->Updates, ShownBefore + 3) << "visible components follow every move";
+    EXPECT_EQ(Hidden->Updates, HiddenBefore);
+    EXPECT_EQ(HiddenLeaf->Updates, LeafBefore);
+    EXPECT_TRUE(HiddenLeaf->IsComponentToWorldStale());
+    ExpectNear(HiddenLeaf->GetComponentLocation(), FVector(295, 10, 0));
+    EXPECT_FALSE(Hidden->IsComponentToWorldStale()) << "reading a child resolves its parents";
+    EXPECT_NEAR(HiddenLeaf->GetComponentRotation().Yaw, 90.0, 1e-9);
+
+    // A visible child below keeps the hidden parent on every move; shown again, the stale one is
+    // brought up to date for the renderer, which reads the bounds field.
+    auto* VisibleLeaf = NewObject<UCountingSceneComponent>(Actor, "VisibleLeaf");
+    ASSERT_TRUE(VisibleLeaf->AttachToComponent(Hidden, FAttachmentTransformRules::KeepRelativeTransform));
+    const int32 VisibleBefore = VisibleLeaf->Updates;
+    Actor->SetActorLocation(FVector(0, 0, 40));
+    EXPECT_EQ(VisibleLeaf->Updates, VisibleBefore + 1);
+    ExpectNear(VisibleLeaf->GetComponentLocation(), FVector(0, 10, 40));
+    EXPECT_TRUE(HiddenLeaf->IsComponentToWorldStale());
+    HiddenLeaf->SetHiddenInGame(false);
+    EXPECT_FALSE(HiddenLeaf->IsComponentToWorldStale());
+    EXPECT_EQ(HiddenLeaf->Updates, LeafBefore + 1);
+    ExpectNear(HiddenLeaf->Bounds.Origin, FVector(-5, 10, 40));
+}
+
+TEST(SceneComponentTest, AHiddenShapeWithoutCollisionIsPlacedWhenItsCollisionComesOn)
+{
+    FTestWorld World;
+    ASceneTestActor* Actor = World->SpawnActor<ASceneTestActor>(FVector(0, 0, 0), FRotator::ZeroRotator);
+    UBoxComponent* Box = Actor->Grandchild;
+    Box->SetBoxExtent(FVector(20, 20, 20));
+    Box->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Box->SetCollisionResponseToAllChannels(ECR_Block);
+    Actor->SetActorLocation(FVector(0, 0, 0));
+    ASSERT_FALSE(Box->IsVisible());
+    Actor->SetActorLocation(FVector(1000, 0, 0));
+    Actor->SetActorLocation(FVector(2000, 0, 0));
+    EXPECT_TRUE(Box->IsComponentToWorldStale());
+
+    Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    FHitResult Hit;
+    EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(100, 0, 500), FVector(100, 0, -500), ECC_Visibility))
+        << "nothing left where the box was when its collision went off";
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(2100, 0, 500), FVector(2100, 0, -500), ECC_Visibility));
+    EXPECT_EQ(Hit.Component.Get(), Box);
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 20.0, 1e-3);
+}
