@@ -23,4 +23,16 @@ public:
                                         int32& OutEventId) const = 0;
     // One water particle of a fire truck's jet, from the nozzle toward the fire.
     virtual void SprayFireTruckWater(const FVector& NozzleBase, const FVector& Target) = 0;
+
+    // What the robber cars ask; a face that does not serve them knows no event and tells nobody.
+    virtual bool IsEventActive(int32 EventId) const { return (void)EventId, false; }
+    virtual void ApplyEventNotice(int32 Code, int32 EventId, int32 X, int32 Y, int32 Count, bool bNoReward)
+    {
+        (void)Code, (void)EventId, (void)X, (void)Y, (void)Count, (void)bNoReward;
+    }
+    virtual void NotifyCriminalCaught(int32 EventId) { (void)EventId; }
+    // The event's state becomes 4.
+    virtual void CancelEvent(int32 EventId) { (void)EventId; }
+    // 16.16 seconds, 100.0 up to 100.5.
+    virtual int32 NextRandomPeriod() { return 100 << 16; }
 };
