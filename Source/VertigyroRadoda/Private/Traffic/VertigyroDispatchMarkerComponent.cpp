@@ -73,7 +73,8 @@ UVertigyroDispatchMarkerComponent::UVertigyroDispatchMarkerComponent()
 
 bool UVertigyroDispatchMarkerComponent::BuildMarkerMesh(uint8 Kind)
 {
-    if (Kind == BuiltKind)
+    // BuiltKind starts as "none", which has no mesh to keep: asking for it must fail, not show nothing.
+    if (Kind == BuiltKind && Kind < std::size(MarkerObjects))
     {
         return !bBuildFailed;
     }
