@@ -7,13 +7,16 @@
 // are claimed by a jam and twenty people riot from then on; after each timed Tick the speed rules
 // run once more at no time step, timed one by one for their share of the Tick, and must not
 // allocate. The WithUnits run also has five station units of each kind out from the start,
-// driving, chasing and on scene.
+// driving, chasing and on scene. The WithPursuit run adds the speeder and five robber cars to the
+// units, and after each frame updates every shown marker once more: its mean in microseconds, and
+// its allocations after the first frame, which must be none.
 
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Core/Math/MathUtility.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/People/VertigyroPeopleRules.h"
+#include "Traffic/VertigyroDispatchMarkerComponent.h"
 
 #include "CountingAllocator.h"
 
@@ -112,7 +115,43 @@ std::vector<std::pair<const char*, std::function<void()>>> SpeedRules(AVertigyro
     return Rules;
 }
 
-void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUnitsOut = false)
+constexpr int32 RobberCars = 5;
+constexpr int32 RobberHideSeconds16 = 30 << 16;
+
+// Five robber cars over the road graph, hiding for 30 s.
+int32 SpawnRobberCars(AVertigyroTrafficSystemActor& Traffic)
+{
+    const int32 NodeCount = static_cast<int32>(Traffic.RoadNodes.size());
+    int32 Spawned = 0;
+    for (int32 Car = 0; Car < RobberCars && NodeCount > 0; ++Car)
+    {
+        const FVertigyroTrafficNode& Node =
+            Traffic.RoadNodes[(Car * NodeCount / RobberCars + NodeCount / 7) % NodeCount];
+        Spawned += Traffic.SpawnRobberCar(BenchEventId + 1 + Car, Node.TileX, Node.TileY, RobberHideSeconds16) ? 1 : 0;
+    }
+    return Spawned;
+}
+
+// Every shown marker updated once more; how many were shown.
+int32 UpdateShownMarkers(AVertigyroTrafficSystemActor& Traffic)
+{
+    int32 Shown = 0;
+    for (int32 Kind = 0; Kind < StationKindCount; ++Kind)
+    {
+        for (FVertigyroStationUnit& Unit : Traffic.StationUnits[Kind])
+        {
+            const UVertigyroDispatchMarkerComponent* const Marker = Unit.Marker.Get();
+            if (Marker && Marker->IsVisible())
+            {
+                Traffic.UpdateUnitMarker(static_cast<EVertigyroStationKind>(Kind), Unit);
+                ++Shown;
+            }
+        }
+    }
+    return Shown;
+}
+
+void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUnitsOut = false, bool bPursuit = false)
 {
     for (auto _ : State)
     {
@@ -134,6 +173,10 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         if (bUnitsOut)
         {
             State.counters["units_sent"] = SendStationUnitsOut(Traffic, StationUnitSlotsPerKind);
+        }
+        if (bPursuit)
+        {
+            State.counters["robber_cars_sent"] = SpawnRobberCars(Traffic);
         }
         const auto Frame = [&](double& TrafficSeconds, double& AgentSeconds)
         {
@@ -163,9 +206,23 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         std::vector<double> CityMicroseconds;
         int64 Vehicles = 0;
         int64 Pedestrians = 0;
+        double MarkerSeconds = 0.0;
+        int64 MarkerUpdates = 0;
+        int64 MarkerAllocations = 0;
+        int64 PursuitFrames = 0;
         for (int32 Measured = 0; Measured < MeasuredFrames; ++Measured)
         {
             Frame(TrafficSeconds, AgentSeconds);
+            if (bPursuit)
+            {
+                const int64 MarkerAllocationsBefore = GAllocationCount.load();
+                const auto MarkerStart = std::chrono::steady_clock::now();
+                MarkerUpdates += UpdateShownMarkers(Traffic);
+                MarkerSeconds += SecondsSince(MarkerStart);
+                MarkerAllocations += Measured > 0 ? GAllocationCount.load() - MarkerAllocationsBefore : 0;
+                const AVertigyroGroundAgent* const Speeder = Traffic.PursuitVehicle.Get();
+                PursuitFrames += Speeder && Speeder->bPursuitVehicle ? 1 : 0;
+            }
             const int64 AllocationsBefore = GAllocationCount.load();
             for (size_t Rule = 0; Rule < Rules.size(); ++Rule)
             {
@@ -193,6 +250,14 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         ReportFigures(State, "city_sim", CityMicroseconds);
         State.counters["vehicles_mean"] = static_cast<double>(Vehicles) / MeasuredFrames;
         State.counters["pedestrians_mean"] = static_cast<double>(Pedestrians) / MeasuredFrames;
+        if (bPursuit)
+        {
+            State.counters["marker_update_mean_us"] = MarkerUpdates > 0 ? MarkerSeconds * 1e6 / MarkerUpdates : 0.0;
+            State.counters["marker_updates_per_frame"] = static_cast<double>(MarkerUpdates) / MeasuredFrames;
+            State.counters["marker_allocations"] = static_cast<double>(MarkerAllocations);
+            State.counters["speeder_frames_pct"] = 100.0 * PursuitFrames / MeasuredFrames;
+            State.counters["robber_cars_at_end"] = static_cast<double>(Traffic.RobberCars.size());
+        }
         if (bUnitsOut)
         {
             int32 StillOut = 0;
@@ -222,8 +287,14 @@ void BM_TrafficTickOriginalWithUnits(benchmark::State& State)
 {
     RunTraffic(State, EVertigyroTrafficAiMode::Original, true);
 }
+
+void BM_TrafficTickOriginalWithPursuit(benchmark::State& State)
+{
+    RunTraffic(State, EVertigyroTrafficAiMode::Original, true, true);
+}
 } // namespace
 
 BENCHMARK(BM_TrafficTickOriginal)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TrafficTickModernized)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TrafficTickOriginalWithUnits)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TrafficTickOriginalWithPursuit)->Unit(benchmark::kMillisecond)->Iterations(1);

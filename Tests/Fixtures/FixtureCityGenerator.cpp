@@ -709,8 +709,8 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
     // The third file holds what a city of this kind never needs.
     Files[2].Objects.push_back(MakeBox("SPARE1", 9001, 0.25, 0.25, Shade(MarkingColors, 2)));
     // The traffic's road vehicles, so a population that requires its original meshes gets them.
-    const char* const Vehicles[] = {"AUTO",     "AUTO2",    "AUTO3",    "AUTO4",   "AUTO5",
-                                    "AUTO6",    "CARPOLIC", "CARAMBUL", "CARFIRET", "CARROBBR"};
+    const char* const Vehicles[] = {"AUTO",  "AUTO2",    "AUTO3",    "AUTO4",    "AUTO5",
+                                    "AUTO6", "CARPOLIC", "CARAMBUL", "CARFIRET", "CARROBBR"};
     for (int32 Index = 0; Index < 10; ++Index)
     {
         Files[2].Objects.push_back(MakeBox(Vehicles[Index], 9002 + Index, 0.1, 0.1, Shade(MarkingColors, Index % 4)));

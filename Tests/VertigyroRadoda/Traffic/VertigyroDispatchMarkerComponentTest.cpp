@@ -89,13 +89,12 @@ TEST_F(VertigyroDispatchMarkerTest, EachBuildFailureLeavesItsMessageAndTheMarker
         std::string Root;
         std::string Message;
     };
-    for (const FCase& Case :
-         {FCase{3, Beacons, "No marker object for this service."},
-          {0, "", "Original game root is empty."},
-          {0, Folder.File("nothing"), MissingLibraryError},
-          {0, Bare, "Could not find dispatch marker 'FICON' (GEO id 0x123) in '" + Bare + "'."},
-          {2, Bare, "Could not find dispatch marker 'AICON' (GEO id 0x121) in '" + Bare + "'."},
-          {1, Beacons, "Dispatch marker 'PICON' (GEO id 0x122) built no triangles."}})
+    for (const FCase& Case : {FCase{3, Beacons, "No marker object for this service."},
+                              {0, "", "Original game root is empty."},
+                              {0, Folder.File("nothing"), MissingLibraryError},
+                              {0, Bare, "Could not find dispatch marker 'FICON' (GEO id 0x123) in '" + Bare + "'."},
+                              {2, Bare, "Could not find dispatch marker 'AICON' (GEO id 0x121) in '" + Bare + "'."},
+                              {1, Beacons, "Dispatch marker 'PICON' (GEO id 0x122) built no triangles."}})
     {
         UVertigyroDispatchMarkerComponent* const Marker = MakeMarker(Case.Root);
         EXPECT_FALSE(Marker->ShowMarker(Case.Kind, FVector(100.0, 0.0, 0.0))) << Case.Message;

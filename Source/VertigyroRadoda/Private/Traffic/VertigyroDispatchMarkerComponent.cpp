@@ -107,8 +107,8 @@ bool UVertigyroDispatchMarkerComponent::BuildMarkerMesh(uint8 Kind)
                            OriginalGameRoot.c_str());
         return false;
     }
-    const std::shared_ptr<const FMeshTriangleBuffers> Triangles = GetSharedTriangleBuffers(
-        *Object, Palette, DefaultQuorlUnitsPerCm, MarkerSizeFactor, true, MarkerFallbackColor);
+    const std::shared_ptr<const FMeshTriangleBuffers> Triangles =
+        GetSharedTriangleBuffers(*Object, Palette, DefaultQuorlUnitsPerCm, MarkerSizeFactor, true, MarkerFallbackColor);
     if (!Triangles || Triangles->Positions.empty() || Triangles->Triangles.size() < 3)
     {
         LastError = Printf("Dispatch marker '%s' (GEO id 0x%03x) built no triangles.", Wanted.Name, Wanted.GeoId);
@@ -175,8 +175,8 @@ void AVertigyroTrafficSystemActor::UpdateUnitMarker(EVertigyroStationKind Kind, 
     UVertigyroDispatchMarkerComponent* Marker = Unit.Marker.Get();
     const bool bOut =
         Unit.State == EVertigyroDispatchUnitState::EnRoute || Unit.State == EVertigyroDispatchUnitState::Chasing;
-    const bool bOnGrid = Unit.TargetTileX >= 0 && Unit.TargetTileX < 128 && Unit.TargetTileY >= 0 &&
-                         Unit.TargetTileY < 128;
+    const bool bOnGrid =
+        Unit.TargetTileX >= 0 && Unit.TargetTileX < 128 && Unit.TargetTileY >= 0 && Unit.TargetTileY < 128;
     if (!bOut || !bOnGrid)
     {
         if (Marker)

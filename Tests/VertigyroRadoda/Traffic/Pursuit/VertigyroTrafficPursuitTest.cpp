@@ -71,8 +71,8 @@ public:
 
     void NotifyEvent(int32 Code, int32 EventId, int32 Count, bool bNoReward) override
     {
-        Calls.push_back("Notify " + std::to_string(Code) + " " + std::to_string(EventId) + " " +
-                        std::to_string(Count) + (bNoReward ? " true" : " false"));
+        Calls.push_back("Notify " + std::to_string(Code) + " " + std::to_string(EventId) + " " + std::to_string(Count) +
+                        (bNoReward ? " true" : " false"));
     }
     bool FindNearestFireTarget(int32, int32, int32, FVertigyroFireTarget&) const override { return false; }
     bool FindNearestTrafficJamEvent(const FIntPoint&, int32, FIntPoint&, int32&) const override { return false; }

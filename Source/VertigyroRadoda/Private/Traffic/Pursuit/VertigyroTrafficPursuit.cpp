@@ -213,8 +213,7 @@ bool AVertigyroTrafficSystemActor::SpawnRobberCar(int32 EventId, int32 TileX, in
     const FVector StartPoint = GetLanePoint(RoadNodes, Start, -1, Next, true);
     const FRotator Facing =
         bHasNext ? (GetLanePoint(RoadNodes, Next, Start, -1, true) - StartPoint).Rotation() : FRotator::ZeroRotator;
-    AVertigyroGroundAgent* const Car =
-        SpawnGroundAgent(StartPoint + FVector(0.0, 0.0, RobberSpawnLiftCm), Facing);
+    AVertigyroGroundAgent* const Car = SpawnGroundAgent(StartPoint + FVector(0.0, 0.0, RobberSpawnLiftCm), Facing);
     if (!Car)
     {
         return false;
@@ -281,7 +280,8 @@ void AVertigyroTrafficSystemActor::UpdateRobberCars(float DeltaSeconds)
         {
             Missions->ApplyEventNotice(0, Car->RoleEventId, Tile.X, Tile.Y, 0, true);
         }
-        Car->SpotlightCounter = NextSpotlightCounter(Car->SpotlightCounter, bSpotlightOnGround != 0, IsInSpotlight(Car));
+        Car->SpotlightCounter =
+            NextSpotlightCounter(Car->SpotlightCounter, bSpotlightOnGround != 0, IsInSpotlight(Car));
         const bool bSpotted = Car->SpotlightCounter != 0;
         switch (Car->RobberPhase)
         {
@@ -298,8 +298,8 @@ void AVertigyroTrafficSystemActor::UpdateRobberCars(float DeltaSeconds)
             else
             {
                 Car->RobberPhase = LookingForStop;
-                Car->HideSeconds = Missions ? static_cast<float>(Missions->NextRandomPeriod()) / 65536.0f
-                                            : HidePeriodWithoutMissions;
+                Car->HideSeconds =
+                    Missions ? static_cast<float>(Missions->NextRandomPeriod()) / 65536.0f : HidePeriodWithoutMissions;
             }
             break;
         case LookingForStop:
