@@ -7,9 +7,9 @@
 // are claimed by a jam and twenty people riot from then on; after each timed Tick the speed rules
 // run once more at no time step, timed one by one for their share of the Tick, and must not
 // allocate. The WithUnits run also has five station units of each kind out from the start,
-// driving, chasing and on scene. The WithPursuit run adds the speeder and five robber cars to the
-// units, and after each frame updates every shown marker once more: its mean in microseconds, and
-// its allocations after the first frame, which must be none.
+// driving, chasing and on scene. The WithPursuit run sends the units and five robber cars into the
+// full town beside the speeder, and after each frame updates every shown marker once more: its
+// mean in microseconds, and its allocations after the first frame, which must be none.
 
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
@@ -116,9 +116,9 @@ std::vector<std::pair<const char*, std::function<void()>>> SpeedRules(AVertigyro
 }
 
 constexpr int32 RobberCars = 5;
-constexpr int32 RobberHideSeconds16 = 30 << 16;
+constexpr int32 RobberHideSeconds16 = 10 << 16;
 
-// Five robber cars over the road graph, hiding for 30 s.
+// Five robber cars over the road graph, hiding for 10 s.
 int32 SpawnRobberCars(AVertigyroTrafficSystemActor& Traffic)
 {
     const int32 NodeCount = static_cast<int32>(Traffic.RoadNodes.size());
@@ -170,13 +170,9 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         AVertigyroTrafficSystemActor& Traffic = *Run.Traffic;
         // Ticked by hand so its time is its own.
         Traffic.SetActorTickEnabled(false);
-        if (bUnitsOut)
+        if (bUnitsOut && !bPursuit)
         {
             State.counters["units_sent"] = SendStationUnitsOut(Traffic, StationUnitSlotsPerKind);
-        }
-        if (bPursuit)
-        {
-            State.counters["robber_cars_sent"] = SpawnRobberCars(Traffic);
         }
         const auto Frame = [&](double& TrafficSeconds, double& AgentSeconds)
         {
@@ -198,6 +194,12 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
             Frame(TrafficSeconds, AgentSeconds);
         }
         ClaimVehiclesAndRaiseRioters(Traffic);
+        // Sent into the full town, so the measured frames see the markers shown and the robbers at work.
+        if (bPursuit)
+        {
+            State.counters["units_sent"] = SendStationUnitsOut(Traffic, StationUnitSlotsPerKind);
+            State.counters["robber_cars_sent"] = SpawnRobberCars(Traffic);
+        }
         const auto Rules = SpeedRules(Traffic, Mode);
         std::vector<double> RuleSeconds(Rules.size(), 0.0);
         int64 RuleAllocations = 0;
