@@ -393,7 +393,7 @@ TEST_F(VertigyroTrafficPursuitTest, TheDoorsWaitForTheirSoundsAndTheRobberIsPost
     Step(3);
     EXPECT_EQ(Car->DoorSoundStep, 1) << "the door is still opening";
     EXPECT_TRUE(Traffic->Requests.empty());
-    while (Audio->IsSlotPlaying(111))
+    for (int32 Wait = 0; Wait < 100 && Audio->IsSlotPlaying(111); ++Wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -403,7 +403,7 @@ TEST_F(VertigyroTrafficPursuitTest, TheDoorsWaitForTheirSoundsAndTheRobberIsPost
     EXPECT_TRUE(Audio->IsSlotPlaying(112));
     Step();
     EXPECT_EQ(Car->RobberPhase, 5) << "waits for the door to close";
-    while (Audio->IsSlotPlaying(112))
+    for (int32 Wait = 0; Wait < 100 && Audio->IsSlotPlaying(112); ++Wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
