@@ -4,6 +4,7 @@
 
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/Dispatch/DispatchTileRules.h"
 #include "Traffic/Dispatch/VertigyroDispatchTileAdapter.h"
 #include "Traffic/Dispatch/VertigyroUnitMissions.h"
@@ -25,8 +26,6 @@ constexpr int32 WaitingForCopsNotice = 33;
 constexpr float FleeSeconds = 20.0f;
 constexpr float RobberWaitSeconds = 120.0f;
 constexpr int32 OwnStopCode = -1;
-constexpr int32 RobberPersonState = 13;
-constexpr int32 RobberBehaviorClass = 15;
 constexpr int32 DoorOpenSlot = 111;
 constexpr int32 DoorCloseSlot = 112;
 constexpr float HidePeriodWithoutMissions = 100.0f;
@@ -358,8 +357,8 @@ void AVertigyroTrafficSystemActor::UpdateRobberCars(float DeltaSeconds)
                 break;
             }
             AVertigyroGroundAgent* Robber = nullptr;
-            SpawnEventPersonsAtTile(RobberPersonState, RobberBehaviorClass, Tile.X, Tile.Y, Car->RoleEventId, {},
-                                    Robber);
+            SpawnEventPersonsAtTile(EVertigyroPersonState::Burglar, static_cast<int32>(EVertigyroBehaviorClass::BadGuy),
+                                    Tile.X, Tile.Y, Car->RoleEventId, {}, Robber);
             Car->DoorSoundStep = StopClose;
             PlayAtCar(Audio, DoorCloseSlot, *Car);
             if (Robber)
