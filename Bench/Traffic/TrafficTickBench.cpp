@@ -6,14 +6,18 @@
 // core; the city's simulation under 2 ms mean and 3 ms at the 99th percentile. Three vehicles
 // are claimed by a jam and twenty people riot from then on; after each timed Tick the speed rules
 // run once more at no time step, timed one by one for their share of the Tick, and must not
-// allocate; the contact step alone must stay under 0.15 ms. The WithUnits run also has five station units of each kind
-// out from the start, driving, chasing and on scene.
+// allocate; the contact step alone must stay under 0.15 ms. The WithUnits run also has five station
+// units of each kind out from the start, driving, chasing and on scene. The WithPursuit run sends
+// the units and five robber cars into the full town beside the speeder, and after each frame
+// updates every shown marker once more: its mean in microseconds, and its allocations after the
+// first frame, which must be none.
 
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Core/Math/MathUtility.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/People/VertigyroPeopleRules.h"
+#include "Traffic/VertigyroDispatchMarkerComponent.h"
 
 #include "Support/CountingAllocator.h"
 
@@ -121,7 +125,43 @@ std::vector<std::pair<const char*, std::function<void()>>> SpeedRules(AVertigyro
     return Rules;
 }
 
-void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUnitsOut = false)
+constexpr int32 RobberCars = 5;
+constexpr int32 RobberHideSeconds16 = 10 << 16;
+
+// Five robber cars over the road graph, hiding for 10 s.
+int32 SpawnRobberCars(AVertigyroTrafficSystemActor& Traffic)
+{
+    const int32 NodeCount = static_cast<int32>(Traffic.RoadNodes.size());
+    int32 Spawned = 0;
+    for (int32 Car = 0; Car < RobberCars && NodeCount > 0; ++Car)
+    {
+        const FVertigyroTrafficNode& Node =
+            Traffic.RoadNodes[(Car * NodeCount / RobberCars + NodeCount / 7) % NodeCount];
+        Spawned += Traffic.SpawnRobberCar(BenchEventId + 1 + Car, Node.TileX, Node.TileY, RobberHideSeconds16) ? 1 : 0;
+    }
+    return Spawned;
+}
+
+// Every shown marker updated once more; how many were shown.
+int32 UpdateShownMarkers(AVertigyroTrafficSystemActor& Traffic)
+{
+    int32 Shown = 0;
+    for (int32 Kind = 0; Kind < StationKindCount; ++Kind)
+    {
+        for (FVertigyroStationUnit& Unit : Traffic.StationUnits[Kind])
+        {
+            const UVertigyroDispatchMarkerComponent* const Marker = Unit.Marker.Get();
+            if (Marker && Marker->IsVisible())
+            {
+                Traffic.UpdateUnitMarker(static_cast<EVertigyroStationKind>(Kind), Unit);
+                ++Shown;
+            }
+        }
+    }
+    return Shown;
+}
+
+void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUnitsOut = false, bool bPursuit = false)
 {
     for (auto _ : State)
     {
@@ -140,7 +180,7 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         AVertigyroTrafficSystemActor& Traffic = *Run.Traffic;
         // Ticked by hand so its time is its own.
         Traffic.SetActorTickEnabled(false);
-        if (bUnitsOut)
+        if (bUnitsOut && !bPursuit)
         {
             State.counters["units_sent"] = SendStationUnitsOut(Traffic, StationUnitSlotsPerKind);
         }
@@ -164,6 +204,12 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
             Frame(TrafficSeconds, AgentSeconds);
         }
         ClaimVehiclesAndRaiseRioters(Traffic);
+        // Sent into the full town, so the measured frames see the markers shown and the robbers at work.
+        if (bPursuit)
+        {
+            State.counters["units_sent"] = SendStationUnitsOut(Traffic, StationUnitSlotsPerKind);
+            State.counters["robber_cars_sent"] = SpawnRobberCars(Traffic);
+        }
         const auto Rules = SpeedRules(Traffic, Mode);
         std::vector<double> RuleSeconds(Rules.size(), 0.0);
         int64 RuleAllocations = 0;
@@ -172,9 +218,23 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         std::vector<double> CityMicroseconds;
         int64 Vehicles = 0;
         int64 Pedestrians = 0;
+        double MarkerSeconds = 0.0;
+        int64 MarkerUpdates = 0;
+        int64 MarkerAllocations = 0;
+        int64 PursuitFrames = 0;
         for (int32 Measured = 0; Measured < MeasuredFrames; ++Measured)
         {
             Frame(TrafficSeconds, AgentSeconds);
+            if (bPursuit)
+            {
+                const int64 MarkerAllocationsBefore = GAllocationCount.load();
+                const auto MarkerStart = std::chrono::steady_clock::now();
+                MarkerUpdates += UpdateShownMarkers(Traffic);
+                MarkerSeconds += SecondsSince(MarkerStart);
+                MarkerAllocations += Measured > 0 ? GAllocationCount.load() - MarkerAllocationsBefore : 0;
+                const AVertigyroGroundAgent* const Speeder = Traffic.PursuitVehicle.Get();
+                PursuitFrames += Speeder && Speeder->bPursuitVehicle ? 1 : 0;
+            }
             const int64 AllocationsBefore = GAllocationCount.load();
             for (size_t Rule = 0; Rule < Rules.size(); ++Rule)
             {
@@ -207,6 +267,14 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         ReportFigures(State, "city_sim", CityMicroseconds);
         State.counters["vehicles_mean"] = static_cast<double>(Vehicles) / MeasuredFrames;
         State.counters["pedestrians_mean"] = static_cast<double>(Pedestrians) / MeasuredFrames;
+        if (bPursuit)
+        {
+            State.counters["marker_update_mean_us"] = MarkerUpdates > 0 ? MarkerSeconds * 1e6 / MarkerUpdates : 0.0;
+            State.counters["marker_updates_per_frame"] = static_cast<double>(MarkerUpdates) / MeasuredFrames;
+            State.counters["marker_allocations"] = static_cast<double>(MarkerAllocations);
+            State.counters["speeder_frames_pct"] = 100.0 * PursuitFrames / MeasuredFrames;
+            State.counters["robber_cars_at_end"] = static_cast<double>(Traffic.RobberCars.size());
+        }
         if (bUnitsOut)
         {
             int32 StillOut = 0;
@@ -236,8 +304,14 @@ void BM_TrafficTickOriginalWithUnits(benchmark::State& State)
 {
     RunTraffic(State, EVertigyroTrafficAiMode::Original, true);
 }
+
+void BM_TrafficTickOriginalWithPursuit(benchmark::State& State)
+{
+    RunTraffic(State, EVertigyroTrafficAiMode::Original, true, true);
+}
 } // namespace
 
 BENCHMARK(BM_TrafficTickOriginal)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TrafficTickModernized)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TrafficTickOriginalWithUnits)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TrafficTickOriginalWithPursuit)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -15,6 +15,7 @@
 #include "World/World.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -225,5 +226,55 @@ FMinimalViewInfo BuildFixtureCityNightScene(UWorld& World)
     View.Location = Blocks + FVector(-3200.0, -2600.0, 2200.0);
     View.Rotation = FRotator(-25.0, 38.0, 0.0);
     View.FOV = 90.0f;
+    return View;
+}
+
+FMinimalViewInfo BuildFixtureCityDispatchScene(UWorld& World, float Hours, FFixtureCityDispatch& OutDispatch)
+{
+    AUrbanexCityActor* const City = SpawnFixtureCity(World);
+    World.SpawnPlacedActor(ACelestialVaultDaySequenceActor::StaticClass(), FTransform(), "DaySequenceActor",
+                           &AddVertigyroSkyComponents);
+    if (UVertigyroSettings* const Settings = GetVertigyroSettingsForObject(&World))
+    {
+        Settings->TimeOfDayMode = EVertigyroTimeOfDayMode::Static;
+        Settings->StaticTimeOfDayHours = Hours;
+    }
+    AVertigyroTrafficSystemActor* const Traffic = World.SpawnActor<AVertigyroTrafficSystemActor>();
+    Traffic->bSpawnOnBeginPlay = false;
+    Traffic->SourceCityActor = City;
+    Traffic->MaxVehicleAgents = 0;
+    Traffic->MaxPedestrianAgents = 0;
+    Traffic->bSimulateWholeMap = false;
+    Traffic->RebuildSpawnData();
+    OutDispatch.Traffic = Traffic;
+
+    // The fixture city has no stations: one stands by the first town road tile with a road six
+    // tiles east of it.
+    FIntPoint Target{-1, -1};
+    for (int32 Y = 20; Y < 90 && Target.X < 0; ++Y)
+    {
+        for (int32 X = 20; X < 90 && Target.X < 0; ++X)
+        {
+            const FIntPoint Home(X, Y);
+            const FIntPoint Away(X + 6, Y);
+            std::vector<int32> Route;
+            if (Traffic->RoadNodeByTile.count(Home) && Traffic->RoadNodeByTile.count(Away) &&
+                Traffic->FindRoadRoute(Home, Away, Route))
+            {
+                Traffic->StationSites[0].push_back({0, X, Y + 2, X, Y, 0, 0});
+                Target = Away;
+            }
+        }
+    }
+    OutDispatch.Target = Target;
+
+    // From the south-west and above, looking at where the beacon stands over the target.
+    FVector Ground = FVector::ZeroVector;
+    Traffic->TileToWorld(Target.X, Target.Y, Ground);
+    const FVector Beacon = Ground + FVector(0.0, 0.0, 260.0);
+    FMinimalViewInfo View;
+    View.Location = Beacon + FVector(-1800.0, -1400.0, 1500.0);
+    View.Rotation = (Beacon - View.Location).Rotation();
+    View.FOV = 60.0f;
     return View;
 }

@@ -82,3 +82,12 @@ FMinimalViewInfo BuildFixtureCityPeopleScene(UWorld& World, FFixtureCityPeople& 
 // settings' static mode). Build it before play begins, as a map places its actors, then begin
 // play and tick once so the day-and-night values reach the world.
 FMinimalViewInfo BuildFixtureCityNightScene(UWorld& World);
+// The fixture city under the dressed day sequence at Hours (the settings' static time) with a quiet
+// traffic system and one fire station by a town road; Target is a road tile six tiles along from
+// it, which the camera looks at from about 25 m. Build before play begins; dispatch after.
+struct FFixtureCityDispatch
+{
+    AVertigyroTrafficSystemActor* Traffic = nullptr;
+    FIntPoint Target{-1, -1};
+};
+FMinimalViewInfo BuildFixtureCityDispatchScene(UWorld& World, float Hours, FFixtureCityDispatch& OutDispatch);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 // Sections: the city's tiles, the palette, the atlases and small images, the mesh objects, the
@@ -708,10 +709,18 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
     // The third file holds what a city of this kind never needs.
     Files[2].Objects.push_back(MakeBox("SPARE1", 9001, 0.25, 0.25, Shade(MarkingColors, 2)));
     // The traffic's road vehicles, so a population that requires its original meshes gets them.
-    const char* const Vehicles[] = {"AUTO", "AUTO2", "AUTO3", "AUTO4", "AUTO5", "AUTO6", "CARPOLIC", "CARAMBUL"};
-    for (int32 Index = 0; Index < 8; ++Index)
+    const char* const Vehicles[] = {"AUTO",  "AUTO2",    "AUTO3",    "AUTO4",    "AUTO5",
+                                    "AUTO6", "CARPOLIC", "CARAMBUL", "CARFIRET", "CARROBBR"};
+    for (int32 Index = 0; Index < 10; ++Index)
     {
         Files[2].Objects.push_back(MakeBox(Vehicles[Index], 9002 + Index, 0.1, 0.1, Shade(MarkingColors, Index % 4)));
+    }
+    // The beacons over a dispatched unit's target: fire, police and ambulance. Tall and bright, so a
+    // quarter of one still stands out over a roof.
+    const std::pair<const char*, int32> Beacons[] = {{"FICON", 0x123}, {"PICON", 0x122}, {"AICON", 0x121}};
+    for (const auto& [Name, GeoId] : Beacons)
+    {
+        Files[2].Objects.push_back(MakeBox(Name, GeoId, 0.5, 2.0, Shade(MarkingColors, 9), 0.0));
     }
     return Files;
 }

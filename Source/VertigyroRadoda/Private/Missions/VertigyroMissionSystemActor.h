@@ -113,8 +113,9 @@ public:
     // Section: notices and events (VertigyroMissionSystemActorEvents.cpp)
     void NotifyEvent(int32 Code, int32 EventId, int32 Count, bool bNoReward) override;
     void ApplyEventNotice(int32 Code, int32 EventId, int32 X, int32 Y, int32 Count, bool bNoReward) override;
-    void NotifyCriminalCaught(int32 EventId);
-    void CancelEvent(int32 EventId);
+    void NotifyCriminalCaught(int32 EventId) override;
+    void CancelEvent(int32 EventId) override;
+    int32 NextRandomPeriod() override { return Director.NextRandomPeriod(); }
     // False unless the event is an active traffic jam.
     bool NotifyTrafficJamCleared(int32 EventId) override;
     bool ClearTrafficJamEvent(int32 EventId) override;

@@ -469,6 +469,8 @@ public:
     bool EnsurePursuitVehicle();
     void UpdatePursuitVehicles(float DeltaSeconds);
     void UpdateRobberCars(float DeltaSeconds);
+    // A stopped robber car waiting for its robber: the getaway, the catch or the end of the wait.
+    void UpdateRobberOut(AVertigyroGroundAgent* Car, float DeltaSeconds);
     // Section: dispatched units
     void UpdateDispatchUnit(EVertigyroStationKind Kind, int32 Slot, float DeltaSeconds);
     // Kind 0 fire, 1 police, 2 hospital. 4 sent, 0 no unit available, 2 unreachable, -1 a kind above 2

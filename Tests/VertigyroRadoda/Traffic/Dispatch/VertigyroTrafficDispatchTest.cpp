@@ -423,7 +423,11 @@ TEST_F(VertigyroTrafficDispatchTest, APoliceCarChasesTheSpotlightOntoThePursuitT
     Speeder->bStopped = true;
     ASSERT_TRUE(TickUntil(Car, EState::OnScene, 120.0f)) << "stuck at " << VehicleTile(Car).X;
     World.Tick(1, FrameSeconds);
-    EXPECT_EQ(Missions->Notices, std::vector<int32>{38});
+    // Stopped with the police still on their way, it was waiting for them.
+    ASSERT_FALSE(Missions->Notices.empty());
+    EXPECT_EQ(Missions->Notices.back(), 38);
+    EXPECT_EQ(std::count(Missions->Notices.begin(), Missions->Notices.end(), 33),
+              static_cast<std::ptrdiff_t>(Missions->Notices.size()) - 1);
     EXPECT_FALSE(Speeder->bPursuitVehicle);
     EXPECT_FALSE(Speeder->bPursuitTarget);
     EXPECT_TRUE(Car.bSceneActionDone);

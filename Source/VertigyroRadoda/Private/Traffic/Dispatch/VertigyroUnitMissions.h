@@ -35,4 +35,16 @@ public:
     // The new event's id, or -1.
     virtual int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags) { return (void)X, (void)Y, (void)TypeFlags, -1; }
     virtual bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle) { return (void)Vehicle, false; }
+
+    // What the robber cars ask; a face that does not serve them knows no event and tells nobody.
+    virtual bool IsEventActive(int32 EventId) const { return (void)EventId, false; }
+    virtual void ApplyEventNotice(int32 Code, int32 EventId, int32 X, int32 Y, int32 Count, bool bNoReward)
+    {
+        (void)Code, (void)EventId, (void)X, (void)Y, (void)Count, (void)bNoReward;
+    }
+    virtual void NotifyCriminalCaught(int32 EventId) { (void)EventId; }
+    // The event's state becomes 4.
+    virtual void CancelEvent(int32 EventId) { (void)EventId; }
+    // 16.16 seconds, 100.0 up to 100.5.
+    virtual int32 NextRandomPeriod() { return 100 << 16; }
 };
