@@ -121,7 +121,7 @@ public:
         Entry = Look;
         // The crowd turns over as people come and go, and the last one wearing a look often leaves
         // just before the next one needs it: the latest looks stay a while so a spawn rarely pays
-        // for its clips, and memory stays bounded.
+        // for its clips. A look holds a few clips of up to a megabyte each, so only a few stay.
         RecentLooks[NextRecentSlot] = Look;
         NextRecentSlot = (NextRecentSlot + 1) % RecentLooks.size();
         if (Entries.size() > PruneAtSize)
@@ -148,7 +148,7 @@ public:
 
 private:
     static constexpr std::size_t MinPruneSize = 256;
-    static constexpr std::size_t RecentLooksKept = 48;
+    static constexpr std::size_t RecentLooksKept = 16;
 
     std::mutex Mutex;
     std::array<std::shared_ptr<FFigureLookClips>, RecentLooksKept> RecentLooks;
