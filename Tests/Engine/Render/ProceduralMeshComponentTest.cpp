@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 struct FQuadArrays
@@ -253,4 +255,47 @@ TEST(ProceduralMeshComponentTest, SharedSectionsAreCopiedOnlyWhenOneHolderEditsT
     EXPECT_TRUE(ConstSharer.GetProcMeshSection(0)->ProcVertexBuffer.empty());
     EXPECT_EQ(Sharer->ShareMeshSection(5), nullptr);
     EXPECT_EQ(Sharer->GetMeshSectionDataId(5), 0u);
+}
+
+// A figure's clip change: a whole set of shared sections in place of whatever the component showed.
+TEST(ProceduralMeshComponentTest, ASetOfSharedSectionsReplacesAllAndLivesWithItsHolder)
+{
+    FRootObjectScope Scope;
+    UProceduralMeshComponent* const Mesh = Scope.Make<UProceduralMeshComponent>();
+    const FQuadArrays Quad;
+    for (int32 Section = 0; Section < 4; ++Section)
+    {
+        Mesh->CreateMeshSection_LinearColor(Section, Quad.Positions, Quad.Triangles, {}, {}, {}, {}, false);
+    }
+    FProcMeshSection Near;
+    Near.ProcVertexBuffer.resize(3);
+    Near.ProcIndexBuffer = {0, 1, 2};
+    Near.ProcVertexBuffer[1].Position = FVector(10, 10, 10);
+    FProcMeshSection Far = Near;
+    Far.ProcVertexBuffer[2].Position = FVector(-30, 0, 0);
+    auto Set = std::make_shared<std::vector<std::shared_ptr<const FProcMeshSectionBuffer>>>(
+        std::vector<std::shared_ptr<const FProcMeshSectionBuffer>>{FProcMeshSectionBuffer::Make(Near), nullptr,
+                                                                   FProcMeshSectionBuffer::Make(Far)});
+    const std::weak_ptr<const FProcMeshSectionBuffer> FarBuffer = (*Set)[2];
+
+    Mesh->SetSharedMeshSections(*Set, Set, 2);
+    ASSERT_EQ(Mesh->GetNumSections(), 3) << "the old fourth section is gone";
+    const UProceduralMeshComponent& ConstMesh = *Mesh;
+    EXPECT_EQ(ConstMesh.GetProcMeshSection(0), &(*Set)[0]->GetSection()) << "shown, not copied";
+    EXPECT_EQ(Mesh->GetMeshSectionDataId(2), (*Set)[2]->GetId());
+    EXPECT_TRUE(ConstMesh.GetProcMeshSection(1)->ProcVertexBuffer.empty()) << "null is an empty section";
+    EXPECT_NE(Mesh->GetMeshSectionDataId(1), 0u);
+    EXPECT_TRUE(Mesh->IsMeshSectionVisible(0));
+    EXPECT_TRUE(Mesh->IsMeshSectionVisible(1));
+    EXPECT_FALSE(Mesh->IsMeshSectionVisible(2));
+    EXPECT_TRUE(Mesh->Bounds.GetBox().Equals(FBox(FVector(-30, 0, 0), FVector(10, 10, 10)), 1e-9))
+        << "the bounds take the new sections: " << Mesh->Bounds.GetBox().ToString();
+
+    // The sections hold the holder, not only their own buffers.
+    Set.reset();
+    EXPECT_FALSE(FarBuffer.expired());
+    EXPECT_EQ(ConstMesh.GetProcMeshSection(2)->ProcVertexBuffer[2].Position, FVector(-30, 0, 0));
+    Mesh->SetSharedMeshSections({}, nullptr, 0);
+    EXPECT_EQ(Mesh->GetNumSections(), 0);
+    EXPECT_TRUE(FarBuffer.expired());
 }

@@ -1,5 +1,6 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
+#include <algorithm>
 #include <array>
 
 IMPLEMENT_CLASS(UProceduralMeshComponent);
@@ -242,6 +243,12 @@ void UProceduralMeshComponent::ClearMeshSection(int32 SectionIndex)
 
 void UProceduralMeshComponent::ClearAllMeshSections()
 {
+    ReleaseAllSections();
+    MarkRenderStateDirty();
+}
+
+void UProceduralMeshComponent::ReleaseAllSections()
+{
     if (SpareSections.size() < ProcMeshSections.size())
     {
         SpareSections.resize(ProcMeshSections.size());
@@ -264,7 +271,6 @@ void UProceduralMeshComponent::ClearAllMeshSections()
         SpareBuffers[Index] = std::move(Slot.Buffer);
     }
     ProcMeshSections.clear();
-    MarkRenderStateDirty();
 }
 
 void UProceduralMeshComponent::SetMeshSectionVisible(int32 SectionIndex, bool bNewVisibility)
@@ -338,6 +344,37 @@ void UProceduralMeshComponent::SetSharedMeshSection(int32 SectionIndex,
         ResetSectionForNewContents(SectionIndex)->Reset();
     }
     Slot.bVisible = bVisible;
+    MarkRenderStateDirty();
+}
+
+void UProceduralMeshComponent::SetSharedMeshSections(
+    std::span<const std::shared_ptr<const FProcMeshSectionBuffer>> Buffers, const std::shared_ptr<const void>& Holder,
+    int32 VisibleCount)
+{
+    ReleaseAllSections();
+    const std::size_t Count = std::min(Buffers.size(), static_cast<std::size_t>(MaxSections));
+    for (std::size_t Index = 0; Index < Count; ++Index)
+    {
+        const std::shared_ptr<const FProcMeshSectionBuffer>& Buffer = Buffers[Index];
+        FSectionSlot* Slot = nullptr;
+        if (Buffer)
+        {
+            // No buffer of the slot's own: it would only be thrown away.
+            Slot = &ProcMeshSections.emplace_back();
+            Slot->Buffer = std::const_pointer_cast<FProcMeshSectionBuffer>(
+                Holder ? std::shared_ptr<const FProcMeshSectionBuffer>(Holder, Buffer.get()) : Buffer);
+            Slot->bOwned = false;
+        }
+        else
+        {
+            Slot = FindOrAddSlot(static_cast<int32>(Index));
+        }
+        Slot->bVisible = static_cast<int64>(Index) < VisibleCount;
+        if (Slot->bOwned)
+        {
+            Slot->Buffer->Section.bSectionVisible = Slot->bVisible;
+        }
+    }
     MarkRenderStateDirty();
 }
 

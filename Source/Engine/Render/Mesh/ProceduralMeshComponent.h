@@ -4,6 +4,7 @@
 #include "Render/Mesh/ProcMeshSection.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 // A mesh whose sections are made at run time from arrays. Per-vertex arrays are used only when
@@ -67,6 +68,12 @@ class UProceduralMeshComponent : public UMeshComponent
     // Shows Buffer (null: an empty section) as section SectionIndex without copying it; this
     // component's visibility of it is bVisible.
     void SetSharedMeshSection(int32 SectionIndex, std::shared_ptr<const FProcMeshSectionBuffer> Buffer, bool bVisible);
+    // Replaces every section by Buffers in order without copying them, the first VisibleCount
+    // visible, with one refresh of bounds and collision for the lot. With a Holder, each section
+    // holds Holder rather than its buffer alone (the buffers then live as long as it does). A null
+    // buffer is an empty section; buffers past MaxSections are left out.
+    void SetSharedMeshSections(std::span<const std::shared_ptr<const FProcMeshSectionBuffer>> Buffers,
+                               const std::shared_ptr<const void>& Holder, int32 VisibleCount);
     // The section's contents for other components to show; from then on this component copies
     // before editing them. Null for a section that does not exist.
     std::shared_ptr<const FProcMeshSectionBuffer> ShareMeshSection(int32 SectionIndex);
@@ -92,6 +99,8 @@ private:
         bool bVisible = true;
     };
 
+    // Empties the component, keeping the owned sections' memory as spares.
+    void ReleaseAllSections();
     // Null past MaxSections; earlier missing slots become empty sections.
     FSectionSlot* FindOrAddSlot(int32 SectionIndex);
     // The section made this component's own, under a new id, for an edit.

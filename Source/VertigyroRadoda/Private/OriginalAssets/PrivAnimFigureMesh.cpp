@@ -275,15 +275,8 @@ void ShowFigureClipSections(UProceduralMeshComponent* Component,
     {
         return;
     }
-    Component->ClearAllMeshSections();
-    const std::vector<std::shared_ptr<const FProcMeshSectionBuffer>>& Sections = ClipSections->Sections;
-    for (std::size_t Index = 0; Index < Sections.size(); ++Index)
-    {
-        // Aliased to the whole set, so the set lives as long as any component shows a part of it.
-        Component->SetSharedMeshSection(
-            static_cast<int32>(Index),
-            std::shared_ptr<const FProcMeshSectionBuffer>(ClipSections, Sections[Index].get()), Index < 2);
-    }
+    // Every section holds the whole set, so the set lives as long as any component shows a part of it.
+    Component->SetSharedMeshSections(ClipSections->Sections, ClipSections, 2);
 }
 
 void ShowFigureFrameSections(UProceduralMeshComponent* Component, int32 FrameCount, int32 Frame,

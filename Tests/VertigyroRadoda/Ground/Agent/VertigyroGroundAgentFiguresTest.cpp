@@ -18,6 +18,7 @@
 
 #include <array>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -320,6 +321,53 @@ TEST(VertigyroGroundAgentFigures, AgentsWithTheSameFigureClipAndColoursShowTheSa
     EXPECT_EQ(First->GetNumSections(), 6);
     EXPECT_EQ(Second->GetNumSections(), 4) << "a clip change is the agent's own";
     EXPECT_FALSE(Second->GetProcMeshSection(0)->ProcVertexBuffer.empty());
+}
+
+// A crowd builds many looks; a walker going back to a clip it showed keeps the sections it built
+// however many others were built since, and they go once nobody wears the look.
+TEST(VertigyroGroundAgentFigures, AWalkerReusesItsClipsWhileItLivesAndTheyGoWithTheLastWearer)
+{
+    FInstall Install;
+    FTestWorld World;
+    std::vector<AVertigyroGroundAgent*> Agents;
+    const auto Spawn = [&](int32 Variant)
+    {
+        AVertigyroGroundAgent* Agent = SpawnAgent(World, Install, EVertigyroGroundAgentKind::Pedestrian);
+        Agent->PedestrianFigureName = "Blonde";
+        Agent->ForcedHeadVariant = Variant;
+        EXPECT_TRUE(Agent->BuildPedestrianFigure()) << Agent->LastMeshLoadError;
+        Agents.push_back(Agent);
+        return Agent;
+    };
+    // More looks than the cache keeps of its own accord.
+    const auto SpawnCrowd = [&](int32 FirstVariant)
+    {
+        for (int32 Variant = FirstVariant; Variant < FirstVariant + 64; ++Variant)
+        {
+            Spawn(Variant);
+        }
+    };
+    AVertigyroGroundAgent* const Walker = Spawn(3);
+    const UProceduralMeshComponent* const Mesh = Walker->OriginalMeshComponent;
+    const uint64 Standing = Mesh->GetMeshSectionDataId(0);
+    ASSERT_TRUE(Walker->PlayClipByName("1Wal"));
+    const uint64 Walking = Mesh->GetMeshSectionDataId(0);
+    SpawnCrowd(100);
+    ASSERT_TRUE(Walker->PlayClipByName("NoMo"));
+    EXPECT_EQ(Mesh->GetMeshSectionDataId(0), Standing) << "standing again is not built again";
+    EXPECT_EQ(Mesh->GetNumSections(), 4);
+    ASSERT_TRUE(Walker->PlayClipByName("1Wal"));
+    EXPECT_EQ(Mesh->GetMeshSectionDataId(0), Walking);
+    EXPECT_EQ(Spawn(3)->OriginalMeshComponent->GetMeshSectionDataId(0), Standing) << "a newcomer wears the same look";
+
+    const std::weak_ptr<const FProcMeshSectionBuffer> Sections = Walker->OriginalMeshComponent->ShareMeshSection(0);
+    for (AVertigyroGroundAgent* const Agent : Agents)
+    {
+        Agent->Destroy();
+    }
+    World->Tick(0.016f);
+    SpawnCrowd(200);
+    EXPECT_TRUE(Sections.expired()) << "the look's clips leave with its last wearer";
 }
 
 TEST(VertigyroGroundAgentFigures, AFailedRootIsNotReadAgainButForAMendedSpriteSheet)

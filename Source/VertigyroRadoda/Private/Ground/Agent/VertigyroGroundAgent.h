@@ -33,6 +33,7 @@ class USceneComponent;
 class USpotLightComponent;
 class UStaticMeshComponent;
 class UTexture2D;
+struct FFigureLookClips;
 struct FVertigyroReactionEvent;
 enum class EVertigyroMissionPassengerKind : uint8;
 
@@ -184,6 +185,8 @@ public:
     float SubmergeDepthCm = 0.0f;
     FVector VisualOffset = FVector::ZeroVector;
     std::shared_ptr<void> FigureLibrary;
+    // Keeps the clips this agent's look has built while it wears that look.
+    std::shared_ptr<FFigureLookClips> FigureLook;
     float WalkClipHeight[2] = {0.0f, 0.0f};
     std::string CurrentClip;
     int32 FigureIndex = -1;

@@ -76,75 +76,90 @@ std::map<std::string, FFallbackRootAnswer>& FallbackRootAnswers()
     static std::map<std::string, FFallbackRootAnswer> Answers;
     return Answers;
 }
+
 // Everything else a figure's sections depend on is fixed for the process (the build constants,
 // the adjustments) or follows from these (the scale from the figure's walk clip).
-struct FSharedClipKey
+struct FFigureLookKey
 {
     const void* Library = nullptr;
     int32 FigureIndex = 0;
-    const FPrivAnimClip* Clip = nullptr;
     int32 ColorVariant = 0;
     bool bTexturedHead = false;
 
-    auto operator<=>(const FSharedClipKey&) const = default;
+    auto operator<=>(const FFigureLookKey&) const = default;
 };
+} // namespace
 
-struct FSharedClipEntry
+// Every clip one figure has shown in one set of colours and head, for the agents wearing it.
+struct FFigureLookClips
 {
+    FFigureLookKey Key;
     // Tells a live library from a later one at the same address.
     std::weak_ptr<void> Library;
-    // Held weakly: a clip's frames stay only while some agent shows them.
-    std::weak_ptr<const FFigureClipSections> Sections;
+    // A figure has a handful of clips, so the set stays small.
+    std::map<const FPrivAnimClip*, std::shared_ptr<const FFigureClipSections>> Clips;
 };
 
-// Agents showing the same figure, clip and colours show the same section data, so a spawn of a
-// figure already on screen builds nothing and a crowd does not hold a megabyte per person.
-class FSharedClipSectionsCache
+namespace
+{
+// Agents wearing the same look share one set, so a spawn of a look already on screen builds
+// nothing, a crowd does not hold a megabyte per person, and the set lives as long as one of them.
+class FFigureLooksCache
 {
 public:
-    template <typename TBuild>
-    std::shared_ptr<const FFigureClipSections> FindOrBuild(const std::shared_ptr<void>& Library,
-                                                           const FSharedClipKey& Key, TBuild Build)
+    std::shared_ptr<FFigureLookClips> Acquire(const std::shared_ptr<void>& Library, const FFigureLookKey& Key)
     {
         const std::lock_guard<std::mutex> Lock(Mutex);
-        FSharedClipEntry& Entry = Entries[Key];
-        if (Entry.Library.lock() == Library)
+        std::weak_ptr<FFigureLookClips>& Entry = Entries[Key];
+        if (std::shared_ptr<FFigureLookClips> Shared = Entry.lock(); Shared && Shared->Library.lock() == Library)
         {
-            if (std::shared_ptr<const FFigureClipSections> Shared = Entry.Sections.lock())
-            {
-                return Shared;
-            }
+            return Shared;
         }
-        std::shared_ptr<const FFigureClipSections> Built = Build();
-        Entry.Library = Library;
-        Entry.Sections = Built;
-        // The crowd turns over as people come and go, and the last one showing a clip often leaves
-        // just before the next one needs it: the latest builds stay a while so a spawn rarely pays
-        // for one, and memory stays bounded.
-        RecentlyBuilt[NextRecentSlot] = Built;
-        NextRecentSlot = (NextRecentSlot + 1) % RecentlyBuilt.size();
+        auto Look = std::make_shared<FFigureLookClips>();
+        Look->Key = Key;
+        Look->Library = Library;
+        Entry = Look;
+        // The crowd turns over as people come and go, and the last one wearing a look often leaves
+        // just before the next one needs it: the latest looks stay a while so a spawn rarely pays
+        // for its clips. A look holds a few clips of up to a megabyte each, so only a few stay.
+        RecentLooks[NextRecentSlot] = Look;
+        NextRecentSlot = (NextRecentSlot + 1) % RecentLooks.size();
         if (Entries.size() > PruneAtSize)
         {
-            std::erase_if(Entries, [](const auto& Item) { return Item.second.Sections.expired(); });
+            std::erase_if(Entries, [](const auto& Item) { return Item.second.expired(); });
             PruneAtSize = std::max<std::size_t>(MinPruneSize, 2 * Entries.size());
         }
-        return Built;
+        return Look;
+    }
+
+    // A clip is built once for its look; every later switch back to it reuses the sections.
+    template <typename TBuild>
+    std::shared_ptr<const FFigureClipSections> FindOrBuildClip(FFigureLookClips& Look, const FPrivAnimClip* Clip,
+                                                               TBuild Build)
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        std::shared_ptr<const FFigureClipSections>& Sections = Look.Clips[Clip];
+        if (!Sections)
+        {
+            Sections = Build();
+        }
+        return Sections;
     }
 
 private:
     static constexpr std::size_t MinPruneSize = 256;
-    static constexpr std::size_t RecentBuildsKept = 48;
+    static constexpr std::size_t RecentLooksKept = 16;
 
     std::mutex Mutex;
-    std::array<std::shared_ptr<const FFigureClipSections>, RecentBuildsKept> RecentlyBuilt;
+    std::array<std::shared_ptr<FFigureLookClips>, RecentLooksKept> RecentLooks;
     std::size_t NextRecentSlot = 0;
-    std::map<FSharedClipKey, FSharedClipEntry> Entries;
+    std::map<FFigureLookKey, std::weak_ptr<FFigureLookClips>> Entries;
     std::size_t PruneAtSize = MinPruneSize;
 };
 
-FSharedClipSectionsCache& SharedClipSections()
+FFigureLooksCache& FigureLooks()
 {
-    static FSharedClipSectionsCache Cache;
+    static FFigureLooksCache Cache;
     return Cache;
 }
 } // namespace
@@ -328,9 +343,13 @@ bool AVertigyroGroundAgent::BuildFigureClip(const std::string& ClipName)
     Options.HeadUvOffset = 0.5f;
     Options.PartMask = 1;
     Options.bTexturedHead = FigureHeadMaterialInstance != nullptr;
-    const FSharedClipKey Key{Cache, FigureIndex, Clip, Options.ColorVariant, Options.bTexturedHead};
-    const std::shared_ptr<const FFigureClipSections> ClipSections = SharedClipSections().FindOrBuild(
-        FigureLibrary, Key,
+    const FFigureLookKey Key{Cache, FigureIndex, Options.ColorVariant, Options.bTexturedHead};
+    if (!FigureLook || FigureLook->Key != Key || FigureLook->Library.lock() != FigureLibrary)
+    {
+        FigureLook = FigureLooks().Acquire(FigureLibrary, Key);
+    }
+    const std::shared_ptr<const FFigureClipSections> ClipSections = FigureLooks().FindOrBuildClip(
+        *FigureLook, Clip,
         [&]
         { return BuildPrivAnimFigureSections(Figure, *Clip, Cache->Palette, Options, Scale, GetFigureAdjustments()); });
     if (!ClipSections || !OriginalMeshComponent)
