@@ -100,7 +100,7 @@ TEST_F(VertigyroTrafficFollowingTest, TwoCarsFacingEachOtherAcrossALightDoNotHol
 
 TEST_F(VertigyroTrafficFollowingTest, TheFullFormEasesOffAndLeavesJunctionCrossersAndClaimedCarsToTheirOwnRules)
 {
-    AVertigyroGroundAgent* const Leader = AddVehicle(FVector(1000.0, 0.0, 0.0), East);
+    AddVehicle(FVector(1000.0, 0.0, 0.0), East); // the leader
     AVertigyroGroundAgent* const Follower = AddVehicle(FVector::ZeroVector, East);
     // Stop at the 128 cm minimum, full speed from 305 cm.
     struct FCase
