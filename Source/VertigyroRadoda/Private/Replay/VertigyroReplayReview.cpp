@@ -43,10 +43,10 @@ template <typename T> size_t SyncCursor(const std::vector<T>& Items, size_t Curs
     {
         return Cursor;
     }
-    return static_cast<size_t>(
-        std::upper_bound(Items.begin(), Items.end(), Frame,
-                         [](float Value, const T& Item) { return Value < static_cast<float>(Item.Frame); }) -
-        Items.begin());
+    return static_cast<size_t>(std::upper_bound(Items.begin(), Items.end(), Frame,
+                                                [](float Value, const T& Item)
+                                                { return Value < static_cast<float>(Item.Frame); }) -
+                               Items.begin());
 }
 
 bool IsReplayedStep(float FromFrame, float ToFrame, float FrameInterval)
@@ -237,7 +237,8 @@ void UVertigyroReplaySubsystem::SpawnPuppets()
     // own track rather than one acting them all.
     size_t NextHelicopter = 0;
 
-    const auto ParkedOfKind = [this](uint8 Kind, size_t& InOutFrom) -> AActor* {
+    const auto ParkedOfKind = [this](uint8 Kind, size_t& InOutFrom) -> AActor*
+    {
         for (; InOutFrom < SuspendedActors.size(); ++InOutFrom)
         {
             const FVertigyroReplaySuspendedActor& Parked = SuspendedActors[InOutFrom];
