@@ -37,9 +37,10 @@ bool IsManager(const AActor* Actor)
 // tick moves the playhead a little forward, a seek anywhere.
 template <typename T> size_t SyncCursor(const std::vector<T>& Items, size_t Cursor, float Frame)
 {
-    const bool bAfterEarlier = Cursor == 0 || static_cast<float>(Items[Cursor - 1].Frame) <= Frame;
-    const bool bBeforeLater = Cursor == Items.size() || static_cast<float>(Items[Cursor].Frame) > Frame;
-    if (Cursor <= Items.size() && bAfterEarlier && bBeforeLater)
+    const bool bStillThere = Cursor <= Items.size() &&
+                             (Cursor == 0 || static_cast<float>(Items[Cursor - 1].Frame) <= Frame) &&
+                             (Cursor == Items.size() || static_cast<float>(Items[Cursor].Frame) > Frame);
+    if (bStillThere)
     {
         return Cursor;
     }
