@@ -8,12 +8,8 @@
 
 #include "Replay/VertigyroReplaySubsystem.h"
 
-#include "Flight/VertigyroHelicopterPawn.h"
-#include "Traffic/VertigyroTrafficSystemActor.h"
-
+#include "Support/BusyReplayCity.h"
 #include "Support/CountingAllocator.h"
-
-#include "Fixtures/Traffic/TrafficSmokeRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +20,6 @@
 
 namespace
 {
-constexpr float FrameSeconds = 0.05f;
-constexpr int32 MaxFillFrames = 60 * 20;
 constexpr int32 RecordedMinutes = 2;
 constexpr int32 RecordedFrames = RecordedMinutes * 60 * 20;
 
@@ -44,37 +38,13 @@ void BM_ReplayRecorder(benchmark::State& State)
 {
     for (auto _ : State)
     {
-        FTrafficSmokeRunOptions Options;
-        Options.AmbientPedestrianCap = Options.MaxPedestrianAgents;
-        Options.AmbientScanCap = Options.MaxPedestrianAgents;
-        Options.bSimulateWholeMap = true;
-        FTrafficSmokeRun Run(Options);
-        if (!Run.GetSetupError().empty())
+        FBusyReplayCity City;
+        if (!City.Error.empty())
         {
-            State.SkipWithError(Run.GetSetupError().c_str());
+            State.SkipWithError(City.Error.c_str());
             return;
         }
-        AVertigyroHelicopterPawn* const Helicopter = Run.World->SpawnActor<AVertigyroHelicopterPawn>();
-        UVertigyroReplaySubsystem* const Replay = UVertigyroReplaySubsystem::Get(Run.World.World);
-        if (!Helicopter || !Replay)
-        {
-            State.SkipWithError("no helicopter or no replay in the smoke city");
-            return;
-        }
-        const auto Step = [&]
-        {
-            Run.Step(FrameSeconds);
-            double Yaw = 0.0;
-            const FVector Location = LocationOnTownLoop(*Run.Traffic, Run.GetElapsedSeconds(), &Yaw);
-            Helicopter->SetActorLocationAndRotation(Location, FRotator(0.0, Yaw, 0.0));
-        };
-        for (int32 Fill = 0; Fill < MaxFillFrames &&
-                             (Run.CountVehicles() < Options.MaxVehicleAgents ||
-                              static_cast<int32>(Run.Traffic->PedestrianAgents.size()) < Options.MaxPedestrianAgents);
-             ++Fill)
-        {
-            Step();
-        }
+        UVertigyroReplaySubsystem* const Replay = City.Replay;
 
         Replay->OpenPanel();
         Replay->StartRecording();
@@ -87,7 +57,7 @@ void BM_ReplayRecorder(benchmark::State& State)
         int64 SteadyAllocations = 0;
         for (int32 Frame = 1; Frame < RecordedFrames && Replay->GetState() == EVertigyroReplayState::Recording; ++Frame)
         {
-            Step();
+            City.Step();
             const int64 CapacityBefore = TakeCapacity(Replay->GetClip());
             const size_t TracksBefore = Replay->GetClip().Tracks.size();
             const int64 AllocationsBefore = GAllocationCount.load();
@@ -121,7 +91,7 @@ void BM_ReplayRecorder(benchmark::State& State)
         State.counters["capture_p99_us"] = Microseconds[P99];
         State.counters["capture_worst_us"] = Microseconds.back();
         State.counters["frames"] = Clip.FrameCount;
-        State.counters["actors"] = static_cast<double>(Run.World->GetActors().size());
+        State.counters["actors"] = static_cast<double>(City.Run.World->GetActors().size());
         State.counters["recorded_actors"] = static_cast<double>(RecordedActors);
         State.counters["steady_frames"] = static_cast<double>(SteadyFrames);
         State.counters["steady_allocations"] = static_cast<double>(SteadyAllocations);

@@ -1,21 +1,12 @@
 #include "Fixtures/Flight/FlightStateHash.h"
 
+#include "Fixtures/Flight/FieldHasher.h"
+
 namespace
 {
-struct FFieldHasher
+struct FFlightStateHasher : FFieldHasher
 {
-    uint64 Hash = 14695981039346656037ull;
-
-    void Bytes(uint32 Value, int32 Count)
-    {
-        for (int32 Index = 0; Index < Count; ++Index)
-        {
-            Hash = (Hash ^ ((Value >> (Index * 8)) & 0xFF)) * 1099511628211ull;
-        }
-    }
-    void Add(int32 Value) { Bytes(static_cast<uint32>(Value), 4); }
-    void Add(uint32 Value) { Bytes(Value, 4); }
-    void Add(bool Value) { Bytes(Value ? 1 : 0, 1); }
+    using FFieldHasher::Add;
     void Add(EVertigyroFlightMode Value) { Bytes(static_cast<uint8>(Value), 1); }
     void Add(const FVertigyroTurbulenceRing& Ring)
     {
@@ -33,7 +24,7 @@ static_assert(sizeof(FVertigyroFlightState) == 416, "hash every field of FVertig
 
 uint64 HashFlightState(const FVertigyroFlightState& State)
 {
-    FFieldHasher Hasher;
+    FFlightStateHasher Hasher;
     const FVertigyroFlightParams& P = State.Params;
     Hasher.AddAll(P.MaxBank, P.MaxSlide, P.MaxPitch, P.PitchRate, P.YawAccel, P.RollRate, P.SlideResponse, P.ClimbRate,
                   P.MaxLoad, P.MaxYawRate, P.FuelRate, P.MaxDamage, P.FuelCapacity, P.Seats, P.NoTailRotor,

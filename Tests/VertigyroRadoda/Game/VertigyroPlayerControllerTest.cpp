@@ -181,6 +181,9 @@ TEST_F(VertigyroPlayerControllerTest, ReviewKeysDriveTheTransportOnlyWhileReview
         {"play while recording", EKeys::P, EVertigyroReplayState::Recording, false, false, 2.0f},
         {"step while idle", EKeys::Comma, EVertigyroReplayState::Idle, true, true, 2.0f},
     };
+    // A take of 4.95 s, so that play and the steps have room; no real time passes between keys.
+    Replay->Clip.FrameCount = 100;
+    Replay->SetClockForTesting([] { return 0.0; });
     for (const auto& Case : Cases)
     {
         Replay->State = Case.State;

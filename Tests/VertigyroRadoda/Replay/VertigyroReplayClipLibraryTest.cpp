@@ -172,7 +172,7 @@ TEST_F(VertigyroReplayClipLibraryTest, SavedClipsAreListedAndOpenInTheirCity)
     EXPECT_EQ(Replay().GetClip().CityKey, "career:7");
     EXPECT_EQ(Replay().NameTable.GetNames(), (std::vector<std::string>{"walk", "wave"}));
     EXPECT_EQ(Replay().MemoryEstimateBytes, Replay().GetClip().EstimateMemoryBytes());
-    EXPECT_TRUE(Replay().HasReviewableTake());
+    EXPECT_EQ(Replay().GetState(), EVertigyroReplayState::Reviewing) << "an opened clip is reviewed at once";
 }
 
 TEST_F(VertigyroReplayClipLibraryTest, NamesThatCleanAlikeShareOneFile)

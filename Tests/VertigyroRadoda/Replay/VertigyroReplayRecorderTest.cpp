@@ -330,7 +330,7 @@ TEST_F(VertigyroReplayRecorderTest, ABudgetOfNoMegabytesIsOneAndEndsTheTake)
     EXPECT_EQ(Replay->GetState(), EVertigyroReplayState::Recording) << "the estimate is taken per frame";
     Changes = 0;
     Replay->Tick(0.5f);
-    EXPECT_EQ(Replay->GetState(), EVertigyroReplayState::Idle);
+    EXPECT_EQ(Replay->GetState(), EVertigyroReplayState::Reviewing) << "the ended take is reviewed";
     EXPECT_TRUE(Replay->HasHitMemoryBudget());
     EXPECT_GE(Replay->MemoryEstimateBytes, 1024 * 1024);
     EXPECT_EQ(Replay->RecordedFrameCount, 2) << "the tick stops capturing once the take ended";

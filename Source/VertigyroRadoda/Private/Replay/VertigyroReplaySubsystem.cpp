@@ -57,7 +57,7 @@ void UVertigyroReplaySubsystem::Deinitialize()
 
 void UVertigyroReplaySubsystem::Tick(float DeltaTime)
 {
-    const double Now = Clock ? Clock() : FPlatformTime::Seconds();
+    const double Now = ReadClock();
     float RealSeconds = 0.0f;
     if (bHasRealTimeStamp)
     {
@@ -75,6 +75,11 @@ void UVertigyroReplaySubsystem::Tick(float DeltaTime)
             Helicopter->UpdateCameraAndClearFlags(RealSeconds);
         }
     }
+}
+
+double UVertigyroReplaySubsystem::ReadClock() const
+{
+    return Clock ? Clock() : FPlatformTime::Seconds();
 }
 
 // Section: what the panel reads -----------------------------------------------------------------------

@@ -160,7 +160,14 @@ public:
     void StartReview();
     void StopReview();
     void ExitReview();
+    void SuspendLiveActors();
+    void SpawnPuppets();
+    void DestroyPuppets();
+    void CollectEffectComponents();
     void ApplyPlayhead();
+    // The recorded spawns after frame From up to frame To.
+    void ApplyEffectSpawns(float FromFrame, float ToFrame);
+    void Play();
     void TogglePlayback();
     void Pause();
     void SeekTo(float Seconds);
@@ -226,6 +233,12 @@ public:
     float PlaybackSpeed = 1.0f;
     float LastSoundFrame = 0.0f;
     float LastEffectFrame = 0.0f;
+    // The first event and spawn after the frames last applied, so a tick scans only what is new.
+    size_t SoundEventCursor = 0;
+    size_t EffectSpawnCursor = 0;
+    // Kept between frames so that posing the puppets allocates nothing.
+    std::vector<FVertigyroReplaySample> PuppetSamples;
+    std::vector<uint8> PuppetSampled;
 
     // One slot per track, null where a track has no puppet.
     std::vector<TWeakObjectPtr<AActor>> Puppets;
@@ -261,11 +274,12 @@ private:
     // Clip.EstimateMemoryBytes of the take being recorded, from the closed tracks' sums.
     int64 EstimateRecordingBytes();
     void StoreCityKeyWhenEmpty();
-    void DestroyPuppets();
     void DestroyFreeCamera();
     // The clip file of that name in the current city's folder, or "" when the name could reach
     // another file: separators, drive colons, control characters, "." and "..".
     std::string FindClipPath(const std::string& FileName) const;
+
+    double ReadClock() const;
 
     std::function<double()> Clock;
 };
