@@ -9,7 +9,7 @@
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Lights/VertigyroStreetLightsComponent.h"
-#include "World/GameFramework/PlayerCameraManager.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"

@@ -4,8 +4,8 @@
 
 #include "Support/PerItemTiming.h"
 
+#include "World/Components/SceneComponent.h"
 #include "World/GameInstance.h"
-#include "World/SceneComponent.h"
 #include "World/World.h"
 
 #include <benchmark/benchmark.h>

@@ -16,7 +16,7 @@
 #include "Slate/Widgets/Layout/SBoxPanel.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "World/Engine.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 
 #include "Fixtures/Cities/PlayerControllerInputCity.h"
 

@@ -18,8 +18,8 @@
 #include "UI/Pickers/SVertigyroSaveNameDialog.h"
 #include "UI/Pickers/SVertigyroUserCityPicker.h"
 #include "World/Engine.h"
-#include "World/GameViewportClient.h"
 #include "World/MapRegistry.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include "Support/FrontEndBenchStage.h"

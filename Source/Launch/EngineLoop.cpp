@@ -32,7 +32,7 @@
 #include "Slate/Application/SlateFrameHooks.h"
 #include "Slate/Widgets/SWindow.h"
 #include "World/Engine.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Audio/SoundAttenuation.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 class USoundWave;
 

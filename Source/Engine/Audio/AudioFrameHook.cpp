@@ -1,7 +1,7 @@
 #include "Audio/AudioFrameHook.h"
 
 #include "Audio/AudioDevice.h"
-#include "World/GameFramework/PlayerCameraManager.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"
 

@@ -1,6 +1,6 @@
 #include "Collision/BodyInstance.h"
 
-#include "Collision/CollisionScene.h"
+#include "Collision/Scene/CollisionScene.h"
 
 void FBodyInstance::SetElement(int32 Key, const FCollisionElement& Element)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Collision/HitResult.h"
+#include "Collision/Queries/HitResult.h"
 #include "Core/Delegates/Delegate.h"
 #include "Core/Math/Vector.h"
 

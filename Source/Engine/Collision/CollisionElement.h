@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Collision/CollisionTriangleMesh.h"
+#include "Collision/Scene/CollisionTriangleMesh.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"

@@ -1,7 +1,7 @@
 #include "Collision/MeshCollision.h"
 
 #include "Collision/BodyInstance.h"
-#include "Collision/CollisionTriangleMesh.h"
+#include "Collision/Scene/CollisionTriangleMesh.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"

@@ -1,15 +1,15 @@
 #include "Collision/PrimitiveComponentCollision.h"
 
 #include "Collision/CollisionProfile.h"
-#include "Collision/CollisionScene.h"
-#include "Collision/CollisionSceneInternal.h"
-#include "Collision/CollisionWorldSubsystem.h"
-#include "Collision/ElementRaycast.h"
 #include "Collision/MeshCollision.h"
+#include "Collision/Scene/CollisionScene.h"
+#include "Collision/Scene/CollisionSceneInternal.h"
+#include "Collision/Scene/CollisionWorldSubsystem.h"
+#include "Collision/Scene/ElementRaycast.h"
 #include "Core/Memory/ScratchArray.h"
 #include "World/Actor.h"
-#include "World/PrimitiveComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/PrimitiveComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include <algorithm>
 

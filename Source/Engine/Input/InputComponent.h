@@ -13,7 +13,7 @@
 #include "Input/InputChord.h"
 #include "Input/InputCoreTypes.h"
 #include "Input/InputDelegates.h"
-#include "World/ActorComponent.h"
+#include "World/Components/ActorComponent.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "Input/InputFrameStage.h"
 
 #include "Input/InputBackend.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 
 void FInputFrameStage::Tick(float DeltaSeconds, UWorld* World)
 {

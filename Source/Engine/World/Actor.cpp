@@ -2,13 +2,13 @@
 
 #include "Core/Strings/CaseRules.h"
 #include "Input/InputComponent.h"
-#include "World/ActorComponent.h"
-#include "World/GameFramework/CameraComponent.h"
-#include "World/GameFramework/CameraTypes.h"
+#include "World/Components/ActorComponent.h"
+#include "World/Components/PrimitiveComponent.h"
+#include "World/Components/SceneComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
+#include "World/GameFramework/Camera/CameraTypes.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/PrimitiveComponent.h"
-#include "World/SceneComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -11,8 +11,8 @@
 #include "World/GameFramework/GameUserSettings.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameInstance.h"
-#include "World/GameViewportClient.h"
 #include "World/MapRegistry.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 #include "World/WorldDelegates.h"
 

@@ -1,6 +1,6 @@
 #include "World/GameInstance.h"
 
-#include "World/GameInstanceSubsystem.h"
+#include "World/Subsystems/GameInstanceSubsystem.h"
 #include "World/World.h"
 
 IMPLEMENT_CLASS(UGameInstance);

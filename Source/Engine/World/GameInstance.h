@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Object/ObjectGlobals.h"
-#include "World/Subsystem.h"
+#include "World/Subsystems/Subsystem.h"
 #include "World/TimerManager.h"
 
 class APlayerController;

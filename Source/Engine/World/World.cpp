@@ -2,13 +2,13 @@
 
 #include "Core/Logging/LogMacros.h"
 #include "Core/Memory/Memory.h"
+#include "World/Components/SceneComponent.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
-#include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameInstance.h"
-#include "World/SceneComponent.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 #include <algorithm>
 

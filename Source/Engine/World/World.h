@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Collision/WorldCollisionQueries.h"
+#include "Collision/Queries/WorldCollisionQueries.h"
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "World/Actor.h"
-#include "World/Subsystem.h"
+#include "World/Subsystems/Subsystem.h"
 #include "World/TimerManager.h"
 
 #include <string>

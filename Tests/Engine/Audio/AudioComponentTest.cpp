@@ -6,7 +6,7 @@
 #include "Audio/SoundWaveProcedural.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "World/GameFramework/PlayerCameraManager.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 
 #include <gtest/gtest.h>

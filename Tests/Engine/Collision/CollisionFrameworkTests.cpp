@@ -1,9 +1,9 @@
 #include "../World/WorldTestFixture.h"
 #include "CollisionTestPrimitives.h"
-#include "World/GameFramework/CameraComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
+#include "World/GameFramework/Camera/SpringArmComponent.h"
 #include "World/GameFramework/Character.h"
 #include "World/GameFramework/CharacterMovementComponent.h"
-#include "World/GameFramework/SpringArmComponent.h"
 
 #include <gtest/gtest.h>
 

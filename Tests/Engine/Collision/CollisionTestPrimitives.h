@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Collision/CollisionProfile.h"
-#include "Collision/CollisionTriangleMesh.h"
+#include "Collision/Scene/CollisionTriangleMesh.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Render/Mesh/MeshDescription.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"
 #include "World/Actor.h"
-#include "World/PrimitiveComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/PrimitiveComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include <functional>
 #include <memory>

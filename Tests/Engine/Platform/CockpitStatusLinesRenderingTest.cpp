@@ -16,11 +16,11 @@
 #include "Slate/Widgets/Notifications/SProgressBar.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
+#include "World/Components/WidgetComponent.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameViewportClient.h"
-#include "World/WidgetComponent.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Mesh/SplineMeshComponent.h"
 #include "World/ActorIterator.h"
-#include "World/GameFramework/CameraComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
 
 #include <gtest/gtest.h>
 

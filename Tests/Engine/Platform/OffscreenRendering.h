@@ -3,7 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
-#include "World/GameFramework/CameraTypes.h"
+#include "World/GameFramework/Camera/CameraTypes.h"
 
 #include <memory>
 #include <string>

@@ -21,7 +21,7 @@
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Render/Sky/StarFieldComponent.h"
 #include "Render/Texture/Texture2D.h"
-#include "World/GameFramework/DebugCameraController.h"
+#include "World/GameFramework/Camera/DebugCameraController.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

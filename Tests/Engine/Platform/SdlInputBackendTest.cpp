@@ -1,7 +1,7 @@
 #include "Platform/SDL/SdlInputBackend.h"
 #include "Input/GenericApplicationMessageHandler.h"
 #include "Platform/SDL/SdlEventPump.h"
-#include "World/GameFramework/DebugCameraController.h"
+#include "World/GameFramework/Camera/DebugCameraController.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

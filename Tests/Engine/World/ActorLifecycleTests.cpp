@@ -1,8 +1,8 @@
 #include "Object/WeakObjectPtr.h"
 #include "World/ActorIterator.h"
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/SceneComponent.h"
 #include "WorldTestFixture.h"
 
 #include <gtest/gtest.h>

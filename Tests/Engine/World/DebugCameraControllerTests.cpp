@@ -1,4 +1,4 @@
-#include "World/GameFramework/DebugCameraController.h"
+#include "World/GameFramework/Camera/DebugCameraController.h"
 
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/OutputDevice.h"

@@ -7,8 +7,8 @@
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameViewportClient.h"
 #include "World/MapRegistry.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>

@@ -11,14 +11,14 @@
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SViewport.h"
 #include "Slate/Widgets/SWindow.h"
+#include "World/Components/WidgetComponent.h"
 #include "World/Engine.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
-#include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameViewportClient.h"
 #include "World/MapRegistry.h"
-#include "World/WidgetComponent.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include <cmath>

@@ -1,19 +1,19 @@
 #include "Core/Console/IConsoleManager.h"
 #include "World/ActorIterator.h"
+#include "World/Components/SceneComponent.h"
 #include "World/Engine.h"
 #include "World/ExecFunctions.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
-#include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameInstance.h"
-#include "World/GameInstanceSubsystem.h"
 #include "World/GameplayStatics.h"
 #include "World/MapRegistry.h"
-#include "World/SceneComponent.h"
+#include "World/Subsystems/GameInstanceSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 #include "World/World.h"
 #include "World/WorldDelegates.h"
-#include "World/WorldSubsystem.h"
 
 #include <gtest/gtest.h>
 

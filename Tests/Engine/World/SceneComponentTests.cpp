@@ -1,5 +1,5 @@
-#include "World/SceneComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/SceneComponent.h"
+#include "World/Components/ShapeComponent.h"
 #include "WorldTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "World/GameFramework/CameraComponent.h"
-#include "World/GameFramework/SpringArmComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
+#include "World/GameFramework/Camera/SpringArmComponent.h"
 #include "WorldTestFixture.h"
 
 #include <gtest/gtest.h>

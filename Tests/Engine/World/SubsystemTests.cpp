@@ -1,5 +1,5 @@
-#include "World/GameInstanceSubsystem.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/GameInstanceSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 #include "WorldTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Slate/Application/SlateApplication.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 IMPLEMENT_CLASS(AVertigyroInputRecordingPawn);

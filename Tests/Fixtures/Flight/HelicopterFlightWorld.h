@@ -4,7 +4,7 @@
 #include "Core/Math/Vector.h"
 
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
 

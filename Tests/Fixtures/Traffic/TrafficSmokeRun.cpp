@@ -4,9 +4,9 @@
 #include "Core/Math/MathUtility.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/SceneComponent.h"
 
 #include "Fixtures/Cities/FixtureCityActor.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"

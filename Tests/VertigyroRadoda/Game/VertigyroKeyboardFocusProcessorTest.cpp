@@ -10,7 +10,7 @@
 #include "UI/SVertigyroReplayPanel.h"
 #include "World/Engine.h"
 #include "World/GameFramework/InputModes.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 
 #include "Core/Logging/LogCapture.h"
 #include "Fixtures/Cities/PlayerControllerInputCity.h"

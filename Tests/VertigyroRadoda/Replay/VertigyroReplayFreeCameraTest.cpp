@@ -1,7 +1,7 @@
 #include "Engine/World/WorldTestFixture.h"
 
 #include "Replay/VertigyroReplayFreeCamera.h"
-#include "World/GameFramework/CameraComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
 
 #include <gtest/gtest.h>
 

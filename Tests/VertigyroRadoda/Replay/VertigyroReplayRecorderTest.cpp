@@ -9,7 +9,7 @@
 #include "Replay/VertigyroReplayConsoleVariables.h"
 #include "Replay/VertigyroReplaySubsystem.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <gtest/gtest.h>
 

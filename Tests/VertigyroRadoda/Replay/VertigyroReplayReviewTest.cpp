@@ -9,7 +9,7 @@
 #include "Replay/VertigyroReplaySubsystem.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "World/Actor.h"
-#include "World/GameFramework/DebugCameraController.h"
+#include "World/GameFramework/Camera/DebugCameraController.h"
 #include "World/World.h"
 
 #include <epoxy/gl.h>

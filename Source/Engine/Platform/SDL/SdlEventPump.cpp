@@ -3,7 +3,7 @@
 #include "Core/Logging/LogMacros.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/ScreenshotCommand.h"
-#include "World/GameFramework/DebugCameraController.h"
+#include "World/GameFramework/Camera/DebugCameraController.h"
 
 #include <SDL.h>
 

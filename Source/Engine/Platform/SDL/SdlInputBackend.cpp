@@ -6,7 +6,7 @@
 #include "Input/GenericApplicationMessageHandler.h"
 #include "Input/Keys.h"
 #include "Platform/SDL/SdlEventPump.h"
-#include "World/GameFramework/DebugCameraController.h"
+#include "World/GameFramework/Camera/DebugCameraController.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Math/IntPoint.h"
-#include "World/GameFramework/CameraTypes.h"
+#include "World/GameFramework/Camera/CameraTypes.h"
 
 #include <memory>
 

@@ -5,9 +5,9 @@
 #include "Render/Backend/RenderScene.h"
 #include "Render/Backend/SceneViewExtension.h"
 #include "World/Engine.h"
-#include "World/GameFramework/PlayerCameraManager.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 namespace

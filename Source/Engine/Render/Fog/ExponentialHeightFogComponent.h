@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Math/Color.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 // Fog whose density falls off exponentially with height above the component.
 class UExponentialHeightFogComponent : public USceneComponent

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Math/Color.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 // How a local light's intensity is measured.
 enum class ELightUnits : uint8

@@ -2,7 +2,7 @@
 
 #include "Object/WeakObjectPtr.h"
 #include "Render/Materials/MaterialParameterCollection.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 #include <unordered_map>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "Core/Math/Matrix.h"
 #include "Object/WeakObjectPtr.h"
 #include "Render/Materials/MaterialInterface.h"
-#include "World/PrimitiveComponent.h"
+#include "World/Components/PrimitiveComponent.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Math/Color.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 // How a sky looks: its colours and how bright the sun makes it. The defaults are the back ends'
 // fixed simple sky.

@@ -1,8 +1,8 @@
 #include "World/GameFramework/Character.h"
 
 #include "Collision/CollisionProfile.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/GameFramework/CharacterMovementComponent.h"
-#include "World/ShapeComponent.h"
 
 IMPLEMENT_CLASS(ACharacter);
 

@@ -1,10 +1,10 @@
 #include "World/GameFramework/CharacterMovementComponent.h"
 
 #include "Core/Math/MathUtility.h"
+#include "World/Components/PrimitiveComponent.h"
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/Controller.h"
 #include "World/GameFramework/Pawn.h"
-#include "World/PrimitiveComponent.h"
-#include "World/SceneComponent.h"
 #include "World/World.h"
 
 #include <cmath>

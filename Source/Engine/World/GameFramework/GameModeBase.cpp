@@ -2,10 +2,10 @@
 
 #include "Collision/CollisionProfile.h"
 #include "World/ActorIterator.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/GameFramework/DefaultPawn.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameFramework/PlayerStart.h"
-#include "World/ShapeComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Math/Vector.h"
-#include "World/ActorComponent.h"
+#include "World/Components/ActorComponent.h"
 
 class APawn;
 class USceneComponent;

@@ -5,10 +5,10 @@
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"
 #include "World/Engine.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
-#include "World/GameFramework/PlayerCameraManager.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 IMPLEMENT_CLASS(APlayerController);

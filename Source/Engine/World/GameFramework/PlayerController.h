@@ -4,7 +4,7 @@
 #include "Input/Keys.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
-#include "World/GameFramework/CameraTypes.h"
+#include "World/GameFramework/Camera/CameraTypes.h"
 #include "World/GameFramework/Controller.h"
 #include "World/GameFramework/InputModes.h"
 

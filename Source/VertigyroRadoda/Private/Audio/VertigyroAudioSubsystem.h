@@ -6,7 +6,7 @@
 #include "Audio/VertigyroSoundTables.h"
 #include "Core/Math/Rotator.h"
 #include "Object/WeakObjectPtr.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 #include <array>
 #include <functional>

@@ -21,12 +21,12 @@
 #include "Render/Mesh/StaticMesh.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "World/ActorIterator.h"
-#include "World/GameFramework/CameraComponent.h"
-#include "World/GameFramework/SpringArmComponent.h"
+#include "World/Components/SceneComponent.h"
+#include "World/Components/ShapeComponent.h"
+#include "World/Components/WidgetComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
+#include "World/GameFramework/Camera/SpringArmComponent.h"
 #include "World/GameplayStatics.h"
-#include "World/SceneComponent.h"
-#include "World/ShapeComponent.h"
-#include "World/WidgetComponent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Collision/CollisionQueryParams.h"
-#include "Collision/HitResult.h"
+#include "Collision/Queries/CollisionQueryParams.h"
+#include "Collision/Queries/HitResult.h"
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/DelegateHandle.h"
 #include "Core/Math/Box.h"

@@ -14,13 +14,13 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/ActorIterator.h"
 #include "World/Engine.h"
-#include "World/GameFramework/PlayerCameraManager.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
+#include "World/GameFramework/Camera/SpringArmComponent.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameFramework/SpringArmComponent.h"
 #include "World/GameInstance.h"
-#include "World/GameViewportClient.h"
 #include "World/GameplayStatics.h"
 #include "World/TimerManager.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include <vector>

@@ -4,12 +4,12 @@
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Missions/Director/VertigyroMissionCatalogue.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "World/Components/SceneComponent.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameInstance.h"
 #include "World/GameplayStatics.h"
-#include "World/SceneComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

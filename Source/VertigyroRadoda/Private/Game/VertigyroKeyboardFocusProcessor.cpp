@@ -10,7 +10,7 @@
 #include "UI/Gamepad/SVertigyroControllerHelp.h"
 #include "UI/SVertigyroReplayPanel.h"
 #include "World/Engine.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 
 #include <cmath>
 

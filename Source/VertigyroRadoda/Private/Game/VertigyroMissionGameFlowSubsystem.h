@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Missions/VertigyroMissionGameFlow.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 class UVertigyroCareerSubsystem;
 

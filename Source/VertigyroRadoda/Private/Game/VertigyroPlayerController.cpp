@@ -14,7 +14,7 @@
 #include "World/Engine.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/Pawn.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 
 #include <cmath>
 

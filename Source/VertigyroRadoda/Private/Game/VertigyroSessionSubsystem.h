@@ -3,7 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Profile/Session/VertigyroSessionCity.h"
 #include "Profile/Session/VertigyroSessionKind.h"
-#include "World/GameInstanceSubsystem.h"
+#include "World/Subsystems/GameInstanceSubsystem.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
-#include "Collision/CollisionQueryParams.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Core/Memory/ScratchArray.h"
 #include "Missions/Director/VertigyroMissionEventType.h"
 #include "Missions/VertigyroMissionSystemActor.h"

@@ -11,11 +11,11 @@
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/Components/SceneComponent.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/Pawn.h"
-#include "World/GameFramework/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameplayStatics.h"
-#include "World/SceneComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

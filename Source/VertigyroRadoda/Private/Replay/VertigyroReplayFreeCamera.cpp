@@ -2,7 +2,7 @@
 
 #include "Core/Math/MathUtility.h"
 #include "Core/Time/PlatformTime.h"
-#include "World/GameFramework/CameraComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
 
 #include <algorithm>
 #include <cmath>

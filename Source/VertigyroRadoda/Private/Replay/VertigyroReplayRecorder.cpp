@@ -6,7 +6,7 @@
 #include "Replay/VertigyroReplayConsoleVariables.h"
 #include "Replay/VertigyroReplaySubsystem.h"
 #include "World/ActorIterator.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

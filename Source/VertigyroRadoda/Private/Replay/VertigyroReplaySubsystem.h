@@ -8,7 +8,7 @@
 #include "Replay/Hooks/VertigyroReplaySample.h"
 #include "Replay/Hooks/VertigyroReplayView.h"
 #include "Replay/VertigyroReplayClip.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 #include <functional>
 #include <string>

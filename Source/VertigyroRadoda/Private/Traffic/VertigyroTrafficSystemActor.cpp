@@ -2,7 +2,7 @@
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Model/HangarSite.h"
-#include "Collision/CollisionQueryParams.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Core/Files/Paths.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "OriginalData/City/CityFile.h"

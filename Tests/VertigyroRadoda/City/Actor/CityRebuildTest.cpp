@@ -7,7 +7,7 @@
 #include "City/Model/CityStreetLightSpot.h"
 #include "City/Model/HangarSite.h"
 #include "City/Model/TileClassMap.h"
-#include "Collision/HitResult.h"
+#include "Collision/Queries/HitResult.h"
 #include "Game/Loading/VertigyroLoadingScreen.h"
 #include "Game/Loading/VertigyroLoadingSubsystem.h"
 #include "OriginalData/City/CityFile.h"

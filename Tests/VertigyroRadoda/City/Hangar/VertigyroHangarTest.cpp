@@ -17,11 +17,11 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/Hangar/SVertigyroHangarMenu.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/GameFramework/CharacterMovementComponent.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameViewportClient.h"
-#include "World/ShapeComponent.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include "Engine/World/TestEngineOnMap.h"

@@ -3,9 +3,9 @@
 #include "Render/Backend/RenderBackend.h"
 #include "Render/Backend/RenderFrameHook.h"
 #include "World/Actor.h"
-#include "World/GameFramework/PlayerCameraManager.h"
+#include "World/Components/SceneComponent.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/SceneComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
 

@@ -6,9 +6,9 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Replay/VertigyroReplaySubsystem.h"
-#include "World/GameFramework/CameraComponent.h"
-#include "World/GameFramework/SpringArmComponent.h"
-#include "World/WidgetComponent.h"
+#include "World/Components/WidgetComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
+#include "World/GameFramework/Camera/SpringArmComponent.h"
 
 #include <gtest/gtest.h>
 

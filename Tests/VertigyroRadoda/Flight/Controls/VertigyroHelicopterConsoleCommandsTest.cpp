@@ -13,9 +13,9 @@
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "VertigyroRadoda/Audio/Radio/RadioTestInstall.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/ShapeComponent.h"
 
 #include <gtest/gtest.h>
 

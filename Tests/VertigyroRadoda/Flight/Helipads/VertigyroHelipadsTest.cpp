@@ -4,8 +4,8 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/ShapeComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"

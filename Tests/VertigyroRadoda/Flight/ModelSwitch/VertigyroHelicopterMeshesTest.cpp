@@ -8,7 +8,7 @@
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Fixtures/Writers/HelicopterInstallWriter.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include <gtest/gtest.h>
 

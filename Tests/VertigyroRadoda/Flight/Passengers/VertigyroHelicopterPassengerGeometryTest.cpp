@@ -1,8 +1,8 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/SceneComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Flight/HelicopterFlightWorld.h"

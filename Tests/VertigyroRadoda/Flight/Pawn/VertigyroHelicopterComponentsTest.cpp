@@ -5,10 +5,10 @@
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/SplineMeshComponent.h"
-#include "World/GameFramework/CameraComponent.h"
-#include "World/GameFramework/SpringArmComponent.h"
-#include "World/ShapeComponent.h"
-#include "World/WidgetComponent.h"
+#include "World/Components/ShapeComponent.h"
+#include "World/Components/WidgetComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
+#include "World/GameFramework/Camera/SpringArmComponent.h"
 
 #include <gtest/gtest.h>
 

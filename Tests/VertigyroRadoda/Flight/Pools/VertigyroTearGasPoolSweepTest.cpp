@@ -4,7 +4,7 @@
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/People/VertigyroReactionEvent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include "TearGasPoolTestWorld.h"
 

@@ -10,7 +10,7 @@
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Profile/People/VertigyroReactionEvent.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include "Fixtures/Cities/MissionSystemCity.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"

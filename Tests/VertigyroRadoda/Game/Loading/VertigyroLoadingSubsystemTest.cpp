@@ -7,7 +7,7 @@
 #include "Media/MoviePlayer.h"
 #include "Slate/Application/SlateApplication.h"
 #include "World/GameFramework/GameModeBase.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/WorldDelegates.h"
 
 #include <gtest/gtest.h>

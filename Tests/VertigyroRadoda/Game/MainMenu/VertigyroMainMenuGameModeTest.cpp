@@ -30,8 +30,8 @@
 #include "World/Engine.h"
 #include "World/ExecFunctions.h"
 #include "World/GameInstance.h"
-#include "World/GameViewportClient.h"
 #include "World/MapRegistry.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>

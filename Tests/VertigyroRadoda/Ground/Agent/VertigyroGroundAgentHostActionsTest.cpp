@@ -6,8 +6,8 @@
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Profile/People/VertigyroReactionEvent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/ShapeComponent.h"
 
 #include "Engine/Collision/CollisionTestPrimitives.h"
 #include "Fixtures/Traffic/TrafficCityTest.h"

@@ -4,7 +4,7 @@
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Math/MathUtility.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Cities/FixtureCityActor.h"

@@ -6,7 +6,7 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include "Engine/Collision/CollisionTestPrimitives.h"
 #include "Engine/World/WorldTestFixture.h"

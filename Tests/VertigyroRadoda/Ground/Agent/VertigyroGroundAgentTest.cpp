@@ -7,8 +7,8 @@
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
 #include "Replay/Hooks/VertigyroReplaySample.h"
-#include "World/SceneComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/SceneComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/SceneComponent.h"
 
 #include "TrafficRuleTestWorld.h"
 

@@ -1,10 +1,10 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "Collision/CollisionQueryParams.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 
 #include "Engine/Collision/CollisionTestPrimitives.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include <gtest/gtest.h>
 

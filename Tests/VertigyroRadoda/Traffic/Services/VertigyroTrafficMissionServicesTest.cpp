@@ -5,8 +5,8 @@
 #include "OriginalData/People/PeopleDf.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/SceneComponent.h"
 #include "World/World.h"
 
 #include "Fixtures/Flight/HelicopterFlightWorld.h"

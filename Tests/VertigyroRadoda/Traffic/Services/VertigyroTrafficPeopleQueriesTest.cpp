@@ -2,7 +2,7 @@
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include "Fixtures/Traffic/TrafficCityTest.h"
 

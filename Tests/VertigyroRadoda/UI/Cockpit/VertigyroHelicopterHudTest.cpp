@@ -24,10 +24,10 @@
 #include "UI/Cockpit/SVertigyroDashboard.h"
 #include "UI/Gamepad/SVertigyroControllerHelp.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
+#include "World/Components/WidgetComponent.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
-#include "World/GameViewportClient.h"
-#include "World/WidgetComponent.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "UI/Gamepad/SVertigyroRadialWheel.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>

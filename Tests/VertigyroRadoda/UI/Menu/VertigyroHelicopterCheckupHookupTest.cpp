@@ -18,7 +18,7 @@
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Audio/Radio/VertigyroRadioShuffle.h"
 #include "Audio/Radio/VertigyroRadioStation.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 #include <array>
 #include <functional>

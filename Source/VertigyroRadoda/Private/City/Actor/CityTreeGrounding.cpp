@@ -1,8 +1,8 @@
 #include "City/Actor/CityTreeGrounding.h"
 
-#include "Collision/CollisionQueryParams.h"
-#include "Collision/HitResult.h"
-#include "World/PrimitiveComponent.h"
+#include "Collision/Queries/CollisionQueryParams.h"
+#include "Collision/Queries/HitResult.h"
+#include "World/Components/PrimitiveComponent.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,10 +4,10 @@
 #include "Core/Math/Transform.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Texture/Texture2D.h"
-#include "World/GameFramework/PlayerCameraManager.h"
+#include "World/Components/SceneComponent.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameplayStatics.h"
-#include "World/SceneComponent.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <span>
 #include <string>

@@ -5,7 +5,7 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
 #include "OriginalData/Mesh/VertigyroSmokeMarker.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <span>
 #include <string>

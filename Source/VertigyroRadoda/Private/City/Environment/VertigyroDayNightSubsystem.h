@@ -3,7 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Strings/Name.h"
 #include "Object/WeakObjectPtr.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Object/WeakObjectPtr.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 #include <memory>
 

@@ -14,9 +14,9 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
 #include "World/ActorIterator.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/ShapeComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "World/EngineTypes.h"
-#include "World/GameFramework/PlayerCameraManager.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"
 

@@ -6,7 +6,7 @@
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
 #include "OriginalData/Mesh/VertigyroFlashingLight.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <vector>
 

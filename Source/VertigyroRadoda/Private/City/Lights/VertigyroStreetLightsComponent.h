@@ -3,7 +3,7 @@
 #include "City/Model/CityStreetLightSpot.h"
 #include "Core/Delegates/DelegateHandle.h"
 #include "Core/Math/Color.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <vector>
 

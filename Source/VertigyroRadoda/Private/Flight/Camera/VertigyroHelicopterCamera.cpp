@@ -5,10 +5,10 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Replay/Hooks/VertigyroReplayView.h"
-#include "World/GameFramework/CameraComponent.h"
-#include "World/GameFramework/SpringArmComponent.h"
-#include "World/ShapeComponent.h"
-#include "World/WidgetComponent.h"
+#include "World/Components/ShapeComponent.h"
+#include "World/Components/WidgetComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
+#include "World/GameFramework/Camera/SpringArmComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "Collision/CollisionShape.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "World/GameFramework/SpringArmComponent.h"
+#include "World/GameFramework/Camera/SpringArmComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <cmath>
 #include <limits>

@@ -1,9 +1,9 @@
 // The dust the rotor raises when the craft hovers low over something.
-#include "Collision/CollisionQueryParams.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Core/Math/MathUtility.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 #include "World/World.h"
 
 namespace

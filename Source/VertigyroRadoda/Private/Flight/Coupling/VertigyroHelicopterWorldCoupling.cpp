@@ -1,8 +1,8 @@
 // Where the flight state meets the world: seeding, the ground sample, the swept move and the probes.
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
-#include "Collision/CollisionQueryParams.h"
 #include "Collision/CollisionShape.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Flight/Coupling/FlightGroundSampleRules.h"
 #include "Flight/Coupling/FlightWorldCoordinates.h"
 #include "Flight/VertigyroHelicopterPawn.h"
@@ -11,8 +11,8 @@
 #include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/ActorIterator.h"
-#include "World/SceneComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/SceneComponent.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/World.h"
 
 namespace

@@ -2,9 +2,9 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Flight/Helipads/VertigyroOnFootPilot.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/GameFramework/InputModes.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/ShapeComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/ActorIterator.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/GameplayStatics.h"
-#include "World/ShapeComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMesh.h"
 #include "Render/Mesh/StaticMeshComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 namespace
 {

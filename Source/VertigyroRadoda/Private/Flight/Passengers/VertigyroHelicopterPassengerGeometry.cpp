@@ -1,7 +1,7 @@
 // Where people meet the craft: the boarding and leaving tests, the anchor and the drop points.
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include <algorithm>
 

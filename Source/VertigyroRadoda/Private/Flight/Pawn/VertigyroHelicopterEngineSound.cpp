@@ -5,7 +5,7 @@
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
-#include "World/GameFramework/CameraComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Collision/CollisionQueryParams.h"
-#include "Collision/HitResult.h"
+#include "Collision/Queries/CollisionQueryParams.h"
+#include "Collision/Queries/HitResult.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
 #include "Flight/Pools/VertigyroTearGasCanister.h"
 #include "Object/WeakObjectPtr.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <array>
 #include <memory>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Collision/CollisionQueryParams.h"
-#include "Collision/HitResult.h"
+#include "Collision/Queries/CollisionQueryParams.h"
+#include "Collision/Queries/HitResult.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
 #include "Flight/Pools/VertigyroVuvedeProjectile.h"
 #include "Object/WeakObjectPtr.h"
 #include "OriginalData/Mesh/MeshSectionArrays.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <array>
 #include <memory>

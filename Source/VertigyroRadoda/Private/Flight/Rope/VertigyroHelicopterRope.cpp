@@ -1,12 +1,12 @@
 // The winch and the rope it lets down: commands, steps, and the points that trail, swing and lie
 // on what they touch.
 #include "City/Actor/UrbanexCityActor.h"
-#include "Collision/CollisionQueryParams.h"
 #include "Collision/CollisionShape.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Flight/Rope/VertigyroRopeGeometry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
-#include "World/PrimitiveComponent.h"
+#include "World/Components/PrimitiveComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/SplineMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include <algorithm>
 #include <array>

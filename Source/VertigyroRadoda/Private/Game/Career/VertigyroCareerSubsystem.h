@@ -4,7 +4,7 @@
 #include "Profile/Career/VertigyroCareerLogView.h"
 #include "Profile/Career/VertigyroCareerRecords.h"
 #include "Profile/Career/VertigyroHelicopterOwnership.h"
-#include "World/GameInstanceSubsystem.h"
+#include "World/Subsystems/GameInstanceSubsystem.h"
 
 #include <string>
 #include <vector>

@@ -8,12 +8,12 @@
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "UI/Art/VertigyroHangarArt.h"
 #include "UI/Hangar/SVertigyroHangarMenu.h"
+#include "World/Components/SceneComponent.h"
 #include "World/Engine.h"
 #include "World/GameFramework/InputModes.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameViewportClient.h"
 #include "World/GameplayStatics.h"
-#include "World/SceneComponent.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 IMPLEMENT_CLASS(UVertigyroHangarMenuSession);

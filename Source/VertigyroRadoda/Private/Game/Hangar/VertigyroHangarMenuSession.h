@@ -2,7 +2,7 @@
 
 #include "City/Hangar/VertigyroHangarMenuHost.h"
 #include "Object/WeakObjectPtr.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "Slate/Application/SlateApplication.h"
 #include "World/Engine.h"
 #include "World/GameInstance.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 #include "World/WorldDelegates.h"
 

@@ -3,7 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/DelegateHandle.h"
 #include "Profile/Loading/VertigyroLoadingStep.h"
-#include "World/GameInstanceSubsystem.h"
+#include "World/Subsystems/GameInstanceSubsystem.h"
 
 #include <memory>
 #include <string>

@@ -11,7 +11,7 @@
 #include "UI/Art/VertigyroHangarArt.h"
 #include "World/Engine.h"
 #include "World/GameInstance.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 IMPLEMENT_CLASS(AVertigyroMainMenuGameMode);

@@ -21,8 +21,8 @@
 #include "World/Engine.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameInstance.h"
-#include "World/GameViewportClient.h"
 #include "World/GameplayStatics.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 namespace

@@ -8,11 +8,11 @@
 #include "Render/Assets/BuiltInAssets.h"
 #include "Render/Mesh/StaticMesh.h"
 #include "Render/Mesh/StaticMeshComponent.h"
-#include "World/GameFramework/CameraComponent.h"
+#include "World/Components/ShapeComponent.h"
+#include "World/GameFramework/Camera/CameraComponent.h"
+#include "World/GameFramework/Camera/SpringArmComponent.h"
 #include "World/GameFramework/CharacterMovementComponent.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameFramework/SpringArmComponent.h"
-#include "World/ShapeComponent.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // The pilot's way into a helicopter, and the helicopter kept parked at hand.
-#include "Collision/CollisionQueryParams.h"
-#include "Collision/HitResult.h"
+#include "Collision/Queries/CollisionQueryParams.h"
+#include "Collision/Queries/HitResult.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "World/ActorIterator.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/ShapeComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Profile/Save/VertigyroSaveNames.h"
 #include "Profile/Save/VertigyroSaveSummary.h"
-#include "World/GameInstanceSubsystem.h"
+#include "World/Subsystems/GameInstanceSubsystem.h"
 
 #include <string>
 #include <vector>

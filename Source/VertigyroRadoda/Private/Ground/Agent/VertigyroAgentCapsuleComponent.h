@@ -1,6 +1,6 @@
 #pragma once
 
-#include "World/ShapeComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 // An agent's root capsule, which tells the agent's owner of every move so the owner's compact copy
 // of where its people stand keeps up without reading each person.

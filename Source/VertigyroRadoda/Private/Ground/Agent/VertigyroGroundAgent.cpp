@@ -20,8 +20,8 @@
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "World/ActorIterator.h"
-#include "World/SceneComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/SceneComponent.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/World.h"
 
 #include <cmath>

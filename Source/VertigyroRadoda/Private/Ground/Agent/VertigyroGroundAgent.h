@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Collision/CollisionQueryParams.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/DelegateHandle.h"
 #include "Core/Math/Box.h"

@@ -7,7 +7,7 @@
 #include "OriginalAssets/PrivAnimFigureMesh.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <cmath>
 

@@ -7,10 +7,10 @@
 #include "Ground/Faces/VertigyroPassengerCarrier.h"
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 #include "Profile/People/VertigyroPeopleRules.h"
+#include "World/Components/SceneComponent.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameplayStatics.h"
-#include "World/SceneComponent.h"
-#include "World/ShapeComponent.h"
 
 #include <algorithm>
 #include <cstdlib>

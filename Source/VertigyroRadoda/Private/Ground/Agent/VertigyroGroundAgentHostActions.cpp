@@ -7,7 +7,7 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Audio/VertigyroSoundSlot.h"
 #include "Collision/CollisionShape.h"
-#include "Collision/HitResult.h"
+#include "Collision/Queries/HitResult.h"
 #include "Ground/Behavior/VertigyroBehaviorInterpreter.h"
 #include "Ground/Faces/VertigyroAgentGround.h"
 #include "Ground/Faces/VertigyroAgentMissions.h"
@@ -18,9 +18,9 @@
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Profile/People/VertigyroReactionEvent.h"
 #include "World/ActorIterator.h"
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameplayStatics.h"
-#include "World/SceneComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -14,9 +14,9 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "World/ActorIterator.h"
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameplayStatics.h"
-#include "World/SceneComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

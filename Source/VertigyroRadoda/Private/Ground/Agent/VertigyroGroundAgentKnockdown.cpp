@@ -4,14 +4,14 @@
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Collision/CollisionShape.h"
-#include "Collision/HitResult.h"
+#include "Collision/Queries/HitResult.h"
 #include "Core/Console/AutoConsoleVariable.h"
 #include "Core/Math/MathUtility.h"
 #include "Ground/Faces/VertigyroAgentGround.h"
 #include "OriginalAssets/PrivAnimFigureMesh.h"
 #include "Profile/People/VertigyroPeopleRules.h"
-#include "World/SceneComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/SceneComponent.h"
+#include "World/Components/ShapeComponent.h"
 #include "World/World.h"
 
 #include <algorithm>

@@ -5,11 +5,11 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "Collision/CollisionShape.h"
-#include "Collision/HitResult.h"
+#include "Collision/Queries/HitResult.h"
 #include "Core/Math/MathUtility.h"
 #include "Ground/Faces/VertigyroAgentGround.h"
 #include "Ground/Faces/VertigyroPassengerCarrier.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 #include "World/World.h"
 
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "Ground/VertigyroBehaviorTrace.h"
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
 #include "Replay/Hooks/VertigyroReplaySample.h"
-#include "World/SceneComponent.h"
-#include "World/ShapeComponent.h"
+#include "World/Components/SceneComponent.h"
+#include "World/Components/ShapeComponent.h"
 
 #include <cmath>
 

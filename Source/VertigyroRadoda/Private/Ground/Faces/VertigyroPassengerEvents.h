@@ -2,7 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/DelegateCombinations.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 class UObject;
 

@@ -7,7 +7,7 @@
 #include "Slate/Widgets/SWindow.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameUserSettings.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "Core/Delegates/Delegate.h"
 #include "Core/Strings/Text.h"
 #include "Profile/Settings/VertigyroSettingsTypes.h"
-#include "World/GameInstanceSubsystem.h"
+#include "World/Subsystems/GameInstanceSubsystem.h"
 
 #include <string>
 #include <vector>

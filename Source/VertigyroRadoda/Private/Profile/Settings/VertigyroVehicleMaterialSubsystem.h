@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
-#include "World/WorldSubsystem.h"
+#include "World/Subsystems/WorldSubsystem.h"
 
 class AActor;
 class UMaterialInstanceDynamic;

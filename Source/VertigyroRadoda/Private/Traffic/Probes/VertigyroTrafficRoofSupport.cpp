@@ -1,6 +1,6 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "Collision/CollisionQueryParams.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "World/World.h"
 
 #include <algorithm>

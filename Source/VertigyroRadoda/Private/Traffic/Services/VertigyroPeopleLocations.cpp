@@ -2,7 +2,7 @@
 
 #include "Ground/Agent/VertigyroAgentCapsuleComponent.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <cstring>
 #include <type_traits>

@@ -2,7 +2,7 @@
 // tile or at a point.
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
-#include "Collision/CollisionQueryParams.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "OriginalData/City/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"

@@ -21,7 +21,7 @@
 #include "UI/Cockpit/SVertigyroRadioControls.h"
 #include "UI/Cockpit/VertigyroCockpitActorLookup.h"
 #include "UI/Cockpit/VertigyroTriStateStrip.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <algorithm>
 #include <cmath>

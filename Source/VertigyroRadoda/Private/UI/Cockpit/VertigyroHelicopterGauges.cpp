@@ -3,7 +3,7 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <algorithm>
 

@@ -21,10 +21,10 @@
 #include "UI/Gamepad/SVertigyroControllerHelp.h"
 #include "UI/Gamepad/SVertigyroControllerOverlay.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
+#include "World/Components/WidgetComponent.h"
 #include "World/Engine.h"
 #include "World/GameFramework/Controller.h"
-#include "World/GameViewportClient.h"
-#include "World/WidgetComponent.h"
+#include "World/Viewport/GameViewportClient.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "World/Engine.h"
 #include "World/GameFramework/Controller.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include <array>

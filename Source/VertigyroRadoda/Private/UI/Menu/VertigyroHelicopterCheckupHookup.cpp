@@ -6,7 +6,7 @@
 #include "World/Engine.h"
 #include "World/GameFramework/InputModes.h"
 #include "World/GameFramework/PlayerController.h"
-#include "World/GameViewportClient.h"
+#include "World/Viewport/GameViewportClient.h"
 
 namespace
 {

@@ -5,14 +5,14 @@
 #include "City/Effects/Particles/VertigyroEffectPrimitive.h"
 #include "City/Effects/Particles/VertigyroEffectSlot.h"
 #include "City/Effects/Particles/VertigyroWaterTrace.h"
-#include "Collision/CollisionQueryParams.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Core/CoreTypes.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
 #include "Object/WeakObjectPtr.h"
 #include "Profile/FixedPoint/FixedPointHelpers.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <array>
 #include <string>

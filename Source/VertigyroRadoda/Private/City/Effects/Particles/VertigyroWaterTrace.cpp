@@ -2,8 +2,8 @@
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
-#include "Collision/CollisionQueryParams.h"
-#include "Collision/HitResult.h"
+#include "Collision/Queries/CollisionQueryParams.h"
+#include "Collision/Queries/HitResult.h"
 #include "Profile/FixedPoint/FixedPointHelpers.h"
 #include "World/World.h"
 

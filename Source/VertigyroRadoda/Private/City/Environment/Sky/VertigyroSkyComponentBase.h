@@ -1,6 +1,6 @@
 #pragma once
 
-#include "World/ActorComponent.h"
+#include "World/Components/ActorComponent.h"
 
 // What the sky components of the day sequence share: they tick from the start and refresh
 // themselves when registered and after every tick of the engine base.

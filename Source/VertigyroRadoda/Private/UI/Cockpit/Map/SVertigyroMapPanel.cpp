@@ -18,7 +18,7 @@
 #include "UI/Cockpit/Map/VertigyroMapArt.h"
 #include "UI/Cockpit/Map/VertigyroMapTexture.h"
 #include "UI/Cockpit/VertigyroCockpitActorLookup.h"
-#include "World/SceneComponent.h"
+#include "World/Components/SceneComponent.h"
 
 #include <algorithm>
 #include <cmath>
