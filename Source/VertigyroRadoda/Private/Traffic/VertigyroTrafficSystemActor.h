@@ -330,6 +330,8 @@ public:
                             bool bUseGroundHeight, std::vector<AVertigyroGroundAgent*>* OutRiders);
     // Outside buildings and city geometry, on accepted ground or an open lot.
     bool ProbeMissionPersonSpawnPoint(const FVector& Point) const;
+    // Rings of tiles round the tile, each tried on its own spiral from FirstIndex on (lifted to spawn height).
+    bool FindEventSpawnPointNearTile(int32 TileX, int32 TileY, int32 FirstIndex, FVector& OutPoint) const;
     // HideSeconds is 16.16.
     virtual bool SpawnRobberCar(int32 EventId, int32 TileX, int32 TileY, int32 HideSeconds);
     // The first live pedestrian that Carrier carries for that event (-1 any) as that kind of passenger.
@@ -559,8 +561,6 @@ private:
                                                 ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn);
     // Live pedestrians of the event.
     int32 CountEventPersons(int32 EventId) const;
-    // Rings of tiles round the tile, each tried on its own spiral from FirstIndex on.
-    bool FindEventSpawnPointNearTile(int32 TileX, int32 TileY, int32 FirstIndex, FVector& OutPoint) const;
     // Spawned and configured, or null (destroyed when its required mesh is missing).
     AVertigyroGroundAgent* SpawnEventPerson(const FVector& Point, ESpawnActorCollisionHandlingMethod Handling,
                                             int32 PersonState, int32 BehaviorClass, int32 EventId,
