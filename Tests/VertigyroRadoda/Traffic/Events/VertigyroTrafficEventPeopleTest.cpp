@@ -252,3 +252,28 @@ TEST_F(VertigyroTrafficEventPeopleTest, AMissingRequiredMeshLeavesNobodyBehind)
     }
     EXPECT_EQ(LivePeople, 0);
 }
+
+TEST_F(VertigyroTrafficEventPeopleTest, ACoveredSpotIsStillOpenOnLotsAndSquares)
+{
+    struct FCase
+    {
+        uint8 Code;
+        bool bAccepted;
+    };
+    const FCase Cases[] = {{28, false}, {29, true}, {43, true}, {44, false},
+                           {66, false}, {67, true}, {68, true}, {HouseCode, false}};
+    for (int32 I = 0; I < static_cast<int32>(std::size(Cases)); ++I)
+    {
+        Writer.SetBuilding(20 + 2 * I, 20, Cases[I].Code);
+    }
+    AVertigyroTrafficSystemActor* const Traffic = Rebuild();
+    ASSERT_NE(Traffic, nullptr);
+    for (int32 I = 0; I < static_cast<int32>(std::size(Cases)); ++I)
+    {
+        const FVector Spot = TileCentre(*Traffic, 20 + 2 * I, 20) + FVector(0, 0, 92.0);
+        EXPECT_TRUE(Traffic->ProbeMissionPersonSpawnPoint(Spot)) << "open ground, code " << int32(Cases[I].Code);
+        Roof(*Traffic, 20 + 2 * I, 20, 400.0);
+        EXPECT_EQ(Traffic->ProbeMissionPersonSpawnPoint(Spot), Cases[I].bAccepted)
+            << "under a roof, code " << int32(Cases[I].Code);
+    }
+}
