@@ -5,7 +5,11 @@
 // car, and the helicopter flies over the town at 15 m/s, 20 m up, touching nobody. Each query is one
 // benchmark; both airframe contacts together are one frame. Targets: a pedestrian query under 5 us,
 // both contacts under 10 us, holding the event's 30 persons under 10 us, and no allocation after
-// each call's first ("allocations" counts those of the timed calls).
+// each call's first ("allocations" counts those of the timed calls). The event people's benchmarks
+// search a spawn spot for 20 persons of one event at the focus tile (the agent's own spawn and figure
+// are the spawning benchmarks'), and find the roof post of the widest building, first and cached.
+// Targets: the search under 200 us a person, the roof post under 300 us first and 0.1 us cached,
+// the roof height of 17 samples under 1 us.
 
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
@@ -34,6 +38,7 @@ constexpr int32 EventId = 1;
 constexpr int32 EventPersons = 30;
 constexpr int32 Rioters = 20;
 constexpr int32 BurningCars = 5;
+constexpr int32 SearchedPersons = 20;
 
 // The filled city, built once for every benchmark of the program.
 struct FServicesCity
@@ -109,6 +114,15 @@ struct FServicesCity
         }
         Helicopter = HelicopterFlightWorld::SpawnFlightPawn(Run->World, Focus + FVector(0.0, 0.0, 2000.0));
         Helicopter->FlightVelocityCmPerSec = FVector(1500.0, 0.0, 0.0);
+        int32 WidestSide = 0;
+        for (const FVertigyroTrafficNode& Node : Traffic->PedestrianNodes)
+        {
+            if (Node.FootprintSide > WidestSide)
+            {
+                WidestSide = Node.FootprintSide;
+                RoofTile = FIntPoint(Node.TileX, Node.TileY);
+            }
+        }
         PeopleCount = static_cast<int32>(Traffic->PedestrianAgents.size());
         VehicleCount = Run->CountVehicles();
     }
@@ -118,6 +132,7 @@ struct FServicesCity
     AVertigyroTrafficSystemActor* Traffic = nullptr;
     AVertigyroHelicopterPawn* Helicopter = nullptr;
     FVector Focus = FVector::ZeroVector;
+    FIntPoint RoofTile{-1, -1};
     int32 PeopleCount = 0;
     int32 VehicleCount = 0;
 };
@@ -246,6 +261,57 @@ void BM_GetRobberCarInfo(benchmark::State& State)
                 return City.Traffic->GetRobberCarInfo(EventId, Location, Counter, bOut);
             });
 }
+
+void BM_FindEventSpawnPointNearTile(benchmark::State& State)
+{
+    int32 Person = 0;
+    Measure(State,
+            [&Person](FServicesCity& City)
+            {
+                int32 X = 0;
+                int32 Y = 0;
+                FVector Point;
+                City.Traffic->WorldToTile(City.Focus, X, Y);
+                Person = (Person + 1) % SearchedPersons;
+                return City.Traffic->FindEventSpawnPointNearTile(X, Y, Person, Point);
+            });
+}
+
+void BM_FindBuildingRoofPostFirst(benchmark::State& State)
+{
+    Measure(State,
+            [](FServicesCity& City)
+            {
+                City.Traffic->RoofPostPoints.erase(City.RoofTile);
+                FVector Post;
+                float HalfWidth = 0.0f;
+                return City.Traffic->FindBuildingRoofPost(City.RoofTile.X, City.RoofTile.Y, Post, HalfWidth);
+            });
+}
+
+void BM_FindBuildingRoofPostCached(benchmark::State& State)
+{
+    Measure(State,
+            [](FServicesCity& City)
+            {
+                FVector Post;
+                float HalfWidth = 0.0f;
+                return City.Traffic->FindBuildingRoofPost(City.RoofTile.X, City.RoofTile.Y, Post, HalfWidth);
+            });
+}
+
+void BM_EstimateRoofHeight(benchmark::State& State)
+{
+    const std::vector<double> Samples = {1200, 1200, 1201, 1199, 1350, 1200, 1198, 400, 1200,
+                                         1202, 1200, 1200, 1500, 1199, 1200, 1201, 1200};
+    Measure(State,
+            [&Samples](FServicesCity&)
+            {
+                double Height = 0.0;
+                AVertigyroTrafficSystemActor::EstimateRoofHeight(Samples, 20.0f, 600.0f, Height);
+                return static_cast<int64>(Height);
+            });
+}
 } // namespace
 
 BENCHMARK(BM_FindNearestFreeEventAgent)->Unit(benchmark::kMicrosecond);
@@ -258,3 +324,7 @@ BENCHMARK(BM_AirframeContacts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CollectBurningVehicles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExtinguishVehiclesNearNothing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetRobberCarInfo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindEventSpawnPointNearTile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindBuildingRoofPostFirst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindBuildingRoofPostCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EstimateRoofHeight)->Unit(benchmark::kMicrosecond);

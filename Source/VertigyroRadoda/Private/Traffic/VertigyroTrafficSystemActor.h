@@ -322,6 +322,16 @@ public:
     virtual bool SpawnEventPersonsAtTile(int32 PersonState, int32 BehaviorClass, int32 TileX, int32 TileY,
                                          int32 EventId, const std::string& FigureName,
                                          AVertigyroGroundAgent*& OutPerson);
+    // Count persons on a golden-angle spiral around the point, at its centre when no spot is free; spawned.
+    int32 SpawnEventPersonsAround(int32 Count, const FVector& Centre, int32 EventId, int32 PersonState,
+                                  int32 BehaviorClass, float SpreadCm);
+    // Count riders put exactly on a spiral over a boat's or train's deck; spawned.
+    int32 SpawnRidersAround(int32 Count, const FVector& Centre, int32 EventId, int32 PersonState, float SpreadCm,
+                            bool bUseGroundHeight, std::vector<AVertigyroGroundAgent*>* OutRiders);
+    // Outside buildings and city geometry, on accepted ground or an open lot.
+    bool ProbeMissionPersonSpawnPoint(const FVector& Point) const;
+    // Rings of tiles round the tile, each tried on its own spiral from FirstIndex on (lifted to spawn height).
+    bool FindEventSpawnPointNearTile(int32 TileX, int32 TileY, int32 FirstIndex, FVector& OutPoint) const;
     // HideSeconds is 16.16.
     virtual bool SpawnRobberCar(int32 EventId, int32 TileX, int32 TileY, int32 HideSeconds);
     // The first live pedestrian that Carrier carries for that event (-1 any) as that kind of passenger.
@@ -530,6 +540,10 @@ public:
     // Virtual so tests can lay a roof without the building's meshes.
     virtual bool FindBuildingRoofPost(int32 TileX, int32 TileY, FVector& OutPoint, float& OutHalfWidthCm);
     bool FindMissionRoofSpawnPoint(const FVector& Centre, float RadiusCm, int32 StartIndex, FVector& OutPoint) const;
+    // The lowest mean of the clusters holding a quarter of the samples within BandCm of the top (a deck
+    // over railings and antennas), else the largest cluster's; false without samples.
+    static bool EstimateRoofHeight(const std::vector<double>& Samples, float ToleranceCm, float BandCm,
+                                   double& OutHeight);
     // Section: probes
     // Junction pieces and tiles where a unit is on scene are closed to units.
     bool IsTileOpenForUnit(int32 TileX, int32 TileY) const;
@@ -542,7 +556,15 @@ public:
 
 private:
     // Spawning conventions shared by vehicles and people.
-    AVertigyroGroundAgent* SpawnGroundAgent(const FVector& Location, const FRotator& Rotation);
+    AVertigyroGroundAgent* SpawnGroundAgent(const FVector& Location, const FRotator& Rotation,
+                                            ESpawnActorCollisionHandlingMethod Handling =
+                                                ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn);
+    // Live pedestrians of the event.
+    int32 CountEventPersons(int32 EventId) const;
+    // Spawned and configured, or null (destroyed when its required mesh is missing).
+    AVertigyroGroundAgent* SpawnEventPerson(const FVector& Point, ESpawnActorCollisionHandlingMethod Handling,
+                                            int32 PersonState, int32 BehaviorClass, int32 EventId,
+                                            const std::string& FigureName, int32 Agitation);
     std::string PickMeshName(const std::vector<std::string>& Names);
     // False, with the agent destroyed, when the original mesh is required and missing.
     bool ConfigureSpawnedAgent(AVertigyroGroundAgent& Agent, EVertigyroGroundAgentKind Kind,

@@ -20,7 +20,8 @@ float AVertigyroTrafficSystemActor::DrawVehicleSpeed()
     return (SpeedSteps + VehicleSpeedBaseSteps) / VehicleSpeedDivisor * VehicleSpeedCmPerSec;
 }
 
-AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnGroundAgent(const FVector& Location, const FRotator& Rotation)
+AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnGroundAgent(const FVector& Location, const FRotator& Rotation,
+                                                                      ESpawnActorCollisionHandlingMethod Handling)
 {
     UWorld* const World = GetWorld();
     UClass* const Class = GetGroundAgentClass();
@@ -31,7 +32,7 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnGroundAgent(const FVec
     FActorSpawnParameters Parameters;
     // The agents find their traffic system through their owner.
     Parameters.Owner = this;
-    Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
+    Parameters.SpawnCollisionHandlingOverride = Handling;
     return World->SpawnActor<AVertigyroGroundAgent>(Class, Location, Rotation, Parameters);
 }
 
