@@ -2,9 +2,9 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "Collision/CollisionQueryParams.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Collision/CollisionShape.h"
-#include "Collision/OverlapResult.h"
+#include "Collision/Queries/OverlapResult.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "World/GameFramework/Pawn.h"
