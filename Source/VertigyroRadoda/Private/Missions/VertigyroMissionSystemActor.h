@@ -12,6 +12,7 @@
 #include "Missions/VertigyroMissionSessionMode.h"
 #include "Missions/VertigyroPendingIgnition.h"
 #include "Object/WeakObjectPtr.h"
+#include "Traffic/Ambient/VertigyroAmbientMissions.h"
 #include "Traffic/Dispatch/VertigyroUnitMissions.h"
 #include "Traffic/Following/VertigyroTrafficJamNotices.h"
 #include "World/Actor.h"
@@ -37,6 +38,7 @@ class AVertigyroMissionSystemActor : public AActor,
                                      public IVertigyroMissionHost,
                                      public IVertigyroAgentMissions,
                                      public IVertigyroUnitMissions,
+                                     public IVertigyroAmbientMissions,
                                      public IVertigyroTrafficJamNotices
 {
     DECLARE_CLASS(AVertigyroMissionSystemActor, AActor)

@@ -1,6 +1,65 @@
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 
+#include "City/Actor/UrbanexCityActor.h"
+#include "City/Effects/Particles/VertigyroParticleFXComponent.h"
+#include "Profile/Settings/VertigyroVehicleMaterialSubsystem.h"
+#include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
+#include "Render/Materials/MaterialInstanceDynamic.h"
+#include "Render/Materials/MaterialInterface.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/SceneComponent.h"
+
 IMPLEMENT_CLASS(AVertigyroAmbientVehiclesActor);
+
+namespace
+{
+constexpr int32 StreamSeed = 1996;
+
+// Looked up once for the class; a missing asset leaves every instance without it.
+UMaterialInterface* GetClassVertexColorMaterial()
+{
+    static UMaterialInterface* const Material =
+        LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::LitVertexColorMaterial);
+    return Material;
+}
+} // namespace
+
+AVertigyroAmbientVehiclesActor::AVertigyroAmbientVehiclesActor()
+{
+    PrimaryActorTick.bCanEverTick = true;
+    Root = CreateDefaultSubobject<USceneComponent>("Root");
+    RootComponent = Root;
+    EffectComponent = CreateDefaultSubobject<UVertigyroParticleFXComponent>("CrashEffects");
+    EffectComponent->SetupAttachment(Root);
+    VertexColorMaterial = GetClassVertexColorMaterial();
+    AirVehicles[1].Type = AmbientUfoType;
+    Boats[0].Type = AmbientRescueBoatType;
+}
+
+void AVertigyroAmbientVehiclesActor::BeginPlay()
+{
+    AActor::BeginPlay();
+    if (UVertigyroVehicleMaterialSubsystem* const Materials = GetVehicleMaterialSubsystem(this))
+    {
+        if (UMaterialInterface* const Shared = Materials->GetVehicleMaterial(VertexColorMaterial))
+        {
+            VertexColorMaterial = Shared;
+        }
+    }
+    RandomStream.Initialize(StreamSeed);
+    if (EffectComponent)
+    {
+        std::string IgnoredError;
+        EffectComponent->InitializeFromOriginalGame(FindOriginalGameRoot(), IgnoredError);
+    }
+}
+
+void AVertigyroAmbientVehiclesActor::Tick(float DeltaSeconds)
+{
+    AActor::Tick(DeltaSeconds);
+    EnsureVehicles();
+}
 
 bool AVertigyroAmbientVehiclesActor::StartPlaneEvent(int32 EventId)
 {
