@@ -59,6 +59,36 @@ void AVertigyroAmbientVehiclesActor::Tick(float DeltaSeconds)
 {
     AActor::Tick(DeltaSeconds);
     EnsureVehicles();
+    if (!bVehiclesCreated)
+    {
+        return;
+    }
+    if (!bTileListsBuilt)
+    {
+        BuildTileLists();
+    }
+    if (bEnableBoats)
+    {
+        for (int32 Index = 0; Index < static_cast<int32>(Boats.size()); ++Index)
+        {
+            UpdateBoat(Index, DeltaSeconds);
+        }
+    }
+    if (bEnablePlanes)
+    {
+        UpdateAirVehicle(0, DeltaSeconds);
+        UpdateAirVehicle(1, DeltaSeconds);
+    }
+    if (bEnableTrain)
+    {
+        UpdateTrain(DeltaSeconds);
+        PlaceTrainFireRiders();
+    }
+    for (int32 Index = static_cast<int32>(Wrecks.size()) - 1; Index >= 0; --Index)
+    {
+        UpdateWreck(Index, DeltaSeconds);
+    }
+    UpdateLoopedSounds();
 }
 
 bool AVertigyroAmbientVehiclesActor::StartPlaneEvent(int32 EventId)
@@ -85,15 +115,4 @@ bool AVertigyroAmbientVehiclesActor::StartBoatEvent(int32 EventId, float RescueS
 {
     (void)EventId, (void)RescueSeconds, (void)TileX, (void)TileY, (void)OutTileX, (void)OutTileY;
     return false;
-}
-
-int32 AVertigyroAmbientVehiclesActor::SweepAirVehicles(const FVector& Start, const FVector& End, FVector& OutHitPoint)
-{
-    (void)Start, (void)End, (void)OutHitPoint;
-    return -1;
-}
-
-void AVertigyroAmbientVehiclesActor::ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind)
-{
-    (void)AirSlot, (void)HitKind;
 }

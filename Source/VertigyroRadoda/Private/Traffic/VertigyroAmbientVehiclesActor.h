@@ -84,11 +84,29 @@ public:
     virtual bool StartBoatEvent(int32 EventId, float RescueSeconds, int32 TileX, int32 TileY, int32& OutTileX,
                                 int32& OutTileY);
 
-    // Section: the air vehicles under fire. The slot (0 or 1) whose mesh the segment hits nearest,
-    // or -1; none flies yet.
+    // Section: the aircraft (VertigyroAmbientAircraft.cpp). The slot (0 or 1) whose mesh bounds the
+    // segment enters first, the plane on ties; -1 for none. OutHitPoint is written on a hit only.
     virtual int32 SweepAirVehicles(const FVector& Start, const FVector& End, FVector& OutHitPoint);
-    // Hit kind 3 a missile, 7 a machine-gun round.
-    virtual void ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind);
+    // Hit kind 3 a missile, 7 a machine-gun round. True when the slot could take the hit, also when
+    // it changed nothing.
+    virtual bool ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind);
+    // The UFO's mesh, flying or not; null without one.
+    UProceduralMeshComponent* FindUfoComponent() const;
+    void UpdateAirVehicle(int32 Slot, float DeltaSeconds);
+    // Failed or not, the slot waits a full period before the next try.
+    bool SpawnAirVehicleNearView(int32 Slot);
+    void StartAirLeg(int32 Slot);
+    void StartAirVehicleFall(int32 Slot);
+    void ResolveAirVehicleImpact(int32 Slot, const FIntPoint& Tile);
+
+    // Section: crashes and wrecks (VertigyroAmbientCrashes.cpp, VertigyroAmbientWrecks.cpp)
+    void SpawnCrashEffects(const FVector& Location, int32 MissionEventId, int32 DebrisCount);
+    // Always made and numbered, without a mesh when the install has none. Valid until Wrecks changes.
+    FVertigyroAmbientWreck* CreateWreck(int32 Type, const FVector& Location, const FVector& Heading,
+                                        float YawOffsetDegrees, int32 MissionEventId, bool bBurning, float BurnSeconds);
+    void DestroyWreckMesh(FVertigyroAmbientWreck& Wreck);
+    // The positional loops of the plane, its dive, the UFO and the train (VertigyroAmbientLoops.cpp).
+    void UpdateLoopedSounds();
 
     // Section: world lookups (VertigyroAmbientLookups.cpp), anew at every use; null without a world.
     AVertigyroTrafficSystemActor* FindTrafficSystem() const;
@@ -117,8 +135,14 @@ public:
     void SetVehicleMeshTransform(UProceduralMeshComponent* Mesh, const FVector& Location, const FVector& Heading,
                                  float YawOffsetDegrees, float PitchOffsetDegrees);
 
-    // Section: boats (VertigyroAmbientBoats.cpp)
+    // Section: boats, the train and the wrecks' life (VertigyroAmbientBoats.cpp). Only the boats'
+    // speed draw so far: the others keep their vehicles still.
     void RandomizeBoatSpeed(FVertigyroAmbientBoat& Boat);
+    void BuildTileLists() { bTileListsBuilt = true; }
+    void UpdateBoat(int32 Index, float DeltaSeconds) { (void)Index, (void)DeltaSeconds; }
+    void UpdateTrain(float DeltaSeconds) { (void)DeltaSeconds; }
+    void PlaceTrainFireRiders() {}
+    void UpdateWreck(int32 Index, float DeltaSeconds) { (void)Index, (void)DeltaSeconds; }
 
 private:
     USceneComponent* Root = nullptr;

@@ -1,3 +1,4 @@
+#include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Collision/PrimitiveComponentCollision.h"
@@ -6,12 +7,11 @@
 #include "Core/Random/RandomStream.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
-#include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/World.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/Cities/MissionSystemCity.h"
+#include "Fixtures/Traffic/AmbientVehiclesCity.h"
 
 #include <gtest/gtest.h>
 
@@ -19,38 +19,15 @@
 
 namespace
 {
-// A mission system whose host reports the player tile the test sets.
-class ATiledMissionSystem : public AVertigyroMissionSystemActor
-{
-    DECLARE_CLASS(ATiledMissionSystem, AVertigyroMissionSystemActor)
-
-public:
-    bool bHasPlayerTile = true;
-    FIntPoint PlayerTile{64, 64};
-
-    bool GetPlayerPawnTile(int32& OutX, int32& OutY) override
-    {
-        OutX = PlayerTile.X;
-        OutY = PlayerTile.Y;
-        return bHasPlayerTile;
-    }
-};
-IMPLEMENT_CLASS(ATiledMissionSystem);
-
 class AmbientVehiclesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        City.BeginPlay();
-        Missions = static_cast<ATiledMissionSystem*>(City.Missions);
-        Ambient = City.Missions->GetAmbientVehiclesActor();
-        ASSERT_NE(Ambient, nullptr);
-    }
+    void SetUp() override { ASSERT_NE(Ambient, nullptr); }
 
-    FMissionSystemCity City{ATiledMissionSystem::StaticClass()};
-    ATiledMissionSystem* Missions = nullptr;
-    AVertigyroAmbientVehiclesActor* Ambient = nullptr;
+    FAmbientVehiclesCity Fixture;
+    FMissionSystemCity& City = Fixture.City;
+    ARecordingAmbientMissions* Missions = Fixture.Missions;
+    AVertigyroAmbientVehiclesActor* Ambient = Fixture.Ambient;
 };
 
 TEST_F(AmbientVehiclesTest, BeginsWithItsDefaultsAndFindsTheCityAnewEachTime)
@@ -107,10 +84,10 @@ TEST_F(AmbientVehiclesTest, CreationBuildsEveryVehicleHiddenWithTheDrawsInOrder)
     ASSERT_TRUE(Ambient->bVehiclesCreated);
 
     const char* const Names[] = {"Plane", "Ufo", "Boat0", "Boat1", "Boat2", "TrainLoco", "TrainCar0", "TrainCar1"};
-    UProceduralMeshComponent* const Meshes[] = {
-        Ambient->AirVehicles[0].Mesh, Ambient->AirVehicles[1].Mesh, Ambient->Boats[0].Mesh,
-        Ambient->Boats[1].Mesh,       Ambient->Boats[2].Mesh,       Ambient->Train.LocoMesh,
-        Ambient->Train.CarMeshes[0],  Ambient->Train.CarMeshes[1]};
+    UProceduralMeshComponent* const Meshes[] = {Ambient->AirVehicles[0].Mesh, Ambient->AirVehicles[1].Mesh,
+                                                Ambient->Boats[0].Mesh,       Ambient->Boats[1].Mesh,
+                                                Ambient->Boats[2].Mesh,       Ambient->Train.LocoMesh,
+                                                Ambient->Train.CarMeshes[0],  Ambient->Train.CarMeshes[1]};
     ASSERT_EQ(Ambient->OwnedMeshes.size(), 8u);
     for (int32 Index = 0; Index < 8; ++Index)
     {
