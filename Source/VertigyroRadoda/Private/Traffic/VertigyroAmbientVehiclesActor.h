@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntPoint.h"
+#include "Core/Math/MathUtility.h"
 #include "Core/Math/Vector.h"
 #include "Core/Random/RandomStream.h"
 #include "Object/WeakObjectPtr.h"
@@ -67,6 +68,11 @@ public:
     // Loaded on first use and kept; a failed load is tried again at the next mesh.
     std::shared_ptr<FQuorlMeshLibrary> MeshLibrary;
     FRandomStream RandomStream;
+    // One draw of the stream scaled to 0..Count - 1.
+    int32 DrawBelow(int32 Count) const
+    {
+        return FMath::TruncToInt(RandomStream.GetFraction() * static_cast<float>(Count));
+    }
     float UfoStepAccumulator = 0.0f;
     bool bVehiclesCreated = false;
     std::vector<FIntPoint> RailTiles;

@@ -28,11 +28,6 @@ constexpr int32 UfoDownNotice = 39;
 const FVector UpAxis(0.0, 0.0, 1.0);
 const FIntPoint SpawnSides[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
-int32 Draw(const FRandomStream& Stream, int32 Count)
-{
-    return FMath::TruncToInt(Stream.GetFraction() * static_cast<float>(Count));
-}
-
 bool CanBeHit(const FVertigyroAmbientAirVehicle& Air)
 {
     return Air.bActive && !Air.bFalling && !Air.bCrashRequested;
@@ -192,7 +187,7 @@ bool AVertigyroAmbientVehiclesActor::SpawnAirVehicleNearView(int32 Slot)
         return false;
     }
     const int32 Offset = GetAirSpawnOffsetTiles();
-    const FIntPoint Side = SpawnSides[Draw(RandomStream, 4)];
+    const FIntPoint Side = SpawnSides[DrawBelow(4)];
     const FIntPoint Start(std::clamp(View.X + Offset * Side.X, MinSpawnTile, MaxSpawnTile),
                           std::clamp(View.Y + Offset * Side.Y, MinSpawnTile, MaxSpawnTile));
     const AVertigyroTrafficSystemActor* const Traffic = FindTrafficSystem();
@@ -213,7 +208,7 @@ bool AVertigyroAmbientVehiclesActor::SpawnAirVehicleNearView(int32 Slot)
     {
         Toward = FVector(1.0, 0.0, 0.0);
     }
-    Air.Heading = Toward.RotateAngleAxis((300 - Draw(RandomStream, 600)) * 0.1, UpAxis);
+    Air.Heading = Toward.RotateAngleAxis((300 - DrawBelow(600)) * 0.1, UpAxis);
     Air.bActive = 1;
     Air.bFalling = 0;
     Air.RespawnSeconds = 0.0f;
@@ -226,9 +221,9 @@ bool AVertigyroAmbientVehiclesActor::SpawnAirVehicleNearView(int32 Slot)
 void AVertigyroAmbientVehiclesActor::StartAirLeg(int32 Slot)
 {
     FVertigyroAmbientAirVehicle& Air = AirVehicles[Slot];
-    if (Air.Type == AmbientUfoType && Draw(RandomStream, 8) == 0)
+    if (Air.Type == AmbientUfoType && DrawBelow(8) == 0)
     {
-        Air.Heading = Air.Heading.RotateAngleAxis((800 - Draw(RandomStream, 1600)) * 0.1, UpAxis);
+        Air.Heading = Air.Heading.RotateAngleAxis((800 - DrawBelow(1600)) * 0.1, UpAxis);
     }
     const float TileSize = GetTileSizeCm();
     Air.ClimbRate = 0.0f;
@@ -322,8 +317,8 @@ void AVertigyroAmbientVehiclesActor::StartAirVehicleFall(int32 Slot)
     }
     if (bUfo)
     {
-        const double Y = 1 - Draw(RandomStream, 3);
-        const double X = 1 - Draw(RandomStream, 3);
+        const double Y = 1 - DrawBelow(3);
+        const double X = 1 - DrawBelow(3);
         Air.Heading = FVector(X, Y, -1.0).GetSafeNormal();
     }
     else

@@ -6,7 +6,7 @@
 
 void AVertigyroAmbientVehiclesActor::RandomizeBoatSpeed(FVertigyroAmbientBoat& Boat)
 {
-    float Units = static_cast<float>(10 + FMath::TruncToInt(RandomStream.GetFraction() * 8.0f));
+    float Units = static_cast<float>(10 + DrawBelow(8));
     if (Boat.Type == AmbientRescueBoatType)
     {
         const IVertigyroAmbientMissions* const Missions = FindMissionSystem();

@@ -18,11 +18,6 @@ constexpr int32 CrashNotice = 29;
 constexpr int32 WreckFireNotice = 24;
 constexpr int32 WreckFireFlag = 0x400;
 constexpr int32 WreckCountWithEvent = 4;
-
-int32 Draw(const FRandomStream& Stream, int32 Count)
-{
-    return FMath::TruncToInt(Stream.GetFraction() * static_cast<float>(Count));
-}
 } // namespace
 
 void AVertigyroAmbientVehiclesActor::ResolveAirVehicleImpact(int32 Slot, const FIntPoint& Tile)
@@ -35,7 +30,7 @@ void AVertigyroAmbientVehiclesActor::ResolveAirVehicleImpact(int32 Slot, const F
     {
         WreckHeading = FVector(1.0, 0.0, 0.0);
     }
-    SpawnCrashEffects(Air.Location, EventId, 3 + Draw(RandomStream, 3));
+    SpawnCrashEffects(Air.Location, EventId, 3 + DrawBelow(3));
     Air.bActive = 0;
     if (Air.Mesh)
     {
@@ -92,9 +87,9 @@ void AVertigyroAmbientVehiclesActor::SpawnCrashEffects(const FVector& Location, 
     const float UnitCm = GetOriginalUnitCm();
     for (int32 Piece = 0; Piece < DebrisCount; ++Piece)
     {
-        const double Yaw = Draw(RandomStream, 3600) * 0.1;
-        const double Pitch = (750 + Draw(RandomStream, 120)) * 0.1;
-        const double SpeedCm = (25 + Draw(RandomStream, 30)) * static_cast<double>(UnitCm);
+        const double Yaw = DrawBelow(3600) * 0.1;
+        const double Pitch = (750 + DrawBelow(120)) * 0.1;
+        const double SpeedCm = (25 + DrawBelow(30)) * static_cast<double>(UnitCm);
         const FVector Velocity = FRotator(Pitch, Yaw, 0.0).Vector() * SpeedCm;
         EffectComponent->SpawnTypedEffect(DebrisEffect, Location, Velocity, 0.0f, -1, -1);
     }

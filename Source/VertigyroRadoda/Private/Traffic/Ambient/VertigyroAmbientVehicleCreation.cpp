@@ -40,7 +40,7 @@ void AVertigyroAmbientVehiclesActor::EnsureVehicles()
     Train.LocoMesh = CreateVehicleMesh(AmbientLocoType, "TrainLoco");
     Train.CarMeshes[0] = CreateVehicleMesh(AmbientFirstCarType, Printf("TrainCar%d", 0));
     Train.CarMeshes[1] = CreateVehicleMesh(AmbientSecondCarType, Printf("TrainCar%d", 1));
-    const int32 SpeedSteps = 86 + FMath::TruncToInt(RandomStream.GetFraction() * 8.0f);
+    const int32 SpeedSteps = 86 + DrawBelow(8);
     Train.TrainSpeed = static_cast<float>(SpeedSteps) * TrainSpeedStepPerTileCm * TileSize;
     Train.TrainCruiseSpeed = Train.TrainSpeed;
     Train.TrainRespawnSeconds = TrainRespawnSeconds;
