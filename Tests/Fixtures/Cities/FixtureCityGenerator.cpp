@@ -722,6 +722,16 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
     {
         Files[2].Objects.push_back(MakeBox(Name, GeoId, 0.5, 2.0, Shade(MarkingColors, 9), 0.0));
     }
+    // The ambient vehicles: plane, UFO, rescue boat, boat, locomotive and the two train cars. Each
+    // box is as many 100 cm tall as its place in this list, so a test can tell them apart.
+    const std::pair<const char*, int32> Ambient[] = {{"PLANE", 302},    {"UFO", 380},  {"RESCUE", 355},
+                                                     {"BOAT", 303},     {"LOCO", 301}, {"TRAINCAR1", 332},
+                                                     {"TRAINCAR2", 333}};
+    for (int32 Index = 0; Index < 7; ++Index)
+    {
+        const auto& [Name, GeoId] = Ambient[Index];
+        Files[2].Objects.push_back(MakeBox(Name, GeoId, 0.3, 0.5 * (Index + 1), Shade(MarkingColors, Index % 4)));
+    }
     return Files;
 }
 

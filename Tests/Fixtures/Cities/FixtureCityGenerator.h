@@ -17,7 +17,7 @@
 //   <Root>/BMP/VYR3D.BMP        14 images; image 13 is the 256 x 256 high terrain atlas
 //   <Root>/BMP/TILED1.BMP       image 0 is the 256 x 256 low terrain atlas
 //   <Root>/BMP/PEOPLE1.BMP      the pedestrian sprite sheet; the traffic's vehicles (AUTO ...
-//                               CARAMBUL) are boxes in the third mesh file
+//                               CARAMBUL) and the ambient vehicles are boxes in the third mesh file
 //   <Root>/X/privanim.df        a people figure for every name a pedestrian may be given, and a dog
 //
 // The city: hills in the north and west with a bare mountain, a town plateau at land altitude 4, a coast and sea along

@@ -12,6 +12,7 @@
 #include "Missions/VertigyroMissionSessionMode.h"
 #include "Missions/VertigyroPendingIgnition.h"
 #include "Object/WeakObjectPtr.h"
+#include "Traffic/Ambient/VertigyroAmbientMissions.h"
 #include "Traffic/Dispatch/VertigyroUnitMissions.h"
 #include "Traffic/Following/VertigyroTrafficJamNotices.h"
 #include "World/Actor.h"
@@ -37,6 +38,7 @@ class AVertigyroMissionSystemActor : public AActor,
                                      public IVertigyroMissionHost,
                                      public IVertigyroAgentMissions,
                                      public IVertigyroUnitMissions,
+                                     public IVertigyroAmbientMissions,
                                      public IVertigyroTrafficJamNotices
 {
     DECLARE_CLASS(AVertigyroMissionSystemActor, AActor)
@@ -120,6 +122,8 @@ public:
     bool NotifyTrafficJamCleared(int32 EventId) override;
     bool ClearTrafficJamEvent(int32 EventId) override;
     int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags) override; // the id or -1
+    bool IsTileFreeForEvent(int32 X, int32 Y) override { return Director.IsTileFreeForEvent(X, Y); }
+    void AddEventFlags(int32 EventId, int32 Flags) override { Director.AddEventFlags(EventId, Flags); }
     void RemoveMissionAgents(int32 EventId);
     // Lowers the event's reward adjustment by one step.
     virtual void PenalizeEvent(int32 EventId);
@@ -149,7 +153,7 @@ public:
 
     // Section: fires (VertigyroMissionSystemActorFires.cpp)
     bool AddPendingIgnition(const FVector& Location, int32 TileX, int32 TileY, int32 EventId);
-    void AddFireAtWorldPoint(const FVector& Location, int32 EventId);
+    void AddFireAtWorldPoint(const FVector& Location, int32 EventId) override;
     // No jet is drawn until the fire trucks' water lands.
     void SprayFireTruckWater(const FVector& NozzleBase, const FVector& Target) override
     {

@@ -1,6 +1,95 @@
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 
+#include "City/Actor/UrbanexCityActor.h"
+#include "City/Effects/Particles/VertigyroParticleFXComponent.h"
+#include "Profile/Settings/VertigyroVehicleMaterialSubsystem.h"
+#include "Render/Assets/AssetRegistry.h"
+#include "Render/Assets/BuiltInAssets.h"
+#include "Render/Materials/MaterialInstanceDynamic.h"
+#include "Render/Materials/MaterialInterface.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/Components/SceneComponent.h"
+
 IMPLEMENT_CLASS(AVertigyroAmbientVehiclesActor);
+
+namespace
+{
+constexpr int32 StreamSeed = 1996;
+
+// Looked up once for the class; a missing asset leaves every instance without it.
+UMaterialInterface* GetClassVertexColorMaterial()
+{
+    static UMaterialInterface* const Material =
+        LoadObject<UMaterialInterface>(nullptr, BuiltInAssetPaths::LitVertexColorMaterial);
+    return Material;
+}
+} // namespace
+
+AVertigyroAmbientVehiclesActor::AVertigyroAmbientVehiclesActor()
+{
+    PrimaryActorTick.bCanEverTick = true;
+    Root = CreateDefaultSubobject<USceneComponent>("Root");
+    RootComponent = Root;
+    EffectComponent = CreateDefaultSubobject<UVertigyroParticleFXComponent>("CrashEffects");
+    EffectComponent->SetupAttachment(Root);
+    VertexColorMaterial = GetClassVertexColorMaterial();
+    AirVehicles[1].Type = AmbientUfoType;
+    Boats[0].Type = AmbientRescueBoatType;
+}
+
+void AVertigyroAmbientVehiclesActor::BeginPlay()
+{
+    AActor::BeginPlay();
+    if (UVertigyroVehicleMaterialSubsystem* const Materials = GetVehicleMaterialSubsystem(this))
+    {
+        if (UMaterialInterface* const Shared = Materials->GetVehicleMaterial(VertexColorMaterial))
+        {
+            VertexColorMaterial = Shared;
+        }
+    }
+    RandomStream.Initialize(StreamSeed);
+    if (EffectComponent)
+    {
+        std::string IgnoredError;
+        EffectComponent->InitializeFromOriginalGame(FindOriginalGameRoot(), IgnoredError);
+    }
+}
+
+void AVertigyroAmbientVehiclesActor::Tick(float DeltaSeconds)
+{
+    AActor::Tick(DeltaSeconds);
+    EnsureVehicles();
+    if (!bVehiclesCreated)
+    {
+        return;
+    }
+    if (!bTileListsBuilt)
+    {
+        BuildTileLists();
+    }
+    if (bEnableBoats)
+    {
+        for (int32 Index = 0; Index < static_cast<int32>(Boats.size()); ++Index)
+        {
+            UpdateBoat(Index, DeltaSeconds);
+        }
+    }
+    if (bEnablePlanes)
+    {
+        UpdateAirVehicle(0, DeltaSeconds);
+        UpdateAirVehicle(1, DeltaSeconds);
+    }
+    if (bEnableTrain)
+    {
+        UpdateTrain(DeltaSeconds);
+        PlaceTrainFireRiders();
+    }
+    for (int32 Index = static_cast<int32>(Wrecks.size()) - 1; Index >= 0; --Index)
+    {
+        UpdateWreck(Index, DeltaSeconds);
+    }
+    UpdateLoopedSounds();
+}
 
 bool AVertigyroAmbientVehiclesActor::StartPlaneEvent(int32 EventId)
 {
@@ -26,15 +115,4 @@ bool AVertigyroAmbientVehiclesActor::StartBoatEvent(int32 EventId, float RescueS
 {
     (void)EventId, (void)RescueSeconds, (void)TileX, (void)TileY, (void)OutTileX, (void)OutTileY;
     return false;
-}
-
-int32 AVertigyroAmbientVehiclesActor::SweepAirVehicles(const FVector& Start, const FVector& End, FVector& OutHitPoint)
-{
-    (void)Start, (void)End, (void)OutHitPoint;
-    return -1;
-}
-
-void AVertigyroAmbientVehiclesActor::ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind)
-{
-    (void)AirSlot, (void)HitKind;
 }

@@ -1,16 +1,88 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Math/IntPoint.h"
+#include "Core/Math/MathUtility.h"
 #include "Core/Math/Vector.h"
+#include "Core/Random/RandomStream.h"
+#include "Object/WeakObjectPtr.h"
+#include "Traffic/Ambient/VertigyroAmbientAirVehicle.h"
+#include "Traffic/Ambient/VertigyroAmbientBoat.h"
+#include "Traffic/Ambient/VertigyroAmbientTrain.h"
+#include "Traffic/Ambient/VertigyroAmbientWreck.h"
 #include "World/Actor.h"
 
-// The city's vehicles that are not ground agents: aircraft, boats, the train and wrecks. So far
-// only the actor, so a restore can hold and release its ticking, and the missions' event starts.
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class AUrbanexCityActor;
+class AVertigyroGroundAgent;
+class AVertigyroTrafficSystemActor;
+class IVertigyroAmbientMissions;
+class UMaterialInterface;
+class UProceduralMeshComponent;
+class USceneComponent;
+class UVertigyroParticleFXComponent;
+struct FQuorlMeshLibrary;
+
+// The city's vehicles that are not ground agents: two aircraft, three boats, the train and the
+// wrecks crashes leave. Not placed in the map: the mission system spawns it. Its concerns live in
+// Ambient/, one file each.
 class AVertigyroAmbientVehiclesActor : public AActor
 {
     DECLARE_CLASS(AVertigyroAmbientVehiclesActor, AActor)
 
 public:
+    AVertigyroAmbientVehiclesActor();
+
+    // Section: settings
+    bool bEnableUfo = true;
+    // Off stops both air slots, the UFO's too.
+    bool bEnablePlanes = true;
+    bool bEnableBoats = true;
+    bool bEnableTrain = true;
+    int32 ViewRangeTiles = 24;
+    // For a wreck whose crash could not start a fire event of its own.
+    float WreckBurnTimeoutSeconds = 180.0f;
+    UVertigyroParticleFXComponent* EffectComponent = nullptr; // "CrashEffects"
+    UMaterialInterface* VertexColorMaterial = nullptr;
+    // Every mesh component the actor made and has not destroyed.
+    std::vector<UProceduralMeshComponent*> OwnedMeshes;
+    float BoatWaveProbeSpanCm = 120.0f;
+    float BoatRotorWashPushUnits = 20.0f;
+    float BoatRotorWashSmoothSeconds = 1.5f;
+
+    // Section: state
+    std::array<FVertigyroAmbientAirVehicle, 2> AirVehicles;
+    std::array<FVertigyroAmbientBoat, 3> Boats;
+    FVertigyroAmbientTrain Train;
+    // Oldest first.
+    std::vector<FVertigyroAmbientWreck> Wrecks;
+    int32 NextWreckNumber = 1;
+    std::vector<TWeakObjectPtr<AVertigyroGroundAgent>> TrainFireRiders;
+    // Largest z of each mesh id's triangles, cm.
+    std::unordered_map<int32, float> MeshTopHeights;
+    // Loaded on first use and kept; a failed load is tried again at the next mesh.
+    std::shared_ptr<FQuorlMeshLibrary> MeshLibrary;
+    FRandomStream RandomStream;
+    // One draw of the stream scaled to 0..Count - 1.
+    int32 DrawBelow(int32 Count) const
+    {
+        return FMath::TruncToInt(RandomStream.GetFraction() * static_cast<float>(Count));
+    }
+    float UfoStepAccumulator = 0.0f;
+    bool bVehiclesCreated = false;
+    std::vector<FIntPoint> RailTiles;
+    std::vector<FIntPoint> WaterTiles;
+    bool bTileListsBuilt = false;
+
+    // Section: life
+    void BeginPlay() override;
+    void Tick(float DeltaSeconds) override;
+
     // Section: the vehicle of a mission event; true when it started. Virtual so tests can script them.
     virtual bool StartPlaneEvent(int32 EventId);
     virtual bool StartTrainEvent(int32 EventId);
@@ -18,9 +90,66 @@ public:
     virtual bool StartBoatEvent(int32 EventId, float RescueSeconds, int32 TileX, int32 TileY, int32& OutTileX,
                                 int32& OutTileY);
 
-    // Section: the air vehicles under fire. The slot (0 or 1) whose mesh the segment hits nearest,
-    // or -1; none flies yet.
+    // Section: the aircraft (VertigyroAmbientAircraft.cpp). The slot (0 or 1) whose mesh bounds the
+    // segment enters first, the plane on ties; -1 for none. OutHitPoint is written on a hit only.
     virtual int32 SweepAirVehicles(const FVector& Start, const FVector& End, FVector& OutHitPoint);
-    // Hit kind 3 a missile, 7 a machine-gun round.
-    virtual void ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind);
+    // Hit kind 3 a missile, 7 a machine-gun round. True when the slot could take the hit, also when
+    // it changed nothing.
+    virtual bool ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind);
+    // The UFO's mesh, flying or not; null without one.
+    UProceduralMeshComponent* FindUfoComponent() const;
+    void UpdateAirVehicle(int32 Slot, float DeltaSeconds);
+    // Failed or not, the slot waits a full period before the next try.
+    bool SpawnAirVehicleNearView(int32 Slot);
+    void StartAirLeg(int32 Slot);
+    void StartAirVehicleFall(int32 Slot);
+    void ResolveAirVehicleImpact(int32 Slot, const FIntPoint& Tile);
+
+    // Section: crashes and wrecks (VertigyroAmbientCrashes.cpp, VertigyroAmbientWrecks.cpp)
+    void SpawnCrashEffects(const FVector& Location, int32 MissionEventId, int32 DebrisCount);
+    // Always made and numbered, without a mesh when the install has none. Valid until Wrecks changes.
+    FVertigyroAmbientWreck* CreateWreck(int32 Type, const FVector& Location, const FVector& Heading,
+                                        float YawOffsetDegrees, int32 MissionEventId, bool bBurning, float BurnSeconds);
+    void DestroyWreckMesh(FVertigyroAmbientWreck& Wreck);
+    // The positional loops of the plane, its dive, the UFO and the train (VertigyroAmbientLoops.cpp).
+    void UpdateLoopedSounds();
+
+    // Section: world lookups (VertigyroAmbientLookups.cpp), anew at every use; null without a world.
+    AVertigyroTrafficSystemActor* FindTrafficSystem() const;
+    // The traffic system's city, else the world's first.
+    AUrbanexCityActor* FindCityActor() const;
+    IVertigyroAmbientMissions* FindMissionSystem() const;
+    // The traffic system's root, else the city's; "" with neither.
+    std::string FindOriginalGameRoot() const;
+    // 400 without a city or with a size not above 0.0001.
+    float GetTileSizeCm() const;
+    float GetOriginalUnitCm() const { return GetTileSizeCm() / 64.0f; }
+    // False without a mission system or when its host knows no player tile.
+    bool GetViewTile(FIntPoint& OutTile) const;
+    // Chebyshev distance; 0 without a view tile.
+    int32 TileDistanceToView(const FIntPoint& Tile) const;
+    int32 GetDespawnDistanceTiles() const { return ViewRangeTiles / 2 + 4; }
+    int32 GetAirSpawnOffsetTiles() const { return ViewRangeTiles < 8 ? 4 : ViewRangeTiles / 2; }
+    int32 GetSurfaceSpawnOffsetTiles() const { return ViewRangeTiles < 4 ? 2 : ViewRangeTiles / 2; }
+
+    // Section: vehicles and their meshes (VertigyroAmbientVehicleCreation.cpp, VertigyroAmbientMeshes.cpp)
+    // Once, when a traffic system and a city exist.
+    void EnsureVehicles();
+    // Hidden and without collision; null when the install cannot give the mesh.
+    UProceduralMeshComponent* CreateVehicleMesh(int32 MeshId, const std::string& Name);
+    // Shows a hidden mesh; nothing without one.
+    void SetVehicleMeshTransform(UProceduralMeshComponent* Mesh, const FVector& Location, const FVector& Heading,
+                                 float YawOffsetDegrees, float PitchOffsetDegrees);
+
+    // Section: boats, the train and the wrecks' life (VertigyroAmbientBoats.cpp). Only the boats'
+    // speed draw so far: the others keep their vehicles still.
+    void RandomizeBoatSpeed(FVertigyroAmbientBoat& Boat);
+    void BuildTileLists() { bTileListsBuilt = true; }
+    void UpdateBoat(int32 Index, float DeltaSeconds) { (void)Index, (void)DeltaSeconds; }
+    void UpdateTrain(float DeltaSeconds) { (void)DeltaSeconds; }
+    void PlaceTrainFireRiders() {}
+    void UpdateWreck(int32 Index, float DeltaSeconds) { (void)Index, (void)DeltaSeconds; }
+
+private:
+    USceneComponent* Root = nullptr;
 };

@@ -77,9 +77,10 @@ class AStruckAirVehicles : public AVertigyroAmbientVehiclesActor
         OutHitPoint = FVector(0.0, Start.Y, Start.Z);
         return 1;
     }
-    void ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind) override
+    bool ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind) override
     {
         GCalls.push_back("air slot " + std::to_string(AirSlot) + " kind " + std::to_string(HitKind));
+        return true;
     }
 };
 IMPLEMENT_CLASS(AStruckAirVehicles);
