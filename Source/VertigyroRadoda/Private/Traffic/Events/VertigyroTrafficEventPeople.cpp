@@ -2,8 +2,8 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "Collision/Queries/CollisionQueryParams.h"
 #include "Collision/CollisionShape.h"
+#include "Collision/Queries/CollisionQueryParams.h"
 #include "Collision/Queries/OverlapResult.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/People/VertigyroPeopleRules.h"
