@@ -1,3 +1,4 @@
+#include "Traffic/Types/TrafficLiveAgent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Audio/VertigyroAudioSubsystem.h"
@@ -49,11 +50,6 @@ constexpr int32 QueuedHornSpan = 64;
 // A queued vehicle starts to honk once it has stood this long.
 constexpr float QueuedHornAfterSeconds = 5.0f;
 constexpr double KnockdownLeastReachCm = 400.0;
-
-bool IsLiveAgent(const AVertigyroGroundAgent* Agent)
-{
-    return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
-}
 
 double PlanarDistanceSquared(const FVector& A, const FVector& B)
 {

@@ -1,5 +1,6 @@
 // Vehicles steering round rioters and people lying in the road, and pedestrians stepping aside
 // from cars.
+#include "Traffic/Types/TrafficLiveAgent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
@@ -18,11 +19,6 @@ constexpr double SlowestThreatSpeedShare = 0.35;
 constexpr double ThreatWidthTileFraction = 0.14;
 // How much more stepping off the road weighs than stepping out of the car's line.
 constexpr double RoadEscapeWeight = 1.5;
-
-bool IsLiveAgent(const AVertigyroGroundAgent* Agent)
-{
-    return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
-}
 
 FVector RotatePlanar(const FVector& Direction, double Degrees)
 {

@@ -14,7 +14,6 @@ namespace
 namespace Attribute = VertigyroBehaviorAttribute;
 using VertigyroServicePeople::IsFree;
 using VertigyroServicePeople::IsGone;
-using VertigyroServicePeople::PlanarSquared;
 
 constexpr uint8 HospitalCode = 209;
 constexpr int32 ParamedicBehaviorClass = 12;
@@ -27,7 +26,7 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindIdleParamedic(const FVe
         AVertigyroGroundAgent* const Person = Weak.Get();
         if (!IsGone(Person) && Person->InitialPersonState == EVertigyroPersonState::HospitalWorker &&
             Person->MissionEventId == -1 && IsFree(*Person) && Person->Person.Attributes[Attribute::Present] != 0 &&
-            PlanarSquared(Person->GetActorLocation(), Centre) <= RadiusCm * RadiusCm)
+            FVector::DistSquared2D(Person->GetActorLocation(), Centre) <= RadiusCm * RadiusCm)
         {
             return Person;
         }

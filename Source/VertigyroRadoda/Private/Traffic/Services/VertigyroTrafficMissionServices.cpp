@@ -13,7 +13,6 @@ namespace
 namespace Attribute = VertigyroBehaviorAttribute;
 using VertigyroServicePeople::IsFree;
 using VertigyroServicePeople::IsGone;
-using VertigyroServicePeople::PlanarSquared;
 
 bool IsWithinHeight(const FVector& Location, const FVector& Point, float HeightCm)
 {
@@ -50,7 +49,7 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestFreeEventAgent(i
     {
         // Where the person stands is read from the compact copy before the person itself.
         const FVector Location = PedestrianLocations.GetLocation(Index, PedestrianAgents);
-        const double Squared = PlanarSquared(Location, Point);
+        const double Squared = FVector::DistSquared2D(Location, Point);
         if (Squared > NearestSquared || !IsWithinHeight(Location, Point, HeightCm))
         {
             continue;
@@ -83,7 +82,7 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestFreePersonWithRo
     double NearestSquared = static_cast<double>(RadiusCm) * RadiusCm;
     for (std::size_t Index = 0; Index < PedestrianAgents.size(); ++Index)
     {
-        const double Squared = PlanarSquared(PedestrianLocations.GetLocation(Index, PedestrianAgents), Point);
+        const double Squared = FVector::DistSquared2D(PedestrianLocations.GetLocation(Index, PedestrianAgents), Point);
         if (Squared > NearestSquared)
         {
             continue;
@@ -149,7 +148,7 @@ void AVertigyroTrafficSystemActor::CollectEventCandidates(int32 EventId, const F
     for (std::size_t Index = 0; Index < PedestrianAgents.size(); ++Index)
     {
         const FVector Location = PedestrianLocations.GetLocation(Index, PedestrianAgents);
-        const double Squared = PlanarSquared(Location, Point);
+        const double Squared = FVector::DistSquared2D(Location, Point);
         if (Squared > RadiusSquared || !IsWithinHeight(Location, Point, HeightCm))
         {
             continue;

@@ -4,6 +4,7 @@
 #include "Ground/Behavior/VertigyroPersonBehavior.h"
 #include "OriginalData/City/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
+#include "Traffic/Types/TrafficLiveAgent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ namespace Attribute = VertigyroBehaviorAttribute;
 
 constexpr int32 AnyCode = -2;
 constexpr int32 RobberCarRow = 3;
-
-bool IsLiveAgent(const AVertigyroGroundAgent* Agent)
-{
-    return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
-}
 
 } // namespace
 

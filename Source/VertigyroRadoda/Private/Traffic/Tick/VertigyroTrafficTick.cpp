@@ -1,3 +1,4 @@
+#include "Traffic/Types/TrafficLiveAgent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
@@ -23,11 +24,6 @@ constexpr float SmallestMeasuredDeltaSeconds = 0.0001f;
 constexpr int32 PursuitRecheckTicks = 64;
 // A despawned agent stays hidden this long before it is gone.
 constexpr float DespawnLifeSpanSeconds = 1.0f;
-
-bool IsLiveAgent(const AVertigyroGroundAgent* Agent)
-{
-    return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
-}
 
 void CountDown(float& Seconds, float DeltaSeconds)
 {
