@@ -6,7 +6,7 @@
 
 #include "Core/Strings/Printf.h"
 #include "Input/InputComponent.h"
-#include "Input/InputSettings.h"
+#include "Input/Mappings/InputSettings.h"
 #include "Input/PlayerInput.h"
 #include "Object/ObjectGlobals.h"
 

@@ -6,8 +6,8 @@
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Input/InputSettings.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
+#include "Input/Mappings/InputSettings.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
 

@@ -23,7 +23,7 @@
 #include "Fixtures/Writers/HangarArtFolders.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/VertigyroPlayerController.h"
-#include "Input/NullInputBackend.h"
+#include "Input/Backend/NullInputBackend.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"
 #include "Slate/Application/SlateApplication.h"

@@ -7,7 +7,7 @@
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/SWindow.h"

@@ -8,7 +8,7 @@
 #include "Core/Misc/App.h"
 #include "Core/Strings/Printf.h"
 #include "Core/Time/PlatformTime.h"
-#include "Input/InputBackend.h"
+#include "Input/Backend/InputBackend.h"
 #include "Input/InputFrameStage.h"
 #include "Media/MediaModule.h"
 #include "Media/MoviePlayer.h"

@@ -10,9 +10,9 @@
 //       Input->BindKey(FInputChord(EKeys::D, false, true, true), IE_Pressed, this, &AMyPawn::ToggleDebug);
 //   }
 
-#include "Input/InputChord.h"
-#include "Input/InputCoreTypes.h"
 #include "Input/InputDelegates.h"
+#include "Input/Keys/InputChord.h"
+#include "Input/Keys/InputCoreTypes.h"
 #include "World/Components/ActorComponent.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Input/InputFrameStage.h"
 
-#include "Input/InputBackend.h"
+#include "Input/Backend/InputBackend.h"
 #include "World/Viewport/GameViewportClient.h"
 
 void FInputFrameStage::Tick(float DeltaSeconds, UWorld* World)

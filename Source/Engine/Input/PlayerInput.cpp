@@ -1,7 +1,7 @@
 #include "Input/PlayerInput.h"
 
 #include "Input/InputComponent.h"
-#include "Input/InputSettings.h"
+#include "Input/Mappings/InputSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 // their keys' values times the mappings' scales; an analog key's value is its raw value after its
 // dead zone ((|v| - d) / (1 - d), keeping the sign), sensitivity, exponent and inversion.
 
-#include "Input/InputChord.h"
-#include "Input/InputCoreTypes.h"
 #include "Input/InputDelegates.h"
-#include "Input/InputMappings.h"
+#include "Input/Keys/InputChord.h"
+#include "Input/Keys/InputCoreTypes.h"
+#include "Input/Mappings/InputMappings.h"
 #include "Object/Object.h"
 
 #include <array>

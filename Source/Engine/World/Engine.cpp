@@ -3,7 +3,7 @@
 #include "Core/Console/AutoConsoleCommand.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogMacros.h"
-#include "Input/InputBackend.h"
+#include "Input/Backend/InputBackend.h"
 #include "Media/MediaModule.h"
 #include "Media/MoviePlayer.h"
 #include "World/ExecFunctions.h"

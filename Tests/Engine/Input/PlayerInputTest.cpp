@@ -1,5 +1,5 @@
 #include "Input/PlayerInput.h"
-#include "Engine/Input/ScopedInputSettings.h"
+#include "Fixtures/Scopes/ScopedInputSettings.h"
 #include "Input/InputComponent.h"
 #include "Object/ObjectGlobals.h"
 

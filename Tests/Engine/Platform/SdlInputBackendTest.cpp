@@ -1,5 +1,5 @@
 #include "Platform/SDL/SdlInputBackend.h"
-#include "Input/GenericApplicationMessageHandler.h"
+#include "Input/Backend/GenericApplicationMessageHandler.h"
 #include "Platform/SDL/SdlEventPump.h"
 #include "World/GameFramework/Camera/DebugCameraController.h"
 

@@ -1,6 +1,6 @@
 #include "Fixtures/Cities/InCityScreenEnvironment.h"
 
-#include "Input/InputCoreTypes.h"
+#include "Input/Keys/InputCoreTypes.h"
 #include "Object/ObjectGlobals.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Slate/Application/SlateApplication.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Engine/Input/ScopedInputSettings.h"
 #include "Engine/World/TestEngineOnMap.h"
+#include "Fixtures/Scopes/ScopedInputSettings.h"
+#include "Input/Backend/NullInputBackend.h"
 #include "Input/InputFrameStage.h"
-#include "Input/NullInputBackend.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Pawn.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Config/ConfigCacheIni.h"
-#include "Engine/Input/ScopedInputSettings.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/ScopedInputSettings.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "Core/Config/ConfigCacheIni.h"
 #include "Game/VertigyroKeyboardFocusProcessor.h"
-#include "Input/InputSettings.h"
+#include "Input/Mappings/InputSettings.h"
 #include "Replay/VertigyroReplayFreeCamera.h"
 #include "Replay/VertigyroReplaySubsystem.h"
 #include "Slate/Application/SlateApplication.h"

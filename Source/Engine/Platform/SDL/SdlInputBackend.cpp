@@ -3,8 +3,8 @@
 #include "Core/Logging/LogMacros.h"
 #include "Core/Strings/Printf.h"
 #include "Core/Strings/Utf.h"
-#include "Input/GenericApplicationMessageHandler.h"
-#include "Input/Keys.h"
+#include "Input/Backend/GenericApplicationMessageHandler.h"
+#include "Input/Keys/Keys.h"
 #include "Platform/SDL/SdlEventPump.h"
 #include "World/GameFramework/Camera/DebugCameraController.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Input/GamepadEventTracker.h"
-#include "Input/InputBackend.h"
+#include "Input/Backend/GamepadEventTracker.h"
+#include "Input/Backend/InputBackend.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Delegates/MulticastDelegate.h"
-#include "Input/GenericApplicationMessageHandler.h"
+#include "Input/Backend/GenericApplicationMessageHandler.h"
 #include "Slate/Application/WidgetPath.h"
 #include "Slate/Input/CursorReply.h"
 #include "Slate/Input/DragAndDrop.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Math/Vector2D.h"
-#include "Input/InputCoreTypes.h"
-#include "Input/Keys.h"
+#include "Input/Keys/InputCoreTypes.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Types/SlateEnums.h"
 
 #include <memory>

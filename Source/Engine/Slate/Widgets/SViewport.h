@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Input/GenericApplicationMessageHandler.h"
+#include "Input/Backend/GenericApplicationMessageHandler.h"
 #include "Slate/Widgets/SCompoundWidget.h"
 
 // The game's area of a window. Its content (the game's widgets, by Z order) is painted over the

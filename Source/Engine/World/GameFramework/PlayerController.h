@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Input/InputCoreTypes.h"
-#include "Input/Keys.h"
+#include "Input/Keys/InputCoreTypes.h"
+#include "Input/Keys/Keys.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "World/GameFramework/Camera/CameraTypes.h"

@@ -1,7 +1,7 @@
 #include "World/Viewport/GameViewportClient.h"
 
 #include "Core/Logging/LogMacros.h"
-#include "Input/InputBackend.h"
+#include "Input/Backend/InputBackend.h"
 #include "World/Engine.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"

@@ -8,8 +8,8 @@
 // (relative mouse, cursor hidden). Mouse movement reaches the game as MouseX and MouseY (Y up)
 // only while the mouse is captured.
 
-#include "Input/GenericApplicationMessageHandler.h"
-#include "Input/InputCoreTypes.h"
+#include "Input/Backend/GenericApplicationMessageHandler.h"
+#include "Input/Keys/InputCoreTypes.h"
 #include "Object/Object.h"
 #include "World/GameFramework/InputModes.h"
 

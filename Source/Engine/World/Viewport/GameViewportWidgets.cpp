@@ -1,6 +1,6 @@
 #include "World/Viewport/GameViewportClient.h"
 
-#include "Input/InputBackend.h"
+#include "Input/Backend/InputBackend.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Slate/Widgets/Layout/SOverlay.h"

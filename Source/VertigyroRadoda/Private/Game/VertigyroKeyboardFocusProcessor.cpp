@@ -4,7 +4,7 @@
 
 #include "Flight/Controls/VertigyroGamepadFlightInput.h"
 #include "Game/VertigyroPlayerController.h"
-#include "Input/InputBackend.h"
+#include "Input/Backend/InputBackend.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SViewport.h"
 #include "UI/Gamepad/SVertigyroControllerHelp.h"

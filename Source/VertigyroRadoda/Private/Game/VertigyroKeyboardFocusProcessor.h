@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Object/WeakObjectPtr.h"
 #include "Slate/Input/InputProcessor.h"
 

@@ -6,7 +6,7 @@
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Hangar/VertigyroHangarMenuSession.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
-#include "Input/NullInputBackend.h"
+#include "Input/Backend/NullInputBackend.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalData/City/CityFile.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Engine/Input/ScopedInputSettings.h"
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/Scopes/ScopedInputSettings.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Input/PlayerInput.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"

@@ -4,7 +4,7 @@
 #include "Core/Logging/LogCapture.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Input/InputSettings.h"
+#include "Input/Mappings/InputSettings.h"
 #include "Replay/VertigyroReplaySubsystem.h"
 
 #include <gtest/gtest.h>

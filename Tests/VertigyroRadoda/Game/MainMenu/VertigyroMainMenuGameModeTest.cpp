@@ -14,7 +14,7 @@
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Game/VertigyroSessionSubsystem.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Media/MediaModule.h"
 #include "Media/MediaPlayer.h"
 #include "Media/NullMediaBackend.h"

@@ -1,7 +1,7 @@
 #include "UI/FrontEnd/VertigyroFrontEndPage.h"
 
 #include "Engine/Slate/SlateTestHelpers.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Styling/SlateTypes.h"
 #include "Slate/Widgets/Images/SImage.h"

@@ -1,11 +1,11 @@
 #include "UI/Gamepad/SVertigyroControllerOverlay.h"
 
-#include "Engine/Input/ScopedInputSettings.h"
 #include "Engine/World/TestEngineOnMap.h"
+#include "Fixtures/Scopes/ScopedInputSettings.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/VertigyroPlayerController.h"
-#include "Input/NullInputBackend.h"
+#include "Input/Backend/NullInputBackend.h"
 #include "Slate/Application/SlateApplication.h"
 #include "UI/Gamepad/SVertigyroRadialWheel.h"
 #include "World/Engine.h"

@@ -3,7 +3,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Logging/LogCapture.h"
 #include "Fixtures/Scopes/ScopedInputProject.h"
-#include "Input/InputSettings.h"
+#include "Input/Mappings/InputSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SWindow.h"
 #include "Slate/Widgets/Text/STextBlock.h"

@@ -1,7 +1,7 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
 #include "Input/InputComponent.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Replay/Hooks/VertigyroReplayView.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"

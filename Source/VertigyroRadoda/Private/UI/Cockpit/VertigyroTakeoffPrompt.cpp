@@ -1,8 +1,8 @@
 // The take-off prompt's text: the keys the pilot has bound to climbing and to getting out.
 #include "Core/Strings/Printf.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Input/InputSettings.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
+#include "Input/Mappings/InputSettings.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Core/Strings/CaseRules.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Widgets/Images/SImage.h"
 #include "Slate/Widgets/Input/SButton.h"

@@ -6,7 +6,7 @@
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Profile/Career/VertigyroCareerLogView.h"
 #include "Profile/Career/VertigyroHelicopterOwnership.h"
 #include "Slate/Application/SlateApplication.h"

@@ -1,7 +1,7 @@
 #include "UI/InCity/SVertigyroGraphicsSettings.h"
 
 #include "City/Environment/VertigyroDayNightSubsystem.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Styling/SlateBrush.h"
 #include "Slate/Widgets/Input/SButton.h"

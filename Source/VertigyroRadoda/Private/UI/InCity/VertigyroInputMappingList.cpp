@@ -7,8 +7,8 @@
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Utf.h"
 #include "Core/Strings/WideCharacterClass.h"
-#include "Input/InputMappingText.h"
-#include "Input/InputSettings.h"
+#include "Input/Mappings/InputMappingText.h"
+#include "Input/Mappings/InputSettings.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Strings/Name.h"
 #include "Core/Strings/Text.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "UI/Menu/SVertigyroCheckupMenu.h"
 
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Fonts/FontMeasure.h"
 #include "Slate/Rendering/DrawEffects.h"
 #include "Slate/Styling/CoreStyle.h"

@@ -1,6 +1,6 @@
 #include "UI/Pickers/SVertigyroSaveNameDialog.h"
 
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Profile/Save/VertigyroSaveNames.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Widgets/Input/SEditableTextBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Strings/Text.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Layout/SlateRect.h"
 #include "Slate/Types/SlateDelegates.h"

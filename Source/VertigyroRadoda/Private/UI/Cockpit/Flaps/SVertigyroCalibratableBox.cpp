@@ -1,7 +1,7 @@
 #include "UI/Cockpit/Flaps/SVertigyroCalibratableBox.h"
 
 #include "Core/Strings/Printf.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Rendering/DrawElements.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"

@@ -5,7 +5,7 @@
 #include "Core/Logging/LogMacros.h"
 #include "Core/Misc/CommandLine.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Input/InputProcessor.h"
 #include "Slate/Widgets/Layout/SConstraintCanvas.h"

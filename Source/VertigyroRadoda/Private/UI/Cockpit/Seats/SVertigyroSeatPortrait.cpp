@@ -1,6 +1,6 @@
 #include "UI/Cockpit/Seats/SVertigyroSeatPortrait.h"
 
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 #include "UI/Cockpit/Seats/VertigyroPassengerDragDropOp.h"
 
 void SVertigyroSeatPortrait::Construct(const FArguments& InArgs)

@@ -6,8 +6,8 @@
 // the event was used; the defaults ignore everything.
 
 #include "Core/Math/Vector2D.h"
-#include "Input/InputCoreTypes.h"
-#include "Input/Keys.h"
+#include "Input/Keys/InputCoreTypes.h"
+#include "Input/Keys/Keys.h"
 
 class FGenericApplicationMessageHandler
 {

@@ -1,5 +1,5 @@
-#include "Input/GamepadEventTracker.h"
-#include "Input/GenericApplicationMessageHandler.h"
+#include "Input/Backend/GamepadEventTracker.h"
+#include "Input/Backend/GenericApplicationMessageHandler.h"
 
 #include <gtest/gtest.h>
 

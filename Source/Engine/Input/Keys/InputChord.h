@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 
 // A key with the modifiers it needs held. Modifiers the chord does not name may be held too.
 struct FInputChord

@@ -1,6 +1,6 @@
-#include "Input/GamepadEventTracker.h"
+#include "Input/Backend/GamepadEventTracker.h"
 
-#include "Input/GenericApplicationMessageHandler.h"
+#include "Input/Backend/GenericApplicationMessageHandler.h"
 
 #include <algorithm>
 #include <cmath>

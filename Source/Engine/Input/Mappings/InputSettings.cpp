@@ -1,11 +1,11 @@
-#include "Input/InputSettings.h"
+#include "Input/Mappings/InputSettings.h"
 
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Config/ConfigValueParsing.h"
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
 #include "Core/Logging/LogMacros.h"
-#include "Input/InputMappingText.h"
+#include "Input/Mappings/InputMappingText.h"
 #include "Object/ObjectGlobals.h"
 
 #include <algorithm>

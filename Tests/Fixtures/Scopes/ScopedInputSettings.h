@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Input/InputSettings.h"
+#include "Input/Mappings/InputSettings.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "Input/InputSettings.h"
+#include "Input/Mappings/InputSettings.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/LogCapture.h"
-#include "Engine/Input/ScopedInputSettings.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/ScopedInputSettings.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Input/InputMappingText.h"
+#include "Input/Mappings/InputMappingText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 //   AxisConfig=(AxisKeyName="MouseX",AxisProperties=(DeadZone=0.000000,Sensitivity=0.070000,Exponent=1.000000,bInvert=False))
 
 #include "Core/Strings/Name.h"
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 
 struct FInputActionKeyMapping
 {

@@ -4,7 +4,7 @@
 // that does not parse, a missing or unknown key, a missing name, or a value the input layer cannot
 // use (a scale or axis property that is not a finite number, a dead zone outside 0..0.99).
 
-#include "Input/InputMappings.h"
+#include "Input/Mappings/InputMappings.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "Input/InputBackend.h"
+#include "Input/Backend/InputBackend.h"
 
-#include "Input/NullInputBackend.h"
+#include "Input/Backend/NullInputBackend.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 // repeat (after 0.2 s, then every 0.1 s, so menus step while a button is held), and a pad that goes
 // away releases what it held and returns its axes to zero. Every pad drives player 0.
 
-#include "Input/InputCoreTypes.h"
-#include "Input/Keys.h"
+#include "Input/Keys/InputCoreTypes.h"
+#include "Input/Keys/Keys.h"
 
 #include <vector>
 

@@ -11,9 +11,9 @@
 //   Input.Tick(1.0f / 60.0f);
 
 #include "Core/Math/Vector2D.h"
-#include "Input/GamepadEventTracker.h"
-#include "Input/InputBackend.h"
-#include "Input/Keys.h"
+#include "Input/Backend/GamepadEventTracker.h"
+#include "Input/Backend/InputBackend.h"
+#include "Input/Keys/Keys.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Input/InputMappingText.h"
+#include "Input/Mappings/InputMappingText.h"
 
 #include "Core/Config/ConfigStructText.h"
 #include "Core/Strings/Printf.h"

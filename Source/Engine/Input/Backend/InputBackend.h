@@ -4,7 +4,7 @@
 // calls on the message handler, tracks pads, and carries out what the game asks of the mouse
 // cursor. The null back end (FNullInputBackend) is the default; the executable installs the SDL one.
 
-#include "Input/InputCoreTypes.h"
+#include "Input/Keys/InputCoreTypes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Input/Keys.h"
+#include "Input/Keys/Keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Input/NullInputBackend.h"
+#include "Input/Backend/NullInputBackend.h"
 
-#include "Input/GenericApplicationMessageHandler.h"
+#include "Input/Backend/GenericApplicationMessageHandler.h"
 
 #include <algorithm>
 

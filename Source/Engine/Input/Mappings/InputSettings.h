@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Input/InputMappings.h"
+#include "Input/Mappings/InputMappings.h"
 #include "Object/Object.h"
 
 #include <cstdint>
