@@ -1,8 +1,8 @@
 // The fixture city rebuilt in a world and drawn offscreen at 1280 x 720 on whatever OpenGL the
 // machine has (Mesa's software rasteriser without a GPU). Reported in milliseconds per frame, the
 // scene gathered and drawn each frame, with the last frame's draw calls and triangles as counters.
-#include "Engine/Platform/OffscreenRendering.h"
-#include "Engine/Platform/RenderTestScenes.h"
+#include "Engine/Platform/Support/OffscreenRendering.h"
+#include "Engine/Platform/Support/RenderTestScenes.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"

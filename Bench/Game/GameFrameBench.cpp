@@ -6,7 +6,7 @@
 // in milliseconds, median and 99th percentile: the whole frame and each of its three stages, and,
 // in the same run, the frame of an empty scene at the same size. Targets on a quiet machine: the
 // whole frame's median under 33 ms, its 99th percentile under 50 ms, and under 4 x the empty frame.
-#include "Engine/Platform/OffscreenRendering.h"
+#include "Engine/Platform/Support/OffscreenRendering.h"
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Core/Math/MathUtility.h"

@@ -1,0 +1,219 @@
+#include "Engine/Platform/Support/MissingDevice.h"
+#include "EngineLoop.h"
+#include "LaunchOptions.h"
+
+#include "Core/Files/Paths.h"
+#include "Core/Misc/App.h"
+#include "Core/Misc/CommandLine.h"
+#include "Engine/Platform/Support/GoldenImage.h"
+#include "Engine/Platform/Support/OffscreenRendering.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/PngSize.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/CockpitArtWriter.h"
+#include "Flight/VertigyroHelicopterPawn.h"
+#include "Game/MainMenu/VertigyroMainMenuGameMode.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "World/Engine.h"
+#include "World/GameFramework/PlayerController.h"
+#include "World/World.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The whole game in this process, as a new player meets it: a fresh start, the front end's keys,
+// the city map, the walk to the helicopter and the climb away from the pad.
+
+namespace
+{
+constexpr float FrameSeconds = 0.016f;
+
+// A project folder of its own that shares the repository's content and settings, its saved and
+// config folders, and the fixture city installed beside it, also as career city 0.
+class FFreshInstall
+{
+public:
+    FFreshInstall()
+    {
+        const std::string Repository = FPaths::ProjectDir();
+        // The content and its Slate folder are folders of links, so that the cockpit's pictures
+        // land here and never in the repository.
+        LinkEntries(Repository + "Content", Folder.File("Project/Content"), "Slate");
+        LinkEntries(Repository + "Content/Slate", Folder.File("Project/Content/Slate"), "");
+        std::filesystem::create_directory_symlink(Repository + "Config", Folder.File("Project/Config"));
+        ProjectDir.emplace("VERTIGYRO_PROJECT_DIR", Folder.File("Project"));
+        const std::string City = WriteFixtureCity(Folder.File("Vertigyro"));
+        WriteCockpitArt(FHangarArtFolders(Folder.File("Vertigyro"), Folder.File("Project/Content")));
+        Folder.MakeFolder("Vertigyro/cities/career");
+        // The fixture has no tuning or sound files, but a whole install has their folders.
+        Folder.MakeFolder("Vertigyro/tweak");
+        Folder.MakeFolder("Vertigyro/sound");
+        bInstalled =
+            !City.empty() && std::filesystem::copy_file(City, Folder.File("Vertigyro/cities/career/city0.ux2"));
+    }
+
+    // Links in Into to each entry of From but Except.
+    static void LinkEntries(const std::string& From, const std::string& Into, const std::string& Except)
+    {
+        std::filesystem::create_directories(Into);
+        for (const std::filesystem::directory_entry& Entry : std::filesystem::directory_iterator(From))
+        {
+            if (Entry.path().filename() != Except)
+            {
+                std::filesystem::create_symlink(Entry.path(), Into + "/" + Entry.path().filename().string());
+            }
+        }
+    }
+
+    FTemporaryFolder Folder;
+    FScopedEnvironmentVariable SavedDir{"VERTIGYRO_SAVED_DIR", Folder.File("Saved")};
+    FScopedEnvironmentVariable ConfigHome{"XDG_CONFIG_HOME", Folder.File("config")};
+    FScopedEnvironmentVariable DataHome{"XDG_DATA_HOME", Folder.File("data")};
+    std::optional<FScopedEnvironmentVariable> ProjectDir;
+    bool bInstalled = false;
+};
+
+class FreshStartToFlightTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Install.bInstalled);
+        Shot = FPaths::Combine(GetArtifactFolder(),
+                               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+        const std::string CommandLine =
+            "-windowed -ResX=640 -ResY=480 -nosound -FixedDeltaSeconds=0.016 -Screenshot=\"" + Shot + "\"";
+        FCommandLine::Set(CommandLine);
+        FLaunchOptions Options;
+        std::string Error;
+        ASSERT_TRUE(ParseLaunchOptions(CommandLine, Options, Error)) << Error;
+        ASSERT_TRUE(Loop.Init(Options, Error)) << Error;
+        bStarted = true;
+        if (!FApp::CanEverRender())
+        {
+            VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context");
+        }
+    }
+    void TearDown() override
+    {
+        if (bStarted)
+        {
+            Loop.Exit();
+        }
+        FCommandLine::Set("");
+    }
+    UWorld* World() const { return GEngine->GetGameWorld(); }
+    APawn* PlayerPawn() const
+    {
+        const APlayerController* const Player = World() ? World()->GetFirstPlayerController() : nullptr;
+        return Player ? Player->GetPawn() : nullptr;
+    }
+    // Frames until Done holds, at most MaxSeconds of game time; false when it never did.
+    bool RunUntil(const std::function<bool()>& Done, float MaxSeconds)
+    {
+        for (float Time = 0.0f; Time < MaxSeconds; Time += FrameSeconds)
+        {
+            if (Done())
+            {
+                return true;
+            }
+            Loop.Tick();
+        }
+        return Done();
+    }
+    void Run(float Seconds)
+    {
+        RunUntil([] { return false; }, Seconds);
+    }
+    static void PushKey(Uint32 Type, SDL_Scancode Scancode, SDL_Keycode Keycode)
+    {
+        SDL_Event Event{};
+        Event.type = Type;
+        Event.key.state = Type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        Event.key.keysym.scancode = Scancode;
+        Event.key.keysym.sym = Keycode;
+        Event.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&Event);
+    }
+    void Press(SDL_Scancode Scancode, SDL_Keycode Keycode)
+    {
+        PushKey(SDL_KEYDOWN, Scancode, Keycode);
+        Run(0.05f);
+        PushKey(SDL_KEYUP, Scancode, Keycode);
+        Run(0.05f);
+    }
+    EVertigyroFrontEndScreen FrontEndScreen() const
+    {
+        const auto* const FrontEnd = World() ? Cast<AVertigyroMainMenuGameMode>(World()->GetAuthGameMode()) : nullptr;
+        return FrontEnd ? FrontEnd->GetCurrentScreen() : EVertigyroFrontEndScreen::None;
+    }
+
+    // From the main menu: the keys given, then the city, aboard and up.
+    void FlyFromTheMainMenu(const std::vector<std::pair<SDL_Scancode, SDL_Keycode>>& Keys)
+    {
+        ASSERT_TRUE(RunUntil([this] { return FrontEndScreen() == EVertigyroFrontEndScreen::MainMenu; }, 2.0f))
+            << "the intro has no clips here, so it gives way at once";
+        for (const auto& [Scancode, Keycode] : Keys)
+        {
+            Press(Scancode, Keycode);
+        }
+        ASSERT_TRUE(RunUntil([this] { return World()->GetMapName().find("CityRender") != std::string::npos; }, 2.0f));
+        ASSERT_TRUE(RunUntil([this] { return Cast<AVertigyroOnFootPawn>(PlayerPawn()) != nullptr; }, 2.0f));
+        Run(0.5f);
+
+        PushKey(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
+        const bool bAboard = RunUntil([this] { return Cast<AVertigyroHelicopterPawn>(PlayerPawn()) != nullptr; }, 6.0f);
+        PushKey(SDL_KEYUP, SDL_SCANCODE_W, SDLK_w);
+        ASSERT_TRUE(bAboard) << "W walks the pilot into the helicopter";
+        auto* const Helicopter = Cast<AVertigyroHelicopterPawn>(PlayerPawn());
+
+        PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE, SDLK_SPACE);
+        Run(8.0f);
+        const float Clearance = Helicopter->GroundClearanceCm;
+        const double Height = Helicopter->GetActorLocation().Z;
+        Run(0.25f);
+        PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE, SDLK_SPACE);
+        Loop.Tick();
+        EXPECT_TRUE(Helicopter->bEngineRunning);
+        EXPECT_GT(Clearance, 200.0f);
+        // The clearance stops at the landing probe's reach, so the climb shows in the height.
+        EXPECT_GT(Helicopter->GetActorLocation().Z, Height + 1.0) << "still climbing";
+
+        std::string Error;
+        ASSERT_TRUE(Loop.WriteRequestedScreenshot(Error)) << Error;
+        EXPECT_EQ(ReadPngFileSize(Shot), FIntPoint(640, 480));
+        std::printf("Screenshot of the climb: %s (clearance %.0f cm)\n", Shot.c_str(), Helicopter->GroundClearanceCm);
+        // Every piece of the cockpit over the city.
+        FRenderedImage Climb;
+        ASSERT_TRUE(LoadPngImage(Shot, Climb)) << Shot;
+        std::string Message;
+        EXPECT_TRUE(MatchesGoldenImage(Climb, "CockpitOverCity", Message)) << Message;
+    }
+
+    FFreshInstall Install;
+    FEngineLoop Loop;
+    std::string Shot;
+    bool bStarted = false;
+};
+} // namespace
+
+TEST_F(FreshStartToFlightTest, ACareerStartsOnCityZeroAndFlies)
+{
+    FlyFromTheMainMenu({{SDL_SCANCODE_RETURN, SDLK_RETURN}, {SDL_SCANCODE_RETURN, SDLK_RETURN}});
+}
+
+TEST_F(FreshStartToFlightTest, AUserGameStartsOnTheFirstListedCityAndFlies)
+{
+    FlyFromTheMainMenu({{SDL_SCANCODE_DOWN, SDLK_DOWN},
+                        {SDL_SCANCODE_DOWN, SDLK_DOWN},
+                        {SDL_SCANCODE_RETURN, SDLK_RETURN},
+                        {SDL_SCANCODE_RETURN, SDLK_RETURN}});
+}
