@@ -2,10 +2,10 @@
 // grid, the hangar site, the tile class map and the 96-tile extension ring, one by one and as the
 // actor's whole rebuild. Reported in milliseconds per step.
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Model/CityCornerHeights.h"
-#include "City/Model/CityMapExtensionRing.h"
-#include "City/Model/HangarSite.h"
-#include "City/Model/TileClassMap.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
+#include "City/Model/Terrain/CityMapExtensionRing.h"
+#include "City/Model/Tiles/HangarSite.h"
+#include "City/Model/Tiles/TileClassMap.h"
 #include "OriginalData/City/CityFile.h"
 
 #include "Fixtures/Cities/MixedCity.h"

@@ -7,7 +7,7 @@
 // demolition of every building is timed per building.
 #include "Support/PerItemTiming.h"
 
-#include "City/Actor/CityTreeGrounding.h"
+#include "City/Actor/Rebuild/CityTreeGrounding.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 

@@ -8,7 +8,7 @@
 #include "Support/PerItemTiming.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Model/HangarSite.h"
+#include "City/Model/Tiles/HangarSite.h"
 #include "Missions/Director/VertigyroMissionEventType.h"
 #include "Object/Object.h"
 #include "OriginalData/City/CityFile.h"

@@ -2,7 +2,7 @@
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Mesh/CityDeckPlane.h"
-#include "City/Model/HangarSite.h"
+#include "City/Model/Tiles/HangarSite.h"
 #include "Game/Loading/VertigyroLoadingScreen.h"
 #include "Game/Loading/VertigyroLoadingSubsystem.h"
 #include "Game/VertigyroGameMode.h"

@@ -1,7 +1,7 @@
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Model/HangarSite.h"
+#include "City/Model/Tiles/HangarSite.h"
 #include "Collision/Queries/CollisionQueryParams.h"
 #include "Core/Files/Paths.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"

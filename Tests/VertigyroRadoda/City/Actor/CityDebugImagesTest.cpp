@@ -1,7 +1,7 @@
 #include "City/Actor/CityDebugImages.h"
-#include "City/Model/CityCornerHeights.h"
-#include "City/Model/CityMapExtensionRing.h"
-#include "City/Model/TileClassMap.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
+#include "City/Model/Terrain/CityMapExtensionRing.h"
+#include "City/Model/Tiles/TileClassMap.h"
 
 #include "Fixtures/Scopes/PngSize.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"

@@ -1,7 +1,7 @@
 #include "City/Hangar/VertigyroHangar.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Hangar/HangarShell.h"
-#include "City/Model/HangarSite.h"
+#include "City/Model/Tiles/HangarSite.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Hangar/VertigyroHangarMenuSession.h"

@@ -1,6 +1,6 @@
 #include "City/Mesh/CityBridgeRamps.h"
 #include "City/Mesh/CityMeshBuffer.h"
-#include "City/Model/CityCornerHeights.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
 #include "OriginalData/Mesh/QuorlMeshLibrary.h"
 
 #include "VertigyroRadoda/City/CityTestCities.h"

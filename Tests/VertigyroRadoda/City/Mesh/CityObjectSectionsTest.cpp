@@ -1,6 +1,6 @@
 #include "City/Mesh/CityObjectSections.h"
 #include "City/Mesh/CityDeckPlane.h"
-#include "City/Model/CityStreetLightSpot.h"
+#include "City/Model/Tiles/CityStreetLightSpot.h"
 #include "OriginalData/Mesh/QuorlMeshFile.h"
 
 #include <gtest/gtest.h>

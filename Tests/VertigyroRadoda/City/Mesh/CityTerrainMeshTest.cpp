@@ -1,11 +1,11 @@
 #include "City/Mesh/CityTerrainMesh.h"
-#include "City/Actor/CityWaterSection.h"
+#include "City/Actor/Rebuild/CityWaterSection.h"
 #include "City/Mesh/CityBridgeRamps.h"
-#include "City/Model/CityCornerDistances.h"
-#include "City/Model/CityCornerHeights.h"
-#include "City/Model/CityMapExtensionRing.h"
-#include "City/Model/CityShoreFactors.h"
-#include "City/Model/TileClassMap.h"
+#include "City/Model/Terrain/CityCornerDistances.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
+#include "City/Model/Terrain/CityMapExtensionRing.h"
+#include "City/Model/Terrain/CityShoreFactors.h"
+#include "City/Model/Tiles/TileClassMap.h"
 
 #include "VertigyroRadoda/City/CityTestCities.h"
 

@@ -1,5 +1,5 @@
 #include "City/Hangar/VertigyroHangar.h"
-#include "City/Model/HangarSite.h"
+#include "City/Model/Tiles/HangarSite.h"
 #include "Flight/Helipads/VertigyroHelipadSpawn.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"

@@ -300,8 +300,9 @@ TEST_F(HangarMenuTest, EscapeLeavesAPageForTheHangarAndTheHangarForTheWorld)
 
 TEST_F(HangarMenuTest, TheHangarSoundPlaysOnceWhileItLasts)
 {
+    // Long enough that a loaded machine cannot let it end between the two opens.
     FWaveFileWriter Writer;
-    Writer.Silence(22050);
+    Writer.Silence(22050 * 30);
     Env.Folders.WriteBytes(Env.Folders.ContentFile("../Vertigyro/sound/HANGAR.WAV"), Writer.ToBytes());
     ASSERT_EQ(Env.OneShotCount(), 0u);
     Open();

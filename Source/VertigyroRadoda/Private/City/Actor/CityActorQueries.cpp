@@ -1,8 +1,8 @@
 // What everything moving over the city asks it. Every answer is a grid lookup after one transform
 // of the location and allocates nothing: the ground sample runs for every moving thing each frame.
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Model/CityCornerHeights.h"
 #include "City/Model/CityQueries.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
 #include "OriginalData/City/CityFile.h"
 #include "Profile/Settings/VertigyroLowPowerMode.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"

@@ -1,9 +1,9 @@
 #include "City/Actor/CityDebugImages.h"
 
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Model/CityCornerHeights.h"
-#include "City/Model/CityMapExtensionRing.h"
-#include "City/Model/TileClassMap.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
+#include "City/Model/Terrain/CityMapExtensionRing.h"
+#include "City/Model/Tiles/TileClassMap.h"
 #include "Core/Console/AutoConsoleCommand.h"
 #include "Core/Files/Paths.h"
 #include "Core/Image/PngWriter.h"

@@ -1,11 +1,11 @@
 #include "City/Actor/UrbanexCityActor.h"
 
-#include "City/Actor/CityWaterSection.h"
+#include "City/Actor/Rebuild/CityWaterSection.h"
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
 #include "City/Environment/CityWindowMaterial.h"
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Lights/VertigyroStreetLightsComponent.h"
-#include "City/Model/CityCornerHeights.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
 #include "Core/Files/Paths.h"
 #include "Core/Strings/AsciiWhitespace.h"
 #include "OriginalData/City/CityFile.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "City/Mesh/CityDeckPlane.h"
-#include "City/Model/CityBuildingRecord.h"
-#include "City/Model/CityMapExtensionRing.h"
+#include "City/Model/Terrain/CityMapExtensionRing.h"
+#include "City/Model/Tiles/CityBuildingRecord.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Box.h"
 #include "Core/Math/Color.h"

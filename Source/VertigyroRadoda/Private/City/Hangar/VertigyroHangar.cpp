@@ -5,7 +5,7 @@
 #include "City/Hangar/HangarSkinCell.h"
 #include "City/Hangar/VertigyroHangarMenuHost.h"
 #include "City/Hangar/VertigyroHelipadSite.h"
-#include "City/Model/HangarSite.h"
+#include "City/Model/Tiles/HangarSite.h"
 #include "OriginalAssets/RuntimeTextures.h"
 #include "OriginalData/Install/OriginalDataRoots.h"
 #include "Render/Assets/AssetRegistry.h"

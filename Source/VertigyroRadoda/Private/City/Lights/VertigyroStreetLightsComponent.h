@@ -1,6 +1,6 @@
 #pragma once
 
-#include "City/Model/CityStreetLightSpot.h"
+#include "City/Model/Tiles/CityStreetLightSpot.h"
 #include "Core/Delegates/DelegateHandle.h"
 #include "Core/Math/Color.h"
 #include "World/Components/SceneComponent.h"

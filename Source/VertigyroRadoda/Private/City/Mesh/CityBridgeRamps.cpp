@@ -1,7 +1,7 @@
 #include "City/Mesh/CityBridgeRamps.h"
 
 #include "City/Mesh/CityMeshBuffer.h"
-#include "City/Model/CityCornerHeights.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
 #include "OriginalData/City/CityFile.h"
 #include "OriginalData/Mesh/QuorlMeshLibrary.h"
 

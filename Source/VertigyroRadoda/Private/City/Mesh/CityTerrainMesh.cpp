@@ -1,8 +1,8 @@
 #include "City/Mesh/CityTerrainMesh.h"
 
-#include "City/Model/CityCornerHeights.h"
-#include "City/Model/CityMapExtensionRing.h"
-#include "City/Model/TileClassMap.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
+#include "City/Model/Terrain/CityMapExtensionRing.h"
+#include "City/Model/Tiles/TileClassMap.h"
 #include "Core/Math/MathUtility.h"
 #include "OriginalData/City/CityFile.h"
 

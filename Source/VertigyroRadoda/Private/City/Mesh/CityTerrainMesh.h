@@ -1,8 +1,8 @@
 #pragma once
 
 #include "City/Mesh/CityMeshBuffer.h"
-#include "City/Model/CityCornerDistances.h"
-#include "City/Model/CityTerrainDistance.h"
+#include "City/Model/Terrain/CityCornerDistances.h"
+#include "City/Model/Terrain/CityTerrainDistance.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntVector.h"
 #include "Core/Math/Vector.h"

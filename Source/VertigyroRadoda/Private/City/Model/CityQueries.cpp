@@ -1,6 +1,6 @@
 #include "City/Model/CityQueries.h"
 
-#include "City/Model/CityCornerHeights.h"
+#include "City/Model/Terrain/CityCornerHeights.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The check-up offered at the hangar pads: the quote and what a purchase does to the craft. The
 // menu itself is opened from the floor of the widgets (UI/Menu/).
 #include "City/Actor/UrbanexCityActor.h"
-#include "City/Model/HangarSite.h"
+#include "City/Model/Tiles/HangarSite.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"

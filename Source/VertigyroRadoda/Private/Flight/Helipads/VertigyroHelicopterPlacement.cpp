@@ -1,5 +1,5 @@
 // Putting a craft down: teleport onto a point, reset in place, respawn on a pad after a crash.
-#include "City/Model/HangarSite.h"
+#include "City/Model/Tiles/HangarSite.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"

@@ -1,6 +1,6 @@
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Model/CityQueries.h"
-#include "City/Model/HangarSite.h"
+#include "City/Model/Tiles/HangarSite.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "OriginalData/City/CityFile.h"
 #include "Profile/People/VertigyroPeopleRules.h"
