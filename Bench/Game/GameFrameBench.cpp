@@ -2,11 +2,14 @@
 // software rasteriser without a GPU): the fixture city with its traffic filling towards 160 vehicles
 // and 280 people (the counts reached are printed), the mission system with a few buildings on fire, and player 0's
 // helicopter flying a loop round the town 20 m over the roads at 15 m/s, seen by a chase camera. Each frame is a world
-// tick at 1/60 s (the simulation), gathering the render scene and drawing it. Printed per frame
-// in milliseconds, median and 99th percentile: the whole frame and each of its three stages, and,
-// in the same run, the frame of an empty scene at the same size. Targets on a quiet machine: the
+// tick at 1/60 s (the simulation), gathering the render scene, the UI (the cockpit HUD of a pilot in
+// the armed type, as the cockpit HUD benchmark has it, with its values moving: Slate's tick, layout,
+// paint and batching) and drawing it all, the HUD over the frame. Printed per frame in milliseconds,
+// median and 99th percentile: the whole frame and each of its four stages, and, in the same run,
+// the frame of an empty scene (without the HUD) at the same size. Targets on a quiet machine: the
 // whole frame's median under 33 ms, its 99th percentile under 50 ms, and under 4 x the empty frame.
 #include "Engine/Platform/Support/OffscreenRendering.h"
+#include "Support/CockpitHudStage.h"
 
 #include "City/Actor/UrbanexCityActor.h"
 #include "Core/Math/MathUtility.h"
@@ -14,6 +17,7 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/Director/VertigyroMissionDirector.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Backend/RenderScene.h"
@@ -97,6 +101,16 @@ void BM_GameFrame(benchmark::State& State)
     FOpenGLRenderBackend& Backend = Renderer->GetBackend();
     for (auto _ : State)
     {
+        // Before the city, whose project folder stands in for the HUD's while the city lives.
+        FCockpitHudStage Hud;
+        std::string HudError;
+        if (!Hud.Start("/Game/BenchGameFrameHudMap", FVector2D(1280.0, 720.0), false, false, HudError,
+                       Backend.GetSlateRenderer()))
+        {
+            State.SkipWithError(HudError.c_str());
+            return;
+        }
+        FSlateApplication& Application = FSlateApplication::Get();
         FMath::RandInit(7);
         FMissionSystemCity City;
         City.Missions->SessionMode = EVertigyroMissionSessionMode::CityJobs;
@@ -134,12 +148,14 @@ void BM_GameFrame(benchmark::State& State)
             Simulate();
         }
         // The first drawn frame uploads the meshes and textures.
+        Application.TickAndDrawWidgets();
         Backend.RenderFrame(GatherRenderScene(&World), ChaseView(CraftLocation, CraftYaw));
 
         std::vector<double> Whole;
         std::vector<double> Simulation;
         std::vector<double> Gather;
         std::vector<double> Draw;
+        std::vector<double> Interface;
         for (int32 Frame = 0; Frame < MeasuredFrames; ++Frame)
         {
             const FClock::time_point FrameStart = FClock::now();
@@ -148,6 +164,11 @@ void BM_GameFrame(benchmark::State& State)
             const FClock::time_point GatherStart = FClock::now();
             const FRenderScene Scene = GatherRenderScene(&World);
             Gather.push_back(MillisecondsSince(GatherStart));
+            const FClock::time_point InterfaceStart = FClock::now();
+            Hud.ChangeValues(Frame);
+            Application.Tick(FrameSeconds);
+            Application.TickAndDrawWidgets();
+            Interface.push_back(MillisecondsSince(InterfaceStart));
             const FClock::time_point DrawStart = FClock::now();
             Backend.RenderFrame(Scene, ChaseView(CraftLocation, CraftYaw));
             Draw.push_back(MillisecondsSince(DrawStart));
@@ -155,11 +176,14 @@ void BM_GameFrame(benchmark::State& State)
         }
         const FGLFrameStats& Stats = Backend.GetLastFrameStats();
         State.counters["DrawCalls"] = Stats.DrawCalls;
+        State.counters["UIDrawCalls"] = Stats.UIDrawCalls;
         State.counters["Triangles"] = static_cast<double>(Stats.Triangles);
         State.counters["vehicles"] = static_cast<double>(Traffic.VehicleAgents.size());
         State.counters["pedestrians"] = static_cast<double>(Traffic.PedestrianAgents.size());
         State.counters["fires"] = City.Missions->Director.RunningEventCount;
 
+        // The empty frame shows no HUD.
+        Backend.GetSlateRenderer()->DrawWindows({});
         FTestWorld Empty;
         std::vector<double> EmptyFrame;
         const FMinimalViewInfo EmptyView = ChaseView(CraftLocation, CraftYaw);
@@ -173,6 +197,7 @@ void BM_GameFrame(benchmark::State& State)
         ReportMedianAndP99(State, "frame", Whole);
         ReportMedianAndP99(State, "sim", Simulation);
         ReportMedianAndP99(State, "gather", Gather);
+        ReportMedianAndP99(State, "ui", Interface);
         ReportMedianAndP99(State, "draw", Draw);
         ReportMedianAndP99(State, "empty", EmptyFrame);
     }

@@ -13,32 +13,14 @@
 // BM_CockpitToolWheelFrame the open tool wheel alone. The time per iteration
 // is one frame; the counters give the draw calls the batcher made.
 
-#include "City/Actor/UrbanexCityActor.h"
-#include "Engine/World/TestEngineOnMap.h"
-#include "Fixtures/Cities/FixtureCityActor.h"
-#include "Fixtures/Cities/FixtureCityGenerator.h"
-#include "Fixtures/Cities/MissionCareerCity.h"
-#include "Fixtures/Scopes/ShippedFontsScope.h"
-#include "Fixtures/Writers/CockpitArtWriter.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
-#include "Flight/VertigyroHelicopterPawn.h"
-#include "Game/VertigyroPlayerController.h"
-#include "Input/Backend/NullInputBackend.h"
-#include "Missions/VertigyroMissionSystemActor.h"
-#include "Profile/FixedPoint/FlightFixedPoint.h"
-#include "Slate/Application/SlateApplication.h"
+#include "Support/CockpitHudStage.h"
+
 #include "Slate/Widgets/Notifications/SProgressBar.h"
 #include "Slate/Widgets/Text/STextBlock.h"
-#include "Traffic/VertigyroTrafficSystemActor.h"
 #include "UI/Cockpit/Flaps/SVertigyroToolFlaps.h"
 #include "UI/Cockpit/Map/SVertigyroMapPanel.h"
 #include "UI/Gamepad/SVertigyroControllerOverlay.h"
 #include "UI/Gamepad/SVertigyroMegaphoneCarousel.h"
-#include "World/Engine.h"
-#include "World/GameFramework/GameModeBase.h"
-#include "World/GameFramework/PlayerController.h"
-#include "World/Viewport/GameViewportClient.h"
-#include "World/World.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,28 +33,11 @@
 namespace
 {
 constexpr int32 FramesBetweenMessageChanges = 90;
-constexpr int32 FramesBetweenToolChanges = 120;
 constexpr int32 FramesBetweenWheelSectors = 20;
 constexpr double FrameSeconds = 1.0 / 60.0;
-// The armed type, whose weapon flap shows; its seven tools take turns.
-constexpr int32 ArmedType = 2;
-constexpr int32 ToolCount = static_cast<int32>(EVertigyroHelicopterTool::Count);
 
 // The whole HUD's time per frame, measured first, against which each piece gives its share.
 double WholeHudFrameSeconds = 0.0;
-
-// Every value the dashboard shows moves a little each frame.
-void ChangeDashboardValues(AVertigyroHelicopterPawn& Pawn, AVertigyroMissionSystemActor& Missions, int64 Frame)
-{
-    const int32 Step = static_cast<int32>(Frame % 600);
-    Pawn.CurrentFuelGallons = static_cast<float>(Step) / 6.0f;
-    Pawn.CurrentDamage = static_cast<float>(Step);
-    Pawn.FlightState.Altitude = Step * 2 * FixedOne;
-    Pawn.FlightState.GroundSpeed = (Step / 2) * FixedOne;
-    Pawn.SetActorRotation(FRotator(0.0, Step * 0.6, 0.0));
-    Missions.Director.Money = 12345 + Step;
-    Missions.Director.Points = Step * 4;
-}
 
 enum class EHudPieces
 {
@@ -85,81 +50,19 @@ enum class EHudPieces
     ToolWheelAlone,
 };
 
-// The bucket fills and the launcher empties; every two seconds another tool becomes the active one.
-void ChangeToolFlapValues(AVertigyroHelicopterPawn& Pawn, int64 Frame)
-{
-    const int32 Step = static_cast<int32>(Frame % 600);
-    Pawn.BucketWaterPounds = Step * Pawn.HelicopterTuning.MaxLoadPounds / 600;
-    Pawn.EquipmentState.CareerTearGasRounds = 10 - Step / 60;
-    Pawn.SelectedTool = static_cast<EVertigyroHelicopterTool>(Frame / FramesBetweenToolChanges % ToolCount);
-}
-
 void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
 {
     const bool bWholeHud = Pieces == EHudPieces::Whole;
-    FShippedFontsScope Fonts;
-    FHangarArtFolders Folders;
-    WriteCockpitBitmaps(Folders);
-    WriteToolFlapBitmaps(Folders);
-    if (Pieces == EHudPieces::ToolFlapsWithTheirBitmaps)
-    {
-        WriteDispatchAndWeaponFlapBitmaps(Folders);
-    }
-    WriteSeatBitmaps(Folders);
-    for (const char* Glyph : {"xbox_rb", "xbox_lb", "xbox_x", "xbox_y", "xbox_l3", "xbox_vertical"})
-    {
-        Folders.WritePng(Folders.SlateFile("ControllerIcons/" + std::string(Glyph) + ".png"), 32, 32);
-    }
-    FNullInputBackend Backend;
-    SetInputBackend(&Backend);
-    FSlateApplication::Create();
-    FTestEngineOnMap Engine;
+    FCockpitHudStage Stage;
     std::string Error;
-    if (!Engine.Start("/Game/BenchCockpitHudMap", AGameModeBase::StaticClass(), nullptr, Error))
+    if (!Stage.Start("/Game/BenchCockpitHudMap", FVector2D(1920.0, 1080.0),
+                     Pieces == EHudPieces::ToolFlapsWithTheirBitmaps, bWholeHud, Error))
     {
         State.SkipWithError(Error.c_str());
         return;
     }
-    UGameViewportClient* const Client = GEngine->GameViewport;
-    Client->CreateViewportWindow(FVector2D(1920.0, 1080.0));
-    UWorld* const World = GEngine->GetGameWorld();
-    // The city the map shows, with its traffic system.
-    const std::string CityRoot = Folders.InstallFile("City");
-    const std::string CityPath = WriteFixtureCity(CityRoot);
-    SpawnRebuiltCityActor(*World, CityPath, CityRoot);
-    auto* const Traffic = World->SpawnActorDeferred<AVertigyroTrafficSystemActor>(
-        AVertigyroTrafficSystemActor::StaticClass(), FTransform::Identity);
-    Traffic->OriginalGameRoot.Path = CityRoot;
-    Traffic->FinishSpawning(FTransform::Identity);
-    AVertigyroMissionSystemActor* const Missions = World->SpawnActor<AVertigyroMissionSystemActor>();
-    Missions->SessionMode = EVertigyroMissionSessionMode::CityJobs;
-    Missions->Director.CareerCities = {MakeCareerCityParams(0, {}, 2000)};
-    AVertigyroHelicopterPawn* const Pawn = World->SpawnActor<AVertigyroHelicopterPawn>();
-    Pawn->OriginalGameRoot = Folders.InstallRoot();
-    Pawn->HelicopterTuning.FuelGallons = 100.0f;
-    Pawn->HelicopterTuning.MaxDamage = 600;
-    Pawn->EquipmentState.CareerEquipmentMask = 0x1F;
-    Pawn->ActiveHelicopterTypeIndex = ArmedType;
-    Pawn->bShowHelicopterDebugPanel = bWholeHud;
-    Pawn->FlightState.Params.Seats = 6;
-    Pawn->MissionPassengerSlots.resize(4);
-    Pawn->RadialMenuState = EVertigyroRadialMenuState::PassengerSelect;
-    Pawn->SelectedPassengerIndex = 1;
-    AVertigyroPlayerController* const Player = World->SpawnActor<AVertigyroPlayerController>();
-    Player->bGamepadInUse = true;
-    Player->bControllerHelpToggled = true;
-    Pawn->EnterHelicopter(Player, false);
-    Pawn->SetCameraMode(EVertigyroCameraMode::Cockpit);
-    Pawn->ResetCamera();
-    for (int32 Frame = 0; Frame < 3; ++Frame)
-    {
-        GEngine->Tick(static_cast<float>(FrameSeconds));
-    }
-    if (!Pawn->Dashboard || !Pawn->MapPanel || !Pawn->ToolFlaps)
-    {
-        State.SkipWithError("the dashboard, the map panel or the tool flaps were not built");
-        return;
-    }
+    AVertigyroHelicopterPawn* const Pawn = Stage.Pawn;
+    UGameViewportClient* const Client = Stage.Client;
     std::vector<std::shared_ptr<SWidget>> ShownFlaps;
     Pawn->ToolFlaps->GatherVisibleChildren(ShownFlaps);
     if (ShownFlaps.size() != Pawn->ToolFlaps->GetFlaps().size())
@@ -223,11 +126,11 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
             const uint8 From = static_cast<uint8>(Frame / FramesBetweenMessageChanges % 5);
             Carousel->ScrollTo(From, static_cast<uint8>((From + 1) % 5));
         }
-        ChangeDashboardValues(*Pawn, *Missions, Frame);
-        ChangeToolFlapValues(*Pawn, Frame);
+        Stage.ChangeValues(Frame);
         if (bToolWheel)
         {
-            Pawn->RadialHighlightIndex = static_cast<int32>(Frame / FramesBetweenWheelSectors % ToolCount) - 1;
+            Pawn->RadialHighlightIndex =
+                static_cast<int32>(Frame / FramesBetweenWheelSectors % FCockpitHudStage::ToolCount) - 1;
         }
         ++Frame;
         Now += FrameSeconds;
@@ -257,9 +160,6 @@ void RunCockpitFrames(benchmark::State& State, EHudPieces Pieces)
     {
         Client->RemoveViewportWidgetContent(Carousel);
     }
-    Engine.Stop();
-    FSlateApplication::Shutdown();
-    SetInputBackend(nullptr);
 }
 
 void BM_CockpitHudFrame(benchmark::State& State)

@@ -182,13 +182,6 @@ FOpenGLRenderBackend::Create(FSdlGLWindow& Window, const std::string& ShaderFold
     }
     Backend->Targets = std::make_unique<FGLSceneTargets>();
     glGenVertexArrays(1, &Backend->EmptyVertexArray);
-    for (FLuminanceReadback& Readback : Backend->LuminanceReadbacks)
-    {
-        glGenBuffers(1, &Readback.Buffer);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, Readback.Buffer);
-        glBufferData(GL_PIXEL_PACK_BUFFER, sizeof(float), nullptr, GL_STREAM_READ);
-    }
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 
     // Depth runs from 1 at the near plane to 0 at infinity where the driver lets the clip range be
     // zero to one; a float depth buffer then keeps centimetres apart kilometres away.
@@ -219,9 +212,9 @@ FOpenGLRenderBackend::~FOpenGLRenderBackend()
         GActiveBackend = nullptr;
     }
     glDeleteVertexArrays(1, &EmptyVertexArray);
-    for (FLuminanceReadback& Readback : LuminanceReadbacks)
+    if (PendingLuminance.Fence)
     {
-        glDeleteBuffers(1, &Readback.Buffer);
+        glDeleteSync(PendingLuminance.Fence);
     }
 }
 
@@ -780,6 +773,8 @@ void FOpenGLRenderBackend::DrawSky(const FFrameContext& Frame)
 
 void FOpenGLRenderBackend::MeasureExposure(const FFrameContext& Frame)
 {
+    ReadPendingLuminance(Frame.RealDeltaSeconds);
+
     FGLProgram& Program = *Shaders->GetLuminanceProgram();
     glBindFramebuffer(GL_FRAMEBUFFER, Targets->GetLuminanceFramebuffer());
     glViewport(0, 0, FGLSceneTargets::LuminanceSize, FGLSceneTargets::LuminanceSize);
@@ -797,39 +792,36 @@ void FOpenGLRenderBackend::MeasureExposure(const FFrameContext& Frame)
 
     glBindTexture(GL_TEXTURE_2D, Targets->GetLuminance());
     glGenerateMipmap(GL_TEXTURE_2D);
-
-    // The mean goes into one buffer while the other, filled a frame earlier, is read: the GPU is
-    // never waited for, and the exposure follows the scene one frame late.
-    FLuminanceReadback& Write = LuminanceReadbacks[NextLuminanceReadback];
-    FLuminanceReadback& Read = LuminanceReadbacks[NextLuminanceReadback ^ 1];
-    NextLuminanceReadback ^= 1;
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, Write.Buffer);
-    glGetTexImage(GL_TEXTURE_2D, FGLSceneTargets::LuminanceMipLevels - 1, GL_RED, GL_FLOAT, nullptr);
-    Write.Exposure = Frame.Exposure;
-    Write.bPending = true;
-    if (Read.bPending)
-    {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, Read.Buffer);
-        const void* const Mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, sizeof(float), GL_MAP_READ_BIT);
-        if (Mapped)
-        {
-            const float MeanPreExposed = std::exp(*static_cast<const float*>(Mapped));
-            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-            Exposure.AddMeasurement(MeanPreExposed / Read.Exposure, Frame.RealDeltaSeconds);
-        }
-        Read.bPending = false;
-    }
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    PendingLuminance.Fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    PendingLuminance.Exposure = Frame.Exposure;
     LastFrameStats.MeasuredLuminanceNits = Exposure.GetMeasuredLuminanceNits();
+}
+
+void FOpenGLRenderBackend::ReadPendingLuminance(float DeltaSeconds)
+{
+    if (!PendingLuminance.Fence)
+    {
+        return;
+    }
+    // The exposure then follows the scene one frame late on every driver alike. Nearly always the
+    // fence has long passed; waiting when it has not keeps the exposure the same from run to run.
+    glClientWaitSync(PendingLuminance.Fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    glDeleteSync(PendingLuminance.Fence);
+    PendingLuminance.Fence = nullptr;
+    float MeanLog = 0.0f;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, Targets->GetLuminance());
+    glGetTexImage(GL_TEXTURE_2D, FGLSceneTargets::LuminanceMipLevels - 1, GL_RED, GL_FLOAT, &MeanLog);
+    Exposure.AddMeasurement(std::exp(MeanLog) / PendingLuminance.Exposure, DeltaSeconds);
 }
 
 void FOpenGLRenderBackend::ResetExposure()
 {
     Exposure = FGLAutoExposure();
-    for (FLuminanceReadback& Readback : LuminanceReadbacks)
+    if (PendingLuminance.Fence)
     {
-        Readback.bPending = false;
+        glDeleteSync(PendingLuminance.Fence);
+        PendingLuminance.Fence = nullptr;
     }
 }
 

@@ -116,6 +116,8 @@ private:
     void DrawItems(const std::vector<FDrawItem>& Items, const FFrameContext& Frame);
     void DrawSky(const FFrameContext& Frame);
     void MeasureExposure(const FFrameContext& Frame);
+    // Adds the last frame's measurement to the exposure.
+    void ReadPendingLuminance(float DeltaSeconds);
     void Tonemap();
     void Present();
 
@@ -131,15 +133,14 @@ private:
     FGLFrameStats LastFrameStats;
     std::string PendingScreenshotPath;
     unsigned int EmptyVertexArray = 0;
-    // The frame's mean log luminance, read back a frame later (see MeasureExposure).
+    // The last frame's mean log luminance, read at the next frame once its fence has passed: by
+    // then the rasteriser has long finished it, so the read does not wait for the frame being drawn.
     struct FLuminanceReadback
     {
-        unsigned int Buffer = 0;
+        struct __GLsync* Fence = nullptr;
         float Exposure = 1.0f;
-        bool bPending = false;
     };
-    std::array<FLuminanceReadback, 2> LuminanceReadbacks;
-    int32 NextLuminanceReadback = 0;
+    FLuminanceReadback PendingLuminance;
     uint64 FramesRendered = 0;
     double LastFrameRealSeconds = -1.0;
     bool bReverseZ = false;

@@ -8,6 +8,7 @@
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Assets/AssetRegistry.h"
+#include "Render/Backend/RenderScene.h"
 #include "Render/Fog/ExponentialHeightFogComponent.h"
 #include "Render/Lights/PointLightComponent.h"
 #include "Render/Lights/SpotLightComponent.h"
@@ -367,6 +368,28 @@ TEST_F(OpenGLRendererTest, EffectCardsGlowAtTheirEmissiveNitsOrShowTheirTexelsUn
     EXPECT_NEAR(Unscaled.R, 128, 40) << "a texel shown as it is, through the tone curve: " << Describe(Unscaled);
     EXPECT_EQ(Unscaled.R, Unscaled.B);
     EXPECT_EQ(Glowing, FColor(255, 255, 255, 255)) << Describe(Glowing);
+}
+
+TEST_F(OpenGLRendererTest, TheExposureMeasuresEachFrameAFrameLateAtItsOwnExposure)
+{
+    // A white card glowing at 1000 x 1.4 nits fills the view, whatever the exposure of the frame.
+    UMaterialInstanceDynamic* const Card = UMaterialInstanceDynamic::Create(Load(SpriteMaterial), Actor);
+    Card->SetTextureParameterValue("Texture", MakeTexture(Actor, 1, 1, {FColor(255, 255, 255, 255)}));
+    Card->SetScalarParameterValue("EmissiveNits", 1000.0f);
+    AddSquare(*Actor->Mesh, 0, FVector(1000, 0, 0), FVector(-1, 0, 0), 6000, FLinearColor::White);
+    Actor->Mesh->SetMaterial(0, Card);
+    FOpenGLRenderBackend& Backend = Renderer->GetBackend();
+    Backend.ResetExposure();
+
+    Backend.RenderFrame(GatherRenderScene(World.World), LookAlongX());
+    EXPECT_EQ(Backend.GetMeasuredSceneLuminanceNits(), 0.0f) << "the first frame is measured at the next";
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        const float ExposureBefore = Backend.GetLastFrameStats().Exposure;
+        Backend.RenderFrame(GatherRenderScene(World.World), LookAlongX());
+        EXPECT_NEAR(Backend.GetMeasuredSceneLuminanceNits(), 1400.0f, 1400.0f * 0.02f)
+            << "frame " << Frame << " after one drawn at exposure " << ExposureBefore;
+    }
 }
 
 TEST_F(OpenGLRendererTest, GpuCopiesFollowTheResourceRevisions)
