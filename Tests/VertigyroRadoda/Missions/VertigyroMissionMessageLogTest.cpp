@@ -5,8 +5,10 @@
 #include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SBox.h"
+#include "Slate/Widgets/Layout/SBoxPanel.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SViewport.h"
+#include "Slate/Widgets/Text/STextBlock.h"
 #include "World/Engine.h"
 #include "World/Viewport/GameViewportClient.h"
 
@@ -250,6 +252,37 @@ TEST(VertigyroMissionMessageLog, TheOverlayShowsOnlyWithLinesAndLeavesWithTheAct
     const FOverlaySlot* const Slot = Viewport.FindSlot(Overlay);
     ASSERT_NE(Slot, nullptr);
     EXPECT_EQ(Slot->ZOrder, 20);
+    EXPECT_EQ(Overlay->GetVisibility(), EVisibility::Collapsed);
+
+    // Line for line the entries, through pushes, repeats, drops at the end and expiries.
+    AVertigyroMissionSystemActor* const Missions = Test.Missions;
+    Missions->AddMessageLogEntry("Kept", Gold, false);
+    for (int32 Index = 1; Index <= 7; ++Index)
+    {
+        Missions->PostMessage(
+            MakeMessage(EVertigyroMissionMessageKind::Started, ("Event " + std::to_string(Index)).c_str()));
+        Missions->AgeMessageLog(1.0f);
+    }
+    Missions->AddMessageLogEntry("Mission started: Event 4", Red, true);
+    Missions->AgeMessageLog(2.5f);
+    // "Kept" was pushed off the end by the sixth event; it comes back on top.
+    Missions->AddMessageLogEntry("Kept", Gold, false);
+    Missions->AgeMessageLog(3.0f);
+    ASSERT_EQ(Texts(*Missions), (std::vector<std::string>{"Kept", "Mission started: Event 7",
+                                                          "Mission started: Event 6", "Mission started: Event 4"}));
+    const std::shared_ptr<SVerticalBox> Lines = Missions->GetMessageLogLines();
+    ASSERT_EQ(Lines->NumSlots(), 4);
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        const auto Line = std::static_pointer_cast<STextBlock>(Lines->GetSlot(Index).GetWidget());
+        const FVertigyroMessageLogEntry& Entry = Missions->MessageLogEntries[static_cast<size_t>(Index)];
+        EXPECT_EQ(Line->GetText().ToString(), Entry.Text);
+        EXPECT_EQ(Line->GetColorAndOpacity().GetSpecifiedColor(), Entry.Colour);
+    }
+    EXPECT_EQ(Overlay->GetVisibility(), EVisibility::HitTestInvisible);
+    Missions->RemoveLogEntriesWithText("kept");
+    Missions->AgeMessageLog(8.0f);
+    EXPECT_EQ(Lines->NumSlots(), 0);
     EXPECT_EQ(Overlay->GetVisibility(), EVisibility::Collapsed);
 
     Test.Missions->PostMessage(MakeMessage(EVertigyroMissionMessageKind::Started, "Tower Fire"));

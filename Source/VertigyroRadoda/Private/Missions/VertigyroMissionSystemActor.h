@@ -235,6 +235,7 @@ public:
     // ignored) takes the new colour, lifetime and flag in its place.
     void AddMessageLogEntry(const std::string& Text, const FLinearColor& Colour, bool bExpires);
     void RemoveLogEntriesWithText(const std::string& Text);
+    // Builds every line again from the entries.
     void RefreshMessageLogWidget();
     // Collapses the message-log and marker overlays when bHidden (the replay's hidden HUD, a review).
     void SetOverlaysVisible(bool bHidden);
@@ -245,6 +246,7 @@ public:
     void RemoveMessageLogOverlay();
     // Null until built.
     const std::shared_ptr<SBox>& GetMessageLogOverlay() const { return MessageLogOverlay; }
+    const std::shared_ptr<SVerticalBox>& GetMessageLogLines() const { return MessageLogLines; }
     void AddMissionCareerLogLine(const FVertigyroMissionMessage& Message);
 
     // Section: the end of a level (VertigyroMissionSystemActorLevelCompletion.cpp)
@@ -300,6 +302,10 @@ private:
     // Player 0's pawn stands or hovers on the hangar site (a helicopter over its service ring).
     bool IsPlayerAtBase() const;
     void HideLevelCompletePrompt();
+    void InsertMessageLogLine(int32 Index);
+    void UpdateMessageLogLine(int32 Index);
+    void RemoveMessageLogLine(int32 Index);
+    void UpdateMessageLogVisibility();
 
     TWeakObjectPtr<AVertigyroAmbientVehiclesActor> AmbientVehicles;
     std::shared_ptr<SBox> MessageLogOverlay;

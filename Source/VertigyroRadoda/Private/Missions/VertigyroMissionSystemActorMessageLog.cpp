@@ -99,7 +99,7 @@ void AVertigyroMissionSystemActor::AddMessageLogEntry(const std::string& Text, c
         Existing->Colour = Colour;
         Existing->RemainingSeconds = MessageLogDurationSeconds;
         Existing->bExpires = bExpires;
-        RefreshMessageLogWidget();
+        UpdateMessageLogLine(static_cast<int32>(Existing - MessageLogEntries.begin()));
         return;
     }
     FVertigyroMessageLogEntry Entry;
@@ -108,22 +108,31 @@ void AVertigyroMissionSystemActor::AddMessageLogEntry(const std::string& Text, c
     Entry.RemainingSeconds = MessageLogDurationSeconds;
     Entry.bExpires = bExpires;
     MessageLogEntries.insert(MessageLogEntries.begin(), std::move(Entry));
+    InsertMessageLogLine(0);
     const size_t MaxEntries = static_cast<size_t>(std::max(MaxMessageLogEntries, 0));
-    if (MessageLogEntries.size() > MaxEntries)
+    while (MessageLogEntries.size() > MaxEntries)
     {
-        MessageLogEntries.resize(MaxEntries);
+        MessageLogEntries.pop_back();
+        RemoveMessageLogLine(static_cast<int32>(MessageLogEntries.size()));
     }
-    RefreshMessageLogWidget();
+    UpdateMessageLogVisibility();
 }
 
 void AVertigyroMissionSystemActor::RemoveLogEntriesWithText(const std::string& Text)
 {
-    const size_t Before = MessageLogEntries.size();
-    std::erase_if(MessageLogEntries,
-                  [&Text](const FVertigyroMessageLogEntry& Entry) { return IsSameLine(Entry, Text); });
-    if (MessageLogEntries.size() != Before)
+    bool bRemoved = false;
+    for (size_t Index = MessageLogEntries.size(); Index-- > 0;)
     {
-        RefreshMessageLogWidget();
+        if (IsSameLine(MessageLogEntries[Index], Text))
+        {
+            MessageLogEntries.erase(MessageLogEntries.begin() + static_cast<std::ptrdiff_t>(Index));
+            RemoveMessageLogLine(static_cast<int32>(Index));
+            bRemoved = true;
+        }
+    }
+    if (bRemoved)
+    {
+        UpdateMessageLogVisibility();
     }
 }
 
@@ -145,12 +154,13 @@ void AVertigyroMissionSystemActor::AgeMessageLog(float DeltaSeconds)
         if (Entry.RemainingSeconds <= 0.0f)
         {
             MessageLogEntries.erase(MessageLogEntries.begin() + static_cast<std::ptrdiff_t>(Index));
+            RemoveMessageLogLine(static_cast<int32>(Index));
             bRemoved = true;
         }
     }
     if (bRemoved)
     {
-        RefreshMessageLogWidget();
+        UpdateMessageLogVisibility();
     }
 }
 
@@ -225,20 +235,60 @@ void AVertigyroMissionSystemActor::RemoveMessageLogOverlay()
 
 void AVertigyroMissionSystemActor::RefreshMessageLogWidget()
 {
-    if (!MessageLogOverlay || !MessageLogLines)
+    if (!MessageLogLines)
     {
         return;
     }
     MessageLogLines->ClearChildren();
-    for (const FVertigyroMessageLogEntry& Entry : MessageLogEntries)
+    for (int32 Index = 0; Index < static_cast<int32>(MessageLogEntries.size()); ++Index)
     {
-        MessageLogLines->AddSlot().AutoHeight().Padding(
-            LinePadding)[SNew(STextBlock)
-                             .Text(FText::FromString(Entry.Text))
-                             .ColorAndOpacity(FSlateColor(Entry.Colour))
-                             .Font(FCoreStyle::GetDefaultFontStyle("Regular", LineFontSize))
-                             .ShadowOffset(LineShadowOffset)
-                             .ShadowColorAndOpacity(LineShadowColour)];
+        InsertMessageLogLine(Index);
+    }
+    UpdateMessageLogVisibility();
+}
+
+// The lines mirror the entries slot for slot, so a change touches only its own line and an entry
+// that expires costs no new widget.
+void AVertigyroMissionSystemActor::InsertMessageLogLine(int32 Index)
+{
+    if (!MessageLogLines)
+    {
+        return;
+    }
+    const FVertigyroMessageLogEntry& Entry = MessageLogEntries[static_cast<size_t>(Index)];
+    MessageLogLines->InsertSlot(Index).AutoHeight().Padding(
+        LinePadding)[SNew(STextBlock)
+                         .Text(FText::FromString(Entry.Text))
+                         .ColorAndOpacity(FSlateColor(Entry.Colour))
+                         .Font(FCoreStyle::GetDefaultFontStyle("Regular", LineFontSize))
+                         .ShadowOffset(LineShadowOffset)
+                         .ShadowColorAndOpacity(LineShadowColour)];
+}
+
+void AVertigyroMissionSystemActor::UpdateMessageLogLine(int32 Index)
+{
+    if (!MessageLogLines || Index >= MessageLogLines->NumSlots())
+    {
+        return;
+    }
+    const auto Line = std::static_pointer_cast<STextBlock>(MessageLogLines->GetSlot(Index).GetWidget());
+    Line->SetColorAndOpacity(FSlateColor(MessageLogEntries[static_cast<size_t>(Index)].Colour));
+}
+
+void AVertigyroMissionSystemActor::RemoveMessageLogLine(int32 Index)
+{
+    if (!MessageLogLines || Index >= MessageLogLines->NumSlots())
+    {
+        return;
+    }
+    MessageLogLines->RemoveSlot(MessageLogLines->GetSlot(Index).GetWidget());
+}
+
+void AVertigyroMissionSystemActor::UpdateMessageLogVisibility()
+{
+    if (!MessageLogOverlay)
+    {
+        return;
     }
     // A review or a hidden HUD keeps the log collapsed even while lines arrive.
     const bool bCollapsed = bOverlaysHidden || MessageLogEntries.empty();
@@ -248,5 +298,5 @@ void AVertigyroMissionSystemActor::RefreshMessageLogWidget()
 void AVertigyroMissionSystemActor::SetOverlaysVisible(bool bHidden)
 {
     bOverlaysHidden = bHidden;
-    RefreshMessageLogWidget();
+    UpdateMessageLogVisibility();
 }
