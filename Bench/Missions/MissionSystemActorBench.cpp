@@ -10,15 +10,12 @@
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Missions/VertigyroMissionSystemActor.h"
-#include "Object/ObjectGlobals.h"
-#include "Slate/Application/SlateApplication.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
-#include "World/Engine.h"
-#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include "Fixtures/Cities/BurningCity.h"
 #include "Fixtures/Cities/MissionSystemCity.h"
+#include "Fixtures/Scopes/GameViewportScope.h"
 
 #include "Support/CountingAllocator.h"
 
@@ -77,28 +74,10 @@ void SetEveryBuildingAlight(FMissionSystemCity& City, AVertigyroMissionSystemAct
     FillFlameTable(Director);
 }
 
-// A bare engine whose game viewport has a window, so the log's overlay is built and refreshed.
-struct FViewportScope
-{
-    FViewportScope()
-    {
-        FSlateApplication::Create();
-        GEngine = NewObject<UEngine>(nullptr, "MissionBenchEngine");
-        GEngine->Init();
-        GEngine->GameViewport->CreateViewportWindow(FVector2D(1280.0, 720.0));
-    }
-    ~FViewportScope()
-    {
-        GEngine->ConditionalBeginDestroy();
-        PurgeDestroyedObjects();
-        GEngine = nullptr;
-        FSlateApplication::Shutdown();
-    }
-};
-
 void BM_MissionSystemActorTick(benchmark::State& State)
 {
-    const FViewportScope Viewport;
+    // The log's overlay is built and refreshed in a viewport.
+    const FGameViewportScope Viewport;
     for (auto _ : State)
     {
         FMissionSystemCity City(AVertigyroCountingMissionSystem::StaticClass());

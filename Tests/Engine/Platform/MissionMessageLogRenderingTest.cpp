@@ -6,16 +6,14 @@
 #include "Engine/Platform/RenderTestScenes.h"
 
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/Scopes/GameViewportScope.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
 #include "Missions/VertigyroMissionSystemActor.h"
-#include "Object/ObjectGlobals.h"
 #include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Render/Backend/RenderScene.h"
 #include "Slate/Application/SlateApplication.h"
-#include "World/Engine.h"
-#include "World/Viewport/GameViewportClient.h"
 
 #include <gtest/gtest.h>
 
@@ -142,23 +140,7 @@ TEST(MissionMessageLogRendering, ThreeLinesInTheirColoursOverTheFixtureCity)
     {
         VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
     }
-    struct FEngineScope
-    {
-        FEngineScope(FPlatformRenderer& Renderer)
-        {
-            FSlateApplication::Create(Renderer.GetBackend().GetSlateRenderer());
-            GEngine = NewObject<UEngine>(nullptr, "MessageLogRenderingEngine");
-            GEngine->Init();
-            GEngine->GameViewport->CreateViewportWindow(FVector2D(Width, Height));
-        }
-        ~FEngineScope()
-        {
-            GEngine->ConditionalBeginDestroy();
-            PurgeDestroyedObjects();
-            GEngine = nullptr;
-            FSlateApplication::Shutdown();
-        }
-    } EngineScope(*Renderer);
+    const FGameViewportScope Viewport(FVector2D(Width, Height), Renderer->GetBackend().GetSlateRenderer());
     FShippedFontsScope Fonts;
     FTestWorld World(false);
     const FMinimalViewInfo View = BuildFixtureCityScene(*World.World);

@@ -1,18 +1,16 @@
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Missions/Director/VertigyroMissionEventType.h"
 #include "Missions/VertigyroMissionSystemActor.h"
-#include "Object/ObjectGlobals.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
-#include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/Layout/SBox.h"
 #include "Slate/Widgets/Layout/SBoxPanel.h"
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SViewport.h"
 #include "Slate/Widgets/Text/STextBlock.h"
-#include "World/Engine.h"
 #include "World/Viewport/GameViewportClient.h"
 
 #include "Fixtures/Cities/MissionSystemCity.h"
+#include "Fixtures/Scopes/GameViewportScope.h"
 
 #include <gtest/gtest.h>
 
@@ -69,30 +67,12 @@ struct FRecordingHookScope
     ~FRecordingHookScope() { SetReplayEventHook(nullptr); }
 };
 
-// A bare engine whose game viewport has a window, for the overlay; the city's world is the test's own.
-struct FViewportScope
+const FOverlaySlot* FindViewportSlot(const FGameViewportScope& Viewport, const std::shared_ptr<SWidget>& Widget)
 {
-    FViewportScope()
-    {
-        FSlateApplication::Create();
-        GEngine = NewObject<UEngine>(nullptr, "MessageLogTestEngine");
-        GEngine->Init();
-        GEngine->GameViewport->CreateViewportWindow(FVector2D(1280.0, 720.0));
-    }
-    ~FViewportScope()
-    {
-        GEngine->ConditionalBeginDestroy();
-        PurgeDestroyedObjects();
-        GEngine = nullptr;
-        FSlateApplication::Shutdown();
-    }
-    const FOverlaySlot* FindSlot(const std::shared_ptr<SWidget>& Widget) const
-    {
-        const auto Overlay =
-            std::static_pointer_cast<SOverlay>(GEngine->GameViewport->GetGameViewportWidget()->GetContent());
-        return Overlay ? Overlay->FindSlot(Widget) : nullptr;
-    }
-};
+    const auto Overlay =
+        std::static_pointer_cast<SOverlay>(Viewport.GetViewport()->GetGameViewportWidget()->GetContent());
+    return Overlay ? Overlay->FindSlot(Widget) : nullptr;
+}
 } // namespace
 
 TEST(VertigyroMissionMessageLog, FormatsEachKindInItsColour)
@@ -244,12 +224,12 @@ TEST(VertigyroMissionMessageLog, ARecordingTakeGetsEveryLineEvenWithTheLogOff)
 
 TEST(VertigyroMissionMessageLog, TheOverlayShowsOnlyWithLinesAndLeavesWithTheActor)
 {
-    const FViewportScope Viewport;
+    const FGameViewportScope Viewport;
     FMissionSystemCity Test;
     Test.BeginPlay();
     const std::shared_ptr<SBox> Overlay = Test.Missions->GetMessageLogOverlay();
     ASSERT_NE(Overlay, nullptr);
-    const FOverlaySlot* const Slot = Viewport.FindSlot(Overlay);
+    const FOverlaySlot* const Slot = FindViewportSlot(Viewport, Overlay);
     ASSERT_NE(Slot, nullptr);
     EXPECT_EQ(Slot->ZOrder, 20);
     EXPECT_EQ(Overlay->GetVisibility(), EVisibility::Collapsed);
@@ -297,6 +277,6 @@ TEST(VertigyroMissionMessageLog, TheOverlayShowsOnlyWithLinesAndLeavesWithTheAct
     EXPECT_EQ(Overlay->GetVisibility(), EVisibility::Collapsed);
 
     Test.Missions->Destroy();
-    EXPECT_EQ(Viewport.FindSlot(Overlay), nullptr);
+    EXPECT_EQ(FindViewportSlot(Viewport, Overlay), nullptr);
     EXPECT_EQ(Test.Missions->GetMessageLogOverlay(), nullptr);
 }
