@@ -4,7 +4,9 @@
 // six flame-height samples a frame as the helicopter takes them. A minute at 1/60 s; the actor's
 // Tick is timed alone and reported in microseconds (mean, 99th percentile, worst), the six samples
 // per frame beside it, with the allocations of the frames that started no event and posted no
-// message. Allocations are counted by replacing the global operator new.
+// message. The message log is drawn into a game viewport and kept at six lines; every 10 s one more
+// message is posted outside the tick and timed with its refresh. Allocations are counted by
+// replacing the global operator new.
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Missions/VertigyroMissionSystemActor.h"
@@ -13,6 +15,7 @@
 
 #include "Fixtures/Cities/BurningCity.h"
 #include "Fixtures/Cities/MissionSystemCity.h"
+#include "Fixtures/Scopes/GameViewportScope.h"
 
 #include "Support/CountingAllocator.h"
 
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 // Counts the messages, so frames that post one can be told apart.
@@ -44,6 +48,8 @@ constexpr int32 Pedestrians = 280;
 constexpr int32 Frames = 60 * 60;
 constexpr float FrameSeconds = 1.0f / 60.0f;
 constexpr int32 SamplesPerFrame = 6;
+constexpr int32 FramesPerPost = 600;
+constexpr int32 SteadyLogLines = 6;
 
 using FClock = std::chrono::steady_clock;
 
@@ -70,6 +76,8 @@ void SetEveryBuildingAlight(FMissionSystemCity& City, AVertigyroMissionSystemAct
 
 void BM_MissionSystemActorTick(benchmark::State& State)
 {
+    // The log's overlay is built and refreshed in a viewport.
+    const FGameViewportScope Viewport;
     for (auto _ : State)
     {
         FMissionSystemCity City(AVertigyroCountingMissionSystem::StaticClass());
@@ -99,6 +107,17 @@ void BM_MissionSystemActorTick(benchmark::State& State)
             }
         }
 
+        for (int32 Line = 0; Line < SteadyLogLines; ++Line)
+        {
+            Missions->AddMessageLogEntry("Standing line " + std::to_string(Line), FLinearColor::White, false);
+        }
+        FVertigyroMissionMessage Posted;
+        Posted.Kind = EVertigyroMissionMessageKind::Points;
+        Posted.Code = 931;
+        Posted.Value = 25;
+        Posted.EventFlags = 0x1;
+        std::vector<double> PostTimes;
+
         std::vector<double> TickTimes;
         TickTimes.reserve(Frames);
         double SampleTime = 0.0;
@@ -119,6 +138,13 @@ void BM_MissionSystemActorTick(benchmark::State& State)
             }
             SampleTime += Microseconds(FClock::now() - Ticked);
             TickTimes.push_back(Microseconds(Ticked - Start));
+            if (Frame % FramesPerPost == FramesPerPost - 1)
+            {
+                Posted.EventName = "Bench Fire " + std::to_string(Frame / FramesPerPost);
+                const FClock::time_point PostStart = FClock::now();
+                Missions->PostMessage(Posted);
+                PostTimes.push_back(Microseconds(FClock::now() - PostStart));
+            }
             if (Missions->Director.NextEventId == NextId && Missions->MessageCount == Messages)
             {
                 QuietAllocations += GAllocationCount.load() - AllocationsBefore;
@@ -140,6 +166,16 @@ void BM_MissionSystemActorTick(benchmark::State& State)
         State.counters["samples_per_frame_us"] = SampleTime / Frames;
         State.counters["quiet_frames"] = QuietFrames;
         State.counters["quiet_frame_allocations"] = static_cast<double>(QuietAllocations);
+        double PostSum = 0.0;
+        for (const double Time : PostTimes)
+        {
+            PostSum += Time;
+        }
+        State.counters["post_mean_us"] = PostSum / static_cast<double>(PostTimes.size());
+        State.counters["post_worst_us"] = *std::max_element(PostTimes.begin(), PostTimes.end());
+        State.counters["tick_worst_frame"] =
+            static_cast<double>(std::max_element(TickTimes.begin(), TickTimes.end()) - TickTimes.begin());
+        State.counters["log_lines_at_end"] = static_cast<double>(Missions->MessageLogEntries.size());
         State.counters["events_at_start"] = EventsAtStart;
         State.counters["flames_at_end"] = Missions->Director.ActiveFlameCount;
     }

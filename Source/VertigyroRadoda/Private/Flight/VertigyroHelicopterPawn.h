@@ -22,6 +22,7 @@
 #include "Flight/Tools/VertigyroSpotlightTarget.h"
 #include "Ground/Faces/VertigyroPassengerCarrier.h"
 #include "Ground/Faces/VertigyroPawnSpeed.h"
+#include "Missions/VertigyroMissionHelicopter.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Profile/Career/VertigyroCheckupCosts.h"
@@ -81,7 +82,8 @@ class FKey;
 class AVertigyroHelicopterPawn : public APawn,
                                  public IVertigyroReplayRecordable,
                                  public IVertigyroPassengerCarrier,
-                                 public IVertigyroPawnSpeed
+                                 public IVertigyroPawnSpeed,
+                                 public IVertigyroMissionHelicopter
 {
     DECLARE_CLASS(AVertigyroHelicopterPawn, APawn)
 
@@ -452,7 +454,8 @@ class AVertigyroHelicopterPawn : public APawn,
     void CloseCheckupMenu();
     bool IsCheckupMenuOpen() const;
     // Standing on one of the twelve outer tiles of the hangar site.
-    bool IsServicePadUnderCraft() const;
+    bool IsServicePadUnderCraft() const override;
+    void FillCareerCityTransfer(FVertigyroCareerCityTransfer& Transfer) const override;
     // Clamped against a fresh quote; repair, then fuel, then canisters, paid from the mission's money.
     void ApplyCheckupPurchase(const FVertigyroCheckupPurchase& Purchase);
     // Set while the menu is open. (UI/Menu/)

@@ -3,6 +3,7 @@
 #include "Game/Career/VertigyroCareerSubsystem.h"
 #include "Game/Hangar/VertigyroHangarMenuSession.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Game/VertigyroSessionSubsystem.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameplayStatics.h"
 #include "World/World.h"
@@ -51,6 +52,25 @@ void UVertigyroMissionGameFlowSubsystem::AddCareerLogEntry(EVertigyroCareerLogKi
     if (UVertigyroCareerSubsystem* const Career = GetCareer())
     {
         Career->AddLogEntry(Kind, Text, TypeMask, SessionSeconds);
+    }
+}
+
+void UVertigyroMissionGameFlowSubsystem::MarkCareerCityCompleted(int32 CareerCityIndex)
+{
+    const UWorld* const World = GetWorld();
+    if (UVertigyroSessionSubsystem* const Session =
+            World ? UVertigyroSessionSubsystem::Get(World->GetGameInstance()) : nullptr)
+    {
+        Session->CompletedCareerCityIndex = CareerCityIndex;
+        Session->bReturnToCareerSelect = true;
+    }
+}
+
+void UVertigyroMissionGameFlowSubsystem::SetPendingCityTransfer(const FVertigyroCareerCityTransfer& Transfer)
+{
+    if (UVertigyroCareerSubsystem* const Career = GetCareer())
+    {
+        Career->SetPendingCityTransfer(Transfer);
     }
 }
 

@@ -18,6 +18,8 @@ public:
     void StartCareerSession(const std::string& OriginalGameRoot, bool bCityTransferTaken) override;
     void AddCareerLogEntry(EVertigyroCareerLogKind Kind, const std::string& Text, int32 TypeMask,
                            float SessionSeconds) override;
+    void MarkCareerCityCompleted(int32 CareerCityIndex) override;
+    void SetPendingCityTransfer(const FVertigyroCareerCityTransfer& Transfer) override;
 
 private:
     UVertigyroCareerSubsystem* GetCareer() const;

@@ -6,8 +6,9 @@
 #include <string>
 
 // What the mission system asks of the game flow above it: whether the hangar's screen is up,
-// whether the pilot walks, and the career a session starts in. A world subsystem of the game flow
-// implements it; a world without one has no screen, nobody on foot and no career.
+// whether the pilot walks, the career a session starts in and the hand-over of a finished city. A
+// world subsystem of the game flow implements it; a world without one has no screen, nobody on
+// foot and no career.
 class IVertigyroMissionGameFlow
 {
 public:
@@ -22,4 +23,8 @@ public:
     // Nothing without a career.
     virtual void AddCareerLogEntry(EVertigyroCareerLogKind Kind, const std::string& Text, int32 TypeMask,
                                    float SessionSeconds) = 0;
+    // The front end is to open on career select with the successors of that city.
+    virtual void MarkCareerCityCompleted(int32 CareerCityIndex) = 0;
+    // Nothing without a career.
+    virtual void SetPendingCityTransfer(const FVertigyroCareerCityTransfer& Transfer) = 0;
 };

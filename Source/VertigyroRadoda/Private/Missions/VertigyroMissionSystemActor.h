@@ -9,6 +9,8 @@
 #include "Missions/Director/VertigyroMissionHost.h"
 #include "Missions/VertigyroFlameTileCount.h"
 #include "Missions/VertigyroHoseOscillator.h"
+#include "Missions/VertigyroLevelCompletionState.h"
+#include "Missions/VertigyroMessageLogEntry.h"
 #include "Missions/VertigyroMissionSessionMode.h"
 #include "Missions/VertigyroPendingIgnition.h"
 #include "Object/WeakObjectPtr.h"
@@ -18,11 +20,15 @@
 #include "World/Actor.h"
 
 #include <array>
+#include <memory>
+#include <string>
 #include <vector>
 
 class AVertigyroAmbientVehiclesActor;
 class AVertigyroGroundAgent;
 class AVertigyroTrafficSystemActor;
+class SBox;
+class SVerticalBox;
 class UMaterialInterface;
 class UVertigyroFireRenderComponent;
 class UVertigyroParticleFXComponent;
@@ -221,14 +227,36 @@ public:
     virtual void UpdateMarkerOverlay(float DeltaSeconds);
 
     // Section: the message log (VertigyroMissionSystemActorMessageLog.cpp)
+    // Newest first, at most MaxMessageLogEntries.
+    std::vector<FVertigyroMessageLogEntry> MessageLogEntries;
+    // The screen line of a message and its colour; empty and white for a kind that shows nothing.
+    static std::string FormatMissionMessage(const FVertigyroMissionMessage& Message, FLinearColor& OutColour);
+    // Recorded into a take first, even with the log hidden; a text already shown (letter case
+    // ignored) takes the new colour, lifetime and flag in its place.
+    void AddMessageLogEntry(const std::string& Text, const FLinearColor& Colour, bool bExpires);
+    void RemoveLogEntriesWithText(const std::string& Text);
+    // Builds every line again from the entries.
+    void RefreshMessageLogWidget();
     // Collapses the message-log and marker overlays when bHidden (the replay's hidden HUD, a review).
     void SetOverlaysVisible(bool bHidden);
     bool AreOverlaysHidden() const { return bOverlaysHidden; }
     bool bOverlaysHidden = false;
+    // Only with the log shown and a game viewport.
     void BuildMessageLogOverlay();
     void RemoveMessageLogOverlay();
-    void AddMissionMessageToLog(const FVertigyroMissionMessage& Message);
+    // Null until built.
+    const std::shared_ptr<SBox>& GetMessageLogOverlay() const { return MessageLogOverlay; }
+    const std::shared_ptr<SVerticalBox>& GetMessageLogLines() const { return MessageLogLines; }
     void AddMissionCareerLogLine(const FVertigyroMissionMessage& Message);
+
+    // Section: the end of a level (VertigyroMissionSystemActorLevelCompletion.cpp)
+    FVertigyroLevelCompletionState LevelCompletion;
+    // Once one of the band lives; band members left in the world (a restored state) are adopted
+    // instead of spawning a second band.
+    void SpawnVictoryBand();
+    void TickFireworks(float DeltaSeconds);
+    void StoreCareerCityTransfer();
+    void ResetLevelCompletion() { LevelCompletion.Reset(); }
 
     // Section: markers (VertigyroMissionSystemActorMarkers.cpp)
     void BuildMarkerOverlay();
@@ -271,7 +299,17 @@ private:
     bool FindNearestEvent(int32 RequiredAnyFlags, const FIntPoint& Tile, int32 Radius, FIntPoint& OutTile,
                           int32& OutEventId) const;
 
+    // Player 0's pawn stands or hovers on the hangar site (a helicopter over its service ring).
+    bool IsPlayerAtBase() const;
+    void HideLevelCompletePrompt();
+    void InsertMessageLogLine(int32 Index);
+    void UpdateMessageLogLine(int32 Index);
+    void RemoveMessageLogLine(int32 Index);
+    void UpdateMessageLogVisibility();
+
     TWeakObjectPtr<AVertigyroAmbientVehiclesActor> AmbientVehicles;
+    std::shared_ptr<SBox> MessageLogOverlay;
+    std::shared_ptr<SVerticalBox> MessageLogLines;
     std::vector<FPendingRioter> PendingRioters;
     mutable std::array<FFlameSurface, FVertigyroMissionDirector::FlameTableSize> FlameSurfaces;
     uint32 DemolitionCount = 0;

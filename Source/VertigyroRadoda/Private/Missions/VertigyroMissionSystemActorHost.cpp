@@ -308,7 +308,12 @@ void AVertigyroMissionSystemActor::DemolishBuilding(int32 X, int32 Y, int32 Buil
 
 void AVertigyroMissionSystemActor::PostMessage(const FVertigyroMissionMessage& Message)
 {
-    AddMissionMessageToLog(Message);
+    FLinearColor Colour;
+    const std::string Text = FormatMissionMessage(Message, Colour);
+    if (!Text.empty())
+    {
+        AddMessageLogEntry(Text, Colour, true);
+    }
     AddMissionCareerLogLine(Message);
 }
 

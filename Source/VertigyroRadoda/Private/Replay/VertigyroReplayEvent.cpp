@@ -11,6 +11,7 @@ constexpr std::array<const char*, 8> EventKindNames = {"EVENT", "DECISION", "OPC
 static_assert(EventKindNames.size() == static_cast<std::size_t>(EVertigyroReplayEventKind::SoundPosition) + 1);
 
 // The floors below report with the plain numbers; they must stay the enum's.
+static_assert(EVertigyroReplayEventKindValue::Mission == static_cast<uint8>(EVertigyroReplayEventKind::Mission));
 static_assert(EVertigyroReplayEventKindValue::Sound == static_cast<uint8>(EVertigyroReplayEventKind::Sound));
 static_assert(EVertigyroReplayEventKindValue::SoundOff == static_cast<uint8>(EVertigyroReplayEventKind::SoundOff));
 } // namespace

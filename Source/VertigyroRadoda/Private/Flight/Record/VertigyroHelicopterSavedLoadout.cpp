@@ -1,5 +1,5 @@
 // What a saved game restores of a helicopter before its state record: type, equipment, fuel,
-// damage and tool.
+// damage and tool; and what of it a finished career city carries over.
 #include "Core/Math/MathUtility.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Flight/VertigyroHelicopterPawn.h"
@@ -53,4 +53,11 @@ void AVertigyroHelicopterPawn::ApplySavedState(int32 TypeIndex, int32 EquipmentM
     // The selection, and with it the dashboard's seats.
     ClampPassengerSelection();
     RefreshToolStatus();
+}
+
+void AVertigyroHelicopterPawn::FillCareerCityTransfer(FVertigyroCareerCityTransfer& Transfer) const
+{
+    Transfer.ActiveHelicopterTypeIndex = ActiveHelicopterTypeIndex;
+    Transfer.CareerEquipmentMask = EquipmentState.CareerEquipmentMask;
+    Transfer.CareerTearGasRounds = EquipmentState.CareerTearGasRounds;
 }

@@ -93,6 +93,8 @@ public:
     int32 InitialBehaviorAgitation = 0;
     int32 ForcedBehaviorProgram = -1;
     int32 MissionEventId = -1;
+    // One of the band that plays at the hangar site once a career level's goal is met.
+    bool bVictoryBand = false;
     bool bEnableVehicleHeadlights = true;
     float HeadlightIntensity = 9000.0f;
     float HeadlightIndirectLightingIntensity = 8.0f;

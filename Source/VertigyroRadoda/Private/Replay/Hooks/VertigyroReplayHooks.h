@@ -20,6 +20,7 @@ extern bool GVertigyroReplayRecordOpcodes;
 
 namespace EVertigyroReplayEventKindValue
 {
+inline constexpr uint8 Mission = 3;
 inline constexpr uint8 Sound = 5;
 inline constexpr uint8 SoundOff = 6;
 } // namespace EVertigyroReplayEventKindValue
