@@ -4,7 +4,7 @@
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
-#include "Input/InputCoreTypes.h"
+#include "Input/Keys/InputCoreTypes.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Object/ObjectGlobals.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"

@@ -1,9 +1,9 @@
 // The mission message log as the pilot sees it: three lines in the top-left corner over the fixture
 // city, the newest on top, each in its own colour on the dimmed backdrop.
-#include "Engine/Platform/GoldenImage.h"
-#include "Engine/Platform/MissingDevice.h"
-#include "Engine/Platform/OffscreenRendering.h"
-#include "Engine/Platform/RenderTestScenes.h"
+#include "Engine/Platform/Support/GoldenImage.h"
+#include "Engine/Platform/Support/MissingDevice.h"
+#include "Engine/Platform/Support/OffscreenRendering.h"
+#include "Engine/Platform/Support/RenderTestScenes.h"
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/GameViewportScope.h"
