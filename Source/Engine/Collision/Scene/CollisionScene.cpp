@@ -16,6 +16,10 @@ namespace
 // The broadphase tree is rebuilt before a query once this many elements came or went since the
 // last rebuild (and at least a quarter of them all): incremental insertion alone lets it degrade.
 constexpr int32 MinChangesBeforeTreeRebuild = 256;
+// A rebuild splits the elements top-down until this few remain, then pairs them bottom-up. The
+// bottom-up pass is cubic in that count: at Bullet's default of 128 a city's few thousand elements
+// took some 50 ms, a hitch on the game thread; at 16 they take a few, with trees as quick to query.
+constexpr int TreeRebuildBottomUpLeaves = 16;
 constexpr btScalar MovingBoundsLookAhead = 1.0f;
 constexpr btScalar MovingBoundsSlackCm = 5.0f;
 constexpr int32 MinMovesBeforeSettling = 256;
@@ -345,7 +349,10 @@ void FCollisionScene::PrepareForQuery() const
     }
     if (BroadphaseChanges >= MinChangesBeforeTreeRebuild && BroadphaseChanges * 4 >= NumObjects)
     {
-        Broadphase->optimize();
+        for (btDbvt& Set : Broadphase->m_sets)
+        {
+            Set.optimizeTopDown(TreeRebuildBottomUpLeaves);
+        }
         BroadphaseChanges = 0;
     }
 }
