@@ -307,6 +307,9 @@ void FCollisionScene::LinkElement(FSceneElement& Element, bool bShouldBeInWorld)
     ++BroadphaseChanges;
     ++MovesSinceSettling;
     NoteElementChanged(*Element.Body);
+    // Not only before the next query: a burst of entries (a crowd spawned along a street) would
+    // each descend the chain the ones before them grew, quadratic in the burst.
+    RebuildTreeIfWorn();
 }
 
 // Section: revisions ------------------------------------------------------------------------------
@@ -347,7 +350,13 @@ void FCollisionScene::PrepareForQuery() const
         MovesSinceSettling = 0;
         BroadphaseChanges += SettleIdleProxies(*Broadphase);
     }
-    if (BroadphaseChanges >= MinChangesBeforeTreeRebuild && BroadphaseChanges * 4 >= NumObjects)
+    RebuildTreeIfWorn();
+}
+
+void FCollisionScene::RebuildTreeIfWorn() const
+{
+    if (BroadphaseChanges >= MinChangesBeforeTreeRebuild &&
+        BroadphaseChanges * 4 >= World->getNumCollisionObjects())
     {
         for (btDbvt& Set : Broadphase->m_sets)
         {

@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -153,13 +154,19 @@ public:
         return Sections;
     }
 
+    std::size_t SetUnwornLooksBudget(std::size_t Bytes)
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        return std::exchange(UnwornLooksBudgetBytes, Bytes);
+    }
+
 private:
     static constexpr std::size_t MinPruneSize = 256;
     // The crowd turns over as people come and go, and the last one wearing a look often leaves
     // just before the next one needs it: looks nobody wears stay while they fit in this, so a
     // spawn seldom builds a clip (a build is a millisecond hitch; a standing crowd's look a
     // megabyte). The least recently used unworn look goes first.
-    static constexpr std::size_t UnwornLooksBudgetBytes = std::size_t(64) << 20;
+    static constexpr std::size_t DefaultUnwornLooksBudgetBytes = std::size_t(64) << 20;
 
     static std::size_t CountBytes(const FFigureClipSections* Sections)
     {
@@ -219,6 +226,7 @@ private:
     }
 
     std::mutex Mutex;
+    std::size_t UnwornLooksBudgetBytes = DefaultUnwornLooksBudgetBytes;
     std::vector<std::shared_ptr<FFigureLookClips>> KeptLooks;
     uint64 UseClock = 0;
     std::map<FFigureLookKey, std::weak_ptr<FFigureLookClips>> Entries;
@@ -231,6 +239,11 @@ FFigureLooksCache& FigureLooks()
     return Cache;
 }
 } // namespace
+
+std::size_t AVertigyroGroundAgent::SetUnwornFigureLooksBudget(std::size_t Bytes)
+{
+    return FigureLooks().SetUnwornLooksBudget(Bytes);
+}
 
 std::string AVertigyroGroundAgent::ResolveOriginalGameRoot() const
 {
