@@ -355,8 +355,7 @@ void FCollisionScene::PrepareForQuery() const
 
 void FCollisionScene::RebuildTreeIfWorn() const
 {
-    if (BroadphaseChanges >= MinChangesBeforeTreeRebuild &&
-        BroadphaseChanges * 4 >= World->getNumCollisionObjects())
+    if (BroadphaseChanges >= MinChangesBeforeTreeRebuild && BroadphaseChanges * 4 >= World->getNumCollisionObjects())
     {
         for (btDbvt& Set : Broadphase->m_sets)
         {

@@ -35,7 +35,8 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnGroundAgent(const FVec
     Parameters.SpawnCollisionHandlingOverride = Handling;
     // Every caller configures the agent next.
     Parameters.bDeferConstruction = true;
-    AVertigyroGroundAgent* const Agent = World->SpawnActor<AVertigyroGroundAgent>(Class, Location, Rotation, Parameters);
+    AVertigyroGroundAgent* const Agent =
+        World->SpawnActor<AVertigyroGroundAgent>(Class, Location, Rotation, Parameters);
     if (!Agent)
     {
         return nullptr;
