@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 ACollisionTestBoxActor* SpawnBlockingBox(FTestWorld& World, const FVector& Location)
@@ -131,4 +133,35 @@ TEST(CollisionSceneUpkeepTest, AChannelRevisionChangesWithWhateverATraceOnItCoul
     FTestWorld First;
     FTestWorld Second;
     EXPECT_NE(First->GetTraceChannelRevision(ECC_Visibility), Second->GetTraceChannelRevision(ECC_Visibility));
+}
+
+TEST(CollisionSceneUpkeepTest, ElementsThatComeAndGoInABurstWithoutAQueryAreFoundWhereTheyAre)
+{
+    FTestWorld World;
+    // Enough to rebuild the tree several times in the burst, in a row as a crowd along a street.
+    constexpr int32 Count = 1200;
+    std::vector<ACollisionTestBoxActor*> Boxes;
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        Boxes.push_back(SpawnBlockingBox(World, FVector(Index * 100.0, 0.0, 0.0)));
+    }
+    for (int32 Index = 0; Index < Count; Index += 2)
+    {
+        Boxes[static_cast<size_t>(Index)]->Destroy();
+    }
+    for (int32 Index = 1; Index < Count; Index += 2)
+    {
+        Boxes[static_cast<size_t>(Index)]->SetActorLocation(FVector(Index * 100.0, 300.0, 0.0));
+    }
+    for (int32 Index = 0; Index < Count; Index += 97)
+    {
+        FHitResult Hit;
+        EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(Index * 100.0, 0.0, 500.0),
+                                                     FVector(Index * 100.0, 0.0, -500.0), ECC_Visibility))
+            << Index;
+        if (Index % 2 == 1)
+        {
+            EXPECT_TRUE(HitsAt(World, Index * 100.0, 300.0, Boxes[static_cast<size_t>(Index)])) << Index;
+        }
+    }
 }

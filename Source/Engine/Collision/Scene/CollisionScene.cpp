@@ -16,6 +16,10 @@ namespace
 // The broadphase tree is rebuilt before a query once this many elements came or went since the
 // last rebuild (and at least a quarter of them all): incremental insertion alone lets it degrade.
 constexpr int32 MinChangesBeforeTreeRebuild = 256;
+// A rebuild splits the elements top-down until this few remain, then pairs them bottom-up. The
+// bottom-up pass is cubic in that count: at Bullet's default of 128 a city's few thousand elements
+// took some 50 ms, a hitch on the game thread; at 16 they take a few, with trees as quick to query.
+constexpr int TreeRebuildBottomUpLeaves = 16;
 constexpr btScalar MovingBoundsLookAhead = 1.0f;
 constexpr btScalar MovingBoundsSlackCm = 5.0f;
 constexpr int32 MinMovesBeforeSettling = 256;
@@ -303,6 +307,9 @@ void FCollisionScene::LinkElement(FSceneElement& Element, bool bShouldBeInWorld)
     ++BroadphaseChanges;
     ++MovesSinceSettling;
     NoteElementChanged(*Element.Body);
+    // Not only before the next query: a burst of entries (a crowd spawned along a street) would
+    // each descend the chain the ones before them grew, quadratic in the burst.
+    RebuildTreeIfWorn();
 }
 
 // Section: revisions ------------------------------------------------------------------------------
@@ -343,9 +350,17 @@ void FCollisionScene::PrepareForQuery() const
         MovesSinceSettling = 0;
         BroadphaseChanges += SettleIdleProxies(*Broadphase);
     }
-    if (BroadphaseChanges >= MinChangesBeforeTreeRebuild && BroadphaseChanges * 4 >= NumObjects)
+    RebuildTreeIfWorn();
+}
+
+void FCollisionScene::RebuildTreeIfWorn() const
+{
+    if (BroadphaseChanges >= MinChangesBeforeTreeRebuild && BroadphaseChanges * 4 >= World->getNumCollisionObjects())
     {
-        Broadphase->optimize();
+        for (btDbvt& Set : Broadphase->m_sets)
+        {
+            Set.optimizeTopDown(TreeRebuildBottomUpLeaves);
+        }
         BroadphaseChanges = 0;
     }
 }

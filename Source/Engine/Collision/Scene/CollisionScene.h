@@ -106,6 +106,8 @@ private:
     void PlaceElement(FSceneElement& Element, bool bRebuildShape);
     void LinkElement(FSceneElement& Element, bool bShouldBeInWorld);
     void PrepareForQuery() const;
+    // Rebuilds the broadphase tree once enough elements came or went since the last rebuild.
+    void RebuildTreeIfWorn() const;
 
     struct FOverlapKey;
     struct FPendingEvent;

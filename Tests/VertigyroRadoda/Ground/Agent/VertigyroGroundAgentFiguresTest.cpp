@@ -325,7 +325,7 @@ TEST(VertigyroGroundAgentFigures, AgentsWithTheSameFigureClipAndColoursShowTheSa
 
 // A crowd builds many looks; a walker going back to a clip it showed keeps the sections it built
 // however many others were built since, and they go once nobody wears the look.
-TEST(VertigyroGroundAgentFigures, AWalkerReusesItsClipsWhileItLivesAndTheyGoWithTheLastWearer)
+TEST(VertigyroGroundAgentFigures, ClipsAreReusedWhileTheLookLivesAndStayAWhileUnwornWithinABudget)
 {
     FInstall Install;
     FTestWorld World;
@@ -339,20 +339,28 @@ TEST(VertigyroGroundAgentFigures, AWalkerReusesItsClipsWhileItLivesAndTheyGoWith
         Agents.push_back(Agent);
         return Agent;
     };
-    // More looks than the cache keeps of its own accord.
-    const auto SpawnCrowd = [&](int32 FirstVariant)
+    const auto SpawnCrowd = [&](int32 FirstVariant, int32 Count)
     {
-        for (int32 Variant = FirstVariant; Variant < FirstVariant + 64; ++Variant)
+        for (int32 Variant = FirstVariant; Variant < FirstVariant + Count; ++Variant)
         {
             Spawn(Variant);
         }
+    };
+    const auto DestroyAll = [&]
+    {
+        for (AVertigyroGroundAgent* const Agent : Agents)
+        {
+            Agent->Destroy();
+        }
+        Agents.clear();
+        World->Tick(0.016f);
     };
     AVertigyroGroundAgent* const Walker = Spawn(3);
     const UProceduralMeshComponent* const Mesh = Walker->OriginalMeshComponent;
     const uint64 Standing = Mesh->GetMeshSectionDataId(0);
     ASSERT_TRUE(Walker->PlayClipByName("1Wal"));
     const uint64 Walking = Mesh->GetMeshSectionDataId(0);
-    SpawnCrowd(100);
+    SpawnCrowd(100, 64);
     ASSERT_TRUE(Walker->PlayClipByName("NoMo"));
     EXPECT_EQ(Mesh->GetMeshSectionDataId(0), Standing) << "standing again is not built again";
     EXPECT_EQ(Mesh->GetNumSections(), 4);
@@ -361,13 +369,17 @@ TEST(VertigyroGroundAgentFigures, AWalkerReusesItsClipsWhileItLivesAndTheyGoWith
     EXPECT_EQ(Spawn(3)->OriginalMeshComponent->GetMeshSectionDataId(0), Standing) << "a newcomer wears the same look";
 
     const std::weak_ptr<const FProcMeshSectionBuffer> Sections = Walker->OriginalMeshComponent->ShareMeshSection(0);
-    for (AVertigyroGroundAgent* const Agent : Agents)
-    {
-        Agent->Destroy();
-    }
-    World->Tick(0.016f);
-    SpawnCrowd(200);
-    EXPECT_TRUE(Sections.expired()) << "the look's clips leave with its last wearer";
+    DestroyAll();
+    SpawnCrowd(200, 64);
+    EXPECT_FALSE(Sections.expired()) << "a look its last wearer left stays while it fits the budget";
+    EXPECT_EQ(Spawn(3)->OriginalMeshComponent->GetMeshSectionDataId(0), Standing)
+        << "and a newcomer wears it without a build";
+
+    DestroyAll();
+    const std::size_t Budget = AVertigyroGroundAgent::SetUnwornFigureLooksBudget(0);
+    Spawn(300);
+    AVertigyroGroundAgent::SetUnwornFigureLooksBudget(Budget);
+    EXPECT_TRUE(Sections.expired()) << "past the budget unworn looks are let go";
 }
 
 TEST(VertigyroGroundAgentFigures, AFailedRootIsNotReadAgainButForAMendedSpriteSheet)

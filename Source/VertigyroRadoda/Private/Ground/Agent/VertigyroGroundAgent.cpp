@@ -190,6 +190,10 @@ void AVertigyroGroundAgent::BeginPlay()
         }
     }
     ApplyAgentKindShape();
+    if (bAwaitingConfiguration)
+    {
+        return;
+    }
     if (AgentKind == EVertigyroGroundAgentKind::Pedestrian)
     {
         // A failed figure leaves the proxy box; the person still behaves.
@@ -208,6 +212,7 @@ void AVertigyroGroundAgent::BeginPlay()
 void AVertigyroGroundAgent::ConfigureAgent(EVertigyroGroundAgentKind NewAgentKind, const std::string& NewMeshTableName,
                                            const std::string& NewOriginalGameRoot, float NewMovementSpeedCmPerSec)
 {
+    bAwaitingConfiguration = false;
     AgentKind = NewAgentKind;
     MeshTableName = NewMeshTableName;
     OriginalGameRoot = NewOriginalGameRoot;

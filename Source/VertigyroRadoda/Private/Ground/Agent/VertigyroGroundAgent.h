@@ -288,6 +288,9 @@ public:
     bool bHeadlightsFitted = false;
     FDelegateHandle LowPowerListener;
 
+    // Set before BeginPlay by a spawner that calls ConfigureAgent straight after: BeginPlay then
+    // leaves the figure and the behaviour to it instead of building both twice.
+    bool bAwaitingConfiguration = false;
     void ConfigureAgent(EVertigyroGroundAgentKind NewAgentKind, const std::string& NewMeshTableName,
                         const std::string& NewOriginalGameRoot, float NewMovementSpeedCmPerSec);
     void ApplyAgentKindShape();
@@ -344,6 +347,9 @@ public:
 
     // Figures and meshes.
     virtual bool BuildPedestrianFigure();
+    // How many bytes of built figure clips nobody wears stay for the next spawn of their look (64
+    // MiB unless set); answers the budget before.
+    static std::size_t SetUnwornFigureLooksBudget(std::size_t Bytes);
     bool BuildPedestrianBody() { return BuildPedestrianFigure(); }
     virtual bool LoadOriginalMeshFromOriginalGameRoot();
     virtual bool LoadOriginalPedestrianSpriteFromOriginalGameRoot();

@@ -15,15 +15,17 @@
 #include "Profile/People/VertigyroPeopleRules.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
+#include "Render/Mesh/ProcMeshSection.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "Render/Texture/Texture2D.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -98,6 +100,10 @@ struct FFigureLookClips
     std::weak_ptr<void> Library;
     // A figure has a handful of clips, so the set stays small.
     std::map<const FPrivAnimClip*, std::shared_ptr<const FFigureClipSections>> Clips;
+    std::size_t Bytes = 0;
+    // When an agent last put the look on or changed its clip, for choosing which unworn look goes.
+    uint64 LastUsed = 0;
+    bool bKept = false;
 };
 
 namespace
@@ -113,17 +119,17 @@ public:
         std::weak_ptr<FFigureLookClips>& Entry = Entries[Key];
         if (std::shared_ptr<FFigureLookClips> Shared = Entry.lock(); Shared && Shared->Library.lock() == Library)
         {
+            Shared->LastUsed = ++UseClock;
+            Keep(Shared);
             return Shared;
         }
         auto Look = std::make_shared<FFigureLookClips>();
         Look->Key = Key;
         Look->Library = Library;
+        Look->LastUsed = ++UseClock;
         Entry = Look;
-        // The crowd turns over as people come and go, and the last one wearing a look often leaves
-        // just before the next one needs it: the latest looks stay a while so a spawn rarely pays
-        // for its clips. A look holds a few clips of up to a megabyte each, so only a few stay.
-        RecentLooks[NextRecentSlot] = Look;
-        NextRecentSlot = (NextRecentSlot + 1) % RecentLooks.size();
+        Keep(Look);
+        TrimUnwornLooks();
         if (Entries.size() > PruneAtSize)
         {
             std::erase_if(Entries, [](const auto& Item) { return Item.second.expired(); });
@@ -138,21 +144,91 @@ public:
                                                                TBuild Build)
     {
         const std::lock_guard<std::mutex> Lock(Mutex);
+        Look.LastUsed = ++UseClock;
         std::shared_ptr<const FFigureClipSections>& Sections = Look.Clips[Clip];
         if (!Sections)
         {
             Sections = Build();
+            Look.Bytes += CountBytes(Sections.get());
         }
         return Sections;
     }
 
+    std::size_t SetUnwornLooksBudget(std::size_t Bytes)
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        return std::exchange(UnwornLooksBudgetBytes, Bytes);
+    }
+
 private:
     static constexpr std::size_t MinPruneSize = 256;
-    static constexpr std::size_t RecentLooksKept = 16;
+    // The crowd turns over as people come and go, and the last one wearing a look often leaves
+    // just before the next one needs it: looks nobody wears stay while they fit in this, so a
+    // spawn seldom builds a clip (a build is a millisecond hitch; a standing crowd's look a
+    // megabyte). The least recently used unworn look goes first.
+    static constexpr std::size_t DefaultUnwornLooksBudgetBytes = std::size_t(64) << 20;
+
+    static std::size_t CountBytes(const FFigureClipSections* Sections)
+    {
+        if (!Sections)
+        {
+            return 0;
+        }
+        std::size_t Bytes = 0;
+        for (const std::shared_ptr<const FProcMeshSectionBuffer>& Buffer : Sections->Sections)
+        {
+            const FProcMeshSection& Section = Buffer->GetSection();
+            Bytes += Section.ProcVertexBuffer.size() * sizeof(FProcMeshVertex) +
+                     Section.ProcIndexBuffer.size() * sizeof(uint32);
+        }
+        return Bytes;
+    }
+
+    void Keep(const std::shared_ptr<FFigureLookClips>& Look)
+    {
+        if (!Look->bKept)
+        {
+            Look->bKept = true;
+            KeptLooks.push_back(Look);
+        }
+    }
+
+    // Only the cache holding a look means nobody wears it.
+    void TrimUnwornLooks()
+    {
+        std::erase_if(KeptLooks,
+                      [](const std::shared_ptr<FFigureLookClips>& Look)
+                      {
+                          const bool bStale = Look->Library.expired();
+                          Look->bKept = !bStale;
+                          return bStale;
+                      });
+        for (;;)
+        {
+            std::size_t UnwornBytes = 0;
+            std::shared_ptr<FFigureLookClips>* Oldest = nullptr;
+            for (std::shared_ptr<FFigureLookClips>& Look : KeptLooks)
+            {
+                if (Look.use_count() == 1)
+                {
+                    UnwornBytes += Look->Bytes;
+                    Oldest = !Oldest || Look->LastUsed < (*Oldest)->LastUsed ? &Look : Oldest;
+                }
+            }
+            if (!Oldest || UnwornBytes <= UnwornLooksBudgetBytes)
+            {
+                return;
+            }
+            (*Oldest)->bKept = false;
+            *Oldest = std::move(KeptLooks.back());
+            KeptLooks.pop_back();
+        }
+    }
 
     std::mutex Mutex;
-    std::array<std::shared_ptr<FFigureLookClips>, RecentLooksKept> RecentLooks;
-    std::size_t NextRecentSlot = 0;
+    std::size_t UnwornLooksBudgetBytes = DefaultUnwornLooksBudgetBytes;
+    std::vector<std::shared_ptr<FFigureLookClips>> KeptLooks;
+    uint64 UseClock = 0;
     std::map<FFigureLookKey, std::weak_ptr<FFigureLookClips>> Entries;
     std::size_t PruneAtSize = MinPruneSize;
 };
@@ -163,6 +239,11 @@ FFigureLooksCache& FigureLooks()
     return Cache;
 }
 } // namespace
+
+std::size_t AVertigyroGroundAgent::SetUnwornFigureLooksBudget(std::size_t Bytes)
+{
+    return FigureLooks().SetUnwornLooksBudget(Bytes);
+}
 
 std::string AVertigyroGroundAgent::ResolveOriginalGameRoot() const
 {

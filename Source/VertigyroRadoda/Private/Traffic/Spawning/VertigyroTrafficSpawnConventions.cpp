@@ -33,7 +33,17 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnGroundAgent(const FVec
     // The agents find their traffic system through their owner.
     Parameters.Owner = this;
     Parameters.SpawnCollisionHandlingOverride = Handling;
-    return World->SpawnActor<AVertigyroGroundAgent>(Class, Location, Rotation, Parameters);
+    // Every caller configures the agent next.
+    Parameters.bDeferConstruction = true;
+    AVertigyroGroundAgent* const Agent =
+        World->SpawnActor<AVertigyroGroundAgent>(Class, Location, Rotation, Parameters);
+    if (!Agent)
+    {
+        return nullptr;
+    }
+    Agent->bAwaitingConfiguration = true;
+    Agent->FinishSpawning(FTransform(Rotation, Location));
+    return IsValid(Agent) ? Agent : nullptr;
 }
 
 std::string AVertigyroTrafficSystemActor::PickMeshName(const std::vector<std::string>& Names)
