@@ -20,7 +20,8 @@ class UClass;
 // The mission system actor's world before play: the fixture city as the install found through the
 // project folder, with a "tweak/career.twk" of three career cities (tier 1 all weights, tier 2
 // fires and crimes with a 100-point goal, tier 3 fires), the demolition, fuse and fire-loop
-// sounds, the city actor, its traffic, player 0 with a pilot on foot, and the mission actor.
+// sounds and the ambient vehicles' crash and loops, the city actor, its traffic, player 0 with a
+// pilot on foot, and the mission actor.
 class FMissionSystemCity
 {
 public:
@@ -36,6 +37,8 @@ public:
     FTemporaryFolder Folder;
     FScopedEnvironmentVariable ProjectDir;
     std::string Root;
+    // Written before the world exists: its audio looks for the sound folder once, when it starts.
+    std::string CityPath;
     FTestWorld World{false};
     AUrbanexCityActor* City = nullptr;
     AVertigyroTrafficSystemActor* Traffic = nullptr;
