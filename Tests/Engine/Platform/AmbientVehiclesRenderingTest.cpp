@@ -141,6 +141,8 @@ TEST_F(AmbientVehiclesRenderingTest, ThePlaneCrossesTheSkyByDayAndItsWreckLiesOn
     Plane.TileX = Open.X;
     Plane.TileY = Open.Y;
     Missions->bTileFree = true;
+    // The fire event it starts runs on, so the wreck stays.
+    Missions->ActiveEvents.insert(Missions->NextEventId);
     ASSERT_TRUE(Ambient->ApplyProjectileHitToAirVehicle(0, 7));
     for (int32 Frame = 0; Frame < 200 && Plane.bActive; ++Frame)
     {

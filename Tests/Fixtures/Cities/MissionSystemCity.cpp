@@ -9,6 +9,7 @@
 
 #include "Fixtures/Cities/FixtureCityActor.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Writers/CityFileWriter.h"
 #include "Fixtures/Writers/TweakFileWriter.h"
 #include "Fixtures/Writers/WaveFileWriter.h"
 
@@ -16,10 +17,15 @@ namespace
 {
 // The fixture city, three career cities, the mission sounds and the ambient vehicles' crash and
 // loops; the city file's path.
-std::string WriteMissionInstall(const FTemporaryFolder& Folder, const std::string& Root)
+std::string WriteMissionInstall(const FTemporaryFolder& Folder, const std::string& Root,
+                                const FCityFileWriter* CityFile)
 {
     Folder.MakeFolder("Game/Content");
     std::string CityPath = WriteFixtureCity(Root);
+    if (CityFile && !CityFile->SaveToFile(CityPath))
+    {
+        CityPath.clear();
+    }
     FTweakFileWriter Career;
     Career.Section("City0").Value("Ctrl0_Value", 0).Value("Ctrl1_Value", 20).Value("Ctrl2_Value", 20);
     Career.Value("Ctrl3_Value", 10).Value("Ctrl4_Value", 10).Value("Ctrl5_Value", 10).Value("Ctrl6_Value", 10);
@@ -38,9 +44,9 @@ std::string WriteMissionInstall(const FTemporaryFolder& Folder, const std::strin
 }
 } // namespace
 
-FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClass)
+FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClass, const FCityFileWriter* CityFile)
     : ProjectDir("VERTIGYRO_PROJECT_DIR", Folder.File("Game")), Root(Folder.File("Vertigyro")),
-      CityPath(WriteMissionInstall(Folder, Root))
+      CityPath(WriteMissionInstall(Folder, Root, CityFile))
 {
     City = SpawnRebuiltCityActor(*World.World, CityPath, Root);
     FActorSpawnParameters Parameters;
