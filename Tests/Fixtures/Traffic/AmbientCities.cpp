@@ -33,6 +33,12 @@ FCityFileWriter AmbientCities::MakeLakeCity()
 FCityFileWriter AmbientCities::MakeRailCity()
 {
     FCityFileWriter Writer;
+    AddRails(Writer);
+    return Writer;
+}
+
+void AmbientCities::AddRails(FCityFileWriter& Writer)
+{
     for (int32 X = LoopMin.X; X <= LoopMax.X; ++X)
     {
         Writer.SetBuilding(X, LoopMin.Y, Rail);
@@ -50,5 +56,4 @@ FCityFileWriter AmbientCities::MakeRailCity()
     {
         Writer.SetBuilding(Junction.X, Y, Rail);
     }
-    return Writer;
 }

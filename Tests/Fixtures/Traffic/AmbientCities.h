@@ -25,4 +25,6 @@ inline constexpr FIntPoint RaisedRail{60, 64};
 inline constexpr FIntPoint Junction{65, 60};
 inline constexpr FIntPoint SpurEnd{65, 57};
 FCityFileWriter MakeRailCity();
+// The same rails laid into another city.
+void AddRails(FCityFileWriter& Writer);
 } // namespace AmbientCities
