@@ -138,6 +138,9 @@ public:
     // One draw of the side (+x, -x, +y, -y): the tile Offset away from the view that way, each
     // coordinate clamped to MinTile..MaxTile.
     FIntPoint DrawTileBesideView(const FIntPoint& View, int32 Offset, int32 MinTile, int32 MaxTile) const;
+    // Of the tiles within the despawn distance of the view, the nearest, the first on ties; null for
+    // none.
+    const FIntPoint* FindNearestTileInView(const std::vector<FIntPoint>& Tiles) const;
 
     // Section: vehicles and their meshes (VertigyroAmbientVehicleCreation.cpp, VertigyroAmbientMeshes.cpp)
     // Once, when a traffic system and a city exist.

@@ -4,6 +4,7 @@
 #include "Ground/Faces/VertigyroPassengerCarrier.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Traffic/Ambient/VertigyroAmbientMissions.h"
+#include "Traffic/Ambient/VertigyroAmbientRings.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/Pawn.h"
@@ -163,49 +164,39 @@ bool AVertigyroAmbientVehiclesActor::PlaceBoatNear(FVertigyroAmbientBoat& Boat, 
         return false;
     }
     const bool bRescue = IsRescueBoat(Boat);
-    for (int32 Ring = 0; Ring < Rings; ++Ring)
-    {
-        for (int32 Dy = -Ring; Dy <= Ring; ++Dy)
-        {
-            for (int32 Dx = -Ring; Dx <= Ring; ++Dx)
-            {
-                if (std::abs(Dx) != Ring && std::abs(Dy) != Ring)
-                {
-                    continue;
-                }
-                const FIntPoint Candidate(Tile.X + Dx, Tile.Y + Dy);
-                if (Candidate.X < MinBoatTile || Candidate.X > MaxBoatTile || Candidate.Y < MinBoatTile ||
-                    Candidate.Y > MaxBoatTile)
-                {
-                    continue;
-                }
-                const bool bWater =
-                    bRescue ? IsOpenWaterAround(Candidate) : Traffic->IsWaterTile(Candidate.X, Candidate.Y);
-                FVector Point;
-                if (!bWater || !Traffic->TileToWorld(Candidate.X, Candidate.Y, Point))
-                {
-                    continue;
-                }
-                Boat.Location = Point;
-                ApplyWaterLevel(Point, Boat.Location.Z);
-                Boat.TileX = Candidate.X;
-                Boat.TileY = Candidate.Y;
-                Boat.PrevTileX = Boat.PrevTileY = -1;
-                Boat.NextTileX = Boat.NextTileY = -1;
-                Boat.bActive = 1;
-                Boat.RespawnSeconds = 0.0f;
-                Boat.WakeSeconds = WakePeriodSeconds;
-                RandomizeBoatSpeed(Boat);
-                ChooseNextBoatTile(Boat);
-                if (Boat.bActive)
-                {
-                    SetBoatTransform(Boat, Boat.Location, FRotator::ZeroRotator);
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    return VisitAmbientRingTiles(Tile, Rings,
+                                 [&](const FIntPoint& Candidate)
+                                 {
+                                     if (Candidate.X < MinBoatTile || Candidate.X > MaxBoatTile ||
+                                         Candidate.Y < MinBoatTile || Candidate.Y > MaxBoatTile)
+                                     {
+                                         return false;
+                                     }
+                                     const bool bWater = bRescue ? IsOpenWaterAround(Candidate)
+                                                                 : Traffic->IsWaterTile(Candidate.X, Candidate.Y);
+                                     FVector Point;
+                                     if (!bWater || !Traffic->TileToWorld(Candidate.X, Candidate.Y, Point))
+                                     {
+                                         return false;
+                                     }
+                                     Boat.Location = Point;
+                                     ApplyWaterLevel(Point, Boat.Location.Z);
+                                     Boat.TileX = Candidate.X;
+                                     Boat.TileY = Candidate.Y;
+                                     Boat.PrevTileX = Boat.PrevTileY = -1;
+                                     Boat.NextTileX = Boat.NextTileY = -1;
+                                     Boat.bActive = 1;
+                                     Boat.RespawnSeconds = 0.0f;
+                                     Boat.WakeSeconds = WakePeriodSeconds;
+                                     RandomizeBoatSpeed(Boat);
+                                     ChooseNextBoatTile(Boat);
+                                     if (!Boat.bActive)
+                                     {
+                                         return false;
+                                     }
+                                     SetBoatTransform(Boat, Boat.Location, FRotator::ZeroRotator);
+                                     return true;
+                                 });
 }
 
 bool AVertigyroAmbientVehiclesActor::SpawnBoatNearView(FVertigyroAmbientBoat& Boat)
@@ -216,24 +207,12 @@ bool AVertigyroAmbientVehiclesActor::SpawnBoatNearView(FVertigyroAmbientBoat& Bo
     {
         return false;
     }
-    const int32 Despawn = GetDespawnDistanceTiles();
     const FIntPoint Target = DrawTileBesideView(View, GetSurfaceSpawnOffsetTiles(), MinBoatTile, MaxBoatTile);
-    if (PlaceBoatNear(Boat, Target, SpawnRings) && TileDistanceToView(TileOf(Boat)) <= Despawn)
+    if (PlaceBoatNear(Boat, Target, SpawnRings) && TileDistanceToView(TileOf(Boat)) <= GetDespawnDistanceTiles())
     {
         return true;
     }
-    const FIntPoint* Nearest = nullptr;
-    int32 NearestDistance = 0;
-    for (const FIntPoint& Tile : WaterTiles)
-    {
-        const int32 Distance = TileDistanceToView(Tile);
-        if (Distance <= Despawn && (!Nearest || Distance < NearestDistance))
-        {
-            Nearest = &Tile;
-            NearestDistance = Distance;
-        }
-    }
-    if (Nearest)
+    if (const FIntPoint* const Nearest = FindNearestTileInView(WaterTiles))
     {
         return PlaceBoatNear(Boat, *Nearest, FallbackRings);
     }

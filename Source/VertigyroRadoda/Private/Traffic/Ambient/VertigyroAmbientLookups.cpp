@@ -102,3 +102,20 @@ FIntPoint AVertigyroAmbientVehiclesActor::DrawTileBesideView(const FIntPoint& Vi
     return FIntPoint(std::clamp(View.X + Offset * Side.X, MinTile, MaxTile),
                      std::clamp(View.Y + Offset * Side.Y, MinTile, MaxTile));
 }
+
+const FIntPoint* AVertigyroAmbientVehiclesActor::FindNearestTileInView(const std::vector<FIntPoint>& Tiles) const
+{
+    const int32 Despawn = GetDespawnDistanceTiles();
+    const FIntPoint* Nearest = nullptr;
+    int32 NearestDistance = 0;
+    for (const FIntPoint& Tile : Tiles)
+    {
+        const int32 Distance = TileDistanceToView(Tile);
+        if (Distance <= Despawn && (!Nearest || Distance < NearestDistance))
+        {
+            Nearest = &Tile;
+            NearestDistance = Distance;
+        }
+    }
+    return Nearest;
+}

@@ -1,6 +1,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Traffic/Ambient/VertigyroAmbientMissions.h"
+#include "Traffic/Ambient/VertigyroAmbientRings.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 
 #include <algorithm>
@@ -29,40 +30,33 @@ bool AVertigyroAmbientVehiclesActor::PlaceTrainNear(const FIntPoint& Tile, int32
     {
         return false;
     }
-    for (int32 Ring = 0; Ring < Rings; ++Ring)
-    {
-        for (int32 Dy = -Ring; Dy <= Ring; ++Dy)
-        {
-            for (int32 Dx = -Ring; Dx <= Ring; ++Dx)
-            {
-                const FIntPoint Candidate(Tile.X + Dx, Tile.Y + Dy);
-                FVector Point;
-                if ((std::abs(Dx) != Ring && std::abs(Dy) != Ring) || !IsRailTileAt(Candidate, false) ||
-                    !GetRailTilePosition(Candidate, Point))
-                {
-                    continue;
-                }
-                Train.TrainTile = Candidate;
-                Train.LocoLocation = Point;
-                Train.TrainPrevTile = Train.TrainNextTile = FIntPoint(-1, -1);
-                Train.Trail.reserve(MaxTrailPoints + 1);
-                Train.Trail.assign(1, Point);
-                Train.TrainSpeed = Train.TrainCruiseSpeed;
-                Train.bTrainActive = 1;
-                Train.bTrainCrashing = 0;
-                Train.TrainSpinDegrees = 0.0f;
-                Train.SlopePitchDegrees = 0.0f;
-                Train.TrainRespawnSeconds = 0.0f;
-                if (ChooseNextTrainTile())
-                {
-                    UpdateTrainMeshes();
-                    return true;
-                }
-                Train.bTrainActive = 0;
-            }
-        }
-    }
-    return false;
+    return VisitAmbientRingTiles(Tile, Rings,
+                                 [this](const FIntPoint& Candidate)
+                                 {
+                                     FVector Point;
+                                     if (!IsRailTileAt(Candidate, false) || !GetRailTilePosition(Candidate, Point))
+                                     {
+                                         return false;
+                                     }
+                                     Train.TrainTile = Candidate;
+                                     Train.LocoLocation = Point;
+                                     Train.TrainPrevTile = Train.TrainNextTile = FIntPoint(-1, -1);
+                                     Train.Trail.reserve(MaxTrailPoints + 1);
+                                     Train.Trail.assign(1, Point);
+                                     Train.TrainSpeed = Train.TrainCruiseSpeed;
+                                     Train.bTrainActive = 1;
+                                     Train.bTrainCrashing = 0;
+                                     Train.TrainSpinDegrees = 0.0f;
+                                     Train.SlopePitchDegrees = 0.0f;
+                                     Train.TrainRespawnSeconds = 0.0f;
+                                     if (!ChooseNextTrainTile())
+                                     {
+                                         Train.bTrainActive = 0;
+                                         return false;
+                                     }
+                                     UpdateTrainMeshes();
+                                     return true;
+                                 });
 }
 
 bool AVertigyroAmbientVehiclesActor::SpawnTrainNearView()
@@ -73,24 +67,12 @@ bool AVertigyroAmbientVehiclesActor::SpawnTrainNearView()
     {
         return false;
     }
-    const int32 Despawn = GetDespawnDistanceTiles();
     const FIntPoint Target = DrawTileBesideView(View, GetSurfaceSpawnOffsetTiles(), 0, 127);
-    if (PlaceTrainNear(Target, SpawnRings) && TileDistanceToView(Train.TrainTile) <= Despawn)
+    if (PlaceTrainNear(Target, SpawnRings) && TileDistanceToView(Train.TrainTile) <= GetDespawnDistanceTiles())
     {
         return true;
     }
-    const FIntPoint* Nearest = nullptr;
-    int32 NearestDistance = 0;
-    for (const FIntPoint& Tile : RailTiles)
-    {
-        const int32 Distance = TileDistanceToView(Tile);
-        if (Distance <= Despawn && (!Nearest || Distance < NearestDistance))
-        {
-            Nearest = &Tile;
-            NearestDistance = Distance;
-        }
-    }
-    if (Nearest)
+    if (const FIntPoint* const Nearest = FindNearestTileInView(RailTiles))
     {
         return PlaceTrainNear(*Nearest, FallbackRings);
     }
