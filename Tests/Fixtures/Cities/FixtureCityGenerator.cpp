@@ -732,6 +732,12 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
         const auto& [Name, GeoId] = Ambient[Index];
         Files[2].Objects.push_back(MakeBox(Name, GeoId, 0.3, 0.5 * (Index + 1), Shade(MarkingColors, Index % 4)));
     }
+    // The three debris shapes that crashes throw, so their pieces are drawn.
+    for (int32 GeoId = 329; GeoId <= 331; ++GeoId)
+    {
+        Files[2].Objects.push_back(
+            MakeBox("DEBRIS" + std::to_string(GeoId), GeoId, 0.05, 0.1, Shade(RubbleColors, GeoId - 329)));
+    }
     return Files;
 }
 

@@ -9,14 +9,23 @@
 
 #include "Fixtures/Cities/FixtureCityActor.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Writers/CityFileWriter.h"
 #include "Fixtures/Writers/TweakFileWriter.h"
 #include "Fixtures/Writers/WaveFileWriter.h"
 
-FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClass)
-    : ProjectDir("VERTIGYRO_PROJECT_DIR", Folder.File("Game")), Root(Folder.File("Vertigyro"))
+namespace
+{
+// The fixture city, three career cities, the mission sounds and the ambient vehicles' crash and
+// loops; the city file's path.
+std::string WriteMissionInstall(const FTemporaryFolder& Folder, const std::string& Root,
+                                const FCityFileWriter* CityFile)
 {
     Folder.MakeFolder("Game/Content");
-    const std::string CityPath = WriteFixtureCity(Root);
+    std::string CityPath = WriteFixtureCity(Root);
+    if (CityFile && !CityFile->SaveToFile(CityPath))
+    {
+        CityPath.clear();
+    }
     FTweakFileWriter Career;
     Career.Section("City0").Value("Ctrl0_Value", 0).Value("Ctrl1_Value", 20).Value("Ctrl2_Value", 20);
     Career.Value("Ctrl3_Value", 10).Value("Ctrl4_Value", 10).Value("Ctrl5_Value", 10).Value("Ctrl6_Value", 10);
@@ -25,13 +34,20 @@ FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClas
     Career.Value("Ctrl9_Value", 100).Value("Ctrl10_Value", 500);
     Career.Section("City2").Value("Ctrl0_Value", 2).Value("Ctrl1_Value", 100).Value("Ctrl9_Value", 9000);
     Career.SaveToFile(Root + "/tweak/career.twk");
-    for (const char* Sound : {"BLDEXPL", "FIREMIS2", "FIRELP11"})
+    for (const char* Sound : {"BLDEXPL", "FIREMIS2", "FIRELP11", "CRSH2", "CESSLP1", "DIVE1", "UFO", "TRAIN1"})
     {
         FWaveFileWriter Wave;
         Wave.Silence(22050);
         Folder.WriteBytes(std::string("Vertigyro/sound/") + Sound + ".WAV", Wave.ToBytes());
     }
+    return CityPath;
+}
+} // namespace
 
+FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClass, const FCityFileWriter* CityFile)
+    : ProjectDir("VERTIGYRO_PROJECT_DIR", Folder.File("Game")), Root(Folder.File("Vertigyro")),
+      CityPath(WriteMissionInstall(Folder, Root, CityFile))
+{
     City = SpawnRebuiltCityActor(*World.World, CityPath, Root);
     FActorSpawnParameters Parameters;
     Traffic = static_cast<AVertigyroTrafficSystemActor*>(

@@ -11,6 +11,7 @@
 #include <string>
 
 class APlayerController;
+class FCityFileWriter;
 class AUrbanexCityActor;
 class AVertigyroMissionSystemActor;
 class AVertigyroOnFootPawn;
@@ -20,11 +21,14 @@ class UClass;
 // The mission system actor's world before play: the fixture city as the install found through the
 // project folder, with a "tweak/career.twk" of three career cities (tier 1 all weights, tier 2
 // fires and crimes with a 100-point goal, tier 3 fires), the demolition, fuse and fire-loop
-// sounds, the city actor, its traffic, player 0 with a pilot on foot, and the mission actor.
+// sounds and the ambient vehicles' crash and loops, the city actor, its traffic, player 0 with a
+// pilot on foot, and the mission actor. With CityFile, that city stands in the fixture city's
+// place, with the fixture's meshes and art.
 class FMissionSystemCity
 {
 public:
-    explicit FMissionSystemCity(UClass* MissionClass = nullptr, UClass* TrafficClass = nullptr);
+    explicit FMissionSystemCity(UClass* MissionClass = nullptr, UClass* TrafficClass = nullptr,
+                                const FCityFileWriter* CityFile = nullptr);
 
     void BeginPlay();
     void Tick(int32 Frames, float DeltaSeconds = 0.05f) { World.Tick(Frames, DeltaSeconds); }
@@ -36,6 +40,8 @@ public:
     FTemporaryFolder Folder;
     FScopedEnvironmentVariable ProjectDir;
     std::string Root;
+    // Written before the world exists: its audio looks for the sound folder once, when it starts.
+    std::string CityPath;
     FTestWorld World{false};
     AUrbanexCityActor* City = nullptr;
     AVertigyroTrafficSystemActor* Traffic = nullptr;

@@ -46,7 +46,13 @@ void ARecordingAmbientMissions::AddEventFlags(int32 EventId, int32 Flags)
     Calls.push_back(Printf("flags %d 0x%x", EventId, Flags));
 }
 
-FAmbientVehiclesCity::FAmbientVehiclesCity()
+void ARecordingAmbientMissions::RemoveMissionAgents(int32 EventId)
+{
+    Calls.push_back(Printf("remove %d", EventId));
+}
+
+FAmbientVehiclesCity::FAmbientVehiclesCity(const FCityFileWriter* CityFile)
+    : City(ARecordingAmbientMissions::StaticClass(), nullptr, CityFile)
 {
     City.BeginPlay();
     Missions = static_cast<ARecordingAmbientMissions*>(City.Missions);

@@ -7,6 +7,7 @@
 
 #include "Fixtures/Cities/MissionSystemCity.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     FIntPoint PlayerTile{64, 64};
     bool bTileFree = true;
     int32 NextEventId = 21;
+    // The events the director runs, as the test says.
+    std::set<int32> ActiveEvents;
     std::vector<std::string> Calls;
 
     bool GetPlayerPawnTile(int32& OutX, int32& OutY) override;
@@ -32,15 +35,17 @@ public:
     void AddFireAtWorldPoint(const FVector& Location, int32 EventId) override;
     bool IsTileFreeForEvent(int32 X, int32 Y) override;
     void AddEventFlags(int32 EventId, int32 Flags) override;
+    bool IsEventActive(int32 EventId) const override { return ActiveEvents.contains(EventId); }
+    void RemoveMissionAgents(int32 EventId) override;
 };
 
-// The fixture city with the recording mission system, in play, and the ambient vehicles actor it
-// spawned.
+// The fixture city (or the given city file with the fixture's meshes) with the recording mission
+// system, in play, and the ambient vehicles actor it spawned.
 struct FAmbientVehiclesCity
 {
-    FAmbientVehiclesCity();
+    explicit FAmbientVehiclesCity(const FCityFileWriter* CityFile = nullptr);
 
-    FMissionSystemCity City{ARecordingAmbientMissions::StaticClass()};
+    FMissionSystemCity City;
     ARecordingAmbientMissions* Missions = nullptr;
     AVertigyroAmbientVehiclesActor* Ambient = nullptr;
 };

@@ -63,15 +63,12 @@ void AVertigyroAmbientVehiclesActor::Tick(float DeltaSeconds)
     {
         return;
     }
-    if (!bTileListsBuilt)
-    {
-        BuildTileLists();
-    }
+    BuildTileLists();
     if (bEnableBoats)
     {
-        for (int32 Index = 0; Index < static_cast<int32>(Boats.size()); ++Index)
+        for (FVertigyroAmbientBoat& Boat : Boats)
         {
-            UpdateBoat(Index, DeltaSeconds);
+            UpdateBoat(Boat, DeltaSeconds);
         }
     }
     if (bEnablePlanes)
@@ -84,10 +81,7 @@ void AVertigyroAmbientVehiclesActor::Tick(float DeltaSeconds)
         UpdateTrain(DeltaSeconds);
         PlaceTrainFireRiders();
     }
-    for (int32 Index = static_cast<int32>(Wrecks.size()) - 1; Index >= 0; --Index)
-    {
-        UpdateWreck(Index, DeltaSeconds);
-    }
+    UpdateWrecks(DeltaSeconds);
     UpdateLoopedSounds();
 }
 

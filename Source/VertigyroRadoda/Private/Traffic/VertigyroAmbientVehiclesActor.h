@@ -3,6 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/MathUtility.h"
+#include "Core/Math/Rotator.h"
 #include "Core/Math/Vector.h"
 #include "Core/Random/RandomStream.h"
 #include "Object/WeakObjectPtr.h"
@@ -10,6 +11,7 @@
 #include "Traffic/Ambient/VertigyroAmbientBoat.h"
 #include "Traffic/Ambient/VertigyroAmbientTrain.h"
 #include "Traffic/Ambient/VertigyroAmbientWreck.h"
+#include "Traffic/Types/VertigyroBurningVehicle.h"
 #include "World/Actor.h"
 
 #include <array>
@@ -75,9 +77,11 @@ public:
     }
     float UfoStepAccumulator = 0.0f;
     bool bVehiclesCreated = false;
+    // Row order, y outer.
     std::vector<FIntPoint> RailTiles;
     std::vector<FIntPoint> WaterTiles;
     bool bTileListsBuilt = false;
+    std::vector<FVertigyroAmbientBoatRider> RescueBoatRiders;
 
     // Section: life
     void BeginPlay() override;
@@ -131,6 +135,12 @@ public:
     int32 GetDespawnDistanceTiles() const { return ViewRangeTiles / 2 + 4; }
     int32 GetAirSpawnOffsetTiles() const { return ViewRangeTiles < 8 ? 4 : ViewRangeTiles / 2; }
     int32 GetSurfaceSpawnOffsetTiles() const { return ViewRangeTiles < 4 ? 2 : ViewRangeTiles / 2; }
+    // One draw of the side (+x, -x, +y, -y): the tile Offset away from the view that way, each
+    // coordinate clamped to MinTile..MaxTile.
+    FIntPoint DrawTileBesideView(const FIntPoint& View, int32 Offset, int32 MinTile, int32 MaxTile) const;
+    // Of the tiles within the despawn distance of the view, the nearest, the first on ties; null for
+    // none.
+    const FIntPoint* FindNearestTileInView(const std::vector<FIntPoint>& Tiles) const;
 
     // Section: vehicles and their meshes (VertigyroAmbientVehicleCreation.cpp, VertigyroAmbientMeshes.cpp)
     // Once, when a traffic system and a city exist.
@@ -140,15 +150,62 @@ public:
     // Shows a hidden mesh; nothing without one.
     void SetVehicleMeshTransform(UProceduralMeshComponent* Mesh, const FVector& Location, const FVector& Heading,
                                  float YawOffsetDegrees, float PitchOffsetDegrees);
+    // The heading's pitch and yaw with the offsets added; no roll.
+    static FRotator GetVehicleMeshRotation(const FVector& Heading, float YawOffsetDegrees, float PitchOffsetDegrees);
 
-    // Section: boats, the train and the wrecks' life (VertigyroAmbientBoats.cpp). Only the boats'
-    // speed draw so far: the others keep their vehicles still.
+    // Section: boats (VertigyroAmbientBoats.cpp, VertigyroAmbientBoatWaves.cpp). Boat 0 is the
+    // rescue boat: only its mission puts it on the water.
     void RandomizeBoatSpeed(FVertigyroAmbientBoat& Boat);
-    void BuildTileLists() { bTileListsBuilt = true; }
-    void UpdateBoat(int32 Index, float DeltaSeconds) { (void)Index, (void)DeltaSeconds; }
-    void UpdateTrain(float DeltaSeconds) { (void)DeltaSeconds; }
-    void PlaceTrainFireRiders() {}
-    void UpdateWreck(int32 Index, float DeltaSeconds) { (void)Index, (void)DeltaSeconds; }
+    void UpdateBoat(FVertigyroAmbientBoat& Boat, float DeltaSeconds);
+    bool SpawnBoatNearView(FVertigyroAmbientBoat& Boat);
+    // Square rings round the tile, border tiles in row order; false leaves the boat as it was.
+    bool PlaceBoatNear(FVertigyroAmbientBoat& Boat, const FIntPoint& Tile, int32 Rings);
+    // Turns back only at a dead end; deactivates without a water neighbour.
+    void ChooseNextBoatTile(FVertigyroAmbientBoat& Boat);
+    void DeactivateBoat(FVertigyroAmbientBoat& Boat);
+    // The whole 3 x 3 block round the tile is water.
+    bool IsOpenWaterAround(const FIntPoint& Tile) const;
+    // The boat's height on the water; InOutZ stays when neither the ground nor the city knows it.
+    void ApplyWaterLevel(const FVector& Location, double& InOutZ) const;
+    void ProbeBoatWaves(const FVector& Location, const FVector& Heading, FVector& OutVisualLocation,
+                        FRotator& OutVisualRotation) const;
+    void SetBoatTransform(FVertigyroAmbientBoat& Boat, const FVector& Location, const FRotator& WaveRotation);
+    void CarryRescueBoatRiders(FVertigyroAmbientBoat& Boat);
+    bool IsRescueBoat(const FVertigyroAmbientBoat& Boat) const { return &Boat == &Boats[0]; }
+
+    // Section: rails and the train (VertigyroAmbientRails.cpp, VertigyroAmbientTrain.cpp,
+    // VertigyroAmbientTrainCrash.cpp)
+    // Once a traffic system exists: the rail tiles a train may stand on and the other water tiles.
+    void BuildTileLists();
+    static bool IsRailPlacementCode(int32 BuildingCode, uint8 ZoneCode);
+    bool IsRailTileAt(const FIntPoint& Tile, bool bDriving) const;
+    // Lifted on raised rail and ramps, through the city's rotation and scale.
+    bool GetRailTilePosition(const FIntPoint& Tile, FVector& OutLocation) const;
+    // The midpoint of two neighbours, lifted by the higher of their edges.
+    bool GetRailEdgePoint(const FIntPoint& A, const FIntPoint& B, FVector& OutLocation) const;
+    // Tiles up toward the neighbour one step (Dx, Dy) away.
+    static float GetRailSlopeLift(int32 BuildingCode, uint8 ZoneCode, int32 Dx, int32 Dy);
+    bool PlaceTrainNear(const FIntPoint& Tile, int32 Rings);
+    bool SpawnTrainNearView();
+    // Straight on when it can, else one draw; reverses at a line's end.
+    bool ChooseNextTrainTile();
+    void StopTrain();
+    void UpdateTrain(float DeltaSeconds);
+    // The cars ride the locomotive's trail one and two tiles back.
+    void UpdateTrainMeshes();
+    // Where car 0 or 1 stands and the way it faces, mesh or not.
+    void GetTrainCarPlacement(int32 Car, FVector& OutLocation, FVector& OutFacing) const;
+    float GetTrainCarSpinDegrees(int32 Car) const;
+    void UpdateTrainCrash(float DeltaSeconds);
+    void PlaceTrainFireRiders();
+    void ClearTrainFireRiders() { TrainFireRiders.clear(); }
+
+    // Section: the wrecks' life (VertigyroAmbientWrecks.cpp)
+    // From the last: the own fire runs out to the mission system; kept while the event runs.
+    void UpdateWrecks(float DeltaSeconds);
+    // Border included; the wrecks stay where they lie.
+    void ExtinguishWrecksNear(const FVector& Location, float RadiusCm, std::vector<int32>& OutEventIds);
+    void CollectBurningWrecks(std::vector<FVertigyroBurningVehicle>& OutFires) const;
 
 private:
     USceneComponent* Root = nullptr;

@@ -26,7 +26,6 @@ constexpr int32 MaxSpawnTile = 124;
 constexpr int32 PlaneDownNotice = 48;
 constexpr int32 UfoDownNotice = 39;
 const FVector UpAxis(0.0, 0.0, 1.0);
-const FIntPoint SpawnSides[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 bool CanBeHit(const FVertigyroAmbientAirVehicle& Air)
 {
@@ -186,10 +185,7 @@ bool AVertigyroAmbientVehiclesActor::SpawnAirVehicleNearView(int32 Slot)
     {
         return false;
     }
-    const int32 Offset = GetAirSpawnOffsetTiles();
-    const FIntPoint Side = SpawnSides[DrawBelow(4)];
-    const FIntPoint Start(std::clamp(View.X + Offset * Side.X, MinSpawnTile, MaxSpawnTile),
-                          std::clamp(View.Y + Offset * Side.Y, MinSpawnTile, MaxSpawnTile));
+    const FIntPoint Start = DrawTileBesideView(View, GetAirSpawnOffsetTiles(), MinSpawnTile, MaxSpawnTile);
     const AVertigyroTrafficSystemActor* const Traffic = FindTrafficSystem();
     FVector StartPoint;
     FVector ViewPoint;

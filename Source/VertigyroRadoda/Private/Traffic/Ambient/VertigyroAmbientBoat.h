@@ -2,7 +2,9 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
+#include "Object/WeakObjectPtr.h"
 
+class AVertigyroGroundAgent;
 class UProceduralMeshComponent;
 
 inline constexpr int32 AmbientRescueBoatType = 355;
@@ -33,4 +35,14 @@ struct FVertigyroAmbientBoat
     // Not saved.
     FVector WashVelocity = FVector::ZeroVector;
     UProceduralMeshComponent* Mesh = nullptr;
+};
+
+// A person aboard the rescue boat and the seat it keeps, in the boat's frame: along the heading, to
+// its right, and up (the capsule's half-height comes on top).
+struct FVertigyroAmbientBoatRider
+{
+    TWeakObjectPtr<AVertigyroGroundAgent> Agent;
+    double ForwardCm = 0.0;
+    double SideCm = 0.0;
+    double UpCm = 0.0;
 };

@@ -93,3 +93,29 @@ int32 AVertigyroAmbientVehiclesActor::TileDistanceToView(const FIntPoint& Tile) 
     }
     return std::max(std::abs(Tile.X - View.X), std::abs(Tile.Y - View.Y));
 }
+
+FIntPoint AVertigyroAmbientVehiclesActor::DrawTileBesideView(const FIntPoint& View, int32 Offset, int32 MinTile,
+                                                             int32 MaxTile) const
+{
+    static const FIntPoint Sides[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const FIntPoint Side = Sides[DrawBelow(4)];
+    return FIntPoint(std::clamp(View.X + Offset * Side.X, MinTile, MaxTile),
+                     std::clamp(View.Y + Offset * Side.Y, MinTile, MaxTile));
+}
+
+const FIntPoint* AVertigyroAmbientVehiclesActor::FindNearestTileInView(const std::vector<FIntPoint>& Tiles) const
+{
+    const int32 Despawn = GetDespawnDistanceTiles();
+    const FIntPoint* Nearest = nullptr;
+    int32 NearestDistance = 0;
+    for (const FIntPoint& Tile : Tiles)
+    {
+        const int32 Distance = TileDistanceToView(Tile);
+        if (Distance <= Despawn && (!Nearest || Distance < NearestDistance))
+        {
+            Nearest = &Tile;
+            NearestDistance = Distance;
+        }
+    }
+    return Nearest;
+}

@@ -84,13 +84,19 @@ void AVertigyroAmbientVehiclesActor::SetVehicleMeshTransform(UProceduralMeshComp
     {
         return;
     }
-    FRotator Rotation = Heading.IsNearlyZero(0.0001) ? FRotator::ZeroRotator : Heading.Rotation();
-    Rotation.Roll = 0.0;
-    Rotation.Pitch += PitchOffsetDegrees;
-    Rotation.Yaw += YawOffsetDegrees;
-    Mesh->SetWorldLocationAndRotation(Location, Rotation);
+    Mesh->SetWorldLocationAndRotation(Location, GetVehicleMeshRotation(Heading, YawOffsetDegrees, PitchOffsetDegrees));
     if (!Mesh->IsVisible())
     {
         Mesh->SetVisibility(true);
     }
+}
+
+FRotator AVertigyroAmbientVehiclesActor::GetVehicleMeshRotation(const FVector& Heading, float YawOffsetDegrees,
+                                                                float PitchOffsetDegrees)
+{
+    FRotator Rotation = Heading.IsNearlyZero(0.0001) ? FRotator::ZeroRotator : Heading.Rotation();
+    Rotation.Roll = 0.0;
+    Rotation.Pitch += PitchOffsetDegrees;
+    Rotation.Yaw += YawOffsetDegrees;
+    return Rotation;
 }

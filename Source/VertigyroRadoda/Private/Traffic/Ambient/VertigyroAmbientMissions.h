@@ -19,4 +19,8 @@ public:
     virtual void AddFireAtWorldPoint(const FVector& Location, int32 EventId) = 0;
     virtual bool IsTileFreeForEvent(int32 X, int32 Y) = 0;
     virtual void AddEventFlags(int32 EventId, int32 Flags) = 0;
+    // False for -1 and for an event the director no longer runs.
+    virtual bool IsEventActive(int32 EventId) const = 0;
+    // The traffic agents of the event go; -1 is ignored.
+    virtual void RemoveMissionAgents(int32 EventId) = 0;
 };
