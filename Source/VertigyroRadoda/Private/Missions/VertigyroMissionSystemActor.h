@@ -130,7 +130,7 @@ public:
     int32 CreateEvent(int32 X, int32 Y, int32 TypeFlags) override; // the id or -1
     bool IsTileFreeForEvent(int32 X, int32 Y) override { return Director.IsTileFreeForEvent(X, Y); }
     void AddEventFlags(int32 EventId, int32 Flags) override { Director.AddEventFlags(EventId, Flags); }
-    void RemoveMissionAgents(int32 EventId);
+    void RemoveMissionAgents(int32 EventId) override;
     // Lowers the event's reward adjustment by one step.
     virtual void PenalizeEvent(int32 EventId);
 

@@ -1,5 +1,5 @@
-#include "Engine/Platform/MissingDevice.h"
-#include "Engine/Platform/OffscreenRendering.h"
+#include "Engine/Platform/Support/MissingDevice.h"
+#include "Engine/Platform/Support/OffscreenRendering.h"
 
 #include "City/Environment/Sky/VertigyroCitySky.h"
 #include "City/Environment/VertigyroDayNightSubsystem.h"
