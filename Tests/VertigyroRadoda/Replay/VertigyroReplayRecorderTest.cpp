@@ -236,7 +236,8 @@ TEST_F(VertigyroReplayRecorderTest, KeysAreKeptOnlyForChangesWithHoldsAndClosing
         EXPECT_TRUE(std::isfinite(Key.Sample.Location[2])) << Key.Frame;
     }
     EXPECT_EQ(Clip.NameTable, (std::vector<std::string>{"parked", "mover", "doomed", "broken", "glitchy", "late"}));
-    EXPECT_TRUE(Replay->ActorTracks.empty());
+    EXPECT_TRUE(Replay->ActorSlots.empty());
+    EXPECT_TRUE(Replay->OpenTracks.empty());
     EXPECT_TRUE(Replay->TrackCursors.empty());
 
     // The poses that were not finite must not stop the take being read back.

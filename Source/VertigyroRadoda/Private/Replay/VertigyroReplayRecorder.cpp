@@ -5,7 +5,6 @@
 #include "Replay/Hooks/VertigyroReplayRecordable.h"
 #include "Replay/VertigyroReplayConsoleVariables.h"
 #include "Replay/VertigyroReplaySubsystem.h"
-#include "World/ActorIterator.h"
 #include "World/Components/SceneComponent.h"
 #include "World/World.h"
 
@@ -127,8 +126,7 @@ void UVertigyroReplaySubsystem::EndTake(bool bStartReview)
     Clip.Tracks.erase(std::remove_if(Clip.Tracks.begin(), Clip.Tracks.end(),
                                      [](const FVertigyroReplayTrack& Track) { return Track.Keys.empty(); }),
                       Clip.Tracks.end());
-    ActorTracks.clear();
-    TrackCursors.clear();
+    ResetRecordingBookkeeping();
     State = EVertigyroReplayState::Idle;
     if (bStartReview && Clip.FrameCount > 0)
     {
@@ -140,7 +138,7 @@ void UVertigyroReplaySubsystem::EndTake(bool bStartReview)
 void UVertigyroReplaySubsystem::CloseOpenTracks()
 {
     const int32 LastFrame = std::max(0, RecordedFrameCount - 1);
-    for (const auto& [Actor, TrackIndex] : ActorTracks)
+    for (const int32 TrackIndex : OpenTracks)
     {
         FVertigyroReplayTrack& Track = Clip.Tracks[static_cast<size_t>(TrackIndex)];
         if (!Track.Keys.empty() && Track.Keys.back().Frame < LastFrame)
@@ -157,27 +155,34 @@ void UVertigyroReplaySubsystem::CaptureFrame()
 {
     const int32 Frame = RecordedFrameCount++;
     const UWorld* const World = GetWorld();
-    for (TActorIterator<AActor> It(World); It; ++It)
+    CapturedTracks.clear();
+    if (World)
     {
-        if (const IVertigyroReplayRecordable* const Recordable = dynamic_cast<const IVertigyroReplayRecordable*>(*It))
+        // By index, as the world's array may grow under a capture.
+        const std::vector<AActor*>& Actors = World->GetActors();
+        for (size_t Index = 0; Index < Actors.size(); ++Index)
         {
-            CaptureActor(*It, *Recordable, Frame);
+            AActor* const Actor = Actors[Index];
+            if (!Actor || Actor->IsActorBeingDestroyed())
+            {
+                continue;
+            }
+            const FVertigyroReplayActorSlot* const Slot = FindActorSlot(*Actor);
+            if (Slot && Slot->Recordable)
+            {
+                CaptureActor(Actor, *Slot->Recordable, Frame);
+            }
         }
     }
     // An actor gone from the world ends its track; should it come back it starts a new one.
-    for (auto Entry = ActorTracks.begin(); Entry != ActorTracks.end();)
+    for (const int32 TrackIndex : OpenTracks)
     {
-        if (TrackCursors[static_cast<size_t>(Entry->second)].LastCapturedFrame != Frame)
+        if (TrackCursors[static_cast<size_t>(TrackIndex)].LastCapturedFrame != Frame)
         {
-            ClosedTrackBytes +=
-                FVertigyroReplayClip::EstimateTrackBytes(Clip.Tracks[static_cast<size_t>(Entry->second)]);
-            Entry = ActorTracks.erase(Entry);
-        }
-        else
-        {
-            ++Entry;
+            CloseTrack(TrackIndex);
         }
     }
+    std::swap(OpenTracks, CapturedTracks);
 
     if (const UVertigyroAudioSubsystem* const Audio = UWorld::GetSubsystem<UVertigyroAudioSubsystem>(World))
     {
@@ -202,42 +207,103 @@ void UVertigyroReplaySubsystem::CaptureFrame()
 
 int64 UVertigyroReplaySubsystem::EstimateRecordingBytes()
 {
-    // Events are only appended while recording (a mark lands on the last frame and so sorts last),
-    // and a closed track gets no more keys.
+    // Events are only appended while recording (a mark lands on the last frame and so sorts last).
     for (; EstimatedEventCount < Clip.Events.size(); ++EstimatedEventCount)
     {
         EstimatedEventBytes += FVertigyroReplayClip::EstimateEventBytes(Clip.Events[EstimatedEventCount]);
     }
-    int64 Bytes = Clip.EstimateArrayBytes() + ClosedTrackBytes + EstimatedEventBytes;
-    for (const auto& [Actor, TrackIndex] : ActorTracks)
+    return Clip.EstimateArrayBytes() + EstimatedTrackBytes + EstimatedEventBytes;
+}
+
+FVertigyroReplayActorSlot* UVertigyroReplaySubsystem::FindActorSlot(AActor& Actor)
+{
+    const int32 ObjectIndex = Actor.GetUniqueIndex();
+    if (ObjectIndex < 0)
     {
-        Bytes += FVertigyroReplayClip::EstimateTrackBytes(Clip.Tracks[static_cast<size_t>(TrackIndex)]);
+        return nullptr;
     }
-    return Bytes;
+    const size_t SlotIndex = static_cast<size_t>(ObjectIndex);
+    if (SlotIndex >= ActorSlots.size())
+    {
+        ActorSlots.resize(SlotIndex + 1);
+    }
+    FVertigyroReplayActorSlot& Slot = ActorSlots[SlotIndex];
+    const FWeakObjectPtr Weak(&Actor);
+    if (Slot.Actor != Weak)
+    {
+        // A new actor, or a new one in a freed slot: whatever was cached there is not its.
+        Slot.Actor = Weak;
+        Slot.Recordable = dynamic_cast<const IVertigyroReplayRecordable*>(&Actor);
+        Slot.TrackIndex = -1;
+    }
+    return &Slot;
+}
+
+int32 UVertigyroReplaySubsystem::FindOpenTrack(const AActor& Actor) const
+{
+    const int32 ObjectIndex = Actor.GetUniqueIndex();
+    if (ObjectIndex < 0 || static_cast<size_t>(ObjectIndex) >= ActorSlots.size())
+    {
+        return -1;
+    }
+    const FVertigyroReplayActorSlot& Slot = ActorSlots[static_cast<size_t>(ObjectIndex)];
+    return Slot.Actor == FWeakObjectPtr(&Actor) ? Slot.TrackIndex : -1;
+}
+
+void UVertigyroReplaySubsystem::CloseTrack(int32 TrackIndex)
+{
+    const int32 ObjectIndex = TrackCursors[static_cast<size_t>(TrackIndex)].ObjectIndex;
+    // The slot may already hold a newer actor with a track of its own.
+    if (ObjectIndex >= 0 && static_cast<size_t>(ObjectIndex) < ActorSlots.size() &&
+        ActorSlots[static_cast<size_t>(ObjectIndex)].TrackIndex == TrackIndex)
+    {
+        ActorSlots[static_cast<size_t>(ObjectIndex)].TrackIndex = -1;
+    }
+}
+
+void UVertigyroReplaySubsystem::ResetRecordingBookkeeping()
+{
+    ActorSlots.clear();
+    OpenTracks.clear();
+    CapturedTracks.clear();
+    TrackCursors.clear();
+    EstimatedTrackBytes = 0;
+    EstimatedEventBytes = 0;
+    EstimatedEventCount = 0;
 }
 
 void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame)
 {
-    auto [Entry, bNewTrack] = ActorTracks.try_emplace(TWeakObjectPtr<AActor>(Actor), 0);
-    if (bNewTrack)
+    FVertigyroReplayActorSlot* const Slot = FindActorSlot(*Actor);
+    if (!Slot)
     {
-        Entry->second = static_cast<int32>(Clip.Tracks.size());
+        return;
+    }
+    int32 TrackIndex = Slot->TrackIndex;
+    if (TrackIndex < 0)
+    {
+        TrackIndex = static_cast<int32>(Clip.Tracks.size());
+        Slot->TrackIndex = TrackIndex;
         FVertigyroReplayTrack& Track = Clip.Tracks.emplace_back();
-        Track.Id = Entry->second + 1;
+        Track.Id = TrackIndex + 1;
         Track.Kind = Recordable.GetReplayKind();
         Track.Label = Recordable.GetReplayLabel();
         Track.RoleId = Recordable.GetReplayRoleId();
         Recordable.GetReplayDescription(Track.Description);
         Track.FirstFrame = Frame;
         Track.LastFrame = Frame;
-        TrackCursors.resize(Clip.Tracks.size());
+        FVertigyroReplayTrackCursor& Cursor = TrackCursors.emplace_back();
+        Cursor.ObjectIndex = Actor->GetUniqueIndex();
+        Cursor.EstimatedBytes = FVertigyroReplayClip::EstimateTrackBytes(Track);
+        EstimatedTrackBytes += Cursor.EstimatedBytes;
     }
-    const size_t TrackIndex = static_cast<size_t>(Entry->second);
-    FVertigyroReplayTrackCursor& Cursor = TrackCursors[TrackIndex];
+    CapturedTracks.push_back(TrackIndex);
+    const size_t Index = static_cast<size_t>(TrackIndex);
     FVertigyroReplaySample Sample;
     Recordable.CaptureReplaySample(NameTable, Sample);
+    FVertigyroReplayTrackCursor& Cursor = TrackCursors[Index];
     Cursor.LastCapturedFrame = Frame;
-    FVertigyroReplayTrack& Track = Clip.Tracks[TrackIndex];
+    FVertigyroReplayTrack& Track = Clip.Tracks[Index];
     Track.LastFrame = Frame;
 
     const bool bHasKeys = Cursor.LastKeyFrame >= 0;
@@ -246,6 +312,7 @@ void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroRepl
     {
         return;
     }
+    const size_t CapacityBefore = Track.Keys.capacity();
     if (bHasKeys && Cursor.LastKeyFrame < Frame - 1)
     {
         // Interpolation keeps the old pose until just before the change.
@@ -254,6 +321,12 @@ void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroRepl
     Track.Keys.push_back(FVertigyroReplayKey{Frame, Sample});
     Cursor.LastSample = Sample;
     Cursor.LastKeyFrame = Frame;
+    if (Track.Keys.capacity() != CapacityBefore)
+    {
+        const int64 Bytes = FVertigyroReplayClip::EstimateTrackBytes(Track);
+        EstimatedTrackBytes += Bytes - Cursor.EstimatedBytes;
+        Cursor.EstimatedBytes = Bytes;
+    }
 }
 
 void UVertigyroReplaySubsystem::OnEventRecorded(const FVertigyroReplayEventInput& Input)
@@ -294,10 +367,9 @@ void UVertigyroReplaySubsystem::OnEventRecorded(const FVertigyroReplayEventInput
         {
             StorePosition(Root->GetComponentLocation(), Event.Position);
         }
-        const auto Track = ActorTracks.find(TWeakObjectPtr<AActor>(const_cast<AActor*>(Source)));
-        if (Track != ActorTracks.end())
+        if (const int32 Track = FindOpenTrack(*Source); Track >= 0)
         {
-            Event.SourceTrackId = Clip.Tracks[static_cast<size_t>(Track->second)].Id;
+            Event.SourceTrackId = Clip.Tracks[static_cast<size_t>(Track)].Id;
         }
     }
 }

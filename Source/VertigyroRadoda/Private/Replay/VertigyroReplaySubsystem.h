@@ -70,6 +70,21 @@ struct FVertigyroReplayTrackCursor
     // -1 while the track has no key.
     int32 LastKeyFrame = -1;
     int32 LastCapturedFrame = -1;
+    // The recorded actor's object slot, for ending the track when the actor is gone.
+    int32 ObjectIndex = INDEX_NONE;
+    // The track's share of the memory estimate, taken again whenever its keys grow.
+    int64 EstimatedBytes = 0;
+};
+
+// What the recorder knows of one object slot between frames: an actor seen before costs neither
+// a cast nor a hash lookup. The weak pointer tells a reused slot from the actor cached there.
+struct FVertigyroReplayActorSlot
+{
+    FWeakObjectPtr Actor;
+    // Null for an actor that records nothing.
+    const IVertigyroReplayRecordable* Recordable = nullptr;
+    // -1 while the actor has no open track.
+    int32 TrackIndex = -1;
 };
 
 // Letters and digits of any script stay, every other character becomes "_", runs of "_" shrink to
@@ -215,13 +230,17 @@ public:
     float SamplingAccumulatorSeconds = 0.0f;
     int64 MemoryEstimateBytes = 0;
     bool bBudgetHit = false;
-    std::unordered_map<TWeakObjectPtr<AActor>, int32> ActorTracks;
+    // The actor-to-track map, indexed by the actors' object slots.
+    std::vector<FVertigyroReplayActorSlot> ActorSlots;
+    // The tracks captured in the last frame, which are the ones still open, and those of the
+    // frame being captured.
+    std::vector<int32> OpenTracks;
+    std::vector<int32> CapturedTracks;
     // Parallel to the tracks, with their last captured samples.
     std::vector<FVertigyroReplayTrackCursor> TrackCursors;
-    // The memory estimate of what no longer changes while the take records: closed tracks and
-    // the events before EstimatedEventCount. Summing them afresh every frame would cost more the
-    // longer the take.
-    int64 ClosedTrackBytes = 0;
+    // The memory estimate summed as the take grows: every track's share, and the events before
+    // EstimatedEventCount. Summing them afresh every frame would cost more the longer the take.
+    int64 EstimatedTrackBytes = 0;
     int64 EstimatedEventBytes = 0;
     size_t EstimatedEventCount = 0;
     // Kept between frames so that asking the audio for its slots allocates nothing.
@@ -271,8 +290,17 @@ private:
     // When this subsystem records: the recording flags, the hooks and the current recorder
     // cleared; the tracks are not closed.
     void ReleaseRecording();
-    // Clip.EstimateMemoryBytes of the take being recorded, from the closed tracks' sums.
+    // Clip.EstimateMemoryBytes of the take being recorded, from the sums kept as it grows.
     int64 EstimateRecordingBytes();
+    // The actor's entry in the actor-to-track map, made on first sight; null for an actor
+    // without an object slot.
+    FVertigyroReplayActorSlot* FindActorSlot(AActor& Actor);
+    // The actor's open track, or -1.
+    int32 FindOpenTrack(const AActor& Actor) const;
+    // Ends the track of an actor that was not captured in the last frame.
+    void CloseTrack(int32 TrackIndex);
+    // Empties the actor-to-track map and the bookkeeping of the tracks.
+    void ResetRecordingBookkeeping();
     void StoreCityKeyWhenEmpty();
     void DestroyFreeCamera();
     // The clip file of that name in the current city's folder, or "" when the name could reach
