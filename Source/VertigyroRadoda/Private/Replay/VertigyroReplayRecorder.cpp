@@ -19,6 +19,9 @@ constexpr int32 MaxEventsPerFrame = 96;
 constexpr float MaxRecordedSecondsPerTick = 0.5f;
 // A float sum of whole intervals falls just short of them, and would lose a frame to rounding.
 constexpr float IntervalToleranceSeconds = 1e-5f;
+// How many actors or tracks ahead of the one being captured their memory is asked for: far enough
+// to arrive in time, near enough to be still there.
+constexpr size_t PrefetchDistance = 8;
 
 // The hooks are plain functions, so they reach the recording subsystem through this.
 TWeakObjectPtr<UVertigyroReplaySubsystem> GCurrentRecorder;
@@ -155,24 +158,30 @@ void UVertigyroReplaySubsystem::CaptureFrame()
 {
     const int32 Frame = RecordedFrameCount++;
     const UWorld* const World = GetWorld();
-    CapturedTracks.clear();
+    CapturedSamples.clear();
     if (World)
     {
         // By index, as the world's array may grow under a capture.
         const std::vector<AActor*>& Actors = World->GetActors();
         for (size_t Index = 0; Index < Actors.size(); ++Index)
         {
+            PrefetchActorAhead(Actors, Index);
             AActor* const Actor = Actors[Index];
             if (!Actor || Actor->IsActorBeingDestroyed())
             {
                 continue;
             }
-            const FVertigyroReplayActorSlot* const Slot = FindActorSlot(*Actor);
+            FVertigyroReplayActorSlot* const Slot = FindActorSlot(*Actor);
             if (Slot && Slot->Recordable)
             {
-                CaptureActor(Actor, *Slot->Recordable, Frame);
+                CaptureActor(*Actor, *Slot, *Slot->Recordable, Frame);
             }
         }
+    }
+    for (size_t Index = 0; Index < CapturedSamples.size(); ++Index)
+    {
+        PrefetchTrackAhead(Index);
+        KeepCapturedSample(CapturedSamples[Index], Frame);
     }
     // An actor gone from the world ends its track; should it come back it starts a new one.
     for (const int32 TrackIndex : OpenTracks)
@@ -182,7 +191,11 @@ void UVertigyroReplaySubsystem::CaptureFrame()
             CloseTrack(TrackIndex);
         }
     }
-    std::swap(OpenTracks, CapturedTracks);
+    OpenTracks.clear();
+    for (const FVertigyroReplayCapturedSample& Captured : CapturedSamples)
+    {
+        OpenTracks.push_back(Captured.TrackIndex);
+    }
 
     if (const UVertigyroAudioSubsystem* const Audio = UWorld::GetSubsystem<UVertigyroAudioSubsystem>(World))
     {
@@ -265,25 +278,21 @@ void UVertigyroReplaySubsystem::ResetRecordingBookkeeping()
 {
     ActorSlots.clear();
     OpenTracks.clear();
-    CapturedTracks.clear();
+    CapturedSamples.clear();
     TrackCursors.clear();
     EstimatedTrackBytes = 0;
     EstimatedEventBytes = 0;
     EstimatedEventCount = 0;
 }
 
-void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame)
+void UVertigyroReplaySubsystem::CaptureActor(AActor& Actor, FVertigyroReplayActorSlot& Slot,
+                                             const IVertigyroReplayRecordable& Recordable, int32 Frame)
 {
-    FVertigyroReplayActorSlot* const Slot = FindActorSlot(*Actor);
-    if (!Slot)
-    {
-        return;
-    }
-    int32 TrackIndex = Slot->TrackIndex;
+    int32 TrackIndex = Slot.TrackIndex;
     if (TrackIndex < 0)
     {
         TrackIndex = static_cast<int32>(Clip.Tracks.size());
-        Slot->TrackIndex = TrackIndex;
+        Slot.TrackIndex = TrackIndex;
         FVertigyroReplayTrack& Track = Clip.Tracks.emplace_back();
         Track.Id = TrackIndex + 1;
         Track.Kind = Recordable.GetReplayKind();
@@ -293,14 +302,19 @@ void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroRepl
         Track.FirstFrame = Frame;
         Track.LastFrame = Frame;
         FVertigyroReplayTrackCursor& Cursor = TrackCursors.emplace_back();
-        Cursor.ObjectIndex = Actor->GetUniqueIndex();
+        Cursor.ObjectIndex = Actor.GetUniqueIndex();
         Cursor.EstimatedBytes = FVertigyroReplayClip::EstimateTrackBytes(Track);
         EstimatedTrackBytes += Cursor.EstimatedBytes;
     }
-    CapturedTracks.push_back(TrackIndex);
-    const size_t Index = static_cast<size_t>(TrackIndex);
-    FVertigyroReplaySample Sample;
-    Recordable.CaptureReplaySample(NameTable, Sample);
+    FVertigyroReplayCapturedSample& Captured = CapturedSamples.emplace_back();
+    Captured.TrackIndex = TrackIndex;
+    Recordable.CaptureReplaySample(NameTable, Captured.Sample);
+}
+
+void UVertigyroReplaySubsystem::KeepCapturedSample(const FVertigyroReplayCapturedSample& Captured, int32 Frame)
+{
+    const size_t Index = static_cast<size_t>(Captured.TrackIndex);
+    const FVertigyroReplaySample& Sample = Captured.Sample;
     FVertigyroReplayTrackCursor& Cursor = TrackCursors[Index];
     Cursor.LastCapturedFrame = Frame;
     FVertigyroReplayTrack& Track = Clip.Tracks[Index];
@@ -326,6 +340,41 @@ void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroRepl
         const int64 Bytes = FVertigyroReplayClip::EstimateTrackBytes(Track);
         EstimatedTrackBytes += Bytes - Cursor.EstimatedBytes;
         Cursor.EstimatedBytes = Bytes;
+    }
+}
+
+void UVertigyroReplaySubsystem::PrefetchActorAhead(const std::vector<AActor*>& Actors, size_t Index) const
+{
+    if (Index + PrefetchDistance < Actors.size())
+    {
+        __builtin_prefetch(Actors[Index + PrefetchDistance]);
+    }
+    // Fetched a while ago, so its slot number is at hand.
+    if (Index + PrefetchDistance / 2 < Actors.size())
+    {
+        const AActor* const Actor = Actors[Index + PrefetchDistance / 2];
+        const int32 ObjectIndex = Actor ? Actor->GetUniqueIndex() : INDEX_NONE;
+        if (ObjectIndex >= 0 && static_cast<size_t>(ObjectIndex) < ActorSlots.size())
+        {
+            __builtin_prefetch(&ActorSlots[static_cast<size_t>(ObjectIndex)]);
+        }
+    }
+}
+
+void UVertigyroReplaySubsystem::PrefetchTrackAhead(size_t Index) const
+{
+    if (Index + PrefetchDistance < CapturedSamples.size())
+    {
+        const size_t TrackIndex = static_cast<size_t>(CapturedSamples[Index + PrefetchDistance].TrackIndex);
+        __builtin_prefetch(&TrackCursors[TrackIndex]);
+        __builtin_prefetch(&Clip.Tracks[TrackIndex].Keys);
+    }
+    // Its track was fetched a while ago, so where the next key goes is at hand.
+    if (Index + PrefetchDistance / 2 < CapturedSamples.size())
+    {
+        const std::vector<FVertigyroReplayKey>& Keys =
+            Clip.Tracks[static_cast<size_t>(CapturedSamples[Index + PrefetchDistance / 2].TrackIndex)].Keys;
+        __builtin_prefetch(Keys.data() + Keys.size(), 1);
     }
 }
 

@@ -76,6 +76,13 @@ struct FVertigyroReplayTrackCursor
     int64 EstimatedBytes = 0;
 };
 
+// A pose sampled in the frame being captured, before its key is kept or not.
+struct FVertigyroReplayCapturedSample
+{
+    int32 TrackIndex = 0;
+    FVertigyroReplaySample Sample;
+};
+
 // What the recorder knows of one object slot between frames: an actor seen before costs neither
 // a cast nor a hash lookup. The weak pointer tells a reused slot from the actor cached there.
 struct FVertigyroReplayActorSlot
@@ -161,7 +168,10 @@ public:
     void StopRecording();
     void EndTake(bool bStartReview);
     void CaptureFrame();
-    void CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame);
+    // Samples the actor, found in the actor-to-track map, into its track, made when it has none;
+    // CaptureFrame keeps the key once every actor is sampled.
+    void CaptureActor(AActor& Actor, FVertigyroReplayActorSlot& Slot, const IVertigyroReplayRecordable& Recordable,
+                      int32 Frame);
     // The tracks of actors still alive get a last key at the last frame.
     void CloseOpenTracks();
     // What the hooks forward while this subsystem records.
@@ -232,10 +242,11 @@ public:
     bool bBudgetHit = false;
     // The actor-to-track map, indexed by the actors' object slots.
     std::vector<FVertigyroReplayActorSlot> ActorSlots;
-    // The tracks captured in the last frame, which are the ones still open, and those of the
-    // frame being captured.
+    // The tracks captured in the last frame, which are the ones still open.
     std::vector<int32> OpenTracks;
-    std::vector<int32> CapturedTracks;
+    // The frame's poses are all sampled before any key is kept, so that keeping them walks the
+    // tracks with their memory fetched ahead instead of waiting on each in turn.
+    std::vector<FVertigyroReplayCapturedSample> CapturedSamples;
     // Parallel to the tracks, with their last captured samples.
     std::vector<FVertigyroReplayTrackCursor> TrackCursors;
     // The memory estimate summed as the take grows: every track's share, and the events before
@@ -295,8 +306,14 @@ private:
     // The actor's entry in the actor-to-track map, made on first sight; null for an actor
     // without an object slot.
     FVertigyroReplayActorSlot* FindActorSlot(AActor& Actor);
+    // The captured sample's key, a hold before it after a pause, or none when the pose held.
+    void KeepCapturedSample(const FVertigyroReplayCapturedSample& Captured, int32 Frame);
     // The actor's open track, or -1.
     int32 FindOpenTrack(const AActor& Actor) const;
+    // Asks for the memory that capturing the actor, or keeping the sample, some steps ahead will
+    // read, while this one is captured.
+    void PrefetchActorAhead(const std::vector<AActor*>& Actors, size_t Index) const;
+    void PrefetchTrackAhead(size_t Index) const;
     // Ends the track of an actor that was not captured in the last frame.
     void CloseTrack(int32 TrackIndex);
     // Empties the actor-to-track map and the bookkeeping of the tracks.
