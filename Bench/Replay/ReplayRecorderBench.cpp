@@ -1,6 +1,7 @@
 // A take of the fixture city with 160 vehicles and 280 pedestrians and a helicopter flying round
 // the town, recorded for the argument's minutes of game time once the town is full. Reports the
-// capture of one frame in microseconds (mean, 99th percentile, worst), the allocations made by
+// capture of one frame in microseconds (mean, 99th percentile, worst, and the mean of the thread's
+// CPU time, which a loaded machine's waits do not inflate), the allocations made by
 // frames that did not grow any of the take's arrays, and the finished take's tracks, keys, events,
 // estimated bytes and bytes per minute. Target: a frame's capture under 0.2 ms over a ten-minute
 // take and no allocation beyond the take's own growth. The two-minute take shows whether a frame
@@ -16,10 +17,17 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <time.h>
 #include <vector>
 
 namespace
 {
+double ThreadCpuMicroseconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) * 1e6 + static_cast<double>(Now.tv_nsec) * 1e-3;
+}
 
 // What a frame may legitimately allocate for: a new track, or an array of the take that grew.
 int64 TakeCapacity(const FVertigyroReplayClip& Clip)
@@ -53,6 +61,7 @@ void BM_ReplayRecorder(benchmark::State& State)
         Replay->Clip.FrameInterval = 1e9f;
         std::vector<double> Microseconds;
         Microseconds.reserve(static_cast<size_t>(RecordedFrames));
+        double CpuMicroseconds = 0.0;
         int64 SteadyFrames = 0;
         int64 SteadyAllocations = 0;
         for (int64 Frame = 1; Frame < RecordedFrames && Replay->GetState() == EVertigyroReplayState::Recording; ++Frame)
@@ -61,10 +70,12 @@ void BM_ReplayRecorder(benchmark::State& State)
             const int64 CapacityBefore = TakeCapacity(Replay->GetClip());
             const size_t TracksBefore = Replay->GetClip().Tracks.size();
             const int64 AllocationsBefore = GAllocationCount.load();
+            const double CpuStart = ThreadCpuMicroseconds();
             const auto Start = std::chrono::steady_clock::now();
             Replay->CaptureFrame();
             Microseconds.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count());
+            CpuMicroseconds += ThreadCpuMicroseconds() - CpuStart;
             const int64 Allocations = GAllocationCount.load() - AllocationsBefore;
             if (Replay->GetClip().Tracks.size() == TracksBefore && TakeCapacity(Replay->GetClip()) == CapacityBefore)
             {
@@ -88,6 +99,7 @@ void BM_ReplayRecorder(benchmark::State& State)
         const size_t P99 = std::min(Microseconds.size() - 1, static_cast<size_t>(0.99 * Microseconds.size()));
         State.counters["capture_mean_us"] =
             std::accumulate(Microseconds.begin(), Microseconds.end(), 0.0) / static_cast<double>(Microseconds.size());
+        State.counters["capture_cpu_mean_us"] = CpuMicroseconds / static_cast<double>(Microseconds.size());
         State.counters["capture_p99_us"] = Microseconds[P99];
         State.counters["capture_worst_us"] = Microseconds.back();
         State.counters["frames"] = Clip.FrameCount;
