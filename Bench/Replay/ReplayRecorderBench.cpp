@@ -1,11 +1,11 @@
 // A take of the fixture city with 160 vehicles and 280 pedestrians and a helicopter flying round
 // the town, recorded for the argument's minutes of game time once the town is full. Reports the
 // capture of one frame in microseconds (mean, 99th percentile, worst, and the mean of the thread's
-// CPU time, which a loaded machine's waits do not inflate), the allocations made by
-// frames that did not grow any of the take's arrays, and the finished take's tracks, keys, events,
-// estimated bytes and bytes per minute. Target: a frame's capture under 0.2 ms over a ten-minute
-// take and no allocation beyond the take's own growth. The two-minute take shows whether a frame
-// costs more the longer the take has run.
+// CPU time, which a loaded machine's waits do not inflate), the allocations made by frames that
+// did not grow any of the take's arrays, and the finished take's tracks, keys, events, estimated
+// bytes and bytes per minute. Target: a frame's capture under 0.2 ms over a ten-minute take and no
+// allocation beyond the take's own growth. The two-minute take shows what the length adds: past
+// the memory the city left free, the growing key arrays fault in pages the process never had.
 
 #include "Replay/VertigyroReplaySubsystem.h"
 
