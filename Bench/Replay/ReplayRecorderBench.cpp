@@ -1,10 +1,11 @@
 // A take of the fixture city with 160 vehicles and 280 pedestrians and a helicopter flying round
-// the town, recorded for RecordedMinutes of game time once the town is full. Reports the capture of
-// one frame in microseconds (mean, 99th percentile, worst), the allocations made by frames that did
-// not grow any of the take's arrays, and the finished take's tracks, keys, events and estimated
-// bytes. Target: a frame's capture under 0.2 ms and no allocation beyond the take's own growth.
-// Two minutes rather than ten keep the program well under a minute on a loaded machine (ten take
-// about 45 s); a frame's cost follows the live actors far more than the length of the take.
+// the town, recorded for the argument's minutes of game time once the town is full. Reports the
+// capture of one frame in microseconds (mean, 99th percentile, worst, and the mean of the thread's
+// CPU time, which a loaded machine's waits do not inflate), the allocations made by frames that
+// did not grow any of the take's arrays, and the finished take's tracks, keys, events, estimated
+// bytes and bytes per minute. Target: a frame's capture under 0.2 ms over a ten-minute take and no
+// allocation beyond the take's own growth. The two-minute take shows what the length adds: past
+// the memory the city left free, the growing key arrays fault in pages the process never had.
 
 #include "Replay/VertigyroReplaySubsystem.h"
 
@@ -16,12 +17,17 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <time.h>
 #include <vector>
 
 namespace
 {
-constexpr int32 RecordedMinutes = 2;
-constexpr int32 RecordedFrames = RecordedMinutes * 60 * 20;
+double ThreadCpuMicroseconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) * 1e6 + static_cast<double>(Now.tv_nsec) * 1e-3;
+}
 
 // What a frame may legitimately allocate for: a new track, or an array of the take that grew.
 int64 TakeCapacity(const FVertigyroReplayClip& Clip)
@@ -36,6 +42,8 @@ int64 TakeCapacity(const FVertigyroReplayClip& Clip)
 
 void BM_ReplayRecorder(benchmark::State& State)
 {
+    const int64 RecordedMinutes = State.range(0);
+    const int64 RecordedFrames = RecordedMinutes * 60 * 20;
     for (auto _ : State)
     {
         FBusyReplayCity City;
@@ -52,19 +60,22 @@ void BM_ReplayRecorder(benchmark::State& State)
         // an interval the tick never reaches keeps the subsystem from capturing them too.
         Replay->Clip.FrameInterval = 1e9f;
         std::vector<double> Microseconds;
-        Microseconds.reserve(RecordedFrames);
+        Microseconds.reserve(static_cast<size_t>(RecordedFrames));
+        double CpuMicroseconds = 0.0;
         int64 SteadyFrames = 0;
         int64 SteadyAllocations = 0;
-        for (int32 Frame = 1; Frame < RecordedFrames && Replay->GetState() == EVertigyroReplayState::Recording; ++Frame)
+        for (int64 Frame = 1; Frame < RecordedFrames && Replay->GetState() == EVertigyroReplayState::Recording; ++Frame)
         {
             City.Step();
             const int64 CapacityBefore = TakeCapacity(Replay->GetClip());
             const size_t TracksBefore = Replay->GetClip().Tracks.size();
             const int64 AllocationsBefore = GAllocationCount.load();
+            const double CpuStart = ThreadCpuMicroseconds();
             const auto Start = std::chrono::steady_clock::now();
             Replay->CaptureFrame();
             Microseconds.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count());
+            CpuMicroseconds += ThreadCpuMicroseconds() - CpuStart;
             const int64 Allocations = GAllocationCount.load() - AllocationsBefore;
             if (Replay->GetClip().Tracks.size() == TracksBefore && TakeCapacity(Replay->GetClip()) == CapacityBefore)
             {
@@ -72,7 +83,7 @@ void BM_ReplayRecorder(benchmark::State& State)
                 SteadyAllocations += Allocations;
             }
         }
-        const size_t RecordedActors = Replay->ActorTracks.size();
+        const size_t RecordedActors = Replay->OpenTracks.size();
         Replay->Clip.FrameInterval = FVertigyroReplayClip::DefaultFrameIntervalSeconds;
         const bool bBudgetHit = Replay->HasHitMemoryBudget();
         const int64 Bytes = Replay->MemoryEstimateBytes;
@@ -88,6 +99,7 @@ void BM_ReplayRecorder(benchmark::State& State)
         const size_t P99 = std::min(Microseconds.size() - 1, static_cast<size_t>(0.99 * Microseconds.size()));
         State.counters["capture_mean_us"] =
             std::accumulate(Microseconds.begin(), Microseconds.end(), 0.0) / static_cast<double>(Microseconds.size());
+        State.counters["capture_cpu_mean_us"] = CpuMicroseconds / static_cast<double>(Microseconds.size());
         State.counters["capture_p99_us"] = Microseconds[P99];
         State.counters["capture_worst_us"] = Microseconds.back();
         State.counters["frames"] = Clip.FrameCount;
@@ -99,9 +111,10 @@ void BM_ReplayRecorder(benchmark::State& State)
         State.counters["keys"] = static_cast<double>(Keys);
         State.counters["events"] = static_cast<double>(Clip.Events.size());
         State.counters["take_bytes"] = static_cast<double>(Bytes);
+        State.counters["bytes_per_minute"] = static_cast<double>(Bytes) / static_cast<double>(RecordedMinutes);
         State.counters["budget_hit"] = bBudgetHit ? 1.0 : 0.0;
     }
 }
 } // namespace
 
-BENCHMARK(BM_ReplayRecorder)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayRecorder)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);

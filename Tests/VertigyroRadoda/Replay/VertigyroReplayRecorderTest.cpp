@@ -236,7 +236,8 @@ TEST_F(VertigyroReplayRecorderTest, KeysAreKeptOnlyForChangesWithHoldsAndClosing
         EXPECT_TRUE(std::isfinite(Key.Sample.Location[2])) << Key.Frame;
     }
     EXPECT_EQ(Clip.NameTable, (std::vector<std::string>{"parked", "mover", "doomed", "broken", "glitchy", "late"}));
-    EXPECT_TRUE(Replay->ActorTracks.empty());
+    EXPECT_TRUE(Replay->ActorSlots.empty());
+    EXPECT_TRUE(Replay->OpenTracks.empty());
     EXPECT_TRUE(Replay->TrackCursors.empty());
 
     // The poses that were not finite must not stop the take being read back.
@@ -247,6 +248,45 @@ TEST_F(VertigyroReplayRecorderTest, KeysAreKeptOnlyForChangesWithHoldsAndClosing
     FVertigyroReplayClip ReadBack;
     EXPECT_TRUE(SerializeReplayClip(ReadBack, Reader, Error)) << Error;
     EXPECT_EQ(ReadBack.Tracks.size(), 5u);
+}
+
+// An actor that takes over the object slot of one destroyed since the last frame is a new actor.
+TEST_F(VertigyroReplayRecorderTest, AnActorInADestroyedActorsSlotStartsItsOwnTrack)
+{
+    AFakeRecordable* const First = Spawn("first");
+    Start();
+    const int32 FreedSlot = First->GetUniqueIndex();
+    First->Destroy();
+    AFakeRecordable* Second = nullptr;
+    // Freed slots are handed out last first, the actor's and its root's in turn.
+    for (int32 Attempt = 0; Attempt < 8 && !Second; ++Attempt)
+    {
+        AFakeRecordable* const Candidate = Spawn("second");
+        if (Candidate->GetUniqueIndex() == FreedSlot)
+        {
+            Second = Candidate;
+        }
+        else
+        {
+            Candidate->Destroy();
+        }
+    }
+    ASSERT_NE(Second, nullptr) << "no actor came to the freed slot";
+    Second->MoveTo(50.0f);
+    Replay->CaptureFrame();
+    RecordReplayEvent(3, std::string("from the second"), Second, -1);
+    Replay->EndTake(false);
+
+    const FVertigyroReplayClip& Clip = Replay->GetClip();
+    const FVertigyroReplayTrack* const FirstTrack = FindTrack(Clip, "first", 0);
+    const FVertigyroReplayTrack* const SecondTrack = FindTrack(Clip, "second", 1);
+    ASSERT_NE(FirstTrack, nullptr);
+    ASSERT_NE(SecondTrack, nullptr);
+    EXPECT_EQ(FirstTrack->LastFrame, 0);
+    EXPECT_EQ(KeyFrames(*FirstTrack), (std::vector<int32>{0}));
+    EXPECT_EQ(SecondTrack->Keys[0].Sample.Location[0], 50.0f);
+    ASSERT_EQ(Clip.Events.size(), 1u);
+    EXPECT_EQ(Clip.Events[0].SourceTrackId, SecondTrack->Id);
 }
 
 TEST_F(VertigyroReplayRecorderTest, EventsKeepTheirSourceAndAtMostNinetySixNonSoundsAFrame)

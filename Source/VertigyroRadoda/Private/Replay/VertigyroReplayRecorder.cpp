@@ -5,7 +5,6 @@
 #include "Replay/Hooks/VertigyroReplayRecordable.h"
 #include "Replay/VertigyroReplayConsoleVariables.h"
 #include "Replay/VertigyroReplaySubsystem.h"
-#include "World/ActorIterator.h"
 #include "World/Components/SceneComponent.h"
 #include "World/World.h"
 
@@ -20,6 +19,9 @@ constexpr int32 MaxEventsPerFrame = 96;
 constexpr float MaxRecordedSecondsPerTick = 0.5f;
 // A float sum of whole intervals falls just short of them, and would lose a frame to rounding.
 constexpr float IntervalToleranceSeconds = 1e-5f;
+// How many actors or tracks ahead of the one being captured their memory is asked for: far enough
+// to arrive in time, near enough to be still there.
+constexpr size_t PrefetchDistance = 8;
 
 // The hooks are plain functions, so they reach the recording subsystem through this.
 TWeakObjectPtr<UVertigyroReplaySubsystem> GCurrentRecorder;
@@ -127,8 +129,7 @@ void UVertigyroReplaySubsystem::EndTake(bool bStartReview)
     Clip.Tracks.erase(std::remove_if(Clip.Tracks.begin(), Clip.Tracks.end(),
                                      [](const FVertigyroReplayTrack& Track) { return Track.Keys.empty(); }),
                       Clip.Tracks.end());
-    ActorTracks.clear();
-    TrackCursors.clear();
+    ResetRecordingBookkeeping();
     State = EVertigyroReplayState::Idle;
     if (bStartReview && Clip.FrameCount > 0)
     {
@@ -140,7 +141,7 @@ void UVertigyroReplaySubsystem::EndTake(bool bStartReview)
 void UVertigyroReplaySubsystem::CloseOpenTracks()
 {
     const int32 LastFrame = std::max(0, RecordedFrameCount - 1);
-    for (const auto& [Actor, TrackIndex] : ActorTracks)
+    for (const int32 TrackIndex : OpenTracks)
     {
         FVertigyroReplayTrack& Track = Clip.Tracks[static_cast<size_t>(TrackIndex)];
         if (!Track.Keys.empty() && Track.Keys.back().Frame < LastFrame)
@@ -157,26 +158,43 @@ void UVertigyroReplaySubsystem::CaptureFrame()
 {
     const int32 Frame = RecordedFrameCount++;
     const UWorld* const World = GetWorld();
-    for (TActorIterator<AActor> It(World); It; ++It)
+    CapturedSamples.clear();
+    if (World)
     {
-        if (const IVertigyroReplayRecordable* const Recordable = dynamic_cast<const IVertigyroReplayRecordable*>(*It))
+        // By index, as the world's array may grow under a capture.
+        const std::vector<AActor*>& Actors = World->GetActors();
+        for (size_t Index = 0; Index < Actors.size(); ++Index)
         {
-            CaptureActor(*It, *Recordable, Frame);
+            PrefetchActorAhead(Actors, Index);
+            AActor* const Actor = Actors[Index];
+            if (!Actor || Actor->IsActorBeingDestroyed())
+            {
+                continue;
+            }
+            FVertigyroReplayActorSlot* const Slot = FindActorSlot(*Actor);
+            if (Slot && Slot->Recordable)
+            {
+                CaptureActor(*Actor, *Slot, *Slot->Recordable, Frame);
+            }
         }
     }
-    // An actor gone from the world ends its track; should it come back it starts a new one.
-    for (auto Entry = ActorTracks.begin(); Entry != ActorTracks.end();)
+    for (size_t Index = 0; Index < CapturedSamples.size(); ++Index)
     {
-        if (TrackCursors[static_cast<size_t>(Entry->second)].LastCapturedFrame != Frame)
+        PrefetchTrackAhead(Index);
+        KeepCapturedSample(CapturedSamples[Index], Frame);
+    }
+    // An actor gone from the world ends its track; should it come back it starts a new one.
+    for (const int32 TrackIndex : OpenTracks)
+    {
+        if (TrackCursors[static_cast<size_t>(TrackIndex)].LastCapturedFrame != Frame)
         {
-            ClosedTrackBytes +=
-                FVertigyroReplayClip::EstimateTrackBytes(Clip.Tracks[static_cast<size_t>(Entry->second)]);
-            Entry = ActorTracks.erase(Entry);
+            CloseTrack(TrackIndex);
         }
-        else
-        {
-            ++Entry;
-        }
+    }
+    OpenTracks.clear();
+    for (const FVertigyroReplayCapturedSample& Captured : CapturedSamples)
+    {
+        OpenTracks.push_back(Captured.TrackIndex);
     }
 
     if (const UVertigyroAudioSubsystem* const Audio = UWorld::GetSubsystem<UVertigyroAudioSubsystem>(World))
@@ -202,42 +220,104 @@ void UVertigyroReplaySubsystem::CaptureFrame()
 
 int64 UVertigyroReplaySubsystem::EstimateRecordingBytes()
 {
-    // Events are only appended while recording (a mark lands on the last frame and so sorts last),
-    // and a closed track gets no more keys.
+    // Events are only appended while recording (a mark lands on the last frame and so sorts last).
     for (; EstimatedEventCount < Clip.Events.size(); ++EstimatedEventCount)
     {
         EstimatedEventBytes += FVertigyroReplayClip::EstimateEventBytes(Clip.Events[EstimatedEventCount]);
     }
-    int64 Bytes = Clip.EstimateArrayBytes() + ClosedTrackBytes + EstimatedEventBytes;
-    for (const auto& [Actor, TrackIndex] : ActorTracks)
-    {
-        Bytes += FVertigyroReplayClip::EstimateTrackBytes(Clip.Tracks[static_cast<size_t>(TrackIndex)]);
-    }
-    return Bytes;
+    return Clip.EstimateArrayBytes() + EstimatedTrackBytes + EstimatedEventBytes;
 }
 
-void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame)
+FVertigyroReplayActorSlot* UVertigyroReplaySubsystem::FindActorSlot(AActor& Actor)
 {
-    auto [Entry, bNewTrack] = ActorTracks.try_emplace(TWeakObjectPtr<AActor>(Actor), 0);
-    if (bNewTrack)
+    const int32 ObjectIndex = Actor.GetUniqueIndex();
+    if (ObjectIndex < 0)
     {
-        Entry->second = static_cast<int32>(Clip.Tracks.size());
+        return nullptr;
+    }
+    const size_t SlotIndex = static_cast<size_t>(ObjectIndex);
+    if (SlotIndex >= ActorSlots.size())
+    {
+        ActorSlots.resize(SlotIndex + 1);
+    }
+    FVertigyroReplayActorSlot& Slot = ActorSlots[SlotIndex];
+    const FWeakObjectPtr Weak(&Actor);
+    if (Slot.Actor != Weak)
+    {
+        // A new actor, or a new one in a freed slot: whatever was cached there is not its.
+        Slot.Actor = Weak;
+        Slot.Recordable = dynamic_cast<const IVertigyroReplayRecordable*>(&Actor);
+        Slot.TrackIndex = -1;
+    }
+    return &Slot;
+}
+
+int32 UVertigyroReplaySubsystem::FindOpenTrack(const AActor& Actor) const
+{
+    const int32 ObjectIndex = Actor.GetUniqueIndex();
+    if (ObjectIndex < 0 || static_cast<size_t>(ObjectIndex) >= ActorSlots.size())
+    {
+        return -1;
+    }
+    const FVertigyroReplayActorSlot& Slot = ActorSlots[static_cast<size_t>(ObjectIndex)];
+    return Slot.Actor == FWeakObjectPtr(&Actor) ? Slot.TrackIndex : -1;
+}
+
+void UVertigyroReplaySubsystem::CloseTrack(int32 TrackIndex)
+{
+    const int32 ObjectIndex = TrackCursors[static_cast<size_t>(TrackIndex)].ObjectIndex;
+    // The slot may already hold a newer actor with a track of its own.
+    if (ObjectIndex >= 0 && static_cast<size_t>(ObjectIndex) < ActorSlots.size() &&
+        ActorSlots[static_cast<size_t>(ObjectIndex)].TrackIndex == TrackIndex)
+    {
+        ActorSlots[static_cast<size_t>(ObjectIndex)].TrackIndex = -1;
+    }
+}
+
+void UVertigyroReplaySubsystem::ResetRecordingBookkeeping()
+{
+    ActorSlots.clear();
+    OpenTracks.clear();
+    CapturedSamples.clear();
+    TrackCursors.clear();
+    EstimatedTrackBytes = 0;
+    EstimatedEventBytes = 0;
+    EstimatedEventCount = 0;
+}
+
+void UVertigyroReplaySubsystem::CaptureActor(AActor& Actor, FVertigyroReplayActorSlot& Slot,
+                                             const IVertigyroReplayRecordable& Recordable, int32 Frame)
+{
+    int32 TrackIndex = Slot.TrackIndex;
+    if (TrackIndex < 0)
+    {
+        TrackIndex = static_cast<int32>(Clip.Tracks.size());
+        Slot.TrackIndex = TrackIndex;
         FVertigyroReplayTrack& Track = Clip.Tracks.emplace_back();
-        Track.Id = Entry->second + 1;
+        Track.Id = TrackIndex + 1;
         Track.Kind = Recordable.GetReplayKind();
         Track.Label = Recordable.GetReplayLabel();
         Track.RoleId = Recordable.GetReplayRoleId();
         Recordable.GetReplayDescription(Track.Description);
         Track.FirstFrame = Frame;
         Track.LastFrame = Frame;
-        TrackCursors.resize(Clip.Tracks.size());
+        FVertigyroReplayTrackCursor& Cursor = TrackCursors.emplace_back();
+        Cursor.ObjectIndex = Actor.GetUniqueIndex();
+        Cursor.EstimatedBytes = FVertigyroReplayClip::EstimateTrackBytes(Track);
+        EstimatedTrackBytes += Cursor.EstimatedBytes;
     }
-    const size_t TrackIndex = static_cast<size_t>(Entry->second);
-    FVertigyroReplayTrackCursor& Cursor = TrackCursors[TrackIndex];
-    FVertigyroReplaySample Sample;
-    Recordable.CaptureReplaySample(NameTable, Sample);
+    FVertigyroReplayCapturedSample& Captured = CapturedSamples.emplace_back();
+    Captured.TrackIndex = TrackIndex;
+    Recordable.CaptureReplaySample(NameTable, Captured.Sample);
+}
+
+void UVertigyroReplaySubsystem::KeepCapturedSample(const FVertigyroReplayCapturedSample& Captured, int32 Frame)
+{
+    const size_t Index = static_cast<size_t>(Captured.TrackIndex);
+    const FVertigyroReplaySample& Sample = Captured.Sample;
+    FVertigyroReplayTrackCursor& Cursor = TrackCursors[Index];
     Cursor.LastCapturedFrame = Frame;
-    FVertigyroReplayTrack& Track = Clip.Tracks[TrackIndex];
+    FVertigyroReplayTrack& Track = Clip.Tracks[Index];
     Track.LastFrame = Frame;
 
     const bool bHasKeys = Cursor.LastKeyFrame >= 0;
@@ -246,6 +326,7 @@ void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroRepl
     {
         return;
     }
+    const size_t CapacityBefore = Track.Keys.capacity();
     if (bHasKeys && Cursor.LastKeyFrame < Frame - 1)
     {
         // Interpolation keeps the old pose until just before the change.
@@ -254,6 +335,47 @@ void UVertigyroReplaySubsystem::CaptureActor(AActor* Actor, const IVertigyroRepl
     Track.Keys.push_back(FVertigyroReplayKey{Frame, Sample});
     Cursor.LastSample = Sample;
     Cursor.LastKeyFrame = Frame;
+    if (Track.Keys.capacity() != CapacityBefore)
+    {
+        const int64 Bytes = FVertigyroReplayClip::EstimateTrackBytes(Track);
+        EstimatedTrackBytes += Bytes - Cursor.EstimatedBytes;
+        Cursor.EstimatedBytes = Bytes;
+    }
+}
+
+void UVertigyroReplaySubsystem::PrefetchActorAhead(const std::vector<AActor*>& Actors, size_t Index) const
+{
+    if (Index + PrefetchDistance < Actors.size())
+    {
+        __builtin_prefetch(Actors[Index + PrefetchDistance]);
+    }
+    // Fetched a while ago, so its slot number is at hand.
+    if (Index + PrefetchDistance / 2 < Actors.size())
+    {
+        const AActor* const Actor = Actors[Index + PrefetchDistance / 2];
+        const int32 ObjectIndex = Actor ? Actor->GetUniqueIndex() : INDEX_NONE;
+        if (ObjectIndex >= 0 && static_cast<size_t>(ObjectIndex) < ActorSlots.size())
+        {
+            __builtin_prefetch(&ActorSlots[static_cast<size_t>(ObjectIndex)]);
+        }
+    }
+}
+
+void UVertigyroReplaySubsystem::PrefetchTrackAhead(size_t Index) const
+{
+    if (Index + PrefetchDistance < CapturedSamples.size())
+    {
+        const size_t TrackIndex = static_cast<size_t>(CapturedSamples[Index + PrefetchDistance].TrackIndex);
+        __builtin_prefetch(&TrackCursors[TrackIndex]);
+        __builtin_prefetch(&Clip.Tracks[TrackIndex].Keys);
+    }
+    // Its track was fetched a while ago, so where the next key goes is at hand.
+    if (Index + PrefetchDistance / 2 < CapturedSamples.size())
+    {
+        const std::vector<FVertigyroReplayKey>& Keys =
+            Clip.Tracks[static_cast<size_t>(CapturedSamples[Index + PrefetchDistance / 2].TrackIndex)].Keys;
+        __builtin_prefetch(Keys.data() + Keys.size(), 1);
+    }
 }
 
 void UVertigyroReplaySubsystem::OnEventRecorded(const FVertigyroReplayEventInput& Input)
@@ -294,10 +416,9 @@ void UVertigyroReplaySubsystem::OnEventRecorded(const FVertigyroReplayEventInput
         {
             StorePosition(Root->GetComponentLocation(), Event.Position);
         }
-        const auto Track = ActorTracks.find(TWeakObjectPtr<AActor>(const_cast<AActor*>(Source)));
-        if (Track != ActorTracks.end())
+        if (const int32 Track = FindOpenTrack(*Source); Track >= 0)
         {
-            Event.SourceTrackId = Clip.Tracks[static_cast<size_t>(Track->second)].Id;
+            Event.SourceTrackId = Clip.Tracks[static_cast<size_t>(Track)].Id;
         }
     }
 }

@@ -237,12 +237,8 @@ void UVertigyroReplaySubsystem::DiscardTake()
     }
     Clip.Reset();
     NameTable.Reset();
-    ActorTracks.clear();
-    TrackCursors.clear();
+    ResetRecordingBookkeeping();
     MemoryEstimateBytes = 0;
-    ClosedTrackBytes = 0;
-    EstimatedEventBytes = 0;
-    EstimatedEventCount = 0;
     bBudgetHit = false;
     SamplingAccumulatorSeconds = 0.0f;
     RecordedFrameCount = 0;

@@ -70,6 +70,28 @@ struct FVertigyroReplayTrackCursor
     // -1 while the track has no key.
     int32 LastKeyFrame = -1;
     int32 LastCapturedFrame = -1;
+    // The recorded actor's object slot, for ending the track when the actor is gone.
+    int32 ObjectIndex = INDEX_NONE;
+    // The track's share of the memory estimate, taken again whenever its keys grow.
+    int64 EstimatedBytes = 0;
+};
+
+// A pose sampled in the frame being captured, before its key is kept or not.
+struct FVertigyroReplayCapturedSample
+{
+    int32 TrackIndex = 0;
+    FVertigyroReplaySample Sample;
+};
+
+// What the recorder knows of one object slot between frames: an actor seen before costs neither
+// a cast nor a hash lookup. The weak pointer tells a reused slot from the actor cached there.
+struct FVertigyroReplayActorSlot
+{
+    FWeakObjectPtr Actor;
+    // Null for an actor that records nothing.
+    const IVertigyroReplayRecordable* Recordable = nullptr;
+    // -1 while the actor has no open track.
+    int32 TrackIndex = -1;
 };
 
 // Letters and digits of any script stay, every other character becomes "_", runs of "_" shrink to
@@ -146,7 +168,10 @@ public:
     void StopRecording();
     void EndTake(bool bStartReview);
     void CaptureFrame();
-    void CaptureActor(AActor* Actor, const IVertigyroReplayRecordable& Recordable, int32 Frame);
+    // Samples the actor, found in the actor-to-track map, into its track, made when it has none;
+    // CaptureFrame keeps the key once every actor is sampled.
+    void CaptureActor(AActor& Actor, FVertigyroReplayActorSlot& Slot, const IVertigyroReplayRecordable& Recordable,
+                      int32 Frame);
     // The tracks of actors still alive get a last key at the last frame.
     void CloseOpenTracks();
     // What the hooks forward while this subsystem records.
@@ -215,13 +240,18 @@ public:
     float SamplingAccumulatorSeconds = 0.0f;
     int64 MemoryEstimateBytes = 0;
     bool bBudgetHit = false;
-    std::unordered_map<TWeakObjectPtr<AActor>, int32> ActorTracks;
+    // The actor-to-track map, indexed by the actors' object slots.
+    std::vector<FVertigyroReplayActorSlot> ActorSlots;
+    // The tracks captured in the last frame, which are the ones still open.
+    std::vector<int32> OpenTracks;
+    // The frame's poses are all sampled before any key is kept, so that keeping them walks the
+    // tracks with their memory fetched ahead instead of waiting on each in turn.
+    std::vector<FVertigyroReplayCapturedSample> CapturedSamples;
     // Parallel to the tracks, with their last captured samples.
     std::vector<FVertigyroReplayTrackCursor> TrackCursors;
-    // The memory estimate of what no longer changes while the take records: closed tracks and
-    // the events before EstimatedEventCount. Summing them afresh every frame would cost more the
-    // longer the take.
-    int64 ClosedTrackBytes = 0;
+    // The memory estimate summed as the take grows: every track's share, and the events before
+    // EstimatedEventCount. Summing them afresh every frame would cost more the longer the take.
+    int64 EstimatedTrackBytes = 0;
     int64 EstimatedEventBytes = 0;
     size_t EstimatedEventCount = 0;
     // Kept between frames so that asking the audio for its slots allocates nothing.
@@ -271,8 +301,23 @@ private:
     // When this subsystem records: the recording flags, the hooks and the current recorder
     // cleared; the tracks are not closed.
     void ReleaseRecording();
-    // Clip.EstimateMemoryBytes of the take being recorded, from the closed tracks' sums.
+    // Clip.EstimateMemoryBytes of the take being recorded, from the sums kept as it grows.
     int64 EstimateRecordingBytes();
+    // The actor's entry in the actor-to-track map, made on first sight; null for an actor
+    // without an object slot.
+    FVertigyroReplayActorSlot* FindActorSlot(AActor& Actor);
+    // The captured sample's key, a hold before it after a pause, or none when the pose held.
+    void KeepCapturedSample(const FVertigyroReplayCapturedSample& Captured, int32 Frame);
+    // The actor's open track, or -1.
+    int32 FindOpenTrack(const AActor& Actor) const;
+    // Asks for the memory that capturing the actor, or keeping the sample, some steps ahead will
+    // read, while this one is captured.
+    void PrefetchActorAhead(const std::vector<AActor*>& Actors, size_t Index) const;
+    void PrefetchTrackAhead(size_t Index) const;
+    // Ends the track of an actor that was not captured in the last frame.
+    void CloseTrack(int32 TrackIndex);
+    // Empties the actor-to-track map and the bookkeeping of the tracks.
+    void ResetRecordingBookkeeping();
     void StoreCityKeyWhenEmpty();
     void DestroyFreeCamera();
     // The clip file of that name in the current city's folder, or "" when the name could reach
