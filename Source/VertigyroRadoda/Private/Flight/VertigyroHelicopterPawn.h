@@ -22,7 +22,7 @@
 #include "Flight/Tools/VertigyroSpotlightTarget.h"
 #include "Ground/Faces/VertigyroPassengerCarrier.h"
 #include "Ground/Faces/VertigyroPawnSpeed.h"
-#include "Missions/VertigyroMissionHelicopter.h"
+#include "Missions/Faces/VertigyroMissionHelicopter.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Profile/Career/VertigyroCheckupCosts.h"

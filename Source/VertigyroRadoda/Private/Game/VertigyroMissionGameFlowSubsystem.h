@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Missions/VertigyroMissionGameFlow.h"
+#include "Missions/Faces/VertigyroMissionGameFlow.h"
 #include "World/Subsystems/WorldSubsystem.h"
 
 class UVertigyroCareerSubsystem;

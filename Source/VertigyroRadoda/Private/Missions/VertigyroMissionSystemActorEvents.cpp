@@ -1,8 +1,8 @@
 // How tools, vehicles and people reach the mission events, and what they may ask about them.
 #include "Missions/Director/VertigyroMissionEventType.h"
-#include "Missions/VertigyroFixedHeight.h"
+#include "Missions/Types/VertigyroFixedHeight.h"
+#include "Missions/Types/VertigyroRiotLog.h"
 #include "Missions/VertigyroMissionSystemActor.h"
-#include "Missions/VertigyroRiotLog.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
 #include "Missions/Director/VertigyroMissionCatalogue.h"
-#include "Missions/VertigyroMissionGameFlow.h"
+#include "Missions/Faces/VertigyroMissionGameFlow.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "Slate/Styling/CoreStyle.h"

@@ -1,6 +1,6 @@
 // The mission system actor's sessions: free roam, city jobs and single missions.
 #include "Core/Strings/Printf.h"
-#include "Missions/VertigyroMissionGameFlow.h"
+#include "Missions/Faces/VertigyroMissionGameFlow.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "OriginalData/Install/OriginalDataRoots.h"
 #include "World/GameplayStatics.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Missions/VertigyroFlameTileCount.h"
+#include "Missions/Types/VertigyroFlameTileCount.h"
 #include "Object/WeakObjectPtr.h"
 #include "Slate/Styling/SlateBrush.h"
 #include "Slate/Widgets/SCompoundWidget.h"

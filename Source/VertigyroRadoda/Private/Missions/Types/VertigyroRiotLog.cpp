@@ -1,4 +1,4 @@
-#include "Missions/VertigyroRiotLog.h"
+#include "Missions/Types/VertigyroRiotLog.h"
 
 #include "Core/Console/IConsoleManager.h"
 
