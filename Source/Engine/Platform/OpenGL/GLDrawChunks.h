@@ -25,10 +25,11 @@ struct FGLDrawChunk
 namespace GLDrawChunks
 {
 // A mesh is split on a grid over its ground plan with cells of about this size, and never into
-// more than this many cells a side: enough to cull and light a city block apart from the next
-// without turning one mesh into hundreds of draws.
+// more than this many cells a side: enough to cull and light a city block apart from the next,
+// and to leave out the parts of the sea round the city that are off screen. Runs in view with the
+// same lights join into one draw, so fine cells do not turn one mesh into hundreds of draws.
 inline constexpr double CellSizeCm = 5000.0;
-inline constexpr int32 MaxCellsPerSide = 12;
+inline constexpr int32 MaxCellsPerSide = 48;
 
 // Reorders Indices (three per triangle, into Positions) so that each cell's triangles are
 // contiguous, and returns the cells that hold any, in an order where each run borders the one

@@ -55,6 +55,49 @@ constexpr float MaxPreExposedValue = 30000.0f;
 constexpr double CullMarginCm = 100.0;
 constexpr int MinimisedFrameMilliseconds = 16;
 
+// Fog this thick lets through under a 100,000th of what lies behind it: less than one level of
+// the picture even for a lamp against the night's fog.
+constexpr double FogHiddenOpticalDepth = 12.0;
+// The shaders clamp their fog exponents here; past it the bound below no longer holds.
+constexpr double FogExponentLimit = 80.0;
+
+// Whether the height fog hides a sphere (centre relative to the camera) at every point, as the
+// shaders fog it. The fog is never thinner on the way than at the path's highest point (its
+// lowest, when the fog thickens upwards), so that density over the fogged length bounds it.
+bool IsHiddenByFog(const UExponentialHeightFogComponent& Fog, double CameraHeight, const FVector& CenterFromCamera,
+                   double Radius)
+{
+    if (Fog.FogMaxOpacity < 1.0f || Fog.FogDensity <= 0.0f)
+    {
+        return false;
+    }
+    const double Distance = CenterFromCamera.Size();
+    // Past the cut-off the fog stops, and what lies there shows clear.
+    if (Fog.FogCutoffDistance > 0.0f && Distance + Radius > Fog.FogCutoffDistance)
+    {
+        return false;
+    }
+    const double FogLength = Distance - Radius - std::max(Fog.StartDistance, 0.0f);
+    if (FogLength <= 0.0)
+    {
+        return false;
+    }
+    const double Falloff = static_cast<double>(Fog.FogHeightFalloff) * FogDensityScale;
+    const double FogHeight = Fog.GetComponentLocation().Z;
+    const double Highest = CameraHeight + std::max(0.0, CenterFromCamera.Z + Radius);
+    const double Lowest = CameraHeight + std::min(0.0, CenterFromCamera.Z - Radius);
+    const double HighExponent = -Falloff * (Highest - FogHeight);
+    const double LowExponent = -Falloff * (Lowest - FogHeight);
+    if (std::max(std::abs(HighExponent), std::abs(LowExponent)) > FogExponentLimit ||
+        std::abs(HighExponent - LowExponent) > FogExponentLimit)
+    {
+        return false;
+    }
+    const double Thinnest =
+        static_cast<double>(Fog.FogDensity) * FogDensityScale * std::exp(std::min(HighExponent, LowExponent));
+    return Thinnest * FogLength >= FogHiddenOpticalDepth;
+}
+
 bool IsTranslucent(EBlendMode BlendMode)
 {
     return BlendMode == BLEND_Translucent || BlendMode == BLEND_Additive || BlendMode == BLEND_Modulate;
@@ -376,14 +419,24 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     Item.DistanceSquared = FVector::DistSquared(Component.Bounds.Origin, Frame.View.Location);
     Item.CenterHeightCm = Component.Bounds.Origin.Z;
 
+    // A modulating element darkens what lies behind it without fog of its own.
+    const bool bFogged = Frame.Fog && Key.BlendMode != BLEND_Modulate;
+    const auto IsFoggedAway = [&](const FVector& CenterFromCamera, double Radius)
+    { return bFogged && IsHiddenByFog(*Frame.Fog, Frame.View.Location.Z, CenterFromCamera, Radius); };
+
     // Translucent elements keep their one place in the back-to-front order.
     const std::vector<FGLDrawChunk>* const Chunks =
         IsTranslucent(Key.BlendMode) ? nullptr : (Instances ? &Instances->InstanceChunks : &Section.Chunks);
     if (!Chunks || Chunks->empty())
     {
         const FBoxSphereBounds& Bounds = Component.Bounds;
-        Item.LocalLightMask =
-            GetLocalLightsReaching(Bounds.Origin - Frame.View.Location, Bounds.SphereRadius + CullMarginCm, Frame);
+        const FVector Center = Bounds.Origin - Frame.View.Location;
+        const double Radius = Bounds.SphereRadius + CullMarginCm;
+        if (IsFoggedAway(Center, Radius))
+        {
+            return;
+        }
+        Item.LocalLightMask = GetLocalLightsReaching(Center, Radius, Frame);
         OutItems.push_back(Item);
         return;
     }
@@ -407,7 +460,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
         ++LastFrameStats.Chunks;
         const FVector Center = RenderMatrix.TransformPosition(Chunk.Center) - Frame.View.Location;
         const double Radius = Chunk.Radius * Scale + CullMarginCm;
-        if (!IsSphereDrawn(Center, Radius, Frame))
+        if (!IsSphereDrawn(Center, Radius, Frame) || IsFoggedAway(Center, Radius))
         {
             ++LastFrameStats.CulledChunks;
             Close();

@@ -158,6 +158,17 @@ protected:
         ASSERT_NE(Actor, nullptr);
     }
 
+    // The actor's instanced component as the engine's cube in red; the cube, null without it.
+    UStaticMesh* UseRedCubeInstances()
+    {
+        UStaticMesh* const Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
+        UMaterialInstanceDynamic* const Red = UMaterialInstanceDynamic::Create(Load(BasicShapeMaterial), Actor);
+        Red->SetVectorParameterValue("Color", FLinearColor(1, 0, 0));
+        Actor->Instances->SetStaticMesh(Cube);
+        Actor->Instances->SetMaterial(0, Red);
+        return Cube;
+    }
+
     FRenderedImage Render(const FMinimalViewInfo& View = LookAlongX(), int32 Frames = 3)
     {
         return RenderWorld(Renderer->GetBackend(), World.World, View, Frames);
@@ -264,13 +275,9 @@ TEST_F(OpenGLRendererTest, OnlyAnActorWithAPrimitiveInViewCountsAsRendered)
 
 TEST_F(OpenGLRendererTest, AnInstanceCulledOutsideTheViewComesBackWhenTheCameraTurnsToIt)
 {
-    UStaticMesh* const Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
+    UStaticMesh* const Cube = UseRedCubeInstances();
     ASSERT_NE(Cube, nullptr);
-    UMaterialInstanceDynamic* const Red = UMaterialInstanceDynamic::Create(Load(BasicShapeMaterial), Actor);
-    Red->SetVectorParameterValue("Color", FLinearColor(1, 0, 0));
     UInstancedStaticMeshComponent& Instances = *Actor->Instances;
-    Instances.SetStaticMesh(Cube);
-    Instances.SetMaterial(0, Red);
     // One ahead and one 300 m to the right: the component's bounds hold both, so only its runs
     // can leave one out.
     Instances.AddInstance(FTransform(FRotator::ZeroRotator, FVector(1500, 0, 0), FVector(2, 2, 2)), true);
@@ -294,6 +301,62 @@ TEST_F(OpenGLRendererTest, AnInstanceCulledOutsideTheViewComesBackWhenTheCameraT
     Expect(View, "turned right");
     View.Rotation = FRotator::ZeroRotator;
     Expect(View, "turned back");
+}
+
+TEST_F(OpenGLRendererTest, AnInstanceTheFogHidesIsLeftOutUntilTheCameraComesCloseOrTheFogCannotHideIt)
+{
+    UStaticMesh* const Cube = UseRedCubeInstances();
+    ASSERT_NE(Cube, nullptr);
+    UInstancedStaticMeshComponent& Instances = *Actor->Instances;
+    // One 15 m ahead and to the side, one a kilometre straight ahead: through this fog the near one
+    // shows and the far one is lost.
+    Instances.AddInstance(FTransform(FRotator::ZeroRotator, FVector(1500, 300, 0), FVector(2, 2, 2)), true);
+    Instances.AddInstance(FTransform(FRotator::ZeroRotator, FVector(100000, 0, 0), FVector(8, 8, 8)), true);
+    const int64 CubeTriangles = Cube->GetNumTriangles(0);
+    UExponentialHeightFogComponent& Fog = *Actor->Fog;
+    Fog.SetWorldLocation(FVector(0, 0, -200));
+    FMinimalViewInfo Close = LookAlongX();
+    Close.Location = FVector(98500, -300, 0);
+
+    const struct
+    {
+        const char* Name;
+        float MaxOpacity;
+        float CutoffCm;
+        bool bFog;
+        int32 ExpectedCulled;
+    } Cases[] = {
+        {"thick fog", 1.0f, 0.0f, true, 1},
+        {"no fog", 1.0f, 0.0f, false, 0},
+        {"fog that never turns opaque", 0.9f, 0.0f, true, 0},
+        {"fog cut off short of the far one", 1.0f, 10000.0f, true, 0},
+    };
+    for (const auto& Case : Cases)
+    {
+        Fog.SetVisibility(Case.bFog);
+        Fog.SetFogDensity(0.3f);
+        Fog.SetFogMaxOpacity(Case.MaxOpacity);
+        Fog.SetFogCutoffDistance(Case.CutoffCm);
+        Render();
+        const FGLFrameStats& Stats = Renderer->GetBackend().GetLastFrameStats();
+        EXPECT_EQ(Stats.Chunks, 2) << Case.Name;
+        EXPECT_EQ(Stats.CulledChunks, Case.ExpectedCulled) << Case.Name;
+        EXPECT_EQ(Stats.Triangles, (2 - Case.ExpectedCulled) * CubeTriangles) << Case.Name;
+    }
+
+    // Up to the far one: it comes back, red through the haze, and the near one, now behind, is
+    // the one left out.
+    Fog.SetVisibility(true);
+    Fog.SetFogMaxOpacity(1.0f);
+    Fog.SetFogCutoffDistance(0.0f);
+    const FRenderedImage CloseImage = Render(Close);
+    const FColor FarSeen = CloseImage.AtFraction(0.6f, 0.5f);
+    const FColor Haze = CloseImage.AtFraction(0.3f, 0.5f);
+    const FGLFrameStats& Stats = Renderer->GetBackend().GetLastFrameStats();
+    EXPECT_EQ(Stats.CulledChunks, 1);
+    EXPECT_EQ(Stats.Triangles, CubeTriangles);
+    EXPECT_GT(FarSeen.R - FarSeen.B, Haze.R - Haze.B + 20)
+        << "red through the haze: " << Describe(FarSeen) << " vs " << Describe(Haze);
 }
 
 TEST_F(OpenGLRendererTest, EachRunOfABigFloorIsLitByEveryLightThatReachesIt)

@@ -110,7 +110,7 @@ TEST(GLDrawChunksTest, BigMeshesSplitIntoBorderingRunsThatHoldEveryTriangleOnceI
         int32 Quads;
         double Span;
         std::size_t ExpectedChunks;
-    } Cases[] = {{4, 3000.0, 1}, {40, 20000.0, 16}, {60, 200000.0, 144}};
+    } Cases[] = {{4, 3000.0, 1}, {40, 20000.0, 16}, {100, 500000.0, 48 * 48}};
     for (const auto& Case : Cases)
     {
         std::vector<FVector> Positions;
