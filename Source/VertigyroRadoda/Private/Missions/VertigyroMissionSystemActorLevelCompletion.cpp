@@ -10,6 +10,7 @@
 #include "Missions/Faces/VertigyroMissionGameFlow.h"
 #include "Missions/Faces/VertigyroMissionHelicopter.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Traffic/Types/TrafficLiveAgent.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/ActorIterator.h"
 #include "World/GameFramework/Pawn.h"
@@ -98,16 +99,6 @@ float Draw()
 bool IsHangarSiteTileValid(const FIntPoint& Tile)
 {
     return !IsTileOutsideMap(Tile);
-}
-
-bool IsLiveAgent(const AVertigyroGroundAgent* Agent)
-{
-    return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
-}
-
-FLinearColor Lerp(const FLinearColor& A, const FLinearColor& B, float T)
-{
-    return FLinearColor(A.R + (B.R - A.R) * T, A.G + (B.G - A.G) * T, A.B + (B.B - A.B) * T, A.A + (B.A - A.A) * T);
 }
 
 void PlaySlotAt(const UObject* Context, int32 Slot, const FVector& Location)
@@ -275,7 +266,7 @@ void AVertigyroMissionSystemActor::TickFireworks(float DeltaSeconds)
             Velocity.X = Draw() * SparkPlanarScale - SparkPlanarOffset;
             Velocity.Y = Draw() * SparkPlanarScale - SparkPlanarOffset;
             Velocity.Z = Draw() * SparkRiseScale - SparkRiseOffset;
-            FLinearColor Colour = Lerp(Shell.ColourA, Shell.ColourB, Draw() / RandMax);
+            FLinearColor Colour = FMath::Lerp(Shell.ColourA, Shell.ColourB, Draw() / RandMax);
             const float Shade = SparkShadeBase + Draw() * SparkShadeScale;
             Colour.R *= Shade;
             Colour.G *= Shade;
