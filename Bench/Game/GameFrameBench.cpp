@@ -178,6 +178,7 @@ void BM_GameFrame(benchmark::State& State)
         State.counters["DrawCalls"] = Stats.DrawCalls;
         State.counters["UIDrawCalls"] = Stats.UIDrawCalls;
         State.counters["Triangles"] = static_cast<double>(Stats.Triangles);
+        State.counters["LocalLights"] = Stats.LocalLights;
         State.counters["vehicles"] = static_cast<double>(Traffic.VehicleAgents.size());
         State.counters["pedestrians"] = static_cast<double>(Traffic.PedestrianAgents.size());
         State.counters["fires"] = City.Missions->Director.RunningEventCount;

@@ -73,6 +73,7 @@ FGLDrawChunk MakeChunk(uint32 First, uint32 Count, const FBox& Box)
     Chunk.First = First;
     Chunk.Count = Count;
     Chunk.Center = Box.GetCenter();
+    Chunk.Extent = Box.GetExtent();
     return Chunk;
 }
 } // namespace

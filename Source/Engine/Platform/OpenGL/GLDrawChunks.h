@@ -15,9 +15,11 @@ struct FGLDrawChunk
     // Indices (triangle runs) or instances (instance runs).
     uint32 First = 0;
     uint32 Count = 0;
-    // A sphere round everything in the run, in the component's space.
+    // A sphere round everything in the run, and the half-size of the box round it, both centred on
+    // Center, in the component's space.
     FVector Center = FVector::ZeroVector;
     double Radius = 0.0;
+    FVector Extent = FVector::ZeroVector;
     // Instance runs only: the vertex array whose instance attributes start at this run.
     GLuint VertexArray = 0;
 };

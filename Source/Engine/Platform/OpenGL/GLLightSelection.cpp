@@ -165,3 +165,28 @@ FGLFrameLights SelectFrameLights(const FRenderScene& Scene, const FVector& Camer
     }
     return Lights;
 }
+
+uint32 GetLocalLightsReaching(const FGLFrameLights& Lights, const FVector& CenterFromCamera, double Radius,
+                              const FVector& Extent)
+{
+    uint32 Mask = 0;
+    for (int32 Index = 0; Index < Lights.NumLocal; ++Index)
+    {
+        const float* const Light = &Lights.LocalPositionRadius[static_cast<std::size_t>(Index) * 4];
+        const FVector Position(Light[0], Light[1], Light[2]);
+        const double LightRadius = Light[3];
+        const double Reach = LightRadius + Radius;
+        if (FVector::DistSquared(Position, CenterFromCamera) >= Reach * Reach)
+        {
+            continue;
+        }
+        const FVector Offset = Position - CenterFromCamera;
+        const auto Outside = [](double Along, double HalfSize) { return std::max(std::abs(Along) - HalfSize, 0.0); };
+        const FVector Gap(Outside(Offset.X, Extent.X), Outside(Offset.Y, Extent.Y), Outside(Offset.Z, Extent.Z));
+        if (Gap.SizeSquared() < LightRadius * LightRadius)
+        {
+            Mask |= 1u << Index;
+        }
+    }
+    return Mask;
+}

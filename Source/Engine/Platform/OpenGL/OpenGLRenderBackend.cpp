@@ -343,22 +343,6 @@ void FOpenGLRenderBackend::PrepareFrame(const FRenderScene& Scene, const FMinima
 
 // Section: draw collection
 
-uint32 FOpenGLRenderBackend::GetLocalLightsReaching(const FVector& CenterFromCamera, double Radius,
-                                                    const FFrameContext& Frame)
-{
-    uint32 Mask = 0;
-    for (int32 Index = 0; Index < Frame.Lights.NumLocal; ++Index)
-    {
-        const float* const Light = &Frame.Lights.LocalPositionRadius[static_cast<std::size_t>(Index) * 4];
-        const double Reach = Light[3] + Radius;
-        if (FVector::DistSquared(FVector(Light[0], Light[1], Light[2]), CenterFromCamera) < Reach * Reach)
-        {
-            Mask |= 1u << Index;
-        }
-    }
-    return Mask;
-}
-
 bool FOpenGLRenderBackend::IsSphereDrawn(const FVector& CenterFromCamera, double Radius,
                                          const FFrameContext& Frame) const
 {
@@ -436,15 +420,27 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
         {
             return;
         }
-        Item.LocalLightMask = GetLocalLightsReaching(Center, Radius, Frame);
+        const FVector Extent = Bounds.BoxExtent + FVector(CullMarginCm);
+        Item.LocalLightMask = GetLocalLightsReaching(Frame.Lights, Center, Radius, Extent);
         OutItems.push_back(Item);
         return;
     }
 
     // Neighbouring runs the view keeps and the same lights reach are drawn as one.
-    const double Scale =
-        std::max({RenderMatrix.GetScaledAxis(EAxis::X).Size(), RenderMatrix.GetScaledAxis(EAxis::Y).Size(),
-                  RenderMatrix.GetScaledAxis(EAxis::Z).Size()});
+    const FVector AxisX = RenderMatrix.GetScaledAxis(EAxis::X);
+    const FVector AxisY = RenderMatrix.GetScaledAxis(EAxis::Y);
+    const FVector AxisZ = RenderMatrix.GetScaledAxis(EAxis::Z);
+    const double Scale = std::max({AxisX.Size(), AxisY.Size(), AxisZ.Size()});
+    // The world box round a run's box, whatever the component's rotation.
+    const auto WorldExtent = [&](const FVector& Extent)
+    {
+        const auto Along = [&](int32 Axis)
+        {
+            return std::abs(AxisX[Axis]) * Extent.X + std::abs(AxisY[Axis]) * Extent.Y +
+                   std::abs(AxisZ[Axis]) * Extent.Z + CullMarginCm;
+        };
+        return FVector(Along(0), Along(1), Along(2));
+    };
     bool bOpen = false;
     FDrawItem Run;
     const auto Close = [&]
@@ -466,7 +462,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
             Close();
             continue;
         }
-        const uint32 Mask = GetLocalLightsReaching(Center, Radius, Frame);
+        const uint32 Mask = GetLocalLightsReaching(Frame.Lights, Center, Radius, WorldExtent(Chunk.Extent));
         const double DistanceSquared = Center.SizeSquared();
         if (bOpen && Mask == Run.LocalLightMask)
         {

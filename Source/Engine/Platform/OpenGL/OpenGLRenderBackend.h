@@ -109,7 +109,6 @@ private:
     // Whether a sphere (centre relative to the camera) can show: in the frustum, before any far
     // plane, and not under half a pixel across.
     bool IsSphereDrawn(const FVector& CenterFromCamera, double Radius, const FFrameContext& Frame) const;
-    static uint32 GetLocalLightsReaching(const FVector& CenterFromCamera, double Radius, const FFrameContext& Frame);
     static void SetDrawLights(class FGLProgram& Program, uint32 LocalLightMask);
     void BindFrameUniforms(class FGLProgram& Program, const FFrameContext& Frame);
     FMaterialBinding& GetMaterialBinding(const class UMaterial& Material, class FGLProgram& Program);

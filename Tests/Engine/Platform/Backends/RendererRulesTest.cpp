@@ -127,7 +127,11 @@ TEST(GLDrawChunksTest, BigMeshesSplitIntoBorderingRunsThatHoldEveryTriangleOnceI
             Next = Chunk.First + Chunk.Count;
             for (uint32 Corner = Chunk.First; Corner < Next; ++Corner)
             {
+                const FVector Offset = Positions[Indices[Corner]] - Chunk.Center;
                 EXPECT_LE(FVector::Dist(Positions[Indices[Corner]], Chunk.Center), Chunk.Radius + 1e-6);
+                EXPECT_TRUE(std::abs(Offset.X) <= Chunk.Extent.X + 1e-6 &&
+                            std::abs(Offset.Y) <= Chunk.Extent.Y + 1e-6 && std::abs(Offset.Z) <= Chunk.Extent.Z + 1e-6)
+                    << "inside the run's box";
             }
             if (Index > 0)
             {
@@ -210,6 +214,43 @@ TEST(GLLightSelectionTest, NearestLocalLightsWinTheBudgetAndTheBrightestSunIsThe
     EXPECT_NEAR(SpotLights.LocalDirection[3], std::cos(20.0 * DOUBLE_PI / 180.0), 1e-6);
     EXPECT_NEAR(SpotLights.LocalSpot[0],
                 1.0 / (std::cos(10.0 * DOUBLE_PI / 180.0) - std::cos(20.0 * DOUBLE_PI / 180.0)), 1e-2);
+}
+
+TEST(GLLightSelectionTest, ALightReachesARunOnlyWhereItsSphereMeetsTheRunsBox)
+{
+    // A flat run of ground 100 m square; its bounding sphere reaches 71 m from the centre.
+    const FVector Center(0.0, 0.0, 0.0);
+    const FVector Extent(5000.0, 5000.0, 10.0);
+    const double Radius = Extent.Size();
+    const struct
+    {
+        FVector Position;
+        float LightRadius;
+        bool bReaches;
+    } Cases[] = {
+        {{0.0, 0.0, 1000.0}, 900.0f, false},    // above the middle, short of the ground
+        {{0.0, 0.0, 1000.0}, 1200.0f, true},    // above the middle, down to the ground
+        {{5600.0, 5600.0, 0.0}, 800.0f, false}, // off a corner: inside the sphere's reach only
+        {{5600.0, 5600.0, 0.0}, 900.0f, true},  // off a corner, reaching round it
+        {{9000.0, 0.0, 0.0}, 3000.0f, false},   // beside an edge, 40 m off
+        {{9000.0, 0.0, 0.0}, 4100.0f, true},    {{-4000.0, 3000.0, 5.0}, 1.0f, true}, // inside the run
+    };
+    FGLFrameLights Lights;
+    Lights.NumLocal = static_cast<int32>(std::size(Cases));
+    uint32 Expected = 0;
+    for (std::size_t Index = 0; Index < std::size(Cases); ++Index)
+    {
+        float* const Light = &Lights.LocalPositionRadius[Index * 4];
+        Light[0] = static_cast<float>(Cases[Index].Position.X);
+        Light[1] = static_cast<float>(Cases[Index].Position.Y);
+        Light[2] = static_cast<float>(Cases[Index].Position.Z);
+        Light[3] = Cases[Index].LightRadius;
+        Expected |= Cases[Index].bReaches ? 1u << Index : 0u;
+    }
+    EXPECT_EQ(GetLocalLightsReaching(Lights, Center, Radius, Extent), Expected);
+    // The sphere still bounds a run whose box is loose (a rotated one's): only the lights that
+    // reach within 1 m of the centre are left.
+    EXPECT_EQ(GetLocalLightsReaching(Lights, Center, 100.0, FVector(1e6)), 1u << 1);
 }
 
 TEST(GLLightSelectionTest, IntensityUnitsBecomeLuxAtOneCentimetre)
