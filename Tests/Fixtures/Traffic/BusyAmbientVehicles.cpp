@@ -21,12 +21,12 @@ FBusyAmbientVehicles::FBusyAmbientVehicles(int32 WreckCount)
     Ambient->EnsureVehicles();
     int32 OutX = -1;
     int32 OutY = -1;
-    const bool bStarted =
-        Ambient->bVehiclesCreated && Ambient->SpawnAirVehicleNearView(0) && Ambient->SpawnAirVehicleNearView(1) &&
-        Ambient->PlaceBoatNear(Ambient->Boats[1], FIntPoint(44, 44), 3) &&
-        Ambient->StartBoatEvent(RescueEventId, 600.0f, 46, 46, OutX, OutY) &&
-        Ambient->PlaceTrainNear(AmbientCities::Junction, 1) &&
-        Ambient->StartTrainFireEvent(TrainFireEventId, 600.0f, OutX, OutY);
+    const bool bStarted = Ambient->bVehiclesCreated && Ambient->SpawnAirVehicleNearView(0) &&
+                          Ambient->SpawnAirVehicleNearView(1) &&
+                          Ambient->PlaceBoatNear(Ambient->Boats[1], FIntPoint(44, 44), 3) &&
+                          Ambient->StartBoatEvent(RescueEventId, 600.0f, 46, 46, OutX, OutY) &&
+                          Ambient->PlaceTrainNear(AmbientCities::Junction, 1) &&
+                          Ambient->StartTrainFireEvent(TrainFireEventId, 600.0f, OutX, OutY);
     if (!bStarted)
     {
         return;

@@ -1,9 +1,9 @@
+#include "Traffic/Ambient/VertigyroAmbientVehiclesRecord.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Object/ObjectGlobals.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
-#include "Traffic/Ambient/VertigyroAmbientVehiclesRecord.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 
 #include "Fixtures/Scopes/GoldenFile.h"
@@ -146,7 +146,8 @@ TEST(AmbientVehiclesRecord, TheLayoutMatchesItsGoldenBytesFieldByField)
     std::vector<uint8> Bytes;
     ASSERT_EQ(WriteAmbientVehiclesRecord(Record, Bytes), "");
     ASSERT_EQ(static_cast<int64>(Bytes.size()), 637 + 2 * 24 + 69 + 3);
-    EXPECT_EQ(std::vector<uint8>(Bytes.begin(), Bytes.begin() + 8), (std::vector<uint8>{0x49, 0x42, 0x4D, 0x41, 1, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8>(Bytes.begin(), Bytes.begin() + 8),
+              (std::vector<uint8>{0x49, 0x42, 0x4D, 0x41, 1, 0, 0, 0}));
     EXPECT_EQ(GetInt32(Bytes, 8), 1234567);
     EXPECT_EQ(GetInt32(Bytes, 16), 42);
     EXPECT_EQ(GetInt32(Bytes, PlaneOffset), AmbientPlaneType);

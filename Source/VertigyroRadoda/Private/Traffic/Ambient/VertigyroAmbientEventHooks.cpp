@@ -143,8 +143,8 @@ bool AVertigyroAmbientVehiclesActor::StartBoatEvent(int32 EventId, float RescueS
         for (AVertigyroGroundAgent* const Rider : Riders)
         {
             const FVector Offset = Rider->GetActorLocation() - Boat.Location;
-            RescueBoatRiders.push_back({Rider, FVector::DotProduct(Offset, Forward),
-                                        FVector::DotProduct(Offset, Right), Offset.Z - Rider->GetCapsuleHalfHeight()});
+            RescueBoatRiders.push_back({Rider, FVector::DotProduct(Offset, Forward), FVector::DotProduct(Offset, Right),
+                                        Offset.Z - Rider->GetCapsuleHalfHeight()});
         }
     }
     if (Spawned <= 0)
