@@ -348,7 +348,7 @@ TEST_F(AmbientVehiclesRecordTest, ARefusedRecordChangesNothingAndLogsWhy)
              Bytes.resize(Count + 4);
              Put(Bytes, Count, 0);
          }},
-        {"AMBI: ", [](std::vector<uint8>& Bytes) { Bytes[EffectsCountOffset(Bytes) + 4] ^= 0xFF; }},
+        {"AMBI: effects record: ", [](std::vector<uint8>& Bytes) { Bytes[EffectsCountOffset(Bytes) + 4] ^= 0xFF; }},
         {"AMBI: 4194305 bytes, more than 4194304", [](std::vector<uint8>& Bytes) { Bytes.resize(MaxBytes + 1); }},
     };
     Disturb();

@@ -68,11 +68,12 @@ bool AVertigyroAmbientVehiclesActor::RestoreSaveState(const std::vector<uint8>& 
     {
         return Refuse("AMBI: no crash effects component");
     }
-    // The effects restore is whole or nothing, so after it nothing below can refuse.
-    std::string EffectsFault;
-    if (!EffectComponent->CheckState(Record.EffectsRecord, EffectsFault) ||
-        !EffectComponent->RestoreState(Record.EffectsRecord))
+    // The effects restore is whole or nothing and the last check: nothing below can refuse. Its
+    // reason is asked for only on a refusal, the decode being most of a restore's time.
+    if (!EffectComponent->RestoreState(Record.EffectsRecord))
     {
+        std::string EffectsFault;
+        EffectComponent->CheckState(Record.EffectsRecord, EffectsFault);
         return Refuse("AMBI: " + EffectsFault);
     }
 
