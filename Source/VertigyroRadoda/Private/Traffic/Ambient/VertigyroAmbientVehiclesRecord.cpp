@@ -104,7 +104,7 @@ bool AllFinite(std::initializer_list<double> Values)
 
 bool IsFinite(const FVector& V)
 {
-    return AllFinite({V.X, V.Y, V.Z});
+    return !V.ContainsNaN();
 }
 
 // What the record's own counts and types allow; the reason, or empty.
