@@ -99,6 +99,8 @@ bool AVertigyroAmbientVehiclesActor::RestoreSaveState(const std::vector<uint8>& 
     Train = std::move(Record.Train);
     Train.LocoMesh = LocoMesh;
     Train.CarMeshes = CarMeshes;
+    // Room for the point a step adds before the trail is cut back, as a placed train has.
+    Train.Trail.reserve(AmbientMaxTrailPoints + 1);
 
     for (FVertigyroAmbientWreck& Wreck : Wrecks)
     {

@@ -18,7 +18,7 @@ inline constexpr int32 Magic = 0x414D4249;
 inline constexpr int32 Version = 1;
 // The save game's cap on the field; checked before a byte is read.
 inline constexpr int64 MaxBytes = 4 * 1024 * 1024;
-inline constexpr int32 MaxTrailPoints = 16;
+inline constexpr int32 MaxTrailPoints = AmbientMaxTrailPoints;
 // At most 30 events of three wrecks each can live at once; the writer refuses more, so every
 // record it writes can be read.
 inline constexpr int32 MaxWrecks = 128;
