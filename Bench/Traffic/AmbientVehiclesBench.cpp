@@ -114,17 +114,9 @@ void BM_AmbientFrame(benchmark::State& State)
     RunFrames(State, Fixture);
 }
 
-// A lake and the rail loop, the player between them so every boat and the train stay in range.
-FCityFileWriter MakeLakeAndRails()
-{
-    FCityFileWriter Writer = AmbientCities::MakeLakeCity();
-    AmbientCities::AddRails(Writer);
-    return Writer;
-}
-
 void BM_AmbientFrameAllVehicles(benchmark::State& State)
 {
-    const FCityFileWriter City = MakeLakeAndRails();
+    const FCityFileWriter City = AmbientCities::MakeLakeAndRailCity();
     FAmbientVehiclesCity Fixture(&City);
     if (!Prepare(State, Fixture))
     {
@@ -149,7 +141,7 @@ void BM_AmbientFrameAllVehicles(benchmark::State& State)
 
 void BM_BuildTileLists(benchmark::State& State)
 {
-    const FCityFileWriter City = MakeLakeAndRails();
+    const FCityFileWriter City = AmbientCities::MakeLakeAndRailCity();
     FAmbientVehiclesCity Fixture(&City);
     if (!Fixture.Ambient)
     {

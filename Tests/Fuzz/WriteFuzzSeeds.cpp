@@ -5,6 +5,8 @@
 #include "Fixtures/Flight/BusyHelicopter.h"
 #include "Fixtures/Replay/ReplayTakes.h"
 #include "Fixtures/Saves/FilledSaveGame.h"
+#include "Fixtures/Traffic/AmbientVehiclesCity.h"
+#include "Fixtures/Traffic/BusyAmbientVehicles.h"
 #include "Fixtures/Writers/CityFileWriter.h"
 #include "Fixtures/Writers/DfFileWriter.h"
 #include "Fixtures/Writers/MediaClipWriter.h"
@@ -24,6 +26,7 @@
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Save/VertigyroSaveGame.h"
+#include "Traffic/VertigyroAmbientVehiclesActor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -325,6 +328,30 @@ bool WriteHelicopterStateSeeds(const std::string& Folder)
     return bParked && bBusy && WriteSeed(Folder, "FuzzHelicopterState", "parked.bin", Parked) &&
            WriteSeed(Folder, "FuzzHelicopterState", "busy.bin", Busy);
 }
+
+// Ambient vehicles records: the vehicles as the city made them, and every kind of them at work with
+// wrecks lying, one of them without a mesh.
+bool WriteAmbientVehiclesRecordSeeds(const std::string& Folder)
+{
+    std::vector<uint8> Fresh;
+    std::vector<uint8> Busy;
+    {
+        FAmbientVehiclesCity City;
+        if (!City.Ambient || !City.Ambient->CaptureSaveState(Fresh))
+        {
+            return false;
+        }
+    }
+    {
+        FBusyAmbientVehicles Working(3);
+        if (!Working.bReady || !Working.Fixture->Ambient->CaptureSaveState(Busy))
+        {
+            return false;
+        }
+    }
+    return WriteSeed(Folder, "FuzzAmbientVehiclesRecord", "fresh.bin", Fresh) &&
+           WriteSeed(Folder, "FuzzAmbientVehiclesRecord", "busy.bin", Busy);
+}
 } // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -349,6 +376,6 @@ int main(int ArgumentCount, char** Arguments)
         WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder) &&
         WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder) &&
         WriteReplayClipSeeds(Folder) && WriteFlapLayoutSeeds(Folder) && WriteTearGasPoolStateSeeds(Folder) &&
-        WriteHelicopterStateSeeds(Folder);
+        WriteHelicopterStateSeeds(Folder) && WriteAmbientVehiclesRecordSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -37,6 +37,13 @@ FCityFileWriter AmbientCities::MakeRailCity()
     return Writer;
 }
 
+FCityFileWriter AmbientCities::MakeLakeAndRailCity()
+{
+    FCityFileWriter Writer = MakeLakeCity();
+    AddRails(Writer);
+    return Writer;
+}
+
 void AmbientCities::AddRails(FCityFileWriter& Writer)
 {
     for (int32 X = LoopMin.X; X <= LoopMax.X; ++X)

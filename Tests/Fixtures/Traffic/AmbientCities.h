@@ -27,4 +27,6 @@ inline constexpr FIntPoint SpurEnd{65, 57};
 FCityFileWriter MakeRailCity();
 // The same rails laid into another city.
 void AddRails(FCityFileWriter& Writer);
+// The lake city with the rails: from (55, 55) every boat and the train stay in range.
+FCityFileWriter MakeLakeAndRailCity();
 } // namespace AmbientCities

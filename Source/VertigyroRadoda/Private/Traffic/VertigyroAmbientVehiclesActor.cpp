@@ -84,29 +84,3 @@ void AVertigyroAmbientVehiclesActor::Tick(float DeltaSeconds)
     UpdateWrecks(DeltaSeconds);
     UpdateLoopedSounds();
 }
-
-bool AVertigyroAmbientVehiclesActor::StartPlaneEvent(int32 EventId)
-{
-    (void)EventId;
-    return false;
-}
-
-bool AVertigyroAmbientVehiclesActor::StartTrainEvent(int32 EventId)
-{
-    (void)EventId;
-    return false;
-}
-
-bool AVertigyroAmbientVehiclesActor::StartTrainFireEvent(int32 EventId, float FireSeconds, int32& OutTileX,
-                                                         int32& OutTileY)
-{
-    (void)EventId, (void)FireSeconds, (void)OutTileX, (void)OutTileY;
-    return false;
-}
-
-bool AVertigyroAmbientVehiclesActor::StartBoatEvent(int32 EventId, float RescueSeconds, int32 TileX, int32 TileY,
-                                                    int32& OutTileX, int32& OutTileY)
-{
-    (void)EventId, (void)RescueSeconds, (void)TileX, (void)TileY, (void)OutTileX, (void)OutTileY;
-    return false;
-}

@@ -87,12 +87,24 @@ public:
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
 
-    // Section: the vehicle of a mission event; true when it started. Virtual so tests can script them.
+    // Section: the saved game's 'AMBI' record (VertigyroAmbientSaveState.cpp). False while the
+    // vehicles do not exist or without effects to capture; Out is then empty, or untouched when the
+    // vehicles are missing.
+    bool CaptureSaveState(std::vector<uint8>& Out);
+    // Checks the whole record before it changes anything: a refused one logs its reason and leaves
+    // the actor as it was.
+    bool RestoreSaveState(const std::vector<uint8>& In);
+
+    // Section: the vehicle of a mission event (VertigyroAmbientEventHooks.cpp); true when it
+    // started, and no notice when it did not. Virtual so tests can script them.
     virtual bool StartPlaneEvent(int32 EventId);
     virtual bool StartTrainEvent(int32 EventId);
     virtual bool StartTrainFireEvent(int32 EventId, float FireSeconds, int32& OutTileX, int32& OutTileY);
     virtual bool StartBoatEvent(int32 EventId, float RescueSeconds, int32 TileX, int32 TileY, int32& OutTileX,
                                 int32& OutTileY);
+    // Kind 0 the train, 1 the rescue boat, 2 the first aircraft flying, any other the oldest wreck;
+    // false, Out untouched, when there is none.
+    bool GetVehicleLocation(int32 Kind, FVector& Out) const;
 
     // Section: the aircraft (VertigyroAmbientAircraft.cpp). The slot (0 or 1) whose mesh bounds the
     // segment enters first, the plane on ties; -1 for none. OutHitPoint is written on a hit only.
@@ -186,6 +198,8 @@ public:
     // Tiles up toward the neighbour one step (Dx, Dy) away.
     static float GetRailSlopeLift(int32 BuildingCode, uint8 ZoneCode, int32 Dx, int32 Dy);
     bool PlaceTrainNear(const FIntPoint& Tile, int32 Rings);
+    // Two draws, y then x, each 0..127: where a mission's train is placed near.
+    FIntPoint DrawTrainEventTile() const;
     bool SpawnTrainNearView();
     // Straight on when it can, else one draw; reverses at a line's end.
     bool ChooseNextTrainTile();

@@ -59,6 +59,8 @@ enum Type : int32
     Burglar = 13,
     BandLeader = 17,
     BandMember = 18,
+    // Riding the burning train's roof.
+    TrainFireRider = 19,
 };
 } // namespace EVertigyroPersonState
 constexpr int32 PersonStateCount = 21;

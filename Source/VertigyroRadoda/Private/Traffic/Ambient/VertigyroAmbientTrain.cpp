@@ -12,7 +12,7 @@ namespace
 constexpr float TrainRespawnSeconds = 30.0f;
 constexpr int32 SpawnRings = 7;
 constexpr int32 FallbackRings = 1;
-constexpr std::size_t MaxTrailPoints = 16;
+constexpr std::size_t MaxTrailPoints = AmbientMaxTrailPoints;
 // Each car turns by this share of the crash's spin.
 constexpr float CarSpinShares[] = {0.8f, 0.5f};
 const FIntPoint Neighbours[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};

@@ -12,6 +12,8 @@ class UProceduralMeshComponent;
 inline constexpr int32 AmbientLocoType = 301;
 inline constexpr int32 AmbientFirstCarType = 332;
 inline constexpr int32 AmbientSecondCarType = 333;
+// The most points the train's trail keeps.
+inline constexpr int32 AmbientMaxTrailPoints = 16;
 
 // The train of a locomotive and two cars on the rail tiles.
 struct FVertigyroAmbientTrain
@@ -33,7 +35,7 @@ struct FVertigyroAmbientTrain
     FVector LocoLocation = FVector::ZeroVector;
     FVector LocoHeading{1.0, 0.0, 0.0};
     float SlopePitchDegrees = 0.0f;
-    // Newest first, at most 16.
+    // Newest first, at most AmbientMaxTrailPoints.
     std::vector<FVector> Trail;
     // Not saved.
     UProceduralMeshComponent* LocoMesh = nullptr;
