@@ -110,3 +110,9 @@ bool AVertigyroAmbientVehiclesActor::StartBoatEvent(int32 EventId, float RescueS
     (void)EventId, (void)RescueSeconds, (void)TileX, (void)TileY, (void)OutTileX, (void)OutTileY;
     return false;
 }
+
+bool AVertigyroAmbientVehiclesActor::GetVehicleLocation(int32 Kind, FVector& Out) const
+{
+    (void)Kind, (void)Out;
+    return false;
+}

@@ -93,6 +93,7 @@ public:
     virtual bool StartTrainFireEvent(int32 EventId, float FireSeconds, int32& OutTileX, int32& OutTileY);
     virtual bool StartBoatEvent(int32 EventId, float RescueSeconds, int32 TileX, int32 TileY, int32& OutTileX,
                                 int32& OutTileY);
+    bool GetVehicleLocation(int32 Kind, FVector& Out) const;
 
     // Section: the aircraft (VertigyroAmbientAircraft.cpp). The slot (0 or 1) whose mesh bounds the
     // segment enters first, the plane on ties; -1 for none. OutHitPoint is written on a hit only.
