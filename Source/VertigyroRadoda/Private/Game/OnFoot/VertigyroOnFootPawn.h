@@ -136,6 +136,8 @@ public:
     void OnInteract();
     // The horizontal speed against the walk speed (taken as at least 1), 0..1.
     float GetWalkPace() const;
+    // Plays, re-pitches or stops the walking loop for the pace and the movement now.
+    void UpdateWalkVoice();
 
     // Section: boarding, carrying and the parked helicopter (VertigyroOnFootPawnBoarding.cpp)
     // The helicopter whose airframe is nearest beyond the capsule's side, within Reach (negative as 0).
@@ -184,6 +186,5 @@ public:
     void ApplyReplaySample(const FVertigyroReplayNameTable& Names, const FVertigyroReplaySample& Sample) override;
 
 private:
-    void UpdateWalkVoice();
     void UpdateCamera(float DeltaSeconds);
 };
