@@ -1,6 +1,7 @@
 // The pilot's side of the replay: where he stands and whether he shows.
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Replay/Hooks/VertigyroReplaySample.h"
+#include "Replay/VertigyroReplayTrack.h"
 #include "World/Components/SceneComponent.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr uint8 PlayerTrackKind = 4;
 constexpr uint8 HiddenFlag = 1 << 0;
 
 bool AllFinite(const float (&Values)[3])
@@ -19,7 +19,7 @@ bool AllFinite(const float (&Values)[3])
 
 uint8 AVertigyroOnFootPawn::GetReplayKind() const
 {
-    return PlayerTrackKind;
+    return static_cast<uint8>(EVertigyroReplayTrackKind::Player);
 }
 
 std::string AVertigyroOnFootPawn::GetReplayLabel() const
