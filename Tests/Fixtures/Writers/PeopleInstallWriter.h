@@ -11,9 +11,8 @@ class FTemporaryFolder;
 
 // A synthetic original install for ground agents, sized like the real art: X/privanim.df with
 // 15-part figures that stand ("NoMo"), walk ("1Wal") and wave ("WvNo"), a dog ("DgSt",
-// "DgRn") and the pilot, who stands and walks; GEO vehicles of about two hundred triangles among filler objects (and the palette);
-// BMP/VYR3D.BMP with every head image; BMP/PEOPLE1.BMP; X/people.df with the golden behaviour
-// programs.
+// "DgRn") and the pilot, who stands and walks; GEO vehicles of about two hundred triangles among filler objects (and
+// the palette); BMP/VYR3D.BMP with every head image; BMP/PEOPLE1.BMP; X/people.df with the golden behaviour programs.
 class FPeopleInstallWriter
 {
 public:

@@ -17,9 +17,9 @@
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/SViewport.h"
 #include "World/ExecFunctions.h"
-#include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/Camera/SpringArmComponent.h"
 #include "World/GameFramework/CharacterMovementComponent.h"
+#include "World/GameFramework/GameModeBase.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
@@ -145,10 +145,14 @@ TEST(VertigyroOnFootPawnTest, BindsTheAxesTheInteractActionAndTheKeysInOrder)
         EInputEvent Event;
         bool bWhenPaused;
     } Keys[] = {
-        {EKeys::Gamepad_FaceButton_Top, IE_Pressed, false},    {EKeys::Gamepad_FaceButton_Left, IE_Pressed, false},
-        {EKeys::F, IE_Pressed, false},                         {EKeys::SpaceBar, IE_Pressed, false},
-        {EKeys::SpaceBar, IE_Released, false},                 {EKeys::Gamepad_FaceButton_Bottom, IE_Pressed, false},
-        {EKeys::Gamepad_FaceButton_Bottom, IE_Released, false}, {EKeys::Gamepad_Special_Right, IE_Pressed, true},
+        {EKeys::Gamepad_FaceButton_Top, IE_Pressed, false},
+        {EKeys::Gamepad_FaceButton_Left, IE_Pressed, false},
+        {EKeys::F, IE_Pressed, false},
+        {EKeys::SpaceBar, IE_Pressed, false},
+        {EKeys::SpaceBar, IE_Released, false},
+        {EKeys::Gamepad_FaceButton_Bottom, IE_Pressed, false},
+        {EKeys::Gamepad_FaceButton_Bottom, IE_Released, false},
+        {EKeys::Gamepad_Special_Right, IE_Pressed, true},
     };
     ASSERT_EQ(Input->KeyBindings.size(), std::size(Keys));
     for (size_t Index = 0; Index < std::size(Keys); ++Index)
@@ -339,8 +343,7 @@ TEST(VertigyroOnFootPawnTest, WadingInTheSeaSinksTheBoxByHalfTheCapsuleAtTheLerp
     FTemporaryFolder Folder;
     const std::string Root = Folder.File("Install");
     FTestWorld World(false);
-    AUrbanexCityActor* const City =
-        SpawnRebuiltCityActor(*World.World, WriteFixtureCity(Root, {false, false}), Root);
+    AUrbanexCityActor* const City = SpawnRebuiltCityActor(*World.World, WriteFixtureCity(Root, {false, false}), Root);
     ASSERT_EQ(City->LastLoadError, "");
     const FVector Sea = TileCentre(64, 124);
     float SeaHeight = 0.0f;
