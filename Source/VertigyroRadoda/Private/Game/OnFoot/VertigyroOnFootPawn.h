@@ -9,11 +9,15 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class AUrbanexCityActor;
 class AVertigyroGroundAgent;
 class AVertigyroHelicopterPawn;
 class AVertigyroMissionSystemActor;
+struct FFigureClipSections;
+struct FPrivAnimClip;
 class SWidget;
 class UAudioComponent;
 class UCameraComponent;
@@ -119,6 +123,8 @@ public:
     float SubmergeDepthCm = 0.0f;
     TWeakObjectPtr<AUrbanexCityActor> CachedCityActor;
     bool bCityActorLookedUp = false;
+    // Each clip's sections as first built, so that stopping and walking on only switches them.
+    std::vector<std::pair<const FPrivAnimClip*, std::shared_ptr<const FFigureClipSections>>> FigureClipSections;
 
     void BeginPlay() override;
     void EndPlay(EEndPlayReason::Type EndPlayReason) override;

@@ -6,6 +6,7 @@
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "OriginalAssets/PrivAnimFigureMesh.h"
 #include "OriginalAssets/RuntimeTextures.h"
+#include "OriginalData/Figures/FigureAdjustments.h"
 #include "OriginalData/Figures/PrivAnimCache.h"
 #include "OriginalData/Install/OriginalDataRoots.h"
 #include "Profile/FixedPoint/FixedPointHelpers.h"
@@ -17,6 +18,7 @@
 #include "World/Components/ShapeComponent.h"
 #include "World/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -60,6 +62,7 @@ std::string ResolveFigureRoot(const std::string& Configured)
 bool AVertigyroOnFootPawn::BuildPlayerFigure()
 {
     bFigureBuilt = false;
+    FigureClipSections.clear();
     if (PlayerFigureName.empty())
     {
         return false;
@@ -142,12 +145,19 @@ bool AVertigyroOnFootPawn::PlayPlayerFigureClip(const std::string& ClipName)
     Options.HeadUvOffset = 0.5f;
     Options.PartMask = 1;
     Options.bTexturedHead = FigureHeadMaterialInstance != nullptr;
-    bool bTexturedHeadBuilt = false;
-    if (!BuildPrivAnimFigureMesh(OriginalBodySpriteComponent, Figure, *Clip, Cache->Palette, Options, Scale,
-                                 bTexturedHeadBuilt))
+    auto Cached = std::find_if(FigureClipSections.begin(), FigureClipSections.end(),
+                               [Clip](const auto& Entry) { return Entry.first == Clip; });
+    if (Cached == FigureClipSections.end())
     {
-        return false;
+        std::shared_ptr<const FFigureClipSections> Built = BuildPrivAnimFigureSections(
+            Figure, *Clip, Cache->Palette, Options, Scale, GetFigureAdjustments());
+        if (!Built)
+        {
+            return false;
+        }
+        Cached = FigureClipSections.emplace(FigureClipSections.end(), Clip, std::move(Built));
     }
+    ShowFigureClipSections(OriginalBodySpriteComponent, Cached->second);
     UMaterialInterface* const HeadMaterial = FigureHeadMaterialInstance
                                                  ? static_cast<UMaterialInterface*>(FigureHeadMaterialInstance)
                                                  : BodyVertexColorMaterial;
