@@ -149,8 +149,8 @@ bool AVertigyroOnFootPawn::PlayPlayerFigureClip(const std::string& ClipName)
                                [Clip](const auto& Entry) { return Entry.first == Clip; });
     if (Cached == FigureClipSections.end())
     {
-        std::shared_ptr<const FFigureClipSections> Built = BuildPrivAnimFigureSections(
-            Figure, *Clip, Cache->Palette, Options, Scale, GetFigureAdjustments());
+        std::shared_ptr<const FFigureClipSections> Built =
+            BuildPrivAnimFigureSections(Figure, *Clip, Cache->Palette, Options, Scale, GetFigureAdjustments());
         if (!Built)
         {
             return false;
