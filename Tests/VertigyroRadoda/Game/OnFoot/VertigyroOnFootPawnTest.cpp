@@ -9,6 +9,7 @@
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Input/InputComponent.h"
 #include "Input/Keys/Keys.h"
+#include "Missions/VertigyroMissionSystemActor.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
@@ -46,6 +47,21 @@ FVector TileCentre(int32 X, int32 Y)
 {
     return FVector((X + 0.5) * TileCm - 64.0 * TileCm, 64.0 * TileCm - (Y + 0.5) * TileCm, 0.0);
 }
+
+// The mission system, keeping the mission types it was asked to start.
+class AStartRecordingMissions : public AVertigyroMissionSystemActor
+{
+    DECLARE_CLASS(AStartRecordingMissions, AVertigyroMissionSystemActor)
+
+public:
+    std::vector<int32> Started;
+    int32 StartMissionOfType(int32 MissionTypeFlags) override
+    {
+        Started.push_back(MissionTypeFlags);
+        return -1;
+    }
+};
+IMPLEMENT_CLASS(AStartRecordingMissions);
 
 // A pilot spawned with its figure looked for under Root.
 AVertigyroOnFootPawn* SpawnPilot(FTestWorld& World, const std::string& Root, const FVector& Location)
@@ -503,7 +519,7 @@ TEST(VertigyroOnFootPawnTest, TheOverlayIsAddedOnceAtZOrder60AndLeavesOnBoarding
 
 TEST(VertigyroOnFootPawnTest, ConsoleCommandsReachThePilotAndDoNothingWithoutAVehicle)
 {
-    FMissionSystemCity Scene;
+    FMissionSystemCity Scene(AStartRecordingMissions::StaticClass());
     Scene.Pilot->bFindOrSpawnParkedHelicopterOnBeginPlay = false;
     Scene.BeginPlay();
     const FVector Standing = Scene.Pilot->GetActorLocation();
@@ -517,7 +533,13 @@ TEST(VertigyroOnFootPawnTest, ConsoleCommandsReachThePilotAndDoNothingWithoutAVe
         EXPECT_EQ(Scene.Player->GetControlRotation(), Facing);
     }
     EXPECT_TRUE(FExecFunctionRegistry::Dispatch(Scene.World.World, {"VyrDumpAmbientVehicles"}, Output));
-    EXPECT_TRUE(FExecFunctionRegistry::IsRegistered(AVertigyroOnFootPawn::StaticClass(), "VyrStartMission"));
+    auto* const Missions = static_cast<AStartRecordingMissions*>(Scene.Missions);
+    EXPECT_TRUE(FExecFunctionRegistry::Dispatch(Scene.World.World, {"VyrStartMission", "4"}, Output));
+    EXPECT_EQ(Missions->Started, std::vector<int32>{4});
+    // Without a player's controller none of them acts.
+    Scene.Player->UnPossess();
+    Scene.Pilot->VyrStartMission(8);
+    EXPECT_EQ(Missions->Started, std::vector<int32>{4});
     EXPECT_TRUE(FExecFunctionRegistry::IsRegistered(AVertigyroOnFootPawn::StaticClass(), "VyrBoardHelicopter"));
 
     // Without the mission system the pilot still answers and nothing happens.

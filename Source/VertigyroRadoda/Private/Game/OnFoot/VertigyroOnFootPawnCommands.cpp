@@ -148,7 +148,8 @@ void AVertigyroOnFootPawn::VyrBoardHelicopter()
 
 void AVertigyroOnFootPawn::VyrDumpAmbientVehicles()
 {
-    if (AVertigyroMissionSystemActor* const Missions = FindMissionSystemActor())
+    AVertigyroMissionSystemActor* const Missions = FindMissionSystemActor();
+    if (Missions && GetController<APlayerController>())
     {
         Missions->GetAmbientVehiclesActor();
     }
@@ -156,11 +157,11 @@ void AVertigyroOnFootPawn::VyrDumpAmbientVehicles()
 
 void AVertigyroOnFootPawn::VyrGotoAmbient(int32 Kind)
 {
-    AVertigyroMissionSystemActor* const Missions = FindMissionSystemActor();
-    const AVertigyroAmbientVehiclesActor* const Ambient = Missions ? Missions->GetAmbientVehiclesActor() : nullptr;
     APlayerController* const Player = GetController<APlayerController>();
+    AVertigyroMissionSystemActor* const Missions = Player ? FindMissionSystemActor() : nullptr;
+    const AVertigyroAmbientVehiclesActor* const Ambient = Missions ? Missions->GetAmbientVehiclesActor() : nullptr;
     FVector Vehicle;
-    if (!Ambient || !Player || !Ambient->GetVehicleLocation(Kind, Vehicle))
+    if (!Ambient || !Ambient->GetVehicleLocation(Kind, Vehicle))
     {
         return;
     }
@@ -171,7 +172,8 @@ void AVertigyroOnFootPawn::VyrGotoAmbient(int32 Kind)
 
 void AVertigyroOnFootPawn::VyrStartMission(int32 MissionType)
 {
-    if (AVertigyroMissionSystemActor* const Missions = FindMissionSystemActor())
+    AVertigyroMissionSystemActor* const Missions = FindMissionSystemActor();
+    if (Missions && GetController<APlayerController>())
     {
         Missions->StartMissionOfType(MissionType);
     }

@@ -135,15 +135,9 @@ bool AVertigyroOnFootPawn::PlayPlayerFigureClip(const std::string& ClipName)
     }
     const FPrivAnimClip* const HeightClip = Cache->Data.FindClip(Figure, WalkClip);
     const FFigureScale Scale = FPrivAnimClip::ComputeHeightScale(HeightClip ? *HeightClip : *Clip, FigureHeightCm);
+    // The builder's own thickness, sizes, depth, head offset and part mask; colour variant 0.
     FFigureBuildOptions Options;
     Options.TargetHeight = FigureHeightCm;
-    Options.ColorVariant = 0;
-    Options.ThicknessScale = 1.0f;
-    Options.MinPartSize = 0.75f;
-    Options.DepthRatio = 0.6f;
-    Options.PartSizeStep = 0.004f;
-    Options.HeadUvOffset = 0.5f;
-    Options.PartMask = 1;
     Options.bTexturedHead = FigureHeadMaterialInstance != nullptr;
     auto Cached = std::find_if(FigureClipSections.begin(), FigureClipSections.end(),
                                [Clip](const auto& Entry) { return Entry.first == Clip; });
