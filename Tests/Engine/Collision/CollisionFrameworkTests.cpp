@@ -84,3 +84,42 @@ TEST(CollisionFrameworkTest, CharacterFallsOntoAndWalksAlongTheGround)
     EXPECT_GT(Location.X, 0.0);
     EXPECT_NEAR(Location.Z, 100.0 + 0.1 * Location.X + HalfHeight, 1e-6);
 }
+
+TEST(CollisionFrameworkTest, CharacterJumpsOnceFromTheGroundAndCountsAgainOnLanding)
+{
+    FTestWorld World;
+    ACollisionTestBoxActor* Ground = World->SpawnActor<ACollisionTestBoxActor>(FVector(0, 0, -10), FRotator());
+    Ground->Box->SetBoxExtent(FVector(1000, 1000, 10));
+    Ground->Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+    ACharacter* Character = World->SpawnActor<ACharacter>(FVector(0, 0, 88), FRotator::ZeroRotator);
+    UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+    World.Tick(1, 1.0f / 30.0f);
+    ASSERT_TRUE(Movement->IsMovingOnGround());
+
+    Character->Jump();
+    EXPECT_EQ(Movement->MovementMode, MOVE_Walking) << "the press waits for the movement's tick";
+    World.Tick(1, 1.0f / 30.0f);
+    EXPECT_TRUE(Movement->IsFalling());
+    EXPECT_EQ(Character->JumpCurrentCount, 1);
+    EXPECT_EQ(Character->JumpCurrentCountPreJump, 0);
+    EXPECT_TRUE(Character->bWasJumping);
+    EXPECT_FALSE(Character->bPressedJump) << "no hold time: one impulse";
+    EXPECT_FLOAT_EQ(Character->JumpKeyHoldTime, 1.0f / 30.0f);
+
+    // In the air the one jump is spent.
+    Character->Jump();
+    World.Tick(1, 1.0f / 30.0f);
+    EXPECT_EQ(Character->JumpCurrentCount, 1);
+    EXPECT_FALSE(Character->CanJump());
+
+    World.Tick(60, 1.0f / 30.0f);
+    EXPECT_TRUE(Movement->IsMovingOnGround());
+    EXPECT_EQ(Character->JumpCurrentCount, 0);
+    EXPECT_FALSE(Character->bWasJumping);
+    EXPECT_EQ(Character->JumpForceTimeRemaining, 0.0f);
+
+    Movement->SetMovementMode(MOVE_Custom, 3);
+    EXPECT_EQ(Movement->CustomMovementMode, 3);
+    Movement->SetMovementMode(MOVE_Walking, 3);
+    EXPECT_EQ(Movement->CustomMovementMode, 0) << "only a custom mode keeps its sub-mode";
+}

@@ -18,7 +18,8 @@
 //   <Root>/BMP/TILED1.BMP       image 0 is the 256 x 256 low terrain atlas
 //   <Root>/BMP/PEOPLE1.BMP      the pedestrian sprite sheet; the traffic's vehicles (AUTO ...
 //                               CARAMBUL) and the ambient vehicles are boxes in the third mesh file
-//   <Root>/X/privanim.df        a people figure for every name a pedestrian may be given, and a dog
+//   <Root>/X/privanim.df        a people figure for every name a pedestrian may be given, a dog
+//                               and the pilot
 //
 // The city: hills in the north and west with a bare mountain, a town plateau at land altitude 4, a coast and sea along
 // the south, a river from the north edge to the sea with a road bridge (ramps 64 and 66 on its

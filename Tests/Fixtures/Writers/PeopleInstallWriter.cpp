@@ -77,7 +77,8 @@ std::vector<uint8> FPeopleInstallWriter::BuildFigureFile() const
     {
         Writer.AddFigure(Name, Id++, Skeleton, {{"NoMo", "p0sk"}, {"1Wal", "p1sk"}, {"WvNo", "p2sk"}});
     }
-    Writer.AddFigure(DogName, Id, Skeleton, {{"DgSt", "p3sk"}, {"DgRn", "p4sk"}});
+    Writer.AddFigure(DogName, Id++, Skeleton, {{"DgSt", "p3sk"}, {"DgRn", "p4sk"}});
+    Writer.AddFigure(PilotName, Id, Skeleton, {{"NoMo", "p0sk"}, {"1Wal", "p1sk"}});
     return Writer.Build();
 }
 

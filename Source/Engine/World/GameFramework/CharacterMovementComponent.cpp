@@ -3,6 +3,7 @@
 #include "Core/Math/MathUtility.h"
 #include "World/Components/PrimitiveComponent.h"
 #include "World/Components/SceneComponent.h"
+#include "World/GameFramework/Character.h"
 #include "World/GameFramework/Controller.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/World.h"
@@ -53,13 +54,22 @@ UCharacterMovementComponent::UCharacterMovementComponent()
     PrimaryComponentTick.TickGroup = TG_PrePhysics;
 }
 
-void UCharacterMovementComponent::SetMovementMode(EMovementMode NewMovementMode)
+void UCharacterMovementComponent::SetMovementMode(EMovementMode NewMovementMode, uint8 NewCustomMode)
 {
+    const bool bLanded = MovementMode == MOVE_Falling && NewMovementMode != MOVE_Falling;
     if (NewMovementMode == MOVE_Walking && MovementMode == MOVE_Falling)
     {
         Velocity.Z = 0.0;
     }
     MovementMode = NewMovementMode;
+    CustomMovementMode = NewMovementMode == MOVE_Custom ? NewCustomMode : 0;
+    if (bLanded)
+    {
+        if (ACharacter* const Character = Cast<ACharacter>(GetOwner()))
+        {
+            Character->ResetJumpState();
+        }
+    }
 }
 
 float UCharacterMovementComponent::GetMaxSpeed() const
@@ -221,6 +231,11 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime, ELevelTick Tick
     {
         return;
     }
+    ACharacter* const Character = Cast<ACharacter>(GetOwner());
+    if (Character)
+    {
+        Character->CheckJumpInput(DeltaTime);
+    }
     const FVector Input = ConsumeInputVector().GetClampedToMaxSize(1.0);
     const FVector Acceleration = Input * MaxAcceleration;
     switch (MovementMode)
@@ -239,4 +254,8 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime, ELevelTick Tick
         break;
     }
     OrientToMovement(DeltaTime);
+    if (Character)
+    {
+        Character->ClearJumpInput(DeltaTime);
+    }
 }

@@ -28,8 +28,10 @@ class UCharacterMovementComponent : public UPawnMovementComponent
 
     void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
-    void SetMovementMode(EMovementMode NewMovementMode);
+    // The custom sub-mode only counts in MOVE_Custom; any other mode clears it.
+    void SetMovementMode(EMovementMode NewMovementMode, uint8 NewCustomMode = 0);
     EMovementMode MovementMode = MOVE_Walking;
+    uint8 CustomMovementMode = 0;
     EMovementMode DefaultLandMovementMode = MOVE_Walking;
     bool IsFalling() const { return MovementMode == MOVE_Falling; }
     bool IsMovingOnGround() const { return MovementMode == MOVE_Walking || MovementMode == MOVE_NavWalking; }

@@ -3,6 +3,7 @@
 #include "Core/Delegates/DelegateHandle.h"
 #include "Core/Strings/Text.h"
 #include "Flight/Controls/VertigyroGamepadInUse.h"
+#include "Flight/Controls/VertigyroMenuPause.h"
 #include "Game/VertigyroSettingsScreen.h"
 #include "Object/WeakObjectPtr.h"
 #include "Replay/VertigyroReplaySubsystem.h"
@@ -23,7 +24,7 @@ class UVertigyroHangarArt;
 // whether a gamepad is in use (and which kind) and hands keyboard focus back to the game when a
 // HUD widget took it. The menus, saving, leaving and the replay panel live in
 // VertigyroPlayerControllerMenus.cpp.
-class AVertigyroPlayerController : public APlayerController, public IVertigyroGamepadInUse
+class AVertigyroPlayerController : public APlayerController, public IVertigyroGamepadInUse, public IVertigyroMenuPause
 {
     DECLARE_CLASS(AVertigyroPlayerController, APlayerController)
 
@@ -36,6 +37,9 @@ class AVertigyroPlayerController : public APlayerController, public IVertigyroGa
     void BeginPlay() override;
     void EndPlay(EEndPlayReason::Type EndPlayReason) override;
     void SetupInputComponent() override;
+
+    // While an in-city screen holds a pause request.
+    bool IsPauseHeldByMenu() const override { return PauseRequests > 0; }
 
     // Section: console commands
     // Logs the keyboard-focus flags and the focused widget; changes nothing.

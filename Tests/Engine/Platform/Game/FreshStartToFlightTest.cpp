@@ -15,6 +15,8 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/MainMenu/VertigyroMainMenuGameMode.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Render/Mesh/ProceduralMeshComponent.h"
+#include "Render/Mesh/StaticMeshComponent.h"
 #include "World/Engine.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"
@@ -22,7 +24,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -156,6 +160,84 @@ protected:
         return FrontEnd ? FrontEnd->GetCurrentScreen() : EVertigyroFrontEndScreen::None;
     }
 
+    // The frame drawn last, through the requested screenshot.
+    void CaptureFrame(FRenderedImage& OutImage)
+    {
+        std::string Error;
+        ASSERT_TRUE(Loop.WriteRequestedScreenshot(Error)) << Error;
+        ASSERT_TRUE(LoadPngImage(Shot, OutImage)) << Shot;
+    }
+
+    // The pilot stands as the install's figure: where the box would stand, the figure shows in
+    // colours of its own. The figure's frame is kept as an artifact.
+    void ExpectPilotDrawnAsFigure()
+    {
+        AVertigyroOnFootPawn* const Pilot = Cast<AVertigyroOnFootPawn>(PlayerPawn());
+        ASSERT_NE(Pilot, nullptr);
+        ASSERT_TRUE(Pilot->bFigureVisible) << "the fixture install has a pilot figure";
+        FRenderedImage Figure;
+        ASSERT_NO_FATAL_FAILURE(CaptureFrame(Figure));
+        const std::string OnFootShot = Shot.substr(0, Shot.size() - 4) + "OnFoot.png";
+        std::filesystem::copy_file(Shot, OnFootShot, std::filesystem::copy_options::overwrite_existing);
+        std::printf("Screenshot of the pilot on foot: %s\n", OnFootShot.c_str());
+
+        const auto Show = [&](bool bFigure, bool bBox, FRenderedImage& OutImage)
+        {
+            Pilot->OriginalBodySpriteComponent->SetVisibility(bFigure, true);
+            Pilot->BodyProxyComponent->SetVisibility(bBox, true);
+            Loop.Tick();
+            CaptureFrame(OutImage);
+        };
+        FRenderedImage Box;
+        FRenderedImage Behind;
+        ASSERT_NO_FATAL_FAILURE(Show(false, true, Box));
+        ASSERT_NO_FATAL_FAILURE(Show(false, false, Behind));
+        Pilot->OriginalBodySpriteComponent->SetVisibility(true, true);
+        Pilot->BodyProxyComponent->SetVisibility(false, true);
+
+        const auto Differs = [](const FColor& A, const FColor& B)
+        { return std::abs(A.R - B.R) + std::abs(A.G - B.G) + std::abs(A.B - B.B) >= 30; };
+        // Where each of the two stands out from what lies behind, as a pixel count and a rectangle.
+        struct FFootprint
+        {
+            int32 Pixels = 0;
+            FIntPoint Min{1 << 30, 1 << 30};
+            FIntPoint Max{-1, -1};
+        };
+        FFootprint BoxShape;
+        FFootprint FigureShape;
+        int32 FigureUnlikeBox = 0;
+        for (int32 Y = 0; Y < Box.Size.Y; ++Y)
+        {
+            for (int32 X = 0; X < Box.Size.X; ++X)
+            {
+                for (auto [Image, Shape] : {std::pair{&Box, &BoxShape}, std::pair{&Figure, &FigureShape}})
+                {
+                    if (Differs(Image->At(X, Y), Behind.At(X, Y)))
+                    {
+                        ++Shape->Pixels;
+                        Shape->Min = FIntPoint(std::min(Shape->Min.X, X), std::min(Shape->Min.Y, Y));
+                        Shape->Max = FIntPoint(std::max(Shape->Max.X, X), std::max(Shape->Max.Y, Y));
+                    }
+                }
+                FigureUnlikeBox += Differs(Figure.At(X, Y), Box.At(X, Y)) ? 1 : 0;
+            }
+        }
+        std::printf("Box %d px in (%d, %d)-(%d, %d); figure %d px in (%d, %d)-(%d, %d); %d px tell them apart\n",
+                    BoxShape.Pixels, BoxShape.Min.X, BoxShape.Min.Y, BoxShape.Max.X, BoxShape.Max.Y, FigureShape.Pixels,
+                    FigureShape.Min.X, FigureShape.Min.Y, FigureShape.Max.X, FigureShape.Max.Y, FigureUnlikeBox);
+        ASSERT_GT(BoxShape.Pixels, 100) << "the pilot stands in view";
+        EXPECT_GT(FigureShape.Pixels, 100) << "the figure is drawn";
+        EXPECT_GT(FigureUnlikeBox, BoxShape.Pixels / 2) << "in its own colours, not the box's";
+        // Standing where the box stood: the figure's middle within the box's rectangle.
+        const FIntPoint Middle((FigureShape.Min.X + FigureShape.Max.X) / 2,
+                               (FigureShape.Min.Y + FigureShape.Max.Y) / 2);
+        EXPECT_GE(Middle.X, BoxShape.Min.X);
+        EXPECT_LE(Middle.X, BoxShape.Max.X);
+        EXPECT_GE(Middle.Y, BoxShape.Min.Y);
+        EXPECT_LE(Middle.Y, BoxShape.Max.Y);
+    }
+
     // From the main menu: the keys given, then the city, aboard and up.
     void FlyFromTheMainMenu(const std::vector<std::pair<SDL_Scancode, SDL_Keycode>>& Keys)
     {
@@ -168,6 +250,7 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return World()->GetMapName().find("CityRender") != std::string::npos; }, 2.0f));
         ASSERT_TRUE(RunUntil([this] { return Cast<AVertigyroOnFootPawn>(PlayerPawn()) != nullptr; }, 2.0f));
         Run(0.5f);
+        ExpectPilotDrawnAsFigure();
 
         PushKey(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
         const bool bAboard = RunUntil([this] { return Cast<AVertigyroHelicopterPawn>(PlayerPawn()) != nullptr; }, 6.0f);

@@ -1,5 +1,6 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 
+#include "Flight/Controls/VertigyroMenuPause.h"
 #include "Input/InputComponent.h"
 #include "Input/Keys/Keys.h"
 #include "Replay/Hooks/VertigyroReplayView.h"
@@ -316,6 +317,11 @@ void AVertigyroHelicopterPawn::ToggleGamepadPause()
 {
     APlayerController* Player = GetController<APlayerController>();
     if (!Player || !GetWorld())
+    {
+        return;
+    }
+    const IVertigyroMenuPause* const Menus = dynamic_cast<const IVertigyroMenuPause*>(Player);
+    if (Menus && Menus->IsPauseHeldByMenu())
     {
         return;
     }

@@ -1,11 +1,11 @@
-// The pilot's way into a helicopter, and the helicopter kept parked at hand.
+// The pilot's way into a helicopter, the person he carries, and the helicopter kept parked at hand.
 #include "Collision/Queries/CollisionQueryParams.h"
 #include "Collision/Queries/HitResult.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "World/ActorIterator.h"
 #include "World/Components/ShapeComponent.h"
-#include "World/ExecFunctions.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/World.h"
 
@@ -18,10 +18,11 @@ namespace
 constexpr float ParkedHelicopterSnapHeightCm = 86.0f;
 // Keeps a snapped point just clear of the surface.
 constexpr double SnapClearanceCm = 2.0;
-
-const TAutoExecFunction<AVertigyroOnFootPawn> BoardHelicopter("VyrBoardHelicopter",
-                                                              &AVertigyroOnFootPawn::VyrBoardHelicopter,
-                                                              "Boards the nearest helicopter, however far away.");
+constexpr double DropAheadCm = 60.0;
+// Carry mode that seats a person as a passenger.
+constexpr int32 SeatedCarryMode = 0;
+// Lying across the arms.
+const FRotator CarriedPersonRotation(0.0, 90.0, 88.0);
 } // namespace
 
 AVertigyroHelicopterPawn* AVertigyroOnFootPawn::FindHelicopterInReach(float ReachCm) const
@@ -81,17 +82,61 @@ bool AVertigyroOnFootPawn::EnterHelicopterInReach(float ReachCm)
 bool AVertigyroOnFootPawn::EnterHelicopter(AVertigyroHelicopterPawn* Helicopter)
 {
     APlayerController* const Player = GetController<APlayerController>();
-    if (!Helicopter || !Player || IsActorBeingDestroyed())
+    if (!Helicopter || !Player || IsActorBeingDestroyed() || !BoardCarriedPersonInto(Helicopter))
     {
         return false;
     }
+    RemoveControllerOverlay();
     Helicopter->EnterHelicopter(Player, true);
     return true;
 }
 
-void AVertigyroOnFootPawn::VyrBoardHelicopter()
+bool AVertigyroOnFootPawn::BoardCarriedPersonInto(AVertigyroHelicopterPawn* Helicopter)
 {
-    EnterHelicopter(FindNearestHelicopterWithin(std::numeric_limits<float>::max()));
+    AVertigyroGroundAgent* const Person = CarriedPerson.Get();
+    if (!Person)
+    {
+        return true;
+    }
+    if (!Helicopter || Helicopter->GetAvailablePassengerSeats() <= 0 ||
+        !Person->AttachToCarrier(Helicopter, SeatedCarryMode, false, false))
+    {
+        return false;
+    }
+    ClearCarriedPerson();
+    return true;
+}
+
+bool AVertigyroOnFootPawn::TakeCarriedPerson(AVertigyroGroundAgent* Person)
+{
+    UCapsuleComponent* const Capsule = GetCapsuleComponent();
+    if (!Person || CarriedPerson.IsValid() || !Capsule)
+    {
+        return false;
+    }
+    CarriedPerson = Person;
+    CarriedPersonEventId = Person->MissionEventId;
+    Person->AttachAsHeldBody(Capsule, CarriedMissionPersonOffsetCm, CarriedPersonRotation);
+    return true;
+}
+
+void AVertigyroOnFootPawn::DropCarriedPerson()
+{
+    AVertigyroGroundAgent* const Person = CarriedPerson.Get();
+    if (!Person)
+    {
+        return;
+    }
+    ClearCarriedPerson();
+    const FVector Ahead = FRotator(0.0, GetActorRotation().Yaw, 0.0).Vector() * DropAheadCm;
+    Person->ReleaseHeldBody(GetActorLocation() + Ahead);
+    RepickupCooldownSeconds = MissionDropRepickupCooldownSeconds;
+}
+
+void AVertigyroOnFootPawn::ClearCarriedPerson()
+{
+    CarriedPerson.Reset();
+    CarriedPersonEventId = -1;
 }
 
 bool AVertigyroOnFootPawn::SnapPointToGround(FVector& InOutPoint, float HeightCm) const
