@@ -458,6 +458,8 @@ public:
     bool IsHeldByTrafficJam(const AVertigyroGroundAgent* Vehicle) const;
     // RuleScratch.Vehicles from the live vehicles, with their states and headings.
     void FillRuleVehicles();
+    // Buckets the vehicles' locations in RuleScratch.Grid; answers the widest of their radii.
+    double IndexRuleVehicles(const std::vector<FVertigyroRuleVehicle>& Vehicles, double CellSize);
     // Section: blocked vehicles, contacts, knockdowns and horns
     void ResolveVehicleOverlaps();
     void UpdateBlockedVehicleRecovery();
