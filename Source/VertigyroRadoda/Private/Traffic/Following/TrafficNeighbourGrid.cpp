@@ -118,8 +118,8 @@ void FTrafficNeighbourGrid::Gather(const FVector& Centre, double Reach, std::vec
     }
     Out.insert(Out.end(), Unplaced.begin(), Unplaced.end());
     const double Half = std::max(Reach, 0.0);
-    if (Columns > 0 && Centre.X + Half >= MinX && Centre.Y + Half >= MinY &&
-        Centre.X - Half <= MinX + Columns * Cell && Centre.Y - Half <= MinY + Rows * Cell)
+    if (Columns > 0 && Centre.X + Half >= MinX && Centre.Y + Half >= MinY && Centre.X - Half <= MinX + Columns * Cell &&
+        Centre.Y - Half <= MinY + Rows * Cell)
     {
         const int32 FirstColumn = ColumnOf(Centre.X - Half);
         const int32 LastColumn = ColumnOf(Centre.X + Half);
