@@ -67,6 +67,9 @@ void FTrafficNeighbourGrid::Build(const std::vector<FVector>& Points, double Cel
     Columns = CellAlong(SpanX, Cell, static_cast<int32>(MaxCells)) + 1;
     Rows = CellAlong(SpanY, Cell, static_cast<int32>(MaxCells)) + 1;
 
+    // Sized once for the most cells a grid may have, so a town spreading out never grows them.
+    CellStart.reserve(static_cast<size_t>(MaxCells) + 2);
+    Cursor.reserve(static_cast<size_t>(MaxCells) + 1);
     CellStart.assign(static_cast<size_t>(Columns) * Rows + 1, 0);
     CellOfPoint.assign(PointCount, -1);
     for (int32 Index = 0; Index < PointCount; ++Index)
@@ -108,6 +111,8 @@ int32 FTrafficNeighbourGrid::RowOf(double Y) const
 void FTrafficNeighbourGrid::Gather(const FVector& Centre, double Reach, std::vector<int32>& Out) const
 {
     Out.clear();
+    // An index is gathered at most once, so this is the most a query can hold.
+    Out.reserve(static_cast<size_t>(PointCount));
     if (!IsFinitePlanar(Centre) || !std::isfinite(Reach))
     {
         for (int32 Index = 0; Index < PointCount; ++Index)
