@@ -57,12 +57,12 @@ std::string GetEnvironment(const char* Name)
 
 std::string CurrentDirectory()
 {
-    std::vector<char> Buffer(PATH_MAX);
-    if (getcwd(Buffer.data(), Buffer.size()) == nullptr)
+    char Buffer[PATH_MAX];
+    if (getcwd(Buffer, sizeof(Buffer)) == nullptr)
     {
         return "/";
     }
-    return std::string(Buffer.data());
+    return std::string(Buffer);
 }
 
 std::string HomeDirectory()
@@ -238,7 +238,10 @@ void FPaths::AppendPathPart(std::string& Result, const std::string_view Part)
 
 std::string FPaths::ConvertRelativePathToFull(const std::string_view Path)
 {
-    return ConvertRelativePathToFull(CurrentDirectory(), Path);
+    // The working directory costs a system call, and an absolute path never reads it (a spawn
+    // resolves its figures' root this way).
+    return IsRelative(NormalizeFilename(Path)) ? ConvertRelativePathToFull(CurrentDirectory(), Path)
+                                               : ConvertRelativePathToFull(std::string_view(), Path);
 }
 
 std::string FPaths::ConvertRelativePathToFull(const std::string_view BasePath, const std::string_view Path)

@@ -458,6 +458,8 @@ public:
     bool IsHeldByTrafficJam(const AVertigyroGroundAgent* Vehicle) const;
     // RuleScratch.Vehicles from the live vehicles, with their states and headings.
     void FillRuleVehicles();
+    // Buckets the vehicles' locations in RuleScratch.Grid; answers the widest of their radii.
+    double IndexRuleVehicles(const std::vector<FVertigyroRuleVehicle>& Vehicles, double CellSize);
     // Section: blocked vehicles, contacts, knockdowns and horns
     void ResolveVehicleOverlaps();
     void UpdateBlockedVehicleRecovery();
@@ -574,6 +576,16 @@ private:
     bool IsSiteOccupied(int32 TileX, int32 TileY, int32 GuardState) const;
     bool PlacePedestrianAtTile(const FVertigyroTrafficNode& Node, int32 TileX, int32 TileY,
                                const std::optional<FVector2D>& OffsetOriginalUnits, bool bOnRoof, FVector& OutPlace);
+    // Live listed pedestrians.
+    int32 CountLivePedestrians() const;
+    // While a spawn think scans its tiles the list changes only by the scan's own spawns, so the
+    // counts its caps ask for at every tile are taken once and kept up as it spawns.
+    struct FPedestrianScanCounts
+    {
+        int32 Live = 0;
+        int32 Ambient = 0;
+    };
+    std::optional<FPedestrianScanCounts> PedestrianScanCounts;
 
     // Scratch of the road route search and the whole-map step, kept so repeated calls do not allocate.
     mutable std::vector<float> RouteCosts;

@@ -69,6 +69,8 @@ TEST(Paths, CollapsesRelativeComponents)
     const std::string Previous = FPaths::ConvertRelativePathToFull(".");
     ASSERT_EQ(chdir(Folder.Path().c_str()), 0);
     EXPECT_EQ(FPaths::ConvertRelativePathToFull("a/../b"), Folder.File("b"));
+    EXPECT_EQ(FPaths::ConvertRelativePathToFull("/abs//p/../q"), "/abs/q");
+    EXPECT_EQ(FPaths::ConvertRelativePathToFull("\\abs\\q"), "/abs/q");
     ASSERT_EQ(chdir(Previous.c_str()), 0);
 
     std::string Path = "a/b/../../c/./d";

@@ -427,6 +427,15 @@ void AVertigyroTrafficSystemActor::KnockDownPedestriansHitByVehicles(float Delta
     const double ReachSquared = Reach * Reach;
     // One read of where everybody stands instead of one per fast vehicle.
     PedestrianLocations.Refresh(PedestrianAgents, this);
+    std::vector<FVector>& Points = RuleScratch.Points;
+    Points.clear();
+    for (size_t Index = 0; Index < PedestrianAgents.size(); ++Index)
+    {
+        Points.push_back(PedestrianLocations.GetLocation(Index, PedestrianAgents));
+    }
+    // Knocking a person down moves nobody, so the grid stays true through the loop.
+    RuleScratch.Grid.Build(Points, Reach);
+    std::vector<int32>& Near = RuleScratch.Near;
     const double LeastSpeedSquared =
         static_cast<double>(VehicleKnockdownMinSpeedCmPerSec) * VehicleKnockdownMinSpeedCmPerSec;
     for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : VehicleAgents)
@@ -449,7 +458,8 @@ void AVertigyroTrafficSystemActor::KnockDownPedestriansHitByVehicles(float Delta
         bool bHasBox = false;
         FBox Box;
         FTransform Transform;
-        for (size_t Index = 0; Index < PedestrianAgents.size(); ++Index)
+        RuleScratch.Grid.Gather(Location, Reach, Near);
+        for (const int32 Index : Near)
         {
             const FVector PersonLocation = PedestrianLocations.GetLocation(Index, PedestrianAgents);
             if (PlanarDistanceSquared(Location, PersonLocation) > ReachSquared)

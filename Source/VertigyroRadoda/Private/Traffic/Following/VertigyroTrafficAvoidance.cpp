@@ -125,6 +125,9 @@ void AVertigyroTrafficSystemActor::ApplyPedestrianCarEscape()
     const std::vector<FVertigyroRuleVehicle>& Vehicles = RuleScratch.Vehicles;
     const double LookAhead = std::max(static_cast<double>(PedestrianCarLookAheadCm), 1.0);
     const double SlowestSpeed = SlowestThreatSpeedShare * VehicleSpeedCmPerSec;
+    const double ThreatWidth = ThreatWidthTileFraction * EffectiveTileSize;
+    const double WidestRadius = IndexRuleVehicles(Vehicles, LookAhead);
+    std::vector<int32>& Near = RuleScratch.Near;
     for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : PedestrianAgents)
     {
         AVertigyroGroundAgent* const Person = Weak.Get();
@@ -136,8 +139,11 @@ void AVertigyroTrafficSystemActor::ApplyPedestrianCarEscape()
         const float PersonRadius = Person->GetCapsuleRadius();
         double BestTime = std::numeric_limits<double>::infinity();
         FVector Escape = FVector::ZeroVector;
-        for (const FVertigyroRuleVehicle& Car : Vehicles)
+        // A threat has the person at most LookAhead ahead and its strip's width aside.
+        RuleScratch.Grid.Gather(Location, LookAhead + ThreatWidth + WidestRadius + PersonRadius, Near);
+        for (const int32 CarIndex : Near)
         {
+            const FVertigyroRuleVehicle& Car = Vehicles[CarIndex];
             if (Car.Heading.IsZero())
             {
                 continue;
@@ -145,8 +151,7 @@ void AVertigyroTrafficSystemActor::ApplyPedestrianCarEscape()
             const double Ahead = GetAheadDistance(Car.Location, Car.Heading, Location);
             const double Side =
                 (Location.Y - Car.Location.Y) * Car.Heading.X - (Location.X - Car.Location.X) * Car.Heading.Y;
-            if (Ahead <= 0.0 || Ahead > LookAhead ||
-                std::abs(Side) > ThreatWidthTileFraction * EffectiveTileSize + Car.Radius + PersonRadius)
+            if (Ahead <= 0.0 || Ahead > LookAhead || std::abs(Side) > ThreatWidth + Car.Radius + PersonRadius)
             {
                 continue;
             }

@@ -56,6 +56,26 @@ void AVertigyroTrafficSystemActor::FillRuleVehicles()
     }
 }
 
+double AVertigyroTrafficSystemActor::IndexRuleVehicles(const std::vector<FVertigyroRuleVehicle>& Vehicles,
+                                                       double CellSize)
+{
+    std::vector<FVector>& Points = RuleScratch.Points;
+    Points.clear();
+    double WidestRadius = 0.0;
+    for (const FVertigyroRuleVehicle& Vehicle : Vehicles)
+    {
+        Points.push_back(Vehicle.Location);
+        // A radius that is no number makes every reach one, so the search leaves nobody out.
+        WidestRadius = std::isnan(Vehicle.Radius) ? Vehicle.Radius : std::max(WidestRadius, double(Vehicle.Radius));
+        if (std::isnan(WidestRadius))
+        {
+            break;
+        }
+    }
+    RuleScratch.Grid.Build(Points, CellSize);
+    return WidestRadius;
+}
+
 void AVertigyroTrafficSystemActor::ApplyVehicleFollowing(float LookAheadCm, float StopDistanceCm, float SlowDistanceCm,
                                                          bool bFullForm, float DeltaSeconds)
 {
@@ -72,6 +92,8 @@ void AVertigyroTrafficSystemActor::ApplyVehicleFollowing(float LookAheadCm, floa
 
     FillRuleVehicles();
     const std::vector<FVertigyroRuleVehicle>& Vehicles = RuleScratch.Vehicles;
+    const double WidestRadius = IndexRuleVehicles(Vehicles, Reach);
+    std::vector<int32>& Near = RuleScratch.Near;
     for (size_t Index = 0; Index < Vehicles.size(); ++Index)
     {
         const FVertigyroRuleVehicle& V = Vehicles[Index];
@@ -97,8 +119,14 @@ void AVertigyroTrafficSystemActor::ApplyVehicleFollowing(float LookAheadCm, floa
 
         int32 Leader = -1;
         double LeaderAhead = 0.0;
-        for (size_t Other = 0; Other < Vehicles.size(); ++Other)
+        // A leader lies at most Reach ahead and the widest lane aside.
+        const double WidestLane =
+            std::max({LaneWidth + V.Radius + WidestRadius, static_cast<double>(VehicleRecoveryRejoinLaneWidthCm),
+                      static_cast<double>(TrafficLightQueueLaneWidthCm)});
+        RuleScratch.Grid.Gather(V.Location, Reach + WidestLane, Near);
+        for (const int32 NearIndex : Near)
         {
+            const size_t Other = static_cast<size_t>(NearIndex);
             const FVertigyroRuleVehicle& L = Vehicles[Other];
             const double Ahead = GetAheadDistance(V.Location, V.Heading, L.Location);
             if (Other == Index || Ahead <= 0.0 || Ahead > Reach || (Leader >= 0 && Ahead >= LeaderAhead))

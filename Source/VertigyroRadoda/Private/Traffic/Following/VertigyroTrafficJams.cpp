@@ -65,12 +65,17 @@ void AVertigyroTrafficSystemActor::ApplyTrafficJamQueues(float DeltaSeconds)
         std::max(static_cast<double>(TrafficJamQueueHeightToleranceTileFraction), SmallestHeightToleranceTileFraction) *
         Tile;
     const double LookAhead = std::max(0.5 * Tile, static_cast<double>(TrafficJamQueueLookAheadCm));
+    const double WidestRadius = IndexRuleVehicles(Candidates, LookAhead);
+    std::vector<int32>& Near = RuleScratch.Near;
     for (FVertigyroRuleVehicle& I : Candidates)
     {
         I.bClaimed = I.State->bJamClaimed ? 1 : 0;
         I.bAffected = 0;
         I.Leader = -1;
-        for (int32 J = 0; J < Count; ++J)
+        // A leader lies at most LookAhead ahead and the widest queue's width aside.
+        RuleScratch.Grid.Gather(I.Location, LookAhead + QueueBaseWidthTileFraction * Tile + I.Radius + WidestRadius,
+                                Near);
+        for (const int32 J : Near)
         {
             const FVertigyroRuleVehicle& Other = Candidates[J];
             if (&Other == &I || std::abs(Other.Location.Z - I.Location.Z) > HeightTolerance)

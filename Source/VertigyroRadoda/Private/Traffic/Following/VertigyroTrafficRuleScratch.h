@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
+#include "Traffic/Following/TrafficNeighbourGrid.h"
 
 #include <vector>
 
@@ -33,4 +34,8 @@ struct FVertigyroTrafficRuleScratch
     std::vector<int32> Followers;
     std::vector<int32> Walk;
     std::vector<FVector> Obstacles;
+    // The pairwise rules' neighbour search: the points bucketed, and the indices one query gathered.
+    std::vector<FVector> Points;
+    FTrafficNeighbourGrid Grid;
+    std::vector<int32> Near;
 };

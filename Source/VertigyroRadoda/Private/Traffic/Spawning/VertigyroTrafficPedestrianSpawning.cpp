@@ -55,11 +55,6 @@ bool IsLivePedestrian(const TWeakObjectPtr<AVertigyroGroundAgent>& Weak)
     return IsValid(Agent) && !Agent->IsActorBeingDestroyed();
 }
 
-int32 CountLive(const std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>& Agents)
-{
-    return static_cast<int32>(std::count_if(Agents.begin(), Agents.end(), IsLivePedestrian));
-}
-
 double PlanarDistance(const FVector& A, const FVector& B)
 {
     return std::sqrt((A.X - B.X) * (A.X - B.X) + (A.Y - B.Y) * (A.Y - B.Y));
@@ -71,8 +66,21 @@ bool IsRoadPeopleTileClass(int32 PeopleTileClass)
 }
 } // namespace
 
+int32 AVertigyroTrafficSystemActor::CountLivePedestrians() const
+{
+    if (PedestrianScanCounts)
+    {
+        return PedestrianScanCounts->Live;
+    }
+    return static_cast<int32>(std::count_if(PedestrianAgents.begin(), PedestrianAgents.end(), IsLivePedestrian));
+}
+
 int32 AVertigyroTrafficSystemActor::CountAmbientPedestrians() const
 {
+    if (PedestrianScanCounts)
+    {
+        return PedestrianScanCounts->Ambient;
+    }
     return static_cast<int32>(std::count_if(PedestrianAgents.begin(), PedestrianAgents.end(),
                                             [](const TWeakObjectPtr<AVertigyroGroundAgent>& Weak)
                                             { return IsLivePedestrian(Weak) && Weak.Get()->MissionEventId == -1; }));
@@ -137,8 +145,10 @@ bool AVertigyroTrafficSystemActor::SpawnAmbientPedestrians(const FVector& Focus,
     LastAmbientScanTile = FIntPoint(X, Y);
     const int32 R = std::clamp(OriginalAmbientScanRadiusTiles, 1, MaxScanRadiusTiles);
 
+    PedestrianScanCounts = FPedestrianScanCounts{CountLivePedestrians(), CountAmbientPedestrians()};
     bool bSpawned = false;
-    for (int32 TileY = Y - R; TileY <= Y + R; ++TileY)
+    bool bCapped = false;
+    for (int32 TileY = Y - R; TileY <= Y + R && !bCapped; ++TileY)
     {
         for (int32 TileX = X - R; TileX <= X + R; ++TileX)
         {
@@ -149,13 +159,15 @@ bool AVertigyroTrafficSystemActor::SpawnAmbientPedestrians(const FVector& Focus,
             {
                 continue;
             }
-            if (Attempts <= 0 || CountAmbientPedestrians() > OriginalAmbientPeriodCap)
+            bCapped = Attempts <= 0 || CountAmbientPedestrians() > OriginalAmbientPeriodCap;
+            if (bCapped)
             {
-                return bSpawned;
+                break;
             }
             bSpawned = SpawnAmbientAtTile(TileX, TileY, 1, Attempts) || bSpawned;
         }
     }
+    PedestrianScanCounts.reset();
     return bSpawned;
 }
 
@@ -221,7 +233,7 @@ int32 AVertigyroTrafficSystemActor::SpawnSpecialSitePeople(int32 TileX, int32 Ti
 {
     const uint8 Code = GetTileBuildingCode(TileX, TileY);
     int32 Spawned = 0;
-    const auto CanSpawn = [&] { return Attempts > 0 && CountLive(PedestrianAgents) < MaxPedestrianAgents; };
+    const auto CanSpawn = [&] { return Attempts > 0 && CountLivePedestrians() < MaxPedestrianAgents; };
     const auto SpawnOne = [&](int32 Class, int32 State, int32 Program, int32 Variant,
                               const std::optional<FVector2D>& Offset, bool bOnRoof)
     {
@@ -334,7 +346,7 @@ bool AVertigyroTrafficSystemActor::SpawnPedestrianAtTile(int32 TileX, int32 Tile
                                                          const std::optional<FVector2D>& OffsetOriginalUnits,
                                                          bool bOnRoof, bool bIgnoreCap)
 {
-    if (!GetWorld() || !GetGroundAgentClass() || (!bIgnoreCap && CountLive(PedestrianAgents) >= MaxPedestrianAgents))
+    if (!GetWorld() || !GetGroundAgentClass() || (!bIgnoreCap && CountLivePedestrians() >= MaxPedestrianAgents))
     {
         return false;
     }
@@ -385,6 +397,11 @@ bool AVertigyroTrafficSystemActor::SpawnPedestrianAtTile(int32 TileX, int32 Tile
     Person->RouteFollowingNode = -1;
     Person->ClearMoveTarget();
     PedestrianAgents.emplace_back(Person);
+    if (PedestrianScanCounts)
+    {
+        ++PedestrianScanCounts->Live;
+        PedestrianScanCounts->Ambient += Person->MissionEventId == -1 ? 1 : 0;
+    }
     if (bOnRoof && Person->InitialPersonState == EVertigyroPersonState::AerialCop)
     {
         FVector Post;
