@@ -4,6 +4,7 @@
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "Core/Serialization/RecordImage.h"
 #include "Core/Strings/Printf.h"
 
 #include <array>
@@ -15,21 +16,36 @@ namespace
 constexpr int32 PfxsMagic = 0x50465853;
 constexpr int32 PfxsVersion = 1;
 
-// One layout for writing and reading, so the two cannot drift apart.
+constexpr int64 PfxsHeaderBytes = 18;
+constexpr int64 PfxsSlotBytes = 111;
+
+// One layout for writing and reading, so the two cannot drift apart. A saved game holds 567 of
+// these; one archive call a slot, not one a field.
 void SerializeSlot(FArchive& Ar, FVertigyroEffectSlot& Slot)
 {
-    Ar << Slot.bLive << Slot.EffectType << Slot.Category;
-    Ar << Slot.Location << Slot.Velocity;
-    Ar << Slot.FixedDirection.X << Slot.FixedDirection.Y << Slot.FixedDirection.Z;
-    Ar << Slot.TileX << Slot.TileY << Slot.AgeFixed << Slot.LifeFixed << Slot.TimerFixed << Slot.SpeedFixed
-       << Slot.WaterStepFixed;
-    Ar << Slot.SizeCm << Slot.Color;
+    FRecordImage<PfxsSlotBytes> Image(Ar);
+    uint8 Trail = Slot.bTrail ? 1 : 0;
+    uint8 Gravity = Slot.bGravity ? 1 : 0;
+    uint8 SpawnedChildren = Slot.bSpawnedChildren ? 1 : 0;
+    Image << Slot.bLive << Slot.EffectType << Slot.Category;
+    Image << Slot.Location.X << Slot.Location.Y << Slot.Location.Z;
+    Image << Slot.Velocity.X << Slot.Velocity.Y << Slot.Velocity.Z;
+    Image << Slot.FixedDirection.X << Slot.FixedDirection.Y << Slot.FixedDirection.Z;
+    Image << Slot.TileX << Slot.TileY << Slot.AgeFixed << Slot.LifeFixed << Slot.TimerFixed << Slot.SpeedFixed
+          << Slot.WaterStepFixed;
+    Image << Slot.SizeCm << Slot.Color;
     for (uint8& Color : Slot.Colors)
     {
-        Ar << Color;
+        Image << Color;
     }
-    Ar << Slot.ColorCount << Slot.DrawStyle << Slot.BurstKind << Slot.FlashFrame << Slot.PrimitiveKey;
-    Ar << Slot.bTrail << Slot.bGravity << Slot.bSpawnedChildren;
+    Image << Slot.ColorCount << Slot.DrawStyle << Slot.BurstKind << Slot.FlashFrame << Slot.PrimitiveKey;
+    Image << Trail << Gravity << SpawnedChildren;
+    if (Ar.IsLoading())
+    {
+        Slot.bTrail = Trail != 0;
+        Slot.bGravity = Gravity != 0;
+        Slot.bSpawnedChildren = SpawnedChildren != 0;
+    }
 }
 
 bool IsFinite(const FVector& Vector)
@@ -48,6 +64,7 @@ bool IsSoundSlot(const FVertigyroEffectSlot& Slot)
 bool UVertigyroParticleFXComponent::CaptureState(std::vector<uint8>& OutBytes) const
 {
     OutBytes.clear();
+    OutBytes.reserve(static_cast<std::size_t>(PfxsHeaderBytes + PfxsSlotBytes * VertigyroEffectSlotCount));
     FMemoryWriter Writer(OutBytes, true);
     int32 Magic = PfxsMagic;
     int32 Version = PfxsVersion;
