@@ -476,4 +476,13 @@ TEST(VertigyroGroundAgentRecord, ReferencesAreNamedAsRecordsKnowEachActor)
     Agent->bHeldAsBody = false;
     Agent->GatherStateRecord(Record);
     EXPECT_EQ(Record.CarrierName, "None");
+
+    // A name no actor has stays out of the name table and names nothing.
+    FVertigyroGroundAgentRecord Saved = MakePlainRecord();
+    Saved.CarrierName = "NeverSpawnedCarrier_77";
+    Saved.PostTargetName = "Agent_3";
+    ASSERT_TRUE(Agent->RestoreState(Write(Saved))) << Agent->LastStateRecordError;
+    EXPECT_EQ(Agent->SavedCarrierName, FName());
+    EXPECT_EQ(Agent->SavedPostTargetName, FName("Agent_3"));
+    EXPECT_TRUE(FName::FindName("NeverSpawnedCarrier_77").IsNone());
 }
