@@ -1,7 +1,8 @@
-// The ground agents' saved-game records for the busy city's 440 agents (160 vehicles, 280
-// pedestrians): every record written, every record parsed and checked, and a traffic restore's
-// agents spawned and their records applied, the spawn and the apply (figure, mesh and behaviour)
-// timed apart, in microseconds an agent. Targets: under 3 us written and 5 us parsed an agent.
+// The ground agents' saved-game records for the busy city's agents (up to 160 vehicles and 280
+// pedestrians; the counts reached are printed): every record written, every record parsed and
+// checked, and a traffic restore's agents spawned and their records applied, the spawn and the
+// apply (figure, mesh and behaviour) timed apart, in microseconds an agent. Targets: under 3 us
+// written and 5 us parsed an agent.
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Agent/VertigyroGroundAgentRecord.h"
@@ -70,6 +71,8 @@ bool ReadyAgentRecordCity(benchmark::State& State, FAgentRecordCity& Records)
         return false;
     }
     State.counters["agents"] = static_cast<double>(Records.Agents.size());
+    State.counters["pedestrians"] = static_cast<double>(Records.City.Run.Traffic->PedestrianAgents.size());
+    State.counters["vehicles"] = static_cast<double>(Records.City.Run.CountVehicles());
     return true;
 }
 

@@ -26,6 +26,8 @@ namespace Attribute = VertigyroBehaviorAttribute;
 constexpr float RestoredReportTicks = 13.0f;
 // The person state that never reports from a seat.
 constexpr int16 SilentPassengerState = 6;
+// More than most records take.
+constexpr std::size_t RecordBytesAhead = 2048;
 
 std::string NormaliseRoot(const std::string& Root)
 {
@@ -219,9 +221,11 @@ void AVertigyroGroundAgent::GatherStateRecord(FVertigyroGroundAgentRecord& R) co
 
 bool AVertigyroGroundAgent::CaptureState(std::vector<uint8>& OutBytes) const
 {
-    OutBytes.clear();
     FVertigyroGroundAgentRecord Record;
     GatherStateRecord(Record);
+    // Sized ahead, so the writer copies each item in place instead of growing the array for it;
+    // a longer record still grows.
+    OutBytes.assign(RecordBytesAhead, 0);
     FMemoryWriter Writer(OutBytes, true);
     WriteGroundAgentRecord(Writer, Record);
     if (Writer.IsError())
@@ -229,6 +233,7 @@ bool AVertigyroGroundAgent::CaptureState(std::vector<uint8>& OutBytes) const
         OutBytes.clear();
         return false;
     }
+    OutBytes.resize(static_cast<std::size_t>(Writer.Tell()));
     return true;
 }
 
