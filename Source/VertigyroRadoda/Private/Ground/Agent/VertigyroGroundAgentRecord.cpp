@@ -254,7 +254,8 @@ std::string ParseGroundAgentRecord(const std::vector<uint8>& Bytes, FVertigyroGr
     }
     if (!(Out.MovementSpeedCmPerSec > 0.0f) || !std::isfinite(Out.MovementSpeedCmPerSec))
     {
-        return Printf("AGEN: movement speed %g, not above 0", static_cast<double>(Out.MovementSpeedCmPerSec));
+        return Printf("AGEN: movement speed %g, not a finite speed above 0",
+                      static_cast<double>(Out.MovementSpeedCmPerSec));
     }
     if (const char* const NonFinite = FindNonFinite(Out))
     {
