@@ -26,6 +26,7 @@
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Save/VertigyroSaveGame.h"
+#include "Ground/Agent/VertigyroGroundAgentRecord.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 
 #include <algorithm>
@@ -352,6 +353,44 @@ bool WriteAmbientVehiclesRecordSeeds(const std::string& Folder)
     return WriteSeed(Folder, "FuzzAmbientVehiclesRecord", "fresh.bin", Fresh) &&
            WriteSeed(Folder, "FuzzAmbientVehiclesRecord", "busy.bin", Busy);
 }
+
+// Ground agent records: every version of a standing walker, and a knocked-down passenger with a full
+// behaviour stack and references.
+bool WriteGroundAgentRecordSeeds(const std::string& Folder)
+{
+    const auto Write = [](FVertigyroGroundAgentRecord Record)
+    {
+        std::vector<uint8> Bytes;
+        FMemoryWriter Writer(Bytes);
+        WriteGroundAgentRecord(Writer, Record);
+        return Bytes;
+    };
+    FVertigyroGroundAgentRecord Walker;
+    Walker.MovementSpeedCmPerSec = 230.0f;
+    Walker.CurrentClip = "1Wal";
+    for (int32 Version = 1; Version <= VertigyroGroundAgentRecord::Version; ++Version)
+    {
+        Walker.Version = Version;
+        if (!WriteSeed(Folder, "FuzzGroundAgentRecord", "walker-v" + std::to_string(Version) + ".bin", Write(Walker)))
+        {
+            return false;
+        }
+    }
+    FVertigyroGroundAgentRecord Busy = Walker;
+    Busy.Version = VertigyroGroundAgentRecord::Version;
+    Busy.AgentKind = 1;
+    Busy.MeshTableName = "car1";
+    Busy.PedestrianFigureName = "Walker";
+    Busy.Frames.assign(VertigyroGroundAgentRecord::MaxFrames, {914, 3, {1, -2, 3}});
+    Busy.Attributes.fill(-3);
+    Busy.CarrierName = "Craft_1";
+    Busy.PostTargetName = "Agent_12";
+    Busy.bAboardAsPassenger = true;
+    Busy.PortraitState = 2;
+    Busy.KnockdownPhase = 2;
+    Busy.SavedClip = "Stan";
+    return WriteSeed(Folder, "FuzzGroundAgentRecord", "busy.bin", Write(Busy));
+}
 } // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -376,6 +415,7 @@ int main(int ArgumentCount, char** Arguments)
         WriteListedSeeds(Folder, "FuzzMediaDemux", MakeMediaClipFuzzSeeds()) && WriteParticleStateSeeds(Folder) &&
         WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder) &&
         WriteReplayClipSeeds(Folder) && WriteFlapLayoutSeeds(Folder) && WriteTearGasPoolStateSeeds(Folder) &&
-        WriteHelicopterStateSeeds(Folder) && WriteAmbientVehiclesRecordSeeds(Folder);
+        WriteHelicopterStateSeeds(Folder) && WriteAmbientVehiclesRecordSeeds(Folder) &&
+        WriteGroundAgentRecordSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -543,7 +543,8 @@ class AVertigyroHelicopterPawn : public APawn,
     int32 GetAvailablePassengerSeats() const override;
     // A person re-created after a load takes the first pending slot of its name (its object name
     // when Name is empty).
-    void BindPassengerActor(AActor* Person, FName Name);
+    void BindPassengerActor(AActor* Person, FName Name) override;
+    FName GetAircraftIdentity() const override { return AircraftIdentity; }
     // False when the person has no slot.
     bool SetPassengerPortraitState(AActor* Person, int32 State) override;
     bool CanBoardMissionPassengers() const override;

@@ -6,6 +6,7 @@
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Vector.h"
 #include "Core/Random/RandomStream.h"
+#include "Ground/Faces/VertigyroUfoSource.h"
 #include "Object/WeakObjectPtr.h"
 #include "Traffic/Ambient/VertigyroAmbientAirVehicle.h"
 #include "Traffic/Ambient/VertigyroAmbientBoat.h"
@@ -33,7 +34,7 @@ struct FQuorlMeshLibrary;
 // The city's vehicles that are not ground agents: two aircraft, three boats, the train and the
 // wrecks crashes leave. Not placed in the map: the mission system spawns it. Its concerns live in
 // Ambient/, one file each.
-class AVertigyroAmbientVehiclesActor : public AActor
+class AVertigyroAmbientVehiclesActor : public AActor, public IVertigyroUfoSource
 {
     DECLARE_CLASS(AVertigyroAmbientVehiclesActor, AActor)
 
@@ -114,6 +115,7 @@ public:
     virtual bool ApplyProjectileHitToAirVehicle(int32 AirSlot, int32 HitKind);
     // The UFO's mesh, flying or not; null without one.
     UProceduralMeshComponent* FindUfoComponent() const;
+    USceneComponent* FindUfoFollowTarget() const override;
     void UpdateAirVehicle(int32 Slot, float DeltaSeconds);
     // Failed or not, the slot waits a full period before the next try.
     bool SpawnAirVehicleNearView(int32 Slot);

@@ -388,6 +388,7 @@ public:
     bool GetEventCrowdCentre(int32 EventId, const AVertigyroGroundAgent* Except, FVector& OutPoint) const override;
     void NotePersonMoved(const AVertigyroGroundAgent& Person, const FVector& Location) const override;
     void ForgetPerson(const AVertigyroGroundAgent& Person) const override;
+    std::string GetResolvedOriginalGameRoot() const override { return ResolvedOriginalGameRoot; }
     // Planar, from the road node nearest the person's way to the person; false without one.
     bool GetDirectionAwayFromRoad(const AVertigyroGroundAgent* Pedestrian, FVector& OutDirection) const;
 

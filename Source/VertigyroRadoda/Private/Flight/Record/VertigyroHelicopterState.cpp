@@ -18,10 +18,9 @@ namespace
 // name it was restored with, so a save made before the people return does not cut the link.
 FName GetPassengerSaveName(const FVertigyroMissionPassengerSlot& Slot, const FName* PendingName)
 {
-    if (AActor* const Person = Slot.Person.Get())
+    if (const AActor* const Person = Slot.Person.Get())
     {
-        const AVertigyroGroundAgent* const Agent = Cast<AVertigyroGroundAgent>(Person);
-        return Agent && Agent->SaveName != NAME_None ? Agent->SaveName : Person->GetFName();
+        return AVertigyroGroundAgent::GetRecordName(Person);
     }
     return PendingName ? *PendingName : FName();
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class APawn;
@@ -34,6 +35,7 @@ class USpotLightComponent;
 class UStaticMeshComponent;
 class UTexture2D;
 struct FFigureLookClips;
+struct FVertigyroGroundAgentRecord;
 struct FVertigyroReactionEvent;
 enum class EVertigyroMissionPassengerKind : uint8;
 
@@ -330,6 +332,20 @@ public:
     void ApplyReplaySample(const FVertigyroReplayNameTable& Names, const FVertigyroReplaySample& Sample) override;
     void BeginReplayPuppet() override;
 
+    // The saved game's 'AGEN' record. Capture leaves the agent as it was; false when the writer failed.
+    bool CaptureState(std::vector<uint8>& OutBytes) const;
+    void GatherStateRecord(FVertigyroGroundAgentRecord& Out) const;
+    // Into a freshly spawned agent. A refused record logs its one reason, keeps it in
+    // LastStateRecordError and changes nothing; the references wait for RelinkAfterLoad.
+    bool RestoreState(const std::vector<uint8>& Bytes);
+    void ApplyStateRecord(const FVertigyroGroundAgentRecord& Record);
+    // Once every agent of the traffic record is restored: the saved names to the actors the name
+    // map (save names and object names) or the helicopter gives.
+    void RelinkAfterLoad(const std::unordered_map<FName, AActor*>& NameMap, AActor* Helicopter);
+    // What records call an actor: an agent's save name, a helicopter's identity, else the object name.
+    static FName GetRecordName(const AActor* Actor);
+    std::string LastStateRecordError;
+
     // Behaviour stepping.
     virtual void SpawnBehavior();
     virtual void StepBehavior(float DeltaSeconds);
@@ -396,6 +412,8 @@ public:
     bool IsFreeAmbientPedestrian();
     bool StartKnockdown(AActor* Striker, const FVector& StrikeVelocity, float UpwardScale);
     void EnterKnockdownPhase(EVertigyroKnockdownPhase Phase);
+    // The visual root posed for the phase as it stands, for a restored knockdown.
+    void ShowKnockdownPose();
     // The velocity after a bounce off the surface with that normal.
     static FVector BounceVelocity(const FVector& Velocity, const FVector& Normal, float Restitution, float Friction);
 

@@ -395,6 +395,18 @@ void AVertigyroGroundAgent::SetVisualRotation(const FQuat& Rotation, float SinkB
     }
 }
 
+void AVertigyroGroundAgent::ShowKnockdownPose()
+{
+    if (KnockdownPhase == EVertigyroKnockdownPhase::Airborne)
+    {
+        SetVisualRotation(TumbleRotation(TumbleAxis, TumbleAngle), 0.0f);
+    }
+    else if (KnockdownPhase == EVertigyroKnockdownPhase::Settle)
+    {
+        SetVisualRotation(TumbleRotation(TumbleAxis, SettleAngle), 1.0f);
+    }
+}
+
 void AVertigyroGroundAgent::ResetKnockdownPose()
 {
     SetVisualRotation(FQuat::Identity, 0.0f);

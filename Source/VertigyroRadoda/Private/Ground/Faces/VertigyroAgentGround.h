@@ -3,6 +3,8 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
 
+#include <string>
+
 class AActor;
 class AUrbanexCityActor;
 class AVertigyroGroundAgent;
@@ -75,4 +77,6 @@ public:
         (void)Location;
     }
     virtual void ForgetPerson(const AVertigyroGroundAgent& Person) const { (void)Person; }
+    // The original game root the owner's agents load from; empty when it has none.
+    virtual std::string GetResolvedOriginalGameRoot() const { return {}; }
 };

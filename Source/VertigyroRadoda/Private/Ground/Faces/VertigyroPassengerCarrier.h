@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
+#include "Core/Strings/Name.h"
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 
 class AActor;
@@ -41,4 +42,9 @@ public:
     // Where people meet the craft.
     virtual FVector GetPassengerAnchorLocation() const = 0;
     virtual FVertigyroRideFigureTerms GetRideFigureTerms() const = 0;
+    // The name saved records know the craft by; none until a saved game gives one.
+    virtual FName GetAircraftIdentity() const = 0;
+    // A person re-created after a load takes the first pending seat of its name (its object name
+    // when Name is none).
+    virtual void BindPassengerActor(AActor* Person, FName Name) = 0;
 };

@@ -347,3 +347,8 @@ UProceduralMeshComponent* AVertigyroAmbientVehiclesActor::FindUfoComponent() con
     }
     return nullptr;
 }
+
+USceneComponent* AVertigyroAmbientVehiclesActor::FindUfoFollowTarget() const
+{
+    return FindUfoComponent();
+}
