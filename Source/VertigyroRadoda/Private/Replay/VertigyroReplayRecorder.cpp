@@ -175,6 +175,7 @@ void UVertigyroReplaySubsystem::CaptureFrame()
             if (Slot && Slot->Recordable)
             {
                 CaptureActor(*Actor, *Slot, *Slot->Recordable, Frame);
+                PrefetchTrack(CapturedSamples.back().TrackIndex);
             }
         }
     }
@@ -308,13 +309,14 @@ void UVertigyroReplaySubsystem::CaptureActor(AActor& Actor, FVertigyroReplayActo
     }
     FVertigyroReplayCapturedSample& Captured = CapturedSamples.emplace_back();
     Captured.TrackIndex = TrackIndex;
-    Recordable.CaptureReplaySample(NameTable, Captured.Sample);
+    Captured.Key.Frame = Frame;
+    Recordable.CaptureReplaySample(NameTable, Captured.Key.Sample);
 }
 
 void UVertigyroReplaySubsystem::KeepCapturedSample(const FVertigyroReplayCapturedSample& Captured, int32 Frame)
 {
     const size_t Index = static_cast<size_t>(Captured.TrackIndex);
-    const FVertigyroReplaySample& Sample = Captured.Sample;
+    const FVertigyroReplaySample& Sample = Captured.Key.Sample;
     FVertigyroReplayTrackCursor& Cursor = TrackCursors[Index];
     Cursor.LastCapturedFrame = Frame;
     FVertigyroReplayTrack& Track = Clip.Tracks[Index];
@@ -332,7 +334,7 @@ void UVertigyroReplaySubsystem::KeepCapturedSample(const FVertigyroReplayCapture
         // Interpolation keeps the old pose until just before the change.
         Track.Keys.push_back(FVertigyroReplayKey{Frame - 1, Cursor.LastSample});
     }
-    Track.Keys.push_back(FVertigyroReplayKey{Frame, Sample});
+    Track.Keys.push_back(Captured.Key);
     Cursor.LastSample = Sample;
     Cursor.LastKeyFrame = Frame;
     if (Track.Keys.capacity() != CapacityBefore)
@@ -361,19 +363,24 @@ void UVertigyroReplaySubsystem::PrefetchActorAhead(const std::vector<AActor*>& A
     }
 }
 
+void UVertigyroReplaySubsystem::PrefetchTrack(int32 TrackIndex) const
+{
+    // Into the outer cache: the rest of the actors are captured before these are read.
+    const FVertigyroReplayTrackCursor& Cursor = TrackCursors[static_cast<size_t>(TrackIndex)];
+    __builtin_prefetch(&Cursor, 1, 2);
+    __builtin_prefetch(&Cursor.LastCapturedFrame, 1, 2);
+    const FVertigyroReplayTrack& Track = Clip.Tracks[static_cast<size_t>(TrackIndex)];
+    __builtin_prefetch(&Track.LastFrame, 1, 2);
+    __builtin_prefetch(&Track.Keys, 0, 2);
+}
+
 void UVertigyroReplaySubsystem::PrefetchTrackAhead(size_t Index) const
 {
+    // Its track was fetched during the actors' capture, so where the next key goes is at hand.
     if (Index + PrefetchDistance < CapturedSamples.size())
     {
-        const size_t TrackIndex = static_cast<size_t>(CapturedSamples[Index + PrefetchDistance].TrackIndex);
-        __builtin_prefetch(&TrackCursors[TrackIndex]);
-        __builtin_prefetch(&Clip.Tracks[TrackIndex].Keys);
-    }
-    // Its track was fetched a while ago, so where the next key goes is at hand.
-    if (Index + PrefetchDistance / 2 < CapturedSamples.size())
-    {
         const std::vector<FVertigyroReplayKey>& Keys =
-            Clip.Tracks[static_cast<size_t>(CapturedSamples[Index + PrefetchDistance / 2].TrackIndex)].Keys;
+            Clip.Tracks[static_cast<size_t>(CapturedSamples[Index + PrefetchDistance].TrackIndex)].Keys;
         __builtin_prefetch(Keys.data() + Keys.size(), 1);
     }
 }

@@ -76,11 +76,12 @@ struct FVertigyroReplayTrackCursor
     int64 EstimatedBytes = 0;
 };
 
-// A pose sampled in the frame being captured, before its key is kept or not.
+// A pose sampled in the frame being captured, before its key is kept or not. Sampled into the
+// shape of a key, so that keeping it copies it across whole instead of building it on the stack.
 struct FVertigyroReplayCapturedSample
 {
     int32 TrackIndex = 0;
-    FVertigyroReplaySample Sample;
+    FVertigyroReplayKey Key;
 };
 
 // What the recorder knows of one object slot between frames: an actor seen before costs neither
@@ -313,6 +314,7 @@ private:
     // Asks for the memory that capturing the actor, or keeping the sample, some steps ahead will
     // read, while this one is captured.
     void PrefetchActorAhead(const std::vector<AActor*>& Actors, size_t Index) const;
+    void PrefetchTrack(int32 TrackIndex) const;
     void PrefetchTrackAhead(size_t Index) const;
     // Ends the track of an actor that was not captured in the last frame.
     void CloseTrack(int32 TrackIndex);

@@ -465,6 +465,44 @@ TEST(VertigyroGroundAgent, ReplaySamplesRoundTrip)
     EXPECT_TRUE(Puppet->Log.empty());
 }
 
+// Agents keep the rotator and the clip's index between samples; neither may outlive what it
+// was worked out from.
+TEST(VertigyroGroundAgent, ReplaySamplesFollowTheTurnTheClipAndTheTake)
+{
+    FTestWorld World;
+    ALoggingGroundAgent* Agent = Spawn(World);
+    Agent->bFigureBuilt = true;
+    Agent->CurrentClip = "WaLk";
+    const auto Capture = [Agent](FVertigyroReplayNameTable& Names)
+    {
+        FVertigyroReplaySample Sample;
+        Agent->CaptureReplaySample(Names, Sample);
+        return Sample;
+    };
+
+    FVertigyroReplayNameTable Take;
+    Agent->SetActorRotation(FRotator(0.0, 30.0, 0.0));
+    EXPECT_EQ(Capture(Take).Rotation[1], static_cast<float>(Agent->GetActorRotation().Yaw));
+    Agent->SetActorRotation(FRotator(10.0, -120.0, 5.0));
+    const FVertigyroReplaySample Turned = Capture(Take);
+    const FRotator Rotation = Agent->GetActorRotation();
+    EXPECT_EQ(Turned.Rotation[0], static_cast<float>(Rotation.Pitch));
+    EXPECT_EQ(Turned.Rotation[1], static_cast<float>(Rotation.Yaw));
+    EXPECT_EQ(Turned.Rotation[2], static_cast<float>(Rotation.Roll));
+
+    Agent->CurrentClip = "Run";
+    EXPECT_EQ(Take.Get(Capture(Take).NameIndex).value_or(""), "Run");
+
+    // The next take's table, reset or another one, gives out its indices afresh.
+    Take.Reset();
+    Take.Intern("Wave");
+    EXPECT_EQ(Take.Get(Capture(Take).NameIndex).value_or(""), "Run");
+    FVertigyroReplayNameTable Other;
+    Other.Intern("Fall");
+    Other.Intern("Sit");
+    EXPECT_EQ(Other.Get(Capture(Other).NameIndex).value_or(""), "Run");
+}
+
 TEST(VertigyroGroundAgent, DistanceToOrientedBox)
 {
     const FBox Box(FVector(-1.0, -1.0, -1.0), FVector(1.0, 1.0, 1.0));

@@ -55,3 +55,26 @@ TEST(VertigyroReplayNameTableTest, AssignIndexesTheFirstNamesWithTheLaterDuplica
     EXPECT_TRUE(Table.GetNames().empty());
     EXPECT_EQ(Table.Intern("walk"), 0);
 }
+
+TEST(VertigyroReplayNameTableTest, TheStampHoldsWhileIndicesDoAndNoTwoTablesShareOne)
+{
+    FVertigyroReplayNameTable Table;
+    Table.Intern("Walk");
+    const uint64 First = Table.GetStamp();
+    Table.Intern("Run");
+    EXPECT_EQ(Table.GetStamp(), First) << "a new name leaves the earlier indices as they were";
+
+    const FVertigyroReplayNameTable Copy(Table);
+    FVertigyroReplayNameTable Assigned;
+    const uint64 AssignedBefore = Assigned.GetStamp();
+    Assigned = Table;
+    EXPECT_NE(Copy.GetStamp(), First);
+    EXPECT_NE(Assigned.GetStamp(), First);
+    EXPECT_NE(Assigned.GetStamp(), AssignedBefore);
+
+    Table.Reset();
+    const uint64 AfterReset = Table.GetStamp();
+    EXPECT_NE(AfterReset, First);
+    Table.Assign({"Run"});
+    EXPECT_NE(Table.GetStamp(), AfterReset);
+}

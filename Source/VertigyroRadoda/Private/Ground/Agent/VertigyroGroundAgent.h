@@ -581,6 +581,21 @@ private:
         double ImpactZ = 0.0;
     };
     FGroundTraceMemo GroundTraceMemo;
+    // A take samples every agent every frame, and most keep their heading and their clip from one
+    // frame to the next: the rotator of an unchanged quaternion and the index of an unchanged clip
+    // name in the same name table are read back instead of worked out again.
+    struct FReplaySampleMemo
+    {
+        FQuat Quat;
+        FRotator Rotation = FRotator::ZeroRotator;
+        bool bHasRotation = false;
+        std::string Clip;
+        uint64 NameTableStamp = 0;
+        uint16 ClipNameIndex = 0;
+    };
+    mutable FReplaySampleMemo ReplaySampleMemo;
+    FRotator RotatorForReplay(const FQuat& Quat) const;
+    uint16 ClipNameIndexForReplay(FVertigyroReplayNameTable& Names) const;
 
     bool BuildFigureClip(const std::string& ClipName);
     void ShowOriginalMesh(bool bShowOriginal);

@@ -10,6 +10,7 @@
 #include "World/Components/ShapeComponent.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -66,8 +67,14 @@ void AVertigyroGroundAgent::GetReplayDescription(FVertigyroReplayActorDescriptio
 void AVertigyroGroundAgent::CaptureReplaySample(FVertigyroReplayNameTable& Names,
                                                 FVertigyroReplaySample& OutSample) const
 {
-    const FVector Location = GetActorLocation();
-    const FRotator Rotation = GetActorRotation();
+    FVector Location = FVector::ZeroVector;
+    FRotator Rotation = FRotator::ZeroRotator;
+    if (const USceneComponent* const Root = GetRootComponent())
+    {
+        const FTransform& Transform = Root->GetComponentTransform();
+        Location = Transform.GetLocation();
+        Rotation = RotatorForReplay(Transform.GetRotation());
+    }
     OutSample.Location[0] = static_cast<float>(Location.X);
     OutSample.Location[1] = static_cast<float>(Location.Y);
     OutSample.Location[2] = static_cast<float>(Location.Z);
@@ -84,10 +91,35 @@ void AVertigyroGroundAgent::CaptureReplaySample(FVertigyroReplayNameTable& Names
     }
     if (bFigureBuilt && !CurrentClip.empty())
     {
-        OutSample.NameIndex = Names.Intern(CurrentClip);
+        OutSample.NameIndex = ClipNameIndexForReplay(Names);
         OutSample.SubIndex = static_cast<uint16>(FMath::Clamp(ClipFrame, 0, 0xFFFF));
     }
     OutSample.Flags = IsHidden() ? HiddenFlag : 0;
+}
+
+FRotator AVertigyroGroundAgent::RotatorForReplay(const FQuat& Quat) const
+{
+    FReplaySampleMemo& Memo = ReplaySampleMemo;
+    // Bit for bit: signed zeros and NaNs must give what the conversion gives.
+    if (!Memo.bHasRotation || std::memcmp(&Memo.Quat, &Quat, sizeof(FQuat)) != 0)
+    {
+        Memo.Quat = Quat;
+        Memo.Rotation = Quat.Rotator();
+        Memo.bHasRotation = true;
+    }
+    return Memo.Rotation;
+}
+
+uint16 AVertigyroGroundAgent::ClipNameIndexForReplay(FVertigyroReplayNameTable& Names) const
+{
+    FReplaySampleMemo& Memo = ReplaySampleMemo;
+    if (Memo.NameTableStamp != Names.GetStamp() || Memo.Clip != CurrentClip)
+    {
+        Memo.ClipNameIndex = Names.Intern(CurrentClip);
+        Memo.Clip = CurrentClip;
+        Memo.NameTableStamp = Names.GetStamp();
+    }
+    return Memo.ClipNameIndex;
 }
 
 void AVertigyroGroundAgent::ApplyReplaySample(const FVertigyroReplayNameTable& Names,

@@ -1,7 +1,27 @@
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
+
+uint64 FVertigyroReplayNameTable::NextStamp()
+{
+    static std::atomic<uint64> Stamps{0};
+    return ++Stamps;
+}
+
+FVertigyroReplayNameTable::FVertigyroReplayNameTable(const FVertigyroReplayNameTable& Other)
+    : Names(Other.Names), Lookup(Other.Lookup)
+{
+}
+
+FVertigyroReplayNameTable& FVertigyroReplayNameTable::operator=(const FVertigyroReplayNameTable& Other)
+{
+    Names = Other.Names;
+    Lookup = Other.Lookup;
+    Stamp = NextStamp();
+    return *this;
+}
 
 uint16 FVertigyroReplayNameTable::Intern(const std::string& Name)
 {
@@ -36,6 +56,7 @@ void FVertigyroReplayNameTable::Assign(std::vector<std::string> InNames)
 {
     Names = std::move(InNames);
     Lookup.clear();
+    Stamp = NextStamp();
     const std::size_t Indexed = std::min<std::size_t>(Names.size(), None);
     Lookup.reserve(Indexed);
     for (std::size_t Index = 0; Index < Indexed; ++Index)
@@ -48,4 +69,5 @@ void FVertigyroReplayNameTable::Reset()
 {
     Names.clear();
     Lookup.clear();
+    Stamp = NextStamp();
 }
