@@ -3,6 +3,9 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
+#include "Core/Math/Vector2D.h"
+
+#include <span>
 
 struct FMeshSectionArrays;
 
@@ -47,9 +50,33 @@ struct FEffectBurstView
 // World size of one original screen pixel per cm of view depth.
 inline constexpr float EffectCentimetersPerPixelPerDepth = 0.0020621049f;
 
-// Appends the quads of one burst of kind BurstKind at Point (world space) to Section: nothing
-// when the point is 1 cm or less in front of the camera, or the burst shape is empty. Each
-// particle draws x, y and size from a state seeded with Seed (the first draw discarded) and
-// takes the next colour phase of the process-wide counter.
+// One selector of a burst: its card's centre (world space) and half sizes, and the atlas cell
+// it shows.
+struct FEffectBurstSelector
+{
+    FVector Center = FVector::ZeroVector;
+    double HalfWidth = 0.0;
+    double HalfHeight = 0.0;
+    int32 Size = 0;
+    int32 Phase = 0;
+};
+
+// The selectors of one burst of kind BurstKind at Point (world space), their count returned:
+// none when the point is 1 cm or less in front of the camera, or the burst shape is empty. Each
+// selector draws x, y and size from a state seeded with Seed (the first draw discarded) and takes
+// the next colour phase of the process-wide counter.
+int32 MakeSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
+                        std::span<FEffectBurstSelector, MaxEffectBurstCount> Selectors);
+
+struct FEffectSelectorUVs
+{
+    FVector2D From;
+    FVector2D To;
+};
+
+// The atlas corners of a selector of that kind, phase and size.
+FEffectSelectorUVs GetBurstSelectorUVs(uint8 BurstKind, int32 Phase, int32 Size);
+
+// Appends the quads of one burst (MakeSelectorBurst) to Section, white, facing the camera.
 void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
                        FMeshSectionArrays& Section);
