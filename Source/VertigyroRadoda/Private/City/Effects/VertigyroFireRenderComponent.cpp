@@ -249,15 +249,15 @@ void UVertigyroFireRenderComponent::UpdateFireCards(std::span<const FVertigyroFi
         return;
     }
     const FProcMeshSection& Current = *std::as_const(*MeshComponent).GetProcMeshSection(0);
-    if (Current.ProcVertexBuffer.size() != Quad * CornersPerCard)
+    if (Current.ProcVertexBuffer.size() != Quad * CornersPerCard ||
+        Current.ProcIndexBuffer.size() != Quad * IndicesPerCard)
     {
-        Edit().ProcIndexBuffer.resize(std::min<std::size_t>(Current.ProcIndexBuffer.size(), Quad * IndicesPerCard));
-        Edit().ProcVertexBuffer.resize(Quad * CornersPerCard);
-    }
-    if (Current.ProcIndexBuffer.size() != Quad * IndicesPerCard)
-    {
-        // Every card's triangles are the same pattern over its own corners, so only new ones are written.
-        std::vector<uint32>& Indices = Edit().ProcIndexBuffer;
+        FProcMeshSection& Section = Edit();
+        Section.ProcVertexBuffer.resize(Quad * CornersPerCard);
+        // Every card's triangles are the same pattern over its own corners, so only new ones are
+        // written.
+        std::vector<uint32>& Indices = Section.ProcIndexBuffer;
+        Indices.resize(std::min<std::size_t>(Indices.size(), Quad * IndicesPerCard));
         for (std::size_t Next = Indices.size(); Next < Quad * IndicesPerCard; ++Next)
         {
             Indices.push_back(static_cast<uint32>(Next / IndicesPerCard * CornersPerCard) +
