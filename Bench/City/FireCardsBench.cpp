@@ -3,8 +3,8 @@
 // over 400 m of city round it (most then too far to draw); the camera either flies and swings as
 // the helicopter's does or hovers still. Reports the call's mean and 99th
 // percentile in microseconds ("mean_us", "p99_us"), the quads drawn in the last frame and the
-// allocations per frame once the cards have been drawn for a second. Allocations are counted by
-// replacing the global operator new.
+// allocations per frame once the cards have been drawn for a second. Target: 140 fires under
+// 0.4 ms a frame, without allocating. Allocations are counted by replacing the global operator new.
 #include "City/Effects/VertigyroFireRenderComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "World/GameFramework/Camera/PlayerCameraManager.h"
