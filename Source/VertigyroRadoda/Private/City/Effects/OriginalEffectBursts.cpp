@@ -99,43 +99,6 @@ FEffectBurstShape GetEffectBurstShape(uint8 BurstKind, int32 Falloff)
     return Shape;
 }
 
-int32 MakeSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
-                        std::span<FEffectBurstSelector, MaxEffectBurstCount> Selectors)
-{
-    const float Depth = static_cast<float>(FVector::DotProduct(Point - View.Location, View.Forward));
-    if (!(Depth > 1.0f))
-    {
-        return 0;
-    }
-    const FEffectBurstShape Shape = GetEffectBurstShape(BurstKind, GetEffectDistanceFalloff(Depth));
-    if (Shape.Count < 1)
-    {
-        return 0;
-    }
-    const float Pixel = Depth * EffectCentimetersPerPixelPerDepth;
-    uint32 State = Seed;
-    (void)NextEffectRandom(State);
-    for (int32 Particle = 0; Particle < Shape.Count; ++Particle)
-    {
-        const int32 X = NextEffectRandom(State) % Shape.Range - Shape.Spread;
-        const int32 Y = NextEffectRandom(State) % Shape.Range - Shape.Spread;
-        const int32 Size = Shape.SizeBase + NextEffectRandom(State) % Shape.SizeRange;
-        const FEffectSelectorSize SelectorSize = GetSelectorSize(Size);
-        const float Width = static_cast<float>(SelectorSize.Width);
-        const float Height = static_cast<float>(SelectorSize.Height);
-        const float AcrossFactor = ((Width - 1.0f) * 0.5f + static_cast<float>(X)) * Pixel;
-        const float DownFactor = ((Height - 1.0f) * 0.5f + static_cast<float>(Y)) * Pixel;
-        FEffectBurstSelector& Selector = Selectors[static_cast<std::size_t>(Particle)];
-        Selector.Center =
-            Point + View.Right * static_cast<double>(AcrossFactor) - View.Up * static_cast<double>(DownFactor);
-        Selector.HalfWidth = static_cast<double>(Width * Pixel * 0.5f);
-        Selector.HalfHeight = static_cast<double>(Height * Pixel * 0.5f);
-        Selector.Size = Size;
-        Selector.Phase = NextSelectorPhase(Size);
-    }
-    return Shape.Count;
-}
-
 FEffectSelectorUVs GetBurstSelectorUVs(uint8 BurstKind, int32 Phase, int32 Size)
 {
     return SelectorUVTable[GetEffectColorGroup(BurstKind)][Phase & 7][std::clamp(Size, 0, EffectSelectorSizeCount - 1)];
@@ -144,14 +107,13 @@ FEffectSelectorUVs GetBurstSelectorUVs(uint8 BurstKind, int32 Phase, int32 Size)
 void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
                        FMeshSectionArrays& Section)
 {
-    std::array<FEffectBurstSelector, MaxEffectBurstCount> Selectors;
-    const int32 Count = MakeSelectorBurst(View, Point, BurstKind, Seed, Selectors);
     const FVector Normal = -View.Forward;
-    for (int32 Index = 0; Index < Count; ++Index)
-    {
-        const FEffectBurstSelector& Selector = Selectors[static_cast<std::size_t>(Index)];
-        const FEffectSelectorUVs UVs = GetBurstSelectorUVs(BurstKind, Selector.Phase, Selector.Size);
-        AppendFacingQuad(View.WorldToMesh, Section, Selector.Center, View.Right, View.Up, Selector.HalfWidth,
-                         Selector.HalfHeight, UVs.From, UVs.To, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f), Normal);
-    }
+    ForEachBurstSelector(
+        View, Point, BurstKind, Seed,
+        [&](const FEffectBurstSelector& Selector, int32, int32)
+        {
+            const FEffectSelectorUVs UVs = GetBurstSelectorUVs(BurstKind, Selector.Phase, Selector.Size);
+            AppendFacingQuad(View.WorldToMesh, Section, Selector.Center, View.Right, View.Up, Selector.HalfWidth,
+                             Selector.HalfHeight, UVs.From, UVs.To, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f), Normal);
+        });
 }

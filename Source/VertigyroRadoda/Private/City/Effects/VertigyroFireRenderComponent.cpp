@@ -294,7 +294,6 @@ uint32 UVertigyroFireRenderComponent::DrawFire(FProcMeshSection& Section, const 
 {
     const uint32 FireSeed =
         (static_cast<uint32>(Request.Id) * 0x9E3779B9u) ^ (Tick20 * 0xC2B2AE35u) ^ std::bit_cast<uint32>(Request.Phase);
-    std::array<FEffectBurstSelector, MaxEffectBurstCount> Selectors;
     uint32 Quad = FirstQuad;
     FVector BoxMin(std::numeric_limits<double>::max());
     FVector BoxMax(-std::numeric_limits<double>::max());
@@ -304,28 +303,28 @@ uint32 UVertigyroFireRenderComponent::DrawFire(FProcMeshSection& Section, const 
         // The fire keeps the world's axes; only its points scale.
         const FVector Where = Request.Location + static_cast<double>(Request.Scale) * Point.Location;
         const uint32 Seed = FireSeed ^ (static_cast<uint32>(Index) * 0x85EBCA6Bu);
-        const int32 Count = MakeSelectorBurst(View, Where, Point.BurstKind, Seed, Selectors);
-        if (Count <= 0)
-        {
-            continue;
-        }
-        const std::size_t End = Quad + static_cast<std::size_t>(Count);
-        if (Section.ProcVertexBuffer.size() < End * CornersPerCard)
-        {
-            Section.ProcVertexBuffer.resize(End * CornersPerCard);
-        }
-        if (DrawnCards.size() < End)
-        {
-            DrawnCards.resize(End);
-        }
-        for (int32 Particle = 0; Particle < Count; ++Particle, ++Quad)
-        {
-            const FEffectBurstSelector& Selector = Selectors[static_cast<std::size_t>(Particle)];
-            WriteCard(&Section.ProcVertexBuffer[Quad * CornersPerCard], Frame, Selector,
-                      GetBurstSelectorUVs(Point.BurstKind, Selector.Phase, Selector.Size), BoxMin, BoxMax);
-            DrawnCards[Quad] = {Point.BurstKind, static_cast<uint8>(Selector.Size), static_cast<uint8>(Selector.Phase),
-                                GetSelectorSize(Selector.Size).PhaseStep};
-        }
+        ForEachBurstSelector(
+            View, Where, Point.BurstKind, Seed,
+            [&](const FEffectBurstSelector& Selector, int32 Particle, int32 Count)
+            {
+                if (Particle == 0)
+                {
+                    const std::size_t End = Quad + static_cast<std::size_t>(Count);
+                    if (Section.ProcVertexBuffer.size() < End * CornersPerCard)
+                    {
+                        Section.ProcVertexBuffer.resize(End * CornersPerCard);
+                    }
+                    if (DrawnCards.size() < End)
+                    {
+                        DrawnCards.resize(End);
+                    }
+                }
+                WriteCard(&Section.ProcVertexBuffer[Quad * CornersPerCard], Frame, Selector,
+                          GetBurstSelectorUVs(Point.BurstKind, Selector.Phase, Selector.Size), BoxMin, BoxMax);
+                DrawnCards[Quad] = {Point.BurstKind, static_cast<uint8>(Selector.Size),
+                                    static_cast<uint8>(Selector.Phase), GetSelectorSize(Selector.Size).PhaseStep};
+                ++Quad;
+            });
     }
     OutBox = Quad > FirstQuad ? FBox(BoxMin, BoxMax) : FBox();
     return Quad - FirstQuad;
