@@ -1,19 +1,16 @@
 // The city's per-frame light and smoke work while the camera moves: 2,000 flashing lights,
-// 600 street lamps and 400 smoke markers spread over a 2 km city at a steady night, and
-// UpdateFireCards with 20 fires. Each reports microseconds per frame in "us"; the street lamps
+// 600 street lamps and 400 smoke markers spread over a 2 km city at a steady night (the fire
+// cards have FireCardsBench.cpp). Each reports microseconds per frame in "us"; the street lamps
 // and smoke lights also count the frames that touched a light in "LightChanges" (0 expected once
 // the night is steady).
 #include "Support/PerItemTiming.h"
 
-#include "City/Effects/VertigyroFireRenderComponent.h"
 #include "City/Effects/VertigyroSmokeStacksComponent.h"
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "City/Lights/VertigyroStreetLightsComponent.h"
 #include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 
-#include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
 #include "VertigyroRadoda/City/Environment/DayNightTestWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -148,45 +145,4 @@ void BM_SmokeStacks(benchmark::State& State)
     State.counters["LightChanges"] = static_cast<double>(Changes);
 }
 BENCHMARK(BM_SmokeStacks)->Unit(benchmark::kMicrosecond);
-
-void BM_FireCards(benchmark::State& State)
-{
-    FBenchCity City;
-    FTemporaryFolder Folder;
-    std::vector<FQuorlMeshFileWriter> Writers(3);
-    FQuorlMeshFileWriter::FObject& Flame = Writers[0].AddObject("FIREPTS", 288);
-    for (int32 Point = 0; Point < 12; ++Point)
-    {
-        Flame.Vertices.emplace_back(Point * FQuorlMeshFileWriter::RawOne / 4, Point * FQuorlMeshFileWriter::RawOne / 2,
-                                    0);
-        Flame.AddFace({static_cast<uint16>(Point)}, static_cast<uint8>(Point % 4), 26);
-    }
-    const char* Names[] = {"VYR3D1.QRL", "VYR3D2.QRL", "VYR3D3.QRL"};
-    for (int32 Index = 0; Index < 3; ++Index)
-    {
-        Folder.WriteBytes(std::string("Install/geo/") + Names[Index], Writers[Index].Build());
-    }
-    UVertigyroFireRenderComponent* const Fire = City.Add<UVertigyroFireRenderComponent>();
-    std::string Error;
-    if (!Fire->BuildFromOriginalGame(Folder.File("Install"), nullptr, Error))
-    {
-        State.SkipWithError(Error.c_str());
-        return;
-    }
-    std::vector<FVertigyroFireCardRequest> Fires(20);
-    for (int32 Index = 0; Index < 20; ++Index)
-    {
-        Fires[Index].Id = Index;
-        Fires[Index].Location = FVector(3000.0 + Index * 200.0, (Index % 5) * 300.0, 0.0);
-        Fires[Index].Scale = 0.8f;
-        Fires[Index].Phase = static_cast<float>(Index) * 0.013f;
-    }
-    TimeCalls(State, "us", MicrosecondsPerSecond,
-              [&]
-              {
-                  const double Time = City.Step();
-                  Fire->UpdateFireCards(Fires, Time, City.Player->PlayerCameraManager->GetCameraLocation());
-              });
-}
-BENCHMARK(BM_FireCards)->Unit(benchmark::kMicrosecond);
 } // namespace

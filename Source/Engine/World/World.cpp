@@ -314,6 +314,20 @@ std::vector<APlayerController*> UWorld::GetPlayerControllers() const
     return Result;
 }
 
+APlayerController* UWorld::GetPlayerControllerAt(int32 PlayerIndex) const
+{
+    int32 Live = 0;
+    for (const TWeakObjectPtr<APlayerController>& Weak : PlayerControllers)
+    {
+        APlayerController* const Controller = Weak.Get();
+        if (Controller && Live++ == PlayerIndex)
+        {
+            return Controller;
+        }
+    }
+    return nullptr;
+}
+
 APlayerController* UWorld::GetFirstPlayerController() const
 {
     for (const TWeakObjectPtr<APlayerController>& Weak : PlayerControllers)

@@ -132,6 +132,8 @@ class UWorld : public UObject, public FWorldCollisionQueries
     void SetGameMode(AGameModeBase* GameMode);
     // Player controllers in the order they joined.
     std::vector<APlayerController*> GetPlayerControllers() const;
+    // The PlayerIndex-th of GetPlayerControllers, without making the list (effects ask every frame).
+    APlayerController* GetPlayerControllerAt(int32 PlayerIndex) const;
     APlayerController* GetFirstPlayerController() const;
     template <typename T> T* GetFirstPlayerController() const { return Cast<T>(GetFirstPlayerControllerObject()); }
     APawn* GetFirstPlayerPawn() const;

@@ -1,5 +1,6 @@
 #include "City/Effects/VertigyroFireRenderComponent.h"
 
+#include "City/Effects/OriginalEffectSelectors.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Fixtures/Writers/QuorlMeshFileWriter.h"
 #include "Render/Backend/RenderScene.h"
@@ -169,4 +170,105 @@ TEST_F(VertigyroFireRenderComponentTest, FireCardsBelongToTheFiresActorAndReachT
     const FRenderScene Scene = GatherRenderScene(World.World);
     EXPECT_NE(std::find(Scene.ProceduralMeshes.begin(), Scene.ProceduralMeshes.end(), Fire->MeshComponent),
               Scene.ProceduralMeshes.end());
+}
+
+namespace
+{
+struct FKeptCardsFrame
+{
+    const char* What;
+    double Time;
+    std::vector<FVertigyroFireCardRequest> Requests;
+    FVector Camera = FVector(-1000.0, 0.0, 0.0);
+};
+
+FVertigyroFireCardRequest MakeRequestAt(int32 Id, const FVector& Location)
+{
+    FVertigyroFireCardRequest Request = MakeRequest(Id);
+    Request.Location = Location;
+    return Request;
+}
+
+void ExpectSameSection(const FProcMeshSection& Kept, const FProcMeshSection& Fresh)
+{
+    ASSERT_EQ(Kept.ProcVertexBuffer.size(), Fresh.ProcVertexBuffer.size());
+    for (std::size_t Index = 0; Index < Kept.ProcVertexBuffer.size(); ++Index)
+    {
+        const FProcMeshVertex& A = Kept.ProcVertexBuffer[Index];
+        const FProcMeshVertex& B = Fresh.ProcVertexBuffer[Index];
+        ASSERT_TRUE(A.Position == B.Position && A.UV0 == B.UV0 && A.Normal == B.Normal &&
+                    A.Tangent.TangentX == B.Tangent.TangentX && A.Color == B.Color)
+            << "vertex " << Index;
+    }
+    EXPECT_EQ(Kept.ProcIndexBuffer, Fresh.ProcIndexBuffer);
+    EXPECT_EQ(Kept.SectionLocalBox.Min, Fresh.SectionLocalBox.Min);
+    EXPECT_EQ(Kept.SectionLocalBox.Max, Fresh.SectionLocalBox.Max);
+}
+} // namespace
+
+// Cards kept from earlier updates must be what drawing the frame from scratch gives, colour phases
+// and the shared phase counter included, whatever changed in between.
+TEST_F(VertigyroFireRenderComponentTest, KeptCardsMatchAFreshDrawFrameByFrame)
+{
+    std::string Error;
+    ASSERT_TRUE(Build(Error)) << Error;
+    const FVector A(0.0, 0.0, 0.0);
+    const FVector B(300.0, 200.0, 0.0);
+    const FVector C(-200.0, -150.0, 50.0);
+    const std::vector<FKeptCardsFrame> Frames = {
+        {"first", 1.0, {MakeRequestAt(7, A), MakeRequestAt(8, B)}},
+        {"nothing moves", 1.01, {MakeRequestAt(7, A), MakeRequestAt(8, B)}},
+        {"the second fire moves", 1.02, {MakeRequestAt(7, A), MakeRequestAt(8, B + FVector(0.0, 40.0, 0.0))}},
+        {"the second fire moves back", 1.02, {MakeRequestAt(7, A), MakeRequestAt(8, B)}},
+        // More cards for the first fire push the second one's along.
+        {"the first fire comes closer", 1.02, {MakeRequestAt(7, A - FVector(600.0, 0.0, 0.0)), MakeRequestAt(8, B)}},
+        {"the first fire goes out", 1.02, {MakeRequestAt(8, B)}},
+        {"a fire joins", 1.02, {MakeRequestAt(8, B), MakeRequestAt(9, C)}},
+        {"an id changes", 1.02, {MakeRequestAt(8, B), MakeRequestAt(10, C)}},
+        {"the next twentieth", 1.06, {MakeRequestAt(8, B), MakeRequestAt(10, C)}},
+        {"the camera moves", 1.06, {MakeRequestAt(8, B), MakeRequestAt(10, C)}, FVector(-900.0, 100.0, 50.0)},
+        {"still again", 1.07, {MakeRequestAt(8, B), MakeRequestAt(10, C)}, FVector(-900.0, 100.0, 50.0)},
+    };
+    int32 Counter = 5;
+    for (const FKeptCardsFrame& Frame : Frames)
+    {
+        SCOPED_TRACE(Frame.What);
+        Counter = Counter * 3 + 1;
+        SetSelectorPhaseCounter(Counter);
+        Fire->UpdateFireCards(Frame.Requests, Frame.Time, Frame.Camera);
+        const int32 KeptCounter = GetSelectorPhaseCounter();
+
+        AActor* const FreshOwner = World->SpawnActor<AActor>();
+        UVertigyroFireRenderComponent* const Fresh = NewObject<UVertigyroFireRenderComponent>(FreshOwner);
+        FreshOwner->SetRootComponent(Fresh);
+        Fresh->RegisterComponent();
+        ASSERT_TRUE(Fresh->BuildFromOriginalGame(Folder.File("Install"), LoadEffectTestMaterial(), Error)) << Error;
+        SetSelectorPhaseCounter(Counter);
+        Fresh->UpdateFireCards(Frame.Requests, Frame.Time, Frame.Camera);
+        EXPECT_EQ(KeptCounter, GetSelectorPhaseCounter());
+
+        const UProceduralMeshComponent& KeptMesh = *Fire->MeshComponent;
+        const UProceduralMeshComponent& FreshMesh = *Fresh->MeshComponent;
+        ASSERT_EQ(KeptMesh.GetNumSections(), 1);
+        ASSERT_EQ(FreshMesh.GetNumSections(), 1);
+        ASSERT_FALSE(FreshMesh.GetProcMeshSection(0)->ProcVertexBuffer.empty());
+        ExpectSameSection(*KeptMesh.GetProcMeshSection(0), *FreshMesh.GetProcMeshSection(0));
+        FreshOwner->Destroy();
+    }
+}
+
+TEST_F(VertigyroFireRenderComponentTest, AnUnchangedFrameKeepsTheMeshContents)
+{
+    std::string Error;
+    ASSERT_TRUE(Build(Error)) << Error;
+    SetSelectorPhaseCounter(0);
+    Draw({MakeRequest(7), MakeRequest(8)});
+    const uint64 Drawn = Fire->MeshComponent->GetMeshSectionDataId(0);
+    // The same twentieth, view and phases: nothing for a back end to upload again.
+    SetSelectorPhaseCounter(0);
+    Draw({MakeRequest(7), MakeRequest(8)}, 1.01);
+    EXPECT_EQ(Fire->MeshComponent->GetMeshSectionDataId(0), Drawn);
+    SetSelectorPhaseCounter(1);
+    Draw({MakeRequest(7), MakeRequest(8)}, 1.01);
+    EXPECT_NE(Fire->MeshComponent->GetMeshSectionDataId(0), Drawn);
 }

@@ -4,6 +4,7 @@
 #include "City/Effects/OriginalEffectSelectors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -29,6 +30,29 @@ int32 ScaleByFalloff(int32 Falloff, uint8 Factor)
 {
     return static_cast<int32>((static_cast<uint64>(Falloff) * Factor) >> 16);
 }
+
+// Every corner pair of the atlas, worked out once: cards look them up every frame. The corners
+// depend on a kind's colour group alone; every kind (12 stands for those above) fills its group's.
+using FGroupSelectorUVs = std::array<std::array<FEffectSelectorUVs, EffectSelectorSizeCount>, EffectSelectorPhaseCount>;
+const std::array<FGroupSelectorUVs, EffectColorGroupCount> SelectorUVTable = []
+{
+    std::array<FGroupSelectorUVs, EffectColorGroupCount> Corners;
+    for (uint8 Kind = 0; Kind <= 12; ++Kind)
+    {
+        const int32 Group = GetEffectColorGroup(Kind);
+        for (int32 Phase = 0; Phase < EffectSelectorPhaseCount; ++Phase)
+        {
+            for (int32 Size = 0; Size < EffectSelectorSizeCount; ++Size)
+            {
+                const FEffectSelectorSize SelectorSize = GetSelectorSize(Size);
+                Corners[Group][Phase][Size] = {
+                    GetSelectorUV(Kind, Phase, Size, 0, 0),
+                    GetSelectorUV(Kind, Phase, Size, SelectorSize.Width, SelectorSize.Height)};
+            }
+        }
+    }
+    return Corners;
+}();
 } // namespace
 
 int32 NextEffectRandom(uint32& State)
@@ -75,40 +99,21 @@ FEffectBurstShape GetEffectBurstShape(uint8 BurstKind, int32 Falloff)
     return Shape;
 }
 
+FEffectSelectorUVs GetBurstSelectorUVs(uint8 BurstKind, int32 Phase, int32 Size)
+{
+    return SelectorUVTable[GetEffectColorGroup(BurstKind)][Phase & 7][std::clamp(Size, 0, EffectSelectorSizeCount - 1)];
+}
+
 void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
                        FMeshSectionArrays& Section)
 {
-    const float Depth = static_cast<float>(FVector::DotProduct(Point - View.Location, View.Forward));
-    if (!(Depth > 1.0f))
-    {
-        return;
-    }
-    const FEffectBurstShape Shape = GetEffectBurstShape(BurstKind, GetEffectDistanceFalloff(Depth));
-    if (Shape.Count < 1)
-    {
-        return;
-    }
-    const float Pixel = Depth * EffectCentimetersPerPixelPerDepth;
-    uint32 State = Seed;
-    (void)NextEffectRandom(State);
     const FVector Normal = -View.Forward;
-    for (int32 Particle = 0; Particle < Shape.Count; ++Particle)
-    {
-        const int32 X = NextEffectRandom(State) % Shape.Range - Shape.Spread;
-        const int32 Y = NextEffectRandom(State) % Shape.Range - Shape.Spread;
-        const int32 Size = Shape.SizeBase + NextEffectRandom(State) % Shape.SizeRange;
-        const FEffectSelectorSize Selector = GetSelectorSize(Size);
-        const float Width = static_cast<float>(Selector.Width);
-        const float Height = static_cast<float>(Selector.Height);
-        const float AcrossFactor = ((Width - 1.0f) * 0.5f + static_cast<float>(X)) * Pixel;
-        const float DownFactor = ((Height - 1.0f) * 0.5f + static_cast<float>(Y)) * Pixel;
-        const FVector Center =
-            Point + View.Right * static_cast<double>(AcrossFactor) - View.Up * static_cast<double>(DownFactor);
-        const int32 Phase = NextSelectorPhase(Size);
-        const FVector2D UVFrom = GetSelectorUV(BurstKind, Phase, Size, 0, 0);
-        const FVector2D UVTo = GetSelectorUV(BurstKind, Phase, Size, Selector.Width, Selector.Height);
-        AppendFacingQuad(View.WorldToMesh, Section, Center, View.Right, View.Up,
-                         static_cast<double>(Width * Pixel * 0.5f), static_cast<double>(Height * Pixel * 0.5f), UVFrom,
-                         UVTo, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f), Normal);
-    }
+    ForEachBurstSelector(
+        View, Point, BurstKind, Seed,
+        [&](const FEffectBurstSelector& Selector, int32, int32)
+        {
+            const FEffectSelectorUVs UVs = GetBurstSelectorUVs(BurstKind, Selector.Phase, Selector.Size);
+            AppendFacingQuad(View.WorldToMesh, Section, Selector.Center, View.Right, View.Up, Selector.HalfWidth,
+                             Selector.HalfHeight, UVs.From, UVs.To, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f), Normal);
+        });
 }

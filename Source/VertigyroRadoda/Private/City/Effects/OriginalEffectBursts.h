@@ -1,8 +1,10 @@
 #pragma once
 
+#include "City/Effects/OriginalEffectSelectors.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
+#include "Core/Math/Vector2D.h"
 
 struct FMeshSectionArrays;
 
@@ -47,9 +49,70 @@ struct FEffectBurstView
 // World size of one original screen pixel per cm of view depth.
 inline constexpr float EffectCentimetersPerPixelPerDepth = 0.0020621049f;
 
-// Appends the quads of one burst of kind BurstKind at Point (world space) to Section: nothing
-// when the point is 1 cm or less in front of the camera, or the burst shape is empty. Each
-// particle draws x, y and size from a state seeded with Seed (the first draw discarded) and
-// takes the next colour phase of the process-wide counter.
+// One selector of a burst: its card's centre (world space) and half sizes, and the atlas cell
+// it shows.
+struct FEffectBurstSelector
+{
+    FVector Center = FVector::ZeroVector;
+    double HalfWidth = 0.0;
+    double HalfHeight = 0.0;
+    int32 Size = 0;
+    int32 Phase = 0;
+};
+
+// Hands each selector of one burst of kind BurstKind at Point (world space) to
+// Visit(Selector, Index, Count) in order and returns their count: none when the point is 1 cm or
+// less in front of the camera, or the burst shape is empty. Each selector draws x, y and size from
+// a state seeded with Seed (the first draw discarded) and takes the next colour phase of the
+// process-wide counter. A template, so a burst needs no array of selectors on the stack.
+template <typename TVisit>
+int32 ForEachBurstSelector(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
+                           TVisit&& Visit)
+{
+    const float Depth = static_cast<float>(FVector::DotProduct(Point - View.Location, View.Forward));
+    if (!(Depth > 1.0f))
+    {
+        return 0;
+    }
+    const FEffectBurstShape Shape = GetEffectBurstShape(BurstKind, GetEffectDistanceFalloff(Depth));
+    if (Shape.Count < 1)
+    {
+        return 0;
+    }
+    const float Pixel = Depth * EffectCentimetersPerPixelPerDepth;
+    uint32 State = Seed;
+    (void)NextEffectRandom(State);
+    FEffectBurstSelector Selector;
+    for (int32 Particle = 0; Particle < Shape.Count; ++Particle)
+    {
+        const int32 X = NextEffectRandom(State) % Shape.Range - Shape.Spread;
+        const int32 Y = NextEffectRandom(State) % Shape.Range - Shape.Spread;
+        const int32 Size = Shape.SizeBase + NextEffectRandom(State) % Shape.SizeRange;
+        const FEffectSelectorSize SelectorSize = GetSelectorSize(Size);
+        const float Width = static_cast<float>(SelectorSize.Width);
+        const float Height = static_cast<float>(SelectorSize.Height);
+        const float AcrossFactor = ((Width - 1.0f) * 0.5f + static_cast<float>(X)) * Pixel;
+        const float DownFactor = ((Height - 1.0f) * 0.5f + static_cast<float>(Y)) * Pixel;
+        Selector.Center =
+            Point + View.Right * static_cast<double>(AcrossFactor) - View.Up * static_cast<double>(DownFactor);
+        Selector.HalfWidth = static_cast<double>(Width * Pixel * 0.5f);
+        Selector.HalfHeight = static_cast<double>(Height * Pixel * 0.5f);
+        Selector.Size = Size;
+        Selector.Phase = NextSelectorPhase(Size);
+        Visit(static_cast<const FEffectBurstSelector&>(Selector), Particle, Shape.Count);
+    }
+    return Shape.Count;
+}
+
+struct FEffectSelectorUVs
+{
+    FVector2D From;
+    FVector2D To;
+};
+
+// The atlas corners of a selector of that kind, phase and size.
+FEffectSelectorUVs GetBurstSelectorUVs(uint8 BurstKind, int32 Phase, int32 Size);
+
+// Appends the quads of one burst (ForEachBurstSelector) to Section, white, facing the camera.
 void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
                        FMeshSectionArrays& Section);

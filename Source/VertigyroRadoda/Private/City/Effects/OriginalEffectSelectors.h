@@ -33,7 +33,8 @@ std::string_view GetSelectorPattern(int32 SizeIndex);
 // The colour phase 0..7 of the next selector of that size; advances the process-wide counter,
 // which every renderer shares and nothing resets or saves.
 int32 NextSelectorPhase(int32 SizeIndex);
-// The counter as it stands, and a way to pin it (benchmarks and tests that need a fixed phase).
+// The counter as it stands, and a way to set it: to pin it (benchmarks and tests that need a fixed
+// phase), or to move it on past selectors kept from an earlier frame as drawing them would.
 int32 GetSelectorPhaseCounter();
 void SetSelectorPhaseCounter(int32 Counter);
 

@@ -4,6 +4,7 @@
 #include "City/Effects/EffectMeshComponent.h"
 #include "City/Effects/OriginalEffectBursts.h"
 #include "City/Effects/OriginalEffectSelectorAtlas.h"
+#include "City/Effects/OriginalEffectSelectors.h"
 #include "City/Environment/VertigyroEffectExposureSubsystem.h"
 #include "Core/Strings/Printf.h"
 #include "OriginalData/Mesh/QuorlMeshLibrary.h"
@@ -11,8 +12,10 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
+#include <utility>
 
 IMPLEMENT_CLASS(UVertigyroFireRenderComponent);
 
@@ -23,6 +26,65 @@ constexpr int32 FirePointsGeoId = 288;
 constexpr float FirePointsUnitsPerCm = 2621.44f;
 constexpr double FirePointsScale = 0.25;
 constexpr std::size_t FullPaletteSize = 256;
+
+constexpr std::size_t CornersPerCard = 4;
+constexpr std::size_t IndicesPerCard = 6;
+constexpr uint32 CardCorners[IndicesPerCard] = {0, 1, 2, 0, 2, 3};
+
+bool SameView(const FEffectBurstView& A, const FEffectBurstView& B)
+{
+    return A.Location == B.Location && A.Forward == B.Forward && A.Right == B.Right && A.Up == B.Up &&
+           A.WorldToMesh.Rotation == B.WorldToMesh.Rotation && A.WorldToMesh.Translation == B.WorldToMesh.Translation &&
+           A.WorldToMesh.Scale3D == B.WorldToMesh.Scale3D;
+}
+
+bool SameRequest(const FVertigyroFireCardRequest& A, const FVertigyroFireCardRequest& B)
+{
+    return A.Id == B.Id && A.Location == B.Location &&
+           std::bit_cast<uint32>(A.Scale) == std::bit_cast<uint32>(B.Scale) &&
+           std::bit_cast<uint32>(A.Phase) == std::bit_cast<uint32>(B.Phase);
+}
+
+// Corners as the facing quads lay them out (centre -a R -b U, +a R -b U, +a R +b U, -a R +b U),
+// with the mesh transform's linear part taken once a frame instead of once a corner.
+FFireCardFrame MakeCardFrame(const FEffectBurstView& View)
+{
+    FFireCardFrame Frame;
+    Frame.ToMesh = View.WorldToMesh;
+    Frame.MeshRight = View.WorldToMesh.TransformVector(View.Right);
+    Frame.MeshUp = View.WorldToMesh.TransformVector(View.Up);
+    Frame.Normal = View.WorldToMesh.TransformVectorNoScale(-View.Forward);
+    Frame.Tangent = FProcMeshTangent(View.WorldToMesh.TransformVectorNoScale(View.Right), false);
+    return Frame;
+}
+
+void WriteCardUVs(FProcMeshVertex* Corners, const FEffectSelectorUVs& UVs)
+{
+    Corners[0].UV0 = FVector2D(UVs.From.X, UVs.To.Y);
+    Corners[1].UV0 = FVector2D(UVs.To.X, UVs.To.Y);
+    Corners[2].UV0 = FVector2D(UVs.To.X, UVs.From.Y);
+    Corners[3].UV0 = FVector2D(UVs.From.X, UVs.From.Y);
+}
+
+void WriteCard(FProcMeshVertex* Corners, const FFireCardFrame& Frame, const FEffectBurstSelector& Selector,
+               const FEffectSelectorUVs& UVs, FVector& BoxMin, FVector& BoxMax)
+{
+    const FVector Center = Frame.ToMesh.TransformPosition(Selector.Center);
+    const FVector Across = Frame.MeshRight * Selector.HalfWidth;
+    const FVector Along = Frame.MeshUp * Selector.HalfHeight;
+    const FVector Positions[4] = {Center - Across - Along, Center + Across - Along, Center + Across + Along,
+                                  Center - Across + Along};
+    for (int32 Corner = 0; Corner < 4; ++Corner)
+    {
+        // The colour and the other UV sets keep their defaults, which a card never changes.
+        Corners[Corner].Position = Positions[Corner];
+        Corners[Corner].Normal = Frame.Normal;
+        Corners[Corner].Tangent = Frame.Tangent;
+        BoxMin = FVector::Min(BoxMin, Positions[Corner]);
+        BoxMax = FVector::Max(BoxMax, Positions[Corner]);
+    }
+    WriteCardUVs(Corners, UVs);
+}
 } // namespace
 
 UVertigyroFireRenderComponent::UVertigyroFireRenderComponent()
@@ -117,31 +179,153 @@ void UVertigyroFireRenderComponent::UpdateFireCards(std::span<const FVertigyroFi
     }
     if (Requests.empty())
     {
-        if (MeshComponent->GetNumSections() > 0)
-        {
-            MeshComponent->ClearAllMeshSections();
-        }
+        ClearCards();
         return;
     }
     const FEffectBurstView View = MakeEffectCardView(*this, CameraLocation);
     const uint32 Tick20 = static_cast<uint32>(GetEffectTick20(TimeSeconds));
-    Section.Reset();
-    for (const FVertigyroFireCardRequest& Request : Requests)
+    if (MeshComponent->GetNumSections() == 0)
     {
-        const uint32 FireSeed = (static_cast<uint32>(Request.Id) * 0x9E3779B9u) ^ (Tick20 * 0xC2B2AE35u) ^
-                                std::bit_cast<uint32>(Request.Phase);
-        for (std::size_t Index = 0; Index < FirePoints.size(); ++Index)
+        MeshComponent->SetProcMeshSection(0, FProcMeshSection());
+        DrawnFires.clear();
+    }
+    const bool bViewStands = Tick20 == DrawnTick20 && SameView(View, DrawnView);
+    // Taken for writing only once something changes, so an unchanged mesh keeps its contents id
+    // and is not uploaded again.
+    FProcMeshSection* Edited = nullptr;
+    const auto Edit = [this, &Edited]() -> FProcMeshSection&
+    {
+        if (!Edited)
         {
-            const FVertigyroFirePoint& Point = FirePoints[Index];
-            // The fire keeps the world's axes; only its points scale.
-            const FVector Where = Request.Location + static_cast<double>(Request.Scale) * Point.Location;
-            const uint32 Seed = FireSeed ^ (static_cast<uint32>(Index) * 0x85EBCA6Bu);
-            EmitSelectorBurst(View, Where, Point.BurstKind, Seed, Section);
+            Edited = MeshComponent->GetProcMeshSection(0);
+        }
+        return *Edited;
+    };
+    const FFireCardFrame Frame = MakeCardFrame(View);
+    uint32 Quad = 0;
+    FBox Box;
+    for (std::size_t Index = 0; Index < Requests.size(); ++Index)
+    {
+        const FVertigyroFireCardRequest& Request = Requests[Index];
+        if (Index >= DrawnFires.size())
+        {
+            DrawnFires.emplace_back();
+        }
+        else if (bViewStands && DrawnFires[Index].FirstQuad == Quad && SameRequest(DrawnFires[Index].Request, Request))
+        {
+            const FDrawnFire& Fire = DrawnFires[Index];
+            // The cards take the shared counter's phases in their order, as drawing them afresh would.
+            uint32 Counter = static_cast<uint32>(GetSelectorPhaseCounter());
+            for (uint32 Card = Fire.FirstQuad; Card < Fire.FirstQuad + Fire.QuadCount; ++Card)
+            {
+                FDrawnCard& Drawn = DrawnCards[Card];
+                const int32 Phase = static_cast<int32>(Counter & 7u);
+                Counter += Drawn.PhaseStep;
+                if (Phase != Drawn.Phase)
+                {
+                    Drawn.Phase = static_cast<uint8>(Phase);
+                    WriteCardUVs(&Edit().ProcVertexBuffer[Card * CornersPerCard],
+                                 GetBurstSelectorUVs(Drawn.BurstKind, Phase, Drawn.Size));
+                }
+            }
+            SetSelectorPhaseCounter(static_cast<int32>(Counter));
+            Quad += Fire.QuadCount;
+            Box += Fire.Box;
+            continue;
+        }
+        FDrawnFire& Fire = DrawnFires[Index];
+        Fire.Request = Request;
+        Fire.FirstQuad = Quad;
+        Fire.QuadCount = DrawFire(Edit(), Request, Frame, View, Tick20, Quad, Fire.Box);
+        Quad += Fire.QuadCount;
+        Box += Fire.Box;
+    }
+    DrawnFires.resize(Requests.size());
+    DrawnView = View;
+    DrawnTick20 = Tick20;
+    if (Quad == 0)
+    {
+        ClearCards();
+        return;
+    }
+    const FProcMeshSection& Current = *std::as_const(*MeshComponent).GetProcMeshSection(0);
+    if (Current.ProcVertexBuffer.size() != Quad * CornersPerCard ||
+        Current.ProcIndexBuffer.size() != Quad * IndicesPerCard)
+    {
+        FProcMeshSection& Section = Edit();
+        Section.ProcVertexBuffer.resize(Quad * CornersPerCard);
+        // Every card's triangles are the same pattern over its own corners, so only new ones are
+        // written.
+        std::vector<uint32>& Indices = Section.ProcIndexBuffer;
+        Indices.resize(std::min<std::size_t>(Indices.size(), Quad * IndicesPerCard));
+        for (std::size_t Next = Indices.size(); Next < Quad * IndicesPerCard; ++Next)
+        {
+            Indices.push_back(static_cast<uint32>(Next / IndicesPerCard * CornersPerCard) +
+                              CardCorners[Next % IndicesPerCard]);
         }
     }
-    if (!Section.Positions.empty() && FlameMaterialInstance)
+    if (Edited)
+    {
+        Edited->SectionLocalBox = Box;
+        MeshComponent->MarkRenderStateDirty();
+    }
+    if (FlameMaterialInstance)
     {
         UVertigyroEffectExposureSubsystem::ApplyEmissiveNits(FlameMaterialInstance, GetWorld(), true);
+        if (MeshComponent->GetMaterial(0) != FlameMaterialInstance)
+        {
+            MeshComponent->SetMaterial(0, FlameMaterialInstance);
+        }
     }
-    ShowEffectMeshSection(*MeshComponent, Section, FlameMaterialInstance);
+}
+
+void UVertigyroFireRenderComponent::ClearCards()
+{
+    if (MeshComponent->GetNumSections() > 0)
+    {
+        MeshComponent->ClearAllMeshSections();
+    }
+    DrawnFires.clear();
+}
+
+uint32 UVertigyroFireRenderComponent::DrawFire(FProcMeshSection& Section, const FVertigyroFireCardRequest& Request,
+                                               const FFireCardFrame& Frame, const FEffectBurstView& View, uint32 Tick20,
+                                               uint32 FirstQuad, FBox& OutBox)
+{
+    const uint32 FireSeed =
+        (static_cast<uint32>(Request.Id) * 0x9E3779B9u) ^ (Tick20 * 0xC2B2AE35u) ^ std::bit_cast<uint32>(Request.Phase);
+    uint32 Quad = FirstQuad;
+    FVector BoxMin(std::numeric_limits<double>::max());
+    FVector BoxMax(-std::numeric_limits<double>::max());
+    for (std::size_t Index = 0; Index < FirePoints.size(); ++Index)
+    {
+        const FVertigyroFirePoint& Point = FirePoints[Index];
+        // The fire keeps the world's axes; only its points scale.
+        const FVector Where = Request.Location + static_cast<double>(Request.Scale) * Point.Location;
+        const uint32 Seed = FireSeed ^ (static_cast<uint32>(Index) * 0x85EBCA6Bu);
+        ForEachBurstSelector(
+            View, Where, Point.BurstKind, Seed,
+            [&](const FEffectBurstSelector& Selector, int32 Particle, int32 Count)
+            {
+                if (Particle == 0)
+                {
+                    const std::size_t End = Quad + static_cast<std::size_t>(Count);
+                    if (Section.ProcVertexBuffer.size() < End * CornersPerCard)
+                    {
+                        Section.ProcVertexBuffer.resize(End * CornersPerCard);
+                    }
+                    if (DrawnCards.size() < End)
+                    {
+                        DrawnCards.resize(End);
+                    }
+                }
+                WriteCard(&Section.ProcVertexBuffer[Quad * CornersPerCard], Frame, Selector,
+                          GetBurstSelectorUVs(Point.BurstKind, Selector.Phase, Selector.Size), BoxMin, BoxMax);
+                DrawnCards[Quad] = {Point.BurstKind, static_cast<uint8>(Selector.Size),
+                                    static_cast<uint8>(Selector.Phase), GetSelectorSize(Selector.Size).PhaseStep};
+                ++Quad;
+            });
+    }
+    OutBox = Quad > FirstQuad ? FBox(BoxMin, BoxMax) : FBox();
+    return Quad - FirstQuad;
 }
