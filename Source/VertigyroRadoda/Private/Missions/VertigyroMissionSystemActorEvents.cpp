@@ -1,7 +1,7 @@
 // How tools, vehicles and people reach the mission events, and what they may ask about them.
 #include "Missions/Director/VertigyroMissionEventType.h"
-#include "Missions/Types/VertigyroFixedHeight.h"
 #include "Missions/Director/VertigyroRiotLog.h"
+#include "Missions/Types/VertigyroFixedHeight.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 

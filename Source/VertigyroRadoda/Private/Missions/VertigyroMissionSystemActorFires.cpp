@@ -1,24 +1,24 @@
 // Fires started in the world, their fuses, water on them and where the director's flames stand.
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "Audio/VertigyroSoundRules.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "City/Effects/VertigyroFireRenderComponent.h"
 #include "Collision/Queries/CollisionQueryParams.h"
-#include "Audio/VertigyroSoundRules.h"
 #include "Core/Logging/LogMacros.h"
 #include "Core/Memory/ScratchArray.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Missions/Director/VertigyroMissionEventType.h"
 #include "Missions/Director/VertigyroRiotLog.h"
 #include "Missions/Director/VertigyroRiotTraceClock.h"
 #include "Missions/Types/VertigyroFixedHeight.h"
+#include "Missions/VertigyroMissionSystemActor.h"
 #include "Profile/FixedPoint/FixedPointHelpers.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/PlayerController.h"
 #include "World/GameplayStatics.h"
-#include "Missions/Director/VertigyroMissionEventType.h"
-#include "Missions/VertigyroMissionSystemActor.h"
-#include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/World.h"
 
 #include <algorithm>
@@ -366,9 +366,9 @@ void AVertigyroMissionSystemActor::UpdateFireRendering(float DeltaSeconds)
         // One column of smoke at a time over all the flames; the next rises once it has gone.
         if (!bSmokeRising)
         {
-            bSmokeRising = FireSmokeComponent->SpawnTypedEffect(FlameSmokeEffectType,
-                                                                Point + FVector(0.0, 0.0, FlameSmokeLiftCm),
-                                                                FVector(0.0, 0.0, FlameSmokeRiseCmPerSec), 0.0f, -1, -1);
+            bSmokeRising =
+                FireSmokeComponent->SpawnTypedEffect(FlameSmokeEffectType, Point + FVector(0.0, 0.0, FlameSmokeLiftCm),
+                                                     FVector(0.0, 0.0, FlameSmokeRiseCmPerSec), 0.0f, -1, -1);
         }
     }
 
@@ -441,8 +441,7 @@ void AVertigyroMissionSystemActor::UpdateRiotTracing(float DeltaSeconds)
     for (const FVertigyroMissionEvent& Event : Director.Events)
     {
         double AgeSeconds = 0.0;
-        if (!Event.bActive || (Event.TypeFlags & RiotFlags) == 0 ||
-            !TakeRiotTraceCensus(Event.Id, Period, AgeSeconds))
+        if (!Event.bActive || (Event.TypeFlags & RiotFlags) == 0 || !TakeRiotTraceCensus(Event.Id, Period, AgeSeconds))
         {
             continue;
         }
@@ -452,8 +451,9 @@ void AVertigyroMissionSystemActor::UpdateRiotTracing(float DeltaSeconds)
         {
             Crowd = "no rioters";
         }
-        UE_LOG(LogVertigyroRiot, Log, "RIOT census event %d after %.1f s: %s; %d standing, %d dispersed, %d calmed of %d.",
-               Event.Id, AgeSeconds, Crowd.c_str(), Standing, Event.Dispersed, Event.Calmed, Event.RiotSize);
+        UE_LOG(LogVertigyroRiot, Log,
+               "RIOT census event %d after %.1f s: %s; %d standing, %d dispersed, %d calmed of %d.", Event.Id,
+               AgeSeconds, Crowd.c_str(), Standing, Event.Dispersed, Event.Calmed, Event.RiotSize);
     }
 }
 
