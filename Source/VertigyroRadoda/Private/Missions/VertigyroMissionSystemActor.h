@@ -182,6 +182,8 @@ public:
     // The burnable surface (terrain or city geometry) under the location.
     bool TraceFireSurface(const FVector& Location, double& OutZ) const;
     bool GetFlameWorldPoint(const FVertigyroMissionFlame& Flame, FVector& OutLocation) const;
+    // The cards the last frame handed to the flame renderer.
+    const std::vector<FVertigyroFireCardRequest>& GetFireCardRequests() const { return FireCardRequests; }
 
     // Section: the director's host (VertigyroMissionSystemActorHost.cpp)
     uint8 GetTileBuildingCode(int32 X, int32 Y) override;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Math/Color.h"
+#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+
+#include <vector>
+
+// The flame object the fire cards read (FIREPTS, geo id 288): six burst points up a zigzag column,
+// cycling through the first three burst kinds.
+FQuorlMeshFileWriter::FObject MakeFlamePointsObject();
+
+// Paints Count entries from First red to yellow, so whatever entries the fire colour groups read
+// come out as flame.
+void PaintFlamePalette(std::vector<FColor>& Palette, int32 First, int32 Count);
