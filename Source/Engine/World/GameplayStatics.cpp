@@ -44,8 +44,8 @@ APlayerController* UGameplayStatics::GetPlayerController(const UObject* WorldCon
     {
         return nullptr;
     }
-    const std::vector<APlayerController*> Controllers = World->GetPlayerControllers();
-    return static_cast<std::size_t>(PlayerIndex) < Controllers.size() ? Controllers[PlayerIndex] : nullptr;
+    // Asked every frame by effects and missions: no copy of the list.
+    return World->GetPlayerControllerAt(PlayerIndex);
 }
 
 APawn* UGameplayStatics::GetPlayerPawn(const UObject* WorldContextObject, int32 PlayerIndex)

@@ -314,6 +314,19 @@ std::vector<APlayerController*> UWorld::GetPlayerControllers() const
     return Result;
 }
 
+APlayerController* UWorld::GetPlayerControllerAt(int32 Index) const
+{
+    for (const TWeakObjectPtr<APlayerController>& Weak : PlayerControllers)
+    {
+        APlayerController* const Controller = Weak.Get();
+        if (Controller && Index-- == 0)
+        {
+            return Controller;
+        }
+    }
+    return nullptr;
+}
+
 APlayerController* UWorld::GetFirstPlayerController() const
 {
     for (const TWeakObjectPtr<APlayerController>& Weak : PlayerControllers)

@@ -132,6 +132,8 @@ class UWorld : public UObject, public FWorldCollisionQueries
     void SetGameMode(AGameModeBase* GameMode);
     // Player controllers in the order they joined.
     std::vector<APlayerController*> GetPlayerControllers() const;
+    // The Index-th live controller, without building the list; null past the last.
+    APlayerController* GetPlayerControllerAt(int32 Index) const;
     APlayerController* GetFirstPlayerController() const;
     template <typename T> T* GetFirstPlayerController() const { return Cast<T>(GetFirstPlayerControllerObject()); }
     APawn* GetFirstPlayerPawn() const;

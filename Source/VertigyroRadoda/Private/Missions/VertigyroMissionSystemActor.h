@@ -23,6 +23,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,10 @@ public:
     virtual void TickRescuePassengers(float DeltaSeconds);
     virtual void TickMedevacHandoffs(float DeltaSeconds);
     virtual void UpdateFireRendering(float DeltaSeconds);
+    // The flame renderer's part of UpdateFireRendering; virtual so its share of the frame can be
+    // timed apart.
+    virtual void DrawFireCards(std::span<const FVertigyroFireCardRequest> Cards, double TimeSeconds,
+                               const FVector& ViewLocation);
     virtual void UpdateFireLoopSound();
     virtual void UpdateSirensAndHose(float DeltaSeconds);
     virtual void UpdateRiotTracing(float DeltaSeconds);

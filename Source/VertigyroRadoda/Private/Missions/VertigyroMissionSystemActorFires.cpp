@@ -387,7 +387,16 @@ void AVertigyroMissionSystemActor::UpdateFireRendering(float DeltaSeconds)
         const float Phase = static_cast<float>(static_cast<uint16>(Vehicle.TaggedId)) * VehiclePhaseStep;
         FireCardRequests.push_back({Vehicle.TaggedId, Vehicle.Location, VehicleFireScale, Phase, FireCardVehicleFlag});
     }
-    FireRenderComponent->UpdateFireCards(FireCardRequests, Time, View);
+    DrawFireCards(FireCardRequests, Time, View);
+}
+
+void AVertigyroMissionSystemActor::DrawFireCards(std::span<const FVertigyroFireCardRequest> Cards, double TimeSeconds,
+                                                 const FVector& ViewLocation)
+{
+    if (FireRenderComponent)
+    {
+        FireRenderComponent->UpdateFireCards(Cards, TimeSeconds, ViewLocation);
+    }
 }
 
 void AVertigyroMissionSystemActor::UpdateSirensAndHose(float DeltaSeconds)
