@@ -1,5 +1,7 @@
 #include "Fixtures/Writers/FlameObjectWriter.h"
 
+#include "City/Effects/OriginalEffectSelectors.h"
+
 FQuorlMeshFileWriter::FObject MakeFlamePointsObject()
 {
     using FWriter = FQuorlMeshFileWriter;
@@ -19,5 +21,17 @@ void PaintFlamePalette(std::vector<FColor>& Palette, int32 First, int32 Count)
     for (int32 Index = First; Index < First + Count && Index < static_cast<int32>(Palette.size()); ++Index)
     {
         Palette[static_cast<std::size_t>(Index)] = FColor(255, static_cast<uint8>(40 + Index * 3 / 4), 16, 255);
+    }
+}
+
+void PaintFireColourGroups(std::vector<FColor>& Palette)
+{
+    for (int32 Group = 0; Group < EffectColorGroupCount; ++Group)
+    {
+        for (int32 Position = 0; Position < EffectSelectorPhaseCount; ++Position)
+        {
+            const int32 Entry = GetColorGroupEntry(Group, Position);
+            PaintFlamePalette(Palette, Entry, 1);
+        }
     }
 }
