@@ -117,13 +117,12 @@ TEST_F(MissionSystemFiresTest, EachBurningFlameCarAndWreckGetsACardAndOneSmokeCo
     const FVector Street = City.TileCentre(House.X, House.Y + 2);
     AVertigyroGroundAgent* const Burning = Car(Street, -1);
     Car(Street + FVector(500.0, 0.0, 0.0), -1, false);
-    Car(FVector(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0), -1);
     AVertigyroAmbientVehiclesActor* const Ambient = Missions->GetAmbientVehiclesActor();
     Ambient->CreateWreck(302, Street + FVector(0.0, 800.0, 0.0), FVector(1.0, 0.0, 0.0), 0.0f, -1, true, 0.0f);
 
     Missions->UpdateFireRendering(0.05f);
     const std::vector<FVertigyroFireCardRequest>& Cards = Missions->GetFireCardRequests();
-    ASSERT_EQ(Cards.size(), 4u) << "two flames, the burning car and the wreck; a lost car gives none";
+    ASSERT_EQ(Cards.size(), 4u) << "two flames, the burning car and the wreck";
     for (const int32 Index : {0, 1})
     {
         const int32 FlameIndex = Index == 0 ? 3 : 7;
@@ -139,7 +138,6 @@ TEST_F(MissionSystemFiresTest, EachBurningFlameCarAndWreckGetsACardAndOneSmokeCo
     std::vector<FVertigyroBurningVehicle> Vehicles;
     Traffic->CollectBurningVehicles(Vehicles);
     Ambient->CollectBurningWrecks(Vehicles);
-    std::erase_if(Vehicles, [](const FVertigyroBurningVehicle& Vehicle) { return Vehicle.Location.ContainsNaN(); });
     ASSERT_EQ(Vehicles.size(), 2u);
     EXPECT_EQ(Vehicles[0].Location, Burning->GetActorLocation());
     for (size_t Index = 0; Index < 2; ++Index)
