@@ -6,7 +6,6 @@
 // second has passed. Targets: under 60 and 10 us, no allocations.
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
-#include "Core/Console/AutoConsoleVariable.h"
 #include "Core/Time/PlatformTime.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Flight/VertigyroHelicopterPawn.h"
@@ -15,6 +14,7 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Cities/FixtureCityActor.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"
+#include "Fixtures/Scopes/ScopedConsoleValue.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Fixtures/Writers/HelicopterInstallWriter.h"
 
@@ -96,7 +96,7 @@ FBusyPool& BusyPool()
 void TearGasPoolFrame(benchmark::State& State)
 {
     // The riot trace is a debugging aid; play runs without it.
-    TAutoConsoleVariable<int32> RiotLog("Vertigyro.Riot.Log", 0, "Riot log lines.");
+    const FScopedConsoleValue RiotLog("Vertigyro.Riot.Log", "0");
     FBusyPool& Busy = BusyPool();
     UVertigyroTearGasPoolComponent& Pool = *Busy.Pool;
     // The first second: every canister mesh made, every buffer at its size, the record's too.

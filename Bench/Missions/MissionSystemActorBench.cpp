@@ -1,15 +1,20 @@
 // The mission system actor's frame on the fixture city in city jobs at tier 4: 160 vehicle and 280
-// pedestrian agents in the traffic's lists (spawned here, not by the traffic), 30 events (building
-// fires on the city's houses, shops and works), the flame table full (140), 30 pending ignitions, and
-// six flame-height samples a frame as the helicopter takes them. A minute at 1/60 s; the actor's
-// Tick is timed alone and reported in microseconds (mean, 99th percentile, worst), the six samples
-// per frame beside it, with the allocations of the frames that started no event and posted no
-// message. The message log is drawn into a game viewport and kept at six lines; every 10 s one more
-// message is posted outside the tick and timed with its refresh. Allocations are counted by
+// pedestrian agents in the traffic's lists (spawned here, not by the traffic), 12 of the vehicles
+// burning, one station unit out on each of the three rows near the listener, 30 events (building
+// fires on the city's houses, shops and works), the flame table full (140) and drawn, 30 pending
+// ignitions, six fire-truck jets and six flame-height samples a frame as the trucks and the
+// helicopter take them. A minute at 1/60 s; the actor's Tick is timed alone and reported in
+// microseconds (mean, 99th percentile, worst) without the flame renderer's UpdateFireCards, whose
+// time is reported beside it, as are the jets and the samples, with the allocations of the frames
+// that started no event and posted no message. The message log is drawn into a game viewport and kept at six lines;
+// every 10 s one more message is posted outside the tick and timed with its refresh. Allocations are counted by
 // replacing the global operator new.
 
+#include "Audio/VertigyroAudioSubsystem.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Traffic/Types/VertigyroStationSite.h"
+#include "Traffic/Types/VertigyroStationUnit.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/World.h"
 
@@ -23,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,10 +39,21 @@ class AVertigyroCountingMissionSystem : public AVertigyroMissionSystemActor
 
 public:
     int64 MessageCount = 0;
+    // The flame renderer's time in the last Tick.
+    double CardMicroseconds = 0.0;
+    size_t CardsDrawn = 0;
     void PostMessage(const FVertigyroMissionMessage& Message) override
     {
         ++MessageCount;
         AVertigyroMissionSystemActor::PostMessage(Message);
+    }
+    void DrawFireCards(std::span<const FVertigyroFireCardRequest> Cards, double TimeSeconds,
+                       const FVector& ViewLocation) override
+    {
+        const auto Start = std::chrono::steady_clock::now();
+        AVertigyroMissionSystemActor::DrawFireCards(Cards, TimeSeconds, ViewLocation);
+        CardMicroseconds = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count();
+        CardsDrawn = Cards.size();
     }
 };
 IMPLEMENT_CLASS(AVertigyroCountingMissionSystem);
@@ -48,6 +65,8 @@ constexpr int32 Pedestrians = 280;
 constexpr int32 Frames = 60 * 60;
 constexpr float FrameSeconds = 1.0f / 60.0f;
 constexpr int32 SamplesPerFrame = 6;
+constexpr int32 BurningVehicles = 12;
+constexpr int32 JetsPerFrame = 6;
 constexpr int32 FramesPerPost = 600;
 constexpr int32 SteadyLogLines = 6;
 
@@ -83,16 +102,41 @@ void BM_MissionSystemActorTick(benchmark::State& State)
         FMissionSystemCity City(AVertigyroCountingMissionSystem::StaticClass());
         auto* const Missions = static_cast<AVertigyroCountingMissionSystem*>(City.Missions);
         City.BeginPlay();
+        const FIntPoint House = City.FindTileWithCode(113);
+        const FVector Street = City.TileCentre(House.X, House.Y + 2);
         for (int32 Index = 0; Index < Vehicles + Pedestrians; ++Index)
         {
             AVertigyroGroundAgent* const Agent = City.World->SpawnActor<AVertigyroGroundAgent>();
             (Index < Vehicles ? City.Traffic->VehicleAgents : City.Traffic->PedestrianAgents).push_back(Agent);
+            if (Index < BurningVehicles)
+            {
+                Agent->SetOwner(City.Traffic);
+                Agent->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, "", "", 259.0f);
+                Agent->SetActorLocation(Street + FVector(300.0 * Index, 0.0, 0.0));
+                City.Traffic->FindOrAddVehicleState(Agent).bBurning = 1;
+            }
+            else if (Index < BurningVehicles + StationKindCount)
+            {
+                // A unit on its way on each row, its siren in earshot.
+                FVertigyroStationUnit Unit;
+                Unit.Vehicle = Agent;
+                Unit.State = EVertigyroDispatchUnitState::EnRoute;
+                Agent->SetActorLocation(Street + FVector(0.0, 2000.0 * (Index - BurningVehicles + 1), 0.0));
+                City.Traffic->StationUnits[static_cast<size_t>(Index - BurningVehicles)].push_back(Unit);
+            }
         }
+        if (UVertigyroAudioSubsystem* const Audio = UVertigyroAudioSubsystem::Get(City.World.World))
+        {
+            Audio->SetListener(Street, FRotator());
+        }
+        const FVector JetTargets[JetsPerFrame] = {
+            City.TileCentre(House.X, House.Y),     City.TileCentre(House.X + 1, House.Y),
+            City.TileCentre(House.X, House.Y + 1), City.TileCentre(House.X + 1, House.Y + 1),
+            Street + FVector(900.0, 300.0, 100.0), Street + FVector(-600.0, 800.0, 200.0)};
         Missions->StartCityJobs(1, false);
         Missions->Director.Tier = 4;
         SetEveryBuildingAlight(City, *Missions);
         const int32 EventsAtStart = Missions->CountEventsWithFlags(0x1);
-        const FIntPoint House = City.FindTileWithCode(113);
         for (int32 Index = 0; Index < AVertigyroMissionSystemActor::MaxPendingIgnitions; ++Index)
         {
             Missions->AddPendingIgnition(City.TileCentre(House.X + Index % 5, House.Y), House.X, House.Y, -1);
@@ -120,7 +164,11 @@ void BM_MissionSystemActorTick(benchmark::State& State)
 
         std::vector<double> TickTimes;
         TickTimes.reserve(Frames);
+        std::vector<double> CardTimes;
+        CardTimes.reserve(Frames);
         double SampleTime = 0.0;
+        double JetTime = 0.0;
+        size_t CardsAtStart = 0;
         int64 QuietAllocations = 0;
         int32 QuietFrames = 0;
         int64 Heights = 0;
@@ -130,14 +178,24 @@ void BM_MissionSystemActorTick(benchmark::State& State)
             const int64 Messages = Missions->MessageCount;
             const int64 AllocationsBefore = GAllocationCount.load();
             const FClock::time_point Start = FClock::now();
+            Missions->CardMicroseconds = 0.0;
             Missions->Tick(FrameSeconds);
             const FClock::time_point Ticked = FClock::now();
+            CardsAtStart = Frame == 0 ? Missions->CardsDrawn : CardsAtStart;
+            const FClock::time_point JetsStart = FClock::now();
+            for (int32 Jet = 0; Jet < JetsPerFrame; ++Jet)
+            {
+                Missions->SprayFireTruckWater(Street + FVector(0.0, -400.0 * Jet, 0.0), JetTargets[Jet]);
+            }
+            JetTime += Microseconds(FClock::now() - JetsStart);
+            const FClock::time_point SamplesStart = FClock::now();
             for (const FVector& Sample : Samples)
             {
                 Heights += Missions->GetHeightAboveNearestFlame(Sample);
             }
-            SampleTime += Microseconds(FClock::now() - Ticked);
-            TickTimes.push_back(Microseconds(Ticked - Start));
+            SampleTime += Microseconds(FClock::now() - SamplesStart);
+            TickTimes.push_back(Microseconds(Ticked - Start) - Missions->CardMicroseconds);
+            CardTimes.push_back(Missions->CardMicroseconds);
             if (Frame % FramesPerPost == FramesPerPost - 1)
             {
                 Posted.EventName = "Bench Fire " + std::to_string(Frame / FramesPerPost);
@@ -164,6 +222,16 @@ void BM_MissionSystemActorTick(benchmark::State& State)
         State.counters["tick_p99_us"] = Sorted[static_cast<size_t>(Frames * 0.99)];
         State.counters["tick_worst_us"] = Sorted.back();
         State.counters["samples_per_frame_us"] = SampleTime / Frames;
+        State.counters["jets_per_frame_us"] = JetTime / Frames;
+        double CardSum = 0.0;
+        for (const double Time : CardTimes)
+        {
+            CardSum += Time;
+        }
+        std::sort(CardTimes.begin(), CardTimes.end());
+        State.counters["fire_cards_mean_us"] = CardSum / Frames;
+        State.counters["fire_cards_p99_us"] = CardTimes[static_cast<size_t>(Frames * 0.99)];
+        State.counters["cards_at_start"] = static_cast<double>(CardsAtStart);
         State.counters["quiet_frames"] = QuietFrames;
         State.counters["quiet_frame_allocations"] = static_cast<double>(QuietAllocations);
         double PostSum = 0.0;

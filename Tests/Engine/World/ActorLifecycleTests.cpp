@@ -3,6 +3,7 @@
 #include "World/Components/SceneComponent.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
+#include "World/GameplayStatics.h"
 #include "WorldTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -327,4 +328,21 @@ TEST_F(ActorLifecycleTest, AComponentMadeInsideAComponentBelongsToThatComponents
     Actor->GetComponents(Found);
     EXPECT_EQ(Found, (std::vector<UEventComponent*>{Actor->Component}));
     Actor->Destroy();
+}
+
+TEST_F(ActorLifecycleTest, PlayerIndicesCountOnlyTheLiveControllers)
+{
+    FTestWorld World;
+    APlayerController* const First = World->SpawnActor<APlayerController>();
+    APlayerController* const Second = World->SpawnActor<APlayerController>();
+    APlayerController* const Third = World->SpawnActor<APlayerController>();
+    EXPECT_EQ(UGameplayStatics::GetPlayerController(World.World, 0), First);
+    EXPECT_EQ(UGameplayStatics::GetPlayerController(World.World, 2), Third);
+    EXPECT_EQ(UGameplayStatics::GetPlayerController(World.World, 3), nullptr);
+    EXPECT_EQ(UGameplayStatics::GetPlayerController(World.World, -1), nullptr);
+    First->Destroy();
+    World.Tick(1);
+    EXPECT_EQ(UGameplayStatics::GetPlayerController(World.World, 0), Second);
+    EXPECT_EQ(UGameplayStatics::GetPlayerController(World.World, 1), Third);
+    EXPECT_EQ(UGameplayStatics::GetPlayerController(World.World, 2), nullptr);
 }

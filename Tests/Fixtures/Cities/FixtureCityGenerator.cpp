@@ -3,6 +3,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
 #include "Core/Math/Color.h"
+#include "Fixtures/Writers/FlameObjectWriter.h"
 #include "Fixtures/Writers/PeopleInstallWriter.h"
 #include "Fixtures/Writers/QuorlBitmapWriter.h"
 #include "Fixtures/Writers/QuorlMeshFileWriter.h"
@@ -732,6 +733,10 @@ std::vector<FQuorlMeshFileWriter> MakeMeshFiles()
         const auto& [Name, GeoId] = Ambient[Index];
         Files[2].Objects.push_back(MakeBox(Name, GeoId, 0.3, 0.5 * (Index + 1), Shade(MarkingColors, Index % 4)));
     }
+    // The flame object, with flame colours where the fire colour groups read; this file's own
+    // objects use only the marking and rubble colours.
+    Files[2].Objects.push_back(MakeFlamePointsObject());
+    PaintFireColourGroups(Files[2].Palette);
     // The three debris shapes that crashes throw, so their pieces are drawn.
     for (int32 GeoId = 329; GeoId <= 331; ++GeoId)
     {

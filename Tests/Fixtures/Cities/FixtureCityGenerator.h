@@ -13,7 +13,8 @@
 //                               and plain boxes and plates for the city's roads and crossings,
 //                               buildings with their lot plates, trees, rubble of every footprint,
 //                               hangar and helipads; the crossings' signal posts and the hangar
-//                               carry blinking lights, the works a smoking chimney
+//                               carry blinking lights, the works a smoking chimney; the third
+//                               file also holds the flame object, in flame colours
 //   <Root>/BMP/VYR3D.BMP        14 images; image 13 is the 256 x 256 high terrain atlas
 //   <Root>/BMP/TILED1.BMP       image 0 is the 256 x 256 low terrain atlas
 //   <Root>/BMP/PEOPLE1.BMP      the pedestrian sprite sheet; the traffic's vehicles (AUTO ...

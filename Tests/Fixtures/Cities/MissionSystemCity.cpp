@@ -15,8 +15,8 @@
 
 namespace
 {
-// The fixture city, three career cities, the mission sounds and the ambient vehicles' crash and
-// loops; the city file's path.
+// The fixture city, three career cities, the mission sounds, the sirens and the hose, and the
+// ambient vehicles' crash and loops; the city file's path.
 std::string WriteMissionInstall(const FTemporaryFolder& Folder, const std::string& Root,
                                 const FCityFileWriter* CityFile)
 {
@@ -34,7 +34,8 @@ std::string WriteMissionInstall(const FTemporaryFolder& Folder, const std::strin
     Career.Value("Ctrl9_Value", 100).Value("Ctrl10_Value", 500);
     Career.Section("City2").Value("Ctrl0_Value", 2).Value("Ctrl1_Value", 100).Value("Ctrl9_Value", 9000);
     Career.SaveToFile(Root + "/tweak/career.twk");
-    for (const char* Sound : {"BLDEXPL", "FIREMIS2", "FIRELP11", "CRSH2", "CESSLP1", "DIVE1", "UFO", "TRAIN1"})
+    for (const char* Sound : {"BLDEXPL", "FIREMIS2", "FIRELP11", "AMBSRN11", "FIRESIRE", "POLICESI", "FIRHOSLP",
+                              "CRSH2", "CESSLP1", "DIVE1", "UFO", "TRAIN1"})
     {
         FWaveFileWriter Wave;
         Wave.Silence(22050);

@@ -21,9 +21,9 @@ class UClass;
 // The mission system actor's world before play: the fixture city as the install found through the
 // project folder, with a "tweak/career.twk" of three career cities (tier 1 all weights, tier 2
 // fires and crimes with a 100-point goal, tier 3 fires), the demolition, fuse and fire-loop
-// sounds and the ambient vehicles' crash and loops, the city actor, its traffic, player 0 with a
-// pilot on foot, and the mission actor. With CityFile, that city stands in the fixture city's
-// place, with the fixture's meshes and art.
+// sounds, the three sirens and the hose, and the ambient vehicles' crash and loops, the city actor, its traffic, player
+// 0 with a pilot on foot, and the mission actor. With CityFile, that city stands in the fixture city's place, with the
+// fixture's meshes and art.
 class FMissionSystemCity
 {
 public:

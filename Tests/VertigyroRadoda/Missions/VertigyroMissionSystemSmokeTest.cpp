@@ -83,6 +83,7 @@ FSmokeRun RunCityJobs(int32 FrameCount)
     auto* const Missions = static_cast<AVertigyroSmokeMissionSystem*>(Test.Missions);
     AVertigyroGameMode* const GameMode = Test.World->SpawnActor<AVertigyroGameMode>();
     Test.BeginPlay();
+    EXPECT_TRUE(Missions->bFireRenderReady);
     Test.Tick(1, 0.0f);
     GameMode->VyrCityJobs(1);
     EXPECT_EQ(Missions->Director.Tier, 2);
@@ -144,6 +145,9 @@ FSmokeRun RunCityJobs(int32 FrameCount)
         EXPECT_EQ(Director.RunningEventCount, Running) << Frame;
         EXPECT_EQ(Director.PendingEventCount, Pending) << Frame;
         EXPECT_EQ(Director.ActiveFlameCount, Burning) << Frame;
+        const std::vector<FVertigyroFireCardRequest>& Cards = Missions->GetFireCardRequests();
+        EXPECT_EQ(std::count_if(Cards.begin(), Cards.end(), [](const auto& Card) { return Card.Flags == 0; }), Burning)
+            << Frame << ": a card per burning flame";
         if (testing::Test::HasFailure())
         {
             break;

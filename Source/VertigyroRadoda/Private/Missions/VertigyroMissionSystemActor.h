@@ -1,5 +1,6 @@
 #pragma once
 
+#include "City/Effects/VertigyroFireCardRequest.h"
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
@@ -17,10 +18,12 @@
 #include "Traffic/Ambient/VertigyroAmbientMissions.h"
 #include "Traffic/Dispatch/VertigyroUnitMissions.h"
 #include "Traffic/Following/VertigyroTrafficJamNotices.h"
+#include "Traffic/Types/VertigyroBurningVehicle.h"
 #include "World/Actor.h"
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,7 +142,8 @@ public:
     int32 CountEventsWithFlags(int32 Flags) const override;
     int32 GetCityTier() const override { return Director.Tier; }
     bool GetEventTargetTile(int32 EventId, int32& OutX, int32& OutY) const override;
-    // Nothing is found until the flames and burning cars are searched.
+    // Within the radius on both axes, by the larger axis distance plus half the smaller: a burning
+    // car no farther than the nearest flame, else that flame (ties drawn evenly).
     bool FindNearestFireTarget(int32 TileX, int32 TileY, int32 RadiusTiles,
                                FVertigyroFireTarget& OutTarget) const override;
     bool AreRiotLogsEnabled() const override;
@@ -160,15 +164,12 @@ public:
     // Section: fires (VertigyroMissionSystemActorFires.cpp)
     bool AddPendingIgnition(const FVector& Location, int32 TileX, int32 TileY, int32 EventId);
     void AddFireAtWorldPoint(const FVector& Location, int32 EventId) override;
-    // No jet is drawn until the fire trucks' water lands.
-    void SprayFireTruckWater(const FVector& NozzleBase, const FVector& Target) override
-    {
-        (void)NozzleBase, (void)Target;
-    }
+    // One water particle of a fire truck's jet, which rises and falls with the hose oscillator.
+    void SprayFireTruckWater(const FVector& NozzleBase, const FVector& Target) override;
     void FirebombAtWorldPoint(const FVector& WorldLocation) override;
     bool StartArsonFireAtAgent(const FVector& Location) override;
     // A weapon's hit on an agent: a car fire on a vehicle, a medevac call for a person it took
-    // down; true when the event was made. Neither is made yet.
+    // down; true when the event was made. No medevac is made yet.
     bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle) override;
     bool StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian) override;
     virtual void TickPendingIgnitions(float Seconds);
@@ -176,11 +177,14 @@ public:
     // id or -1. Virtual so the commands can be watched.
     virtual int32 ForceBuildingFire();
     virtual int32 ForceCarFire();
-    // Lowers the fires on the point's tile by a 16.16 strength; how many it reached.
+    // Lowers the fires on the point's tile by a 16.16 strength and puts out the burning cars and
+    // wrecks within CarDouseRadiusCm; how many it reached.
     int32 DouseCarsAt(const FVector& ImpactPoint, int32 Strength);
     // The burnable surface (terrain or city geometry) under the location.
     bool TraceFireSurface(const FVector& Location, double& OutZ) const;
     bool GetFlameWorldPoint(const FVertigyroMissionFlame& Flame, FVector& OutLocation) const;
+    // The cards the last frame handed to the flame renderer.
+    const std::vector<FVertigyroFireCardRequest>& GetFireCardRequests() const { return FireCardRequests; }
 
     // Section: the director's host (VertigyroMissionSystemActorHost.cpp)
     uint8 GetTileBuildingCode(int32 X, int32 Y) override;
@@ -219,6 +223,10 @@ public:
     virtual void TickRescuePassengers(float DeltaSeconds);
     virtual void TickMedevacHandoffs(float DeltaSeconds);
     virtual void UpdateFireRendering(float DeltaSeconds);
+    // The flame renderer's part of UpdateFireRendering; virtual so its share of the frame can be
+    // timed apart.
+    virtual void DrawFireCards(std::span<const FVertigyroFireCardRequest> Cards, double TimeSeconds,
+                               const FVector& ViewLocation);
     virtual void UpdateFireLoopSound();
     virtual void UpdateSirensAndHose(float DeltaSeconds);
     virtual void UpdateRiotTracing(float DeltaSeconds);
@@ -312,5 +320,8 @@ private:
     std::shared_ptr<SVerticalBox> MessageLogLines;
     std::vector<FPendingRioter> PendingRioters;
     mutable std::array<FFlameSurface, FVertigyroMissionDirector::FlameTableSize> FlameSurfaces;
+    // Reused every frame.
+    std::vector<FVertigyroFireCardRequest> FireCardRequests;
+    std::vector<FVertigyroBurningVehicle> BurningVehicles;
     uint32 DemolitionCount = 0;
 };

@@ -1,7 +1,7 @@
 // How tools, vehicles and people reach the mission events, and what they may ask about them.
 #include "Missions/Director/VertigyroMissionEventType.h"
+#include "Missions/Director/VertigyroRiotLog.h"
 #include "Missions/Types/VertigyroFixedHeight.h"
-#include "Missions/Types/VertigyroRiotLog.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 
@@ -91,14 +91,6 @@ int32 AVertigyroMissionSystemActor::FindEventIdWithFlags(int32 Flags) const
         }
     }
     return -1;
-}
-
-bool AVertigyroMissionSystemActor::FindNearestFireTarget(int32 TileX, int32 TileY, int32 RadiusTiles,
-                                                         FVertigyroFireTarget& OutTarget) const
-{
-    (void)TileX, (void)TileY, (void)RadiusTiles;
-    OutTarget = FVertigyroFireTarget();
-    return false;
 }
 
 bool AVertigyroMissionSystemActor::AreRiotLogsEnabled() const

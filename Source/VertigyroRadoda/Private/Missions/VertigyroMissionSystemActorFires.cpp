@@ -1,16 +1,31 @@
 // Fires started in the world, their fuses, water on them and where the director's flames stand.
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "Audio/VertigyroSoundRules.h"
 #include "City/Actor/UrbanexCityActor.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
+#include "City/Effects/VertigyroFireRenderComponent.h"
 #include "Collision/Queries/CollisionQueryParams.h"
+#include "Core/Logging/LogMacros.h"
 #include "Core/Memory/ScratchArray.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Missions/Director/VertigyroMissionEventType.h"
+#include "Missions/Director/VertigyroRiotLog.h"
+#include "Missions/Director/VertigyroRiotTraceClock.h"
+#include "Missions/Types/VertigyroFixedHeight.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Profile/FixedPoint/FixedPointHelpers.h"
+#include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
+#include "World/GameFramework/PlayerController.h"
+#include "World/GameplayStatics.h"
 #include "World/World.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -24,6 +39,28 @@ constexpr int32 FireLoopSoundSlot = 13;
 constexpr int32 EventTileSearchRadius = 6;
 constexpr double SurfaceTraceReachCm = 6000.0;
 constexpr int32 BuildingFireFlags = 0x1;
+constexpr int32 CarFireFlags = 0x408;
+constexpr int32 RiotFlags = 0x1000;
+constexpr int32 FlameSmokeCategory = 6;
+constexpr uint8 FlameSmokeEffectType = 12;
+constexpr double FlameSmokeLiftCm = 31.25;
+constexpr double FlameSmokeRiseCmPerSec = 6.25;
+constexpr float FlamePhaseStep = 1.7f;
+constexpr float VehicleFireScale = 0.8f;
+constexpr float VehiclePhaseStep = 0.013f;
+constexpr uint8 FireCardVehicleFlag = 0x1;
+constexpr std::array<int32, 3> SirenSlots = {18, 19, 17}; // fire, police, hospital
+constexpr int32 HoseSoundSlot = 20;
+constexpr double AudibleRangeCm = 12000.0;
+constexpr double CmToOriginalUnits = 0.16;
+constexpr double HoseSoundSeconds = 1.0;
+constexpr double DefaultOriginalUnitCm = 6.25;
+constexpr double FixedScale = 65536.0;
+constexpr int32 HoseElevationLimit = 4 * 65536;
+constexpr double NozzleLiftOriginalUnits = 30.0;
+constexpr uint8 WaterEffectType = 6;
+
+DEFINE_LOG_CATEGORY_STATIC(LogVertigyroRiot, Log, All);
 } // namespace
 
 bool AVertigyroMissionSystemActor::AddPendingIgnition(const FVector& Location, int32 TileX, int32 TileY, int32 EventId)
@@ -159,8 +196,9 @@ void AVertigyroMissionSystemActor::StartEventFire(int32 TileX, int32 TileY, int3
 
 int32 AVertigyroMissionSystemActor::DouseCarsAt(const FVector& ImpactPoint, int32 Strength)
 {
-    const AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
-    if (!Traffic || Strength < 1)
+    AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
+    // A NaN point would pass every distance test below and put out every car in the city.
+    if (!Traffic || Strength < 1 || ImpactPoint.ContainsNaN())
     {
         return 0;
     }
@@ -175,6 +213,24 @@ int32 AVertigyroMissionSystemActor::DouseCarsAt(const FVector& ImpactPoint, int3
         int32 OffsetZ = 0;
         Traffic->WorldToOriginal(ImpactPoint - Centre, OffsetX, OffsetUp, OffsetZ);
         Total += Director.DouseFiresAt(X, Y, OffsetX, OffsetZ, Strength);
+    }
+    TScratchArray<int32> Events;
+    Traffic->ExtinguishVehiclesNear(ImpactPoint, CarDouseRadiusCm, *Events);
+    for (const int32 EventId : *Events)
+    {
+        Director.HandleNotice(EVertigyroMissionNotice::VehicleDoused, EventId, 1, false);
+        Director.HandleNotice(EVertigyroMissionNotice::CarUnjammed, EventId, 1, false);
+        ++Total;
+    }
+    Events->clear();
+    if (AVertigyroAmbientVehiclesActor* const Ambient = AmbientVehicles.Get())
+    {
+        Ambient->ExtinguishWrecksNear(ImpactPoint, CarDouseRadiusCm, *Events);
+    }
+    for (const int32 EventId : *Events)
+    {
+        Director.HandleNotice(EVertigyroMissionNotice::VehicleDoused, EventId, 1, false);
+        ++Total;
     }
     return Total;
 }
@@ -284,22 +340,248 @@ void AVertigyroMissionSystemActor::UpdateFireLoopSound()
 void AVertigyroMissionSystemActor::UpdateFireRendering(float DeltaSeconds)
 {
     (void)DeltaSeconds;
+    const AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
+    const UWorld* const World = GetWorld();
+    if (!bFireRenderReady || !Traffic || !FireRenderComponent || !World)
+    {
+        return;
+    }
+    const APlayerController* const Player = UGameplayStatics::GetPlayerController(this, 0);
+    const APlayerCameraManager* const Camera = Player ? Player->PlayerCameraManager : nullptr;
+    const FVector View = Camera ? Camera->GetCameraLocation() : GetActorLocation();
+    const double Time = World->GetTimeSeconds();
+
+    FireCardRequests.clear();
+    bool bSmokeRising = !FireSmokeComponent || FireSmokeComponent->CountLiveEffects(FlameSmokeCategory) != 0;
+    for (std::size_t Index = 0; Index < Director.Flames.size(); ++Index)
+    {
+        const FVertigyroMissionFlame& Flame = Director.Flames[Index];
+        FVector Point;
+        if (!Flame.bActive || !GetFlameWorldPoint(Flame, Point))
+        {
+            continue;
+        }
+        const int32 Id = static_cast<int32>(Index);
+        FireCardRequests.push_back({Id, Point, 1.0f, static_cast<float>(Id) * FlamePhaseStep, 0});
+        // One column of smoke at a time over all the flames; the next rises once it has gone.
+        if (!bSmokeRising)
+        {
+            bSmokeRising =
+                FireSmokeComponent->SpawnTypedEffect(FlameSmokeEffectType, Point + FVector(0.0, 0.0, FlameSmokeLiftCm),
+                                                     FVector(0.0, 0.0, FlameSmokeRiseCmPerSec), 0.0f, -1, -1);
+        }
+    }
+
+    BurningVehicles.clear();
+    Traffic->CollectBurningVehicles(BurningVehicles);
+    if (const AVertigyroAmbientVehiclesActor* const Ambient = AmbientVehicles.Get())
+    {
+        Ambient->CollectBurningWrecks(BurningVehicles);
+    }
+    for (const FVertigyroBurningVehicle& Vehicle : BurningVehicles)
+    {
+        if (Vehicle.Location.ContainsNaN())
+        {
+            continue;
+        }
+        const float Phase = static_cast<float>(static_cast<uint16>(Vehicle.TaggedId)) * VehiclePhaseStep;
+        FireCardRequests.push_back({Vehicle.TaggedId, Vehicle.Location, VehicleFireScale, Phase, FireCardVehicleFlag});
+    }
+    DrawFireCards(FireCardRequests, Time, View);
+}
+
+void AVertigyroMissionSystemActor::DrawFireCards(std::span<const FVertigyroFireCardRequest> Cards, double TimeSeconds,
+                                                 const FVector& ViewLocation)
+{
+    if (FireRenderComponent)
+    {
+        FireRenderComponent->UpdateFireCards(Cards, TimeSeconds, ViewLocation);
+    }
 }
 
 void AVertigyroMissionSystemActor::UpdateSirensAndHose(float DeltaSeconds)
 {
     (void)DeltaSeconds;
+    UVertigyroAudioSubsystem* const Audio = UVertigyroAudioSubsystem::Get(this);
+    const AVertigyroTrafficSystemActor* const Traffic = Audio ? GetTrafficSystem() : nullptr;
+    if (!Traffic)
+    {
+        return;
+    }
+    const FVector& Listener = Audio->GetListenerLocation();
+    const auto Sound = [Audio](int32 Slot, bool bAudible, double Distance)
+    {
+        if (!bAudible)
+        {
+            if (Audio->IsSlotPlaying(Slot))
+            {
+                Audio->StopSlot(Slot);
+            }
+            return;
+        }
+        if (!Audio->IsSlotPlaying(Slot))
+        {
+            Audio->PlaySlot(Slot, 1);
+        }
+        Audio->SetSlotVolume(Slot, DistanceToSoundVolume(static_cast<float>(Distance * CmToOriginalUnits)) - 10000);
+    };
+    for (int32 Row = 0; Row < static_cast<int32>(SirenSlots.size()); ++Row)
+    {
+        const AVertigyroGroundAgent* const Unit = Traffic->FindNearestServiceVehicle(Listener, Row);
+        const double Distance = Unit ? FVector::Dist(Unit->GetActorLocation(), Listener) : 0.0;
+        // A NaN distance compares false and so stays silent.
+        Sound(SirenSlots[static_cast<std::size_t>(Row)], Unit && Distance < AudibleRangeCm, Distance);
+    }
+    const UWorld* const World = GetWorld();
+    const double Since = World ? World->GetTimeSeconds() - LastSprayWorldSeconds : HoseSoundSeconds;
+    const double HoseDistance = FVector::Dist(HosePoint, Listener);
+    Sound(HoseSoundSlot, Since < HoseSoundSeconds && HoseDistance < AudibleRangeCm, HoseDistance);
 }
 
 void AVertigyroMissionSystemActor::UpdateRiotTracing(float DeltaSeconds)
 {
     (void)DeltaSeconds;
+    const float Period = GetRiotCensusSeconds();
+    const AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
+    if (!Traffic || !IsRiotLogEnabled() || !(Period > 0.0f))
+    {
+        return;
+    }
+    for (const FVertigyroMissionEvent& Event : Director.Events)
+    {
+        double AgeSeconds = 0.0;
+        if (!Event.bActive || (Event.TypeFlags & RiotFlags) == 0 || !TakeRiotTraceCensus(Event.Id, Period, AgeSeconds))
+        {
+            continue;
+        }
+        std::string Crowd;
+        int32 Standing = 0;
+        if (!Traffic->DescribeRiotCrowd(Event.Id, Crowd, Standing))
+        {
+            Crowd = "no rioters";
+        }
+        UE_LOG(LogVertigyroRiot, Log,
+               "RIOT census event %d after %.1f s: %s; %d standing, %d dispersed, %d calmed of %d.", Event.Id,
+               AgeSeconds, Crowd.c_str(), Standing, Event.Dispersed, Event.Calmed, Event.RiotSize);
+    }
 }
 
 bool AVertigyroMissionSystemActor::StartCarFireForAgent(AVertigyroGroundAgent* Vehicle)
 {
-    (void)Vehicle;
-    return false;
+    AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
+    int32 X = -1;
+    int32 Y = -1;
+    if (!Traffic || !IsValid(Vehicle) || Vehicle->GetAgentKind() != EVertigyroGroundAgentKind::Vehicle ||
+        !Traffic->WorldToTile(Vehicle->GetActorLocation(), X, Y))
+    {
+        return false;
+    }
+    Traffic->SetPendingEventVehicle(Vehicle);
+    const int32 EventId = CreateEvent(X, Y, CarFireFlags);
+    Traffic->ClearPendingEventVehicle();
+    return EventId != -1;
+}
+
+void AVertigyroMissionSystemActor::SprayFireTruckWater(const FVector& NozzleBase, const FVector& Target)
+{
+    const UWorld* const World = GetWorld();
+    if (!FireSmokeComponent || !World || NozzleBase.ContainsNaN() || Target.ContainsNaN())
+    {
+        return;
+    }
+    const AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
+    const double Unit = Traffic ? Traffic->GetOriginalUnitScale() : DefaultOriginalUnitCm;
+    if (!(Unit > 0.0))
+    {
+        return;
+    }
+    const FVector Delta = Target - NozzleBase;
+    const double DistanceSquared = Delta.SizeSquared();
+    const double Distance = std::sqrt(DistanceSquared);
+    const FVector Direction = DistanceSquared < 1.0e-8 ? FVector::ZeroVector : Delta / Distance;
+    if (Direction.IsNearlyZero(1.0e-4))
+    {
+        return;
+    }
+    const int32 Random = FMath::RandRange(0, 99);
+    FVertigyroVerticalOscillation Oscillator{HoseOscillator.Elevation, HoseOscillator.Step};
+    const FVertigyroOscillationSpray Spray =
+        StepVerticalOscillation(Oscillator, HoseElevationLimit, HoldFixedToInt32(std::round(Direction.X * FixedScale)),
+                                HoldFixedToInt32(std::round(Direction.Y * FixedScale)),
+                                HoldFixedToInt32(std::round(Distance / Unit * FixedScale)), Random);
+    HoseOscillator = {Oscillator.Value, Oscillator.Step};
+    if (Spray.Direction == FIntVector::ZeroValue)
+    {
+        return;
+    }
+    const FVector Start = NozzleBase + FVector(0.0, 0.0, NozzleLiftOriginalUnits * Unit);
+    HosePoint = NozzleBase;
+    LastSprayWorldSeconds = World->GetTimeSeconds();
+    const FVector Velocity = FVector(Spray.Direction.X, Spray.Direction.Y, Spray.Direction.Z) / FixedScale *
+                             (static_cast<double>(Spray.Speed) / FixedScale * Unit);
+    FireSmokeComponent->SpawnTypedEffect(WaterEffectType, Start, Velocity, 0.0f, -1, -1);
+}
+
+bool AVertigyroMissionSystemActor::FindNearestFireTarget(int32 TileX, int32 TileY, int32 RadiusTiles,
+                                                         FVertigyroFireTarget& OutTarget) const
+{
+    OutTarget = FVertigyroFireTarget();
+    const AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
+    if (!Traffic)
+    {
+        return false;
+    }
+    const auto TileDistance = [TileX, TileY, RadiusTiles](int32 X, int32 Y, int32& OutDistance)
+    {
+        const int32 DX = std::abs(X - TileX);
+        const int32 DY = std::abs(Y - TileY);
+        OutDistance = std::max(DX, DY) + std::min(DX, DY) / 2;
+        return DX <= RadiusTiles && DY <= RadiusTiles;
+    };
+    const FVertigyroMissionFlame* Best = nullptr;
+    int32 BestDistance = 0;
+    int32 Ties = 0;
+    for (const FVertigyroMissionFlame& Flame : Director.Flames)
+    {
+        int32 Distance = 0;
+        if (!Flame.bActive || !TileDistance(Flame.TileX, Flame.TileY, Distance))
+        {
+            continue;
+        }
+        if (!Best || Distance < BestDistance)
+        {
+            Best = &Flame;
+            BestDistance = Distance;
+            Ties = 1;
+        }
+        else if (Distance == BestDistance && FMath::RandRange(0, ++Ties - 1) == 0)
+        {
+            Best = &Flame;
+        }
+    }
+
+    TScratchArray<FVertigyroBurningVehicle> Vehicles;
+    Traffic->CollectBurningVehicles(*Vehicles);
+    for (const FVertigyroBurningVehicle& Vehicle : *Vehicles)
+    {
+        int32 X = -1;
+        int32 Y = -1;
+        int32 Distance = 0;
+        if (Traffic->WorldToTile(Vehicle.Location, X, Y) && TileDistance(X, Y, Distance) &&
+            (!Best || Distance <= BestDistance))
+        {
+            OutTarget = {Vehicle.Location, X, Y, Vehicle.EventId};
+            return true;
+        }
+    }
+    FVector Centre;
+    if (!Best || !Traffic->TileToWorld(Best->TileX, Best->TileY, Centre))
+    {
+        return false;
+    }
+    OutTarget = {Centre + Traffic->OriginalToWorld(Best->OffsetX, Best->Height, Best->OffsetZ), Best->TileX,
+                 Best->TileY, Best->EventId};
+    return true;
 }
 
 bool AVertigyroMissionSystemActor::StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian)

@@ -6,6 +6,7 @@
 #include "City/Effects/VertigyroFireRenderComponent.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
+#include "Fixtures/Writers/FlameObjectWriter.h"
 #include "Fixtures/Writers/QuorlMeshFileWriter.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
@@ -22,20 +23,9 @@ namespace
 // An install whose flame object stacks bursts of the first fire colour groups up a column.
 void WriteFlameInstall(const FTemporaryFolder& Folder)
 {
-    using FWriter = FQuorlMeshFileWriter;
-    std::vector<FWriter> Writers(3);
-    // Every entry a flame colour, red to yellow, whatever entries the fire colour groups read.
-    for (int32 Index = 0; Index < 256; ++Index)
-    {
-        Writers[0].Palette[static_cast<std::size_t>(Index)] =
-            FColor(255, static_cast<uint8>(40 + Index * 3 / 4), 16, 255);
-    }
-    FWriter::FObject& Flame = Writers[0].AddObject("FIREPTS", 288);
-    for (int32 Step = 0; Step < 6; ++Step)
-    {
-        Flame.Vertices.push_back(FIntVector((Step % 2) * 2 * FWriter::RawOne, 4 * Step * FWriter::RawOne, 0));
-        Flame.AddFace({static_cast<uint16>(Step)}, static_cast<uint8>(1 + Step % 3), 26);
-    }
+    std::vector<FQuorlMeshFileWriter> Writers(3);
+    PaintFlamePalette(Writers[0].Palette, 0, 256);
+    Writers[0].Objects.push_back(MakeFlamePointsObject());
     const char* Names[] = {"VYR3D1.QRL", "VYR3D2.QRL", "VYR3D3.QRL"};
     for (int32 Index = 0; Index < 3; ++Index)
     {

@@ -156,12 +156,17 @@ AUrbanexCityActor* SpawnFixtureCity(UWorld& World)
 
 IMPLEMENT_CLASS(AFixtureCityStandInBlocks);
 
-FMinimalViewInfo BuildFixtureCityScene(UWorld& World)
+void SpawnFixtureCitySun(UWorld& World)
 {
-    SpawnFixtureCity(World);
     AFixtureCitySky* const Sky = World.SpawnActor<AFixtureCitySky>();
     Sky->Sun->SetWorldRotation(FRotator(-50.0, 30.0, 0.0));
     Sky->Sun->SetIntensity(100000.0f);
+}
+
+FMinimalViewInfo BuildFixtureCityScene(UWorld& World)
+{
+    SpawnFixtureCity(World);
+    SpawnFixtureCitySun(World);
 
     // High over the town's north-west, looking south over the river towards the coast and the sea.
     FMinimalViewInfo View;
@@ -174,9 +179,7 @@ FMinimalViewInfo BuildFixtureCityScene(UWorld& World)
 FMinimalViewInfo BuildFixtureCityPeopleScene(UWorld& World, FFixtureCityPeople& OutPeople)
 {
     AUrbanexCityActor* const City = SpawnFixtureCity(World);
-    AFixtureCitySky* const Sky = World.SpawnActor<AFixtureCitySky>();
-    Sky->Sun->SetWorldRotation(FRotator(-50.0, 30.0, 0.0));
-    Sky->Sun->SetIntensity(100000.0f);
+    SpawnFixtureCitySun(World);
     AVertigyroTrafficSystemActor* const Traffic = World.SpawnActor<AVertigyroTrafficSystemActor>();
     Traffic->bSpawnOnBeginPlay = false;
     Traffic->SourceCityActor = City;

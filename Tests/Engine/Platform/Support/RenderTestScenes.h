@@ -65,6 +65,9 @@ bool IsWaterColor(const FColor& Color);
 // degrees down. Exposed for the benchmark.
 FMinimalViewInfo BuildTerrainAndWaterScene(UWorld& World);
 
+// The fixture scenes' sun, high in the south-west, with light height fog, for a city spawned
+// elsewhere.
+void SpawnFixtureCitySun(UWorld& World);
 // The fixture city of Tests/Fixtures, rebuilt by the city actor with a sun overhead; the camera
 // high over the town looking south towards the coast.
 FMinimalViewInfo BuildFixtureCityScene(UWorld& World);

@@ -1,8 +1,9 @@
-#include "Core/Console/AutoConsoleVariable.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/Math/MathUtility.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "World/Actor.h"
+
+#include "Fixtures/Scopes/ScopedConsoleValue.h"
 
 #include "TearGasPoolTestWorld.h"
 
@@ -176,7 +177,8 @@ TEST(VertigyroTearGasPoolFlight, RiotLinesComeOnlyWhileTheVariableIsOn)
     for (const int32 Value : {0, 1})
     {
         SCOPED_TRACE(Value);
-        TAutoConsoleVariable<int32> RiotLog("Vertigyro.Riot.Log", Value, "Riot log lines.");
+        const FScopedConsoleValue RiotLog("Vertigyro.Riot.Log", Value ? "1" : "0");
+        ASSERT_NE(RiotLog.Variable, nullptr);
         FTearGasFlightWorld Test;
         FLogCapture Log(/*bMuteStderr=*/true);
         FVertigyroTearGasCanister& Canister =

@@ -9,7 +9,7 @@
 #include "Core/Math/Rotator.h"
 #include "Core/Strings/Printf.h"
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Missions/Types/VertigyroRiotLog.h"
+#include "Missions/Director/VertigyroRiotLog.h"
 #include "Profile/People/VertigyroReactionEvent.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Assets/BuiltInAssets.h"

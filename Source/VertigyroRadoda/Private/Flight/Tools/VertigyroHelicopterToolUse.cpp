@@ -1,6 +1,5 @@
 // Which tool is in use, one use of it with its notice and riot trace, and where shots leave.
 #include "Audio/VertigyroAudioSubsystem.h"
-#include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogMacros.h"
 #include "Core/Strings/Printf.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
@@ -8,6 +7,7 @@
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/Tools/VertigyroToolStatusText.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Missions/Director/VertigyroRiotLog.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Slate/Widgets/Notifications/SProgressBar.h"
 #include "Slate/Widgets/Text/STextBlock.h"
@@ -27,13 +27,6 @@ constexpr float LauncherCooldownSeconds = 1.0f;
 constexpr int32 PilotCanisterTag = -1;
 // Without a muzzle or a nose the shots leave this many original units above the pivot.
 constexpr float FallbackLaunchLiftUnits = 3.0f;
-
-// The riot console variable while it is registered; on by default.
-bool IsRiotTraceOn()
-{
-    const IConsoleVariable* const Variable = IConsoleManager::Get().FindConsoleVariable("Vertigyro.Riot.Log");
-    return !Variable || Variable->GetBool();
-}
 
 std::string ToolName(EVertigyroHelicopterTool Tool)
 {
@@ -70,7 +63,7 @@ void AVertigyroHelicopterPawn::UpdateToolFallbackNotice()
 bool AVertigyroHelicopterPawn::UseTool(EVertigyroHelicopterTool Tool)
 {
     UVertigyroAudioSubsystem* const Audio = IsLocallyControlled() ? UVertigyroAudioSubsystem::Get(this) : nullptr;
-    const bool bTrace = IsRiotTraceOn();
+    const bool bTrace = IsRiotLogEnabled();
     const auto Trace = [bTrace](const std::string& Line)
     {
         if (bTrace)

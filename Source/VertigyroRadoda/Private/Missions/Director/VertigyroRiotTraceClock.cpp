@@ -33,3 +33,21 @@ std::optional<FVertigyroRiotTraceTimes> FindRiotTraceEvent(int32 EventId)
     }
     return Found->second;
 }
+
+bool TakeRiotTraceCensus(int32 EventId, double PeriodSeconds, double& OutAgeSeconds)
+{
+    const auto Found = RiotTraceTimes().find(EventId);
+    if (Found == RiotTraceTimes().end())
+    {
+        return false;
+    }
+    const double Now = FPlatformTime::Seconds();
+    FVertigyroRiotTraceTimes& Times = Found->second;
+    if (Now - Times.LastCensusSeconds < PeriodSeconds)
+    {
+        return false;
+    }
+    Times.LastCensusSeconds = Now;
+    OutAgeSeconds = Now - Times.CreatedSeconds;
+    return true;
+}

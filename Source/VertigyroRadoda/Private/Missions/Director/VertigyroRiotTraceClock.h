@@ -17,3 +17,6 @@ void EnterRiotTraceEvent(int32 EventId);
 // When the riot ends.
 void RemoveRiotTraceEvent(int32 EventId);
 std::optional<FVertigyroRiotTraceTimes> FindRiotTraceEvent(int32 EventId);
+// True, with the riot's age, when its last census is PeriodSeconds or more ago; the census is then
+// taken now. False for a riot not entered.
+bool TakeRiotTraceCensus(int32 EventId, double PeriodSeconds, double& OutAgeSeconds);
