@@ -26,6 +26,10 @@ public:
     std::vector<FVertigyroMissionMessage> Messages;
     int32 QueuedSounds = 0;
     std::map<std::pair<int32, int32>, int32> Falls; // by tile: demolitions of a standing building
+    // Frames drawn, and the first whose flame cards did not match the flames burning as they were
+    // drawn (a flame lit later in the same frame has its card the next one).
+    int32 DrawnFrames = 0;
+    int32 FirstUnmatchedFrame = -1;
 
     void PostMessage(const FVertigyroMissionMessage& Message) override
     {
@@ -36,6 +40,20 @@ public:
     {
         ++QueuedSounds;
         AVertigyroMissionSystemActor::QueueSound(Slot, Unused);
+    }
+    void DrawFireCards(std::span<const FVertigyroFireCardRequest> Cards, double TimeSeconds,
+                       const FVector& ViewLocation) override
+    {
+        const auto Burning = std::count_if(Director.Flames.begin(), Director.Flames.end(),
+                                           [](const auto& Flame) { return Flame.bActive; });
+        const auto FlameCards =
+            std::count_if(Cards.begin(), Cards.end(), [](const auto& Card) { return Card.Flags == 0; });
+        if (Burning != FlameCards && FirstUnmatchedFrame < 0)
+        {
+            FirstUnmatchedFrame = DrawnFrames;
+        }
+        ++DrawnFrames;
+        AVertigyroMissionSystemActor::DrawFireCards(Cards, TimeSeconds, ViewLocation);
     }
     void DemolishBuilding(int32 X, int32 Y, int32 BuildingSize) override
     {
@@ -145,15 +163,14 @@ FSmokeRun RunCityJobs(int32 FrameCount)
         EXPECT_EQ(Director.RunningEventCount, Running) << Frame;
         EXPECT_EQ(Director.PendingEventCount, Pending) << Frame;
         EXPECT_EQ(Director.ActiveFlameCount, Burning) << Frame;
-        const std::vector<FVertigyroFireCardRequest>& Cards = Missions->GetFireCardRequests();
-        EXPECT_EQ(std::count_if(Cards.begin(), Cards.end(), [](const auto& Card) { return Card.Flags == 0; }), Burning)
-            << Frame << ": a card per burning flame";
+        EXPECT_EQ(Missions->FirstUnmatchedFrame, -1) << Frame << ": a card per burning flame";
         if (testing::Test::HasFailure())
         {
             break;
         }
     }
 
+    EXPECT_GT(Missions->DrawnFrames, 0) << "the flames are drawn";
     EXPECT_FALSE(Run.FirebombEvents.empty()) << "thirty firebombs at tier 2 set the house alight";
     Run.Points = Director.Points;
     Run.Hash = HashSavedBlock(Director);
