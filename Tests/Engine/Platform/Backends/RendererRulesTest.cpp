@@ -82,6 +82,8 @@ TEST(GLCoordinateFrameTest, FrustumKeepsSpheresThatReachIntoTheViewOnly)
 
 TEST(GLDrawChunksTest, BigMeshesSplitIntoBorderingRunsThatHoldEveryTriangleOnceInsideTheirSphere)
 {
+    using GLDrawChunks::CellSizeCm;
+    using GLDrawChunks::MaxCellsPerSide;
     // A floor of Quads x Quads squares, Span cm a side, two triangles each.
     const auto MakeFloor = [](int32 Quads, double Span, std::vector<FVector>& Positions, std::vector<uint32>& Indices)
     {
@@ -110,7 +112,10 @@ TEST(GLDrawChunksTest, BigMeshesSplitIntoBorderingRunsThatHoldEveryTriangleOnceI
         int32 Quads;
         double Span;
         std::size_t ExpectedChunks;
-    } Cases[] = {{4, 3000.0, 1}, {40, 20000.0, 16}, {100, 500000.0, 48 * 48}};
+    } Cases[] = {{4, 0.8 * CellSizeCm, 1},
+                 {40, 4.0 * CellSizeCm, 16},
+                 {MaxCellsPerSide + 1, 4.0 * MaxCellsPerSide * CellSizeCm,
+                  static_cast<std::size_t>(MaxCellsPerSide * MaxCellsPerSide)}};
     for (const auto& Case : Cases)
     {
         std::vector<FVector> Positions;
