@@ -15,8 +15,10 @@ template <int64 Size> class FRecordImage
 public:
     explicit FRecordImage(FArchive& InAr) : Ar(InAr)
     {
+        // Saving fills every byte before the image is written; a short load reads zeros.
         if (Ar.IsLoading())
         {
+            std::memset(Bytes, 0, Size);
             Ar.Serialize(Bytes, Size);
         }
     }
@@ -57,6 +59,6 @@ public:
 
 private:
     FArchive& Ar;
-    uint8 Bytes[Size] = {};
+    uint8 Bytes[Size];
     int64 Offset = 0;
 };

@@ -192,6 +192,11 @@ std::string WriteAmbientVehiclesRecord(FVertigyroAmbientVehiclesRecord& Record, 
         return Printf("AMBI: the train's trail has %zu points, more than %d", Record.Train.Trail.size(),
                       MaxTrailPoints);
     }
+    // The nested effects record is most of the bytes; one allocation for the whole.
+    using namespace VertigyroAmbientRecord;
+    Out.reserve(static_cast<std::size_t>(FixedBytes) + Record.EffectsRecord.size() +
+                Record.Train.Trail.size() * static_cast<std::size_t>(TrailPointBytes) +
+                Record.Wrecks.size() * static_cast<std::size_t>(WreckBytes));
     FMemoryWriter Writer(Out, true);
     int32 Magic = VertigyroAmbientRecord::Magic;
     int32 Version = VertigyroAmbientRecord::Version;
