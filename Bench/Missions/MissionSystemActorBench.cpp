@@ -170,6 +170,8 @@ void BM_MissionSystemActorTick(benchmark::State& State)
         double JetTime = 0.0;
         size_t CardsAtStart = 0;
         int64 QuietAllocations = 0;
+        // The first second loads sounds and sizes buffers for their first use.
+        int64 QuietAllocationsAfterFirstSecond = 0;
         int32 QuietFrames = 0;
         int64 Heights = 0;
         for (int32 Frame = 0; Frame < Frames; ++Frame)
@@ -206,6 +208,8 @@ void BM_MissionSystemActorTick(benchmark::State& State)
             if (Missions->Director.NextEventId == NextId && Missions->MessageCount == Messages)
             {
                 QuietAllocations += GAllocationCount.load() - AllocationsBefore;
+                QuietAllocationsAfterFirstSecond +=
+                    Frame >= static_cast<int32>(1.0f / FrameSeconds) ? GAllocationCount.load() - AllocationsBefore : 0;
                 ++QuietFrames;
             }
         }
@@ -234,6 +238,7 @@ void BM_MissionSystemActorTick(benchmark::State& State)
         State.counters["cards_at_start"] = static_cast<double>(CardsAtStart);
         State.counters["quiet_frames"] = QuietFrames;
         State.counters["quiet_frame_allocations"] = static_cast<double>(QuietAllocations);
+        State.counters["quiet_allocations_after_1s"] = static_cast<double>(QuietAllocationsAfterFirstSecond);
         double PostSum = 0.0;
         for (const double Time : PostTimes)
         {
