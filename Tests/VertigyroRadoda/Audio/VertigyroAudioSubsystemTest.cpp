@@ -3,6 +3,8 @@
 #include "Audio/AudioComponent.h"
 #include "Audio/SoundAttenuation.h"
 #include "Audio/SoundWave.h"
+#include "Audio/SoundWaveProcedural.h"
+#include "Core/Math/MathUtility.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "World/Actor.h"
 
@@ -48,6 +50,22 @@ protected:
         SetReplayEventHook(nullptr);
         GVertigyroReplayRecording = false;
         World.reset();
+    }
+
+    // Actors with a registered root at x = 0, 100, ...; attached loops follow the roots.
+    std::vector<USceneComponent*> SpawnWalkerRoots(int32 Count) const
+    {
+        std::vector<USceneComponent*> Roots;
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            AActor* const Walker = World->World->SpawnActor<AActor>();
+            USceneComponent* const Root = NewObject<USceneComponent>(Walker);
+            Walker->SetRootComponent(Root);
+            Root->RegisterComponent();
+            Root->SetWorldLocation(FVector(100.0 * Index, 0.0, 0.0));
+            Roots.push_back(Root);
+        }
+        return Roots;
     }
 
     FAudioTestInstall Install;
@@ -462,10 +480,7 @@ TEST_F(VertigyroAudioSubsystemTest, NamedOneShotsDoNotOverlapTheSameFile)
 TEST_F(VertigyroAudioSubsystemTest, AttachedVoiceLoopsFollowTheirParentWithinTheRadius)
 {
     Install.WriteSound("people/xFtShoes.wav", 22050);
-    AActor* const Walker = World->World->SpawnActor<AActor>();
-    USceneComponent* const Root = NewObject<USceneComponent>(Walker);
-    Walker->SetRootComponent(Root);
-    Root->RegisterComponent();
+    USceneComponent* const Root = SpawnWalkerRoots(1)[0];
     Root->SetWorldLocation(FVector(3000.0, 0.0, 0.0));
 
     // At or beyond the radius nothing starts.
@@ -498,24 +513,74 @@ TEST_F(VertigyroAudioSubsystemTest, AttachedVoiceLoopsFollowTheirParentWithinThe
     ASSERT_EQ(Audio->GetAttachedVoiceLoops().size(), 1u);
     EXPECT_EQ(Loop->GetComponentLocation(), FVector(100.0, 0.0, 0.0));
 
+    // Stopped, it is kept aside, silent and detached, for the next start of the variant.
     Audio->StopAttachedVoiceLoop(Loop);
-    EXPECT_TRUE(Audio->GetAttachedVoiceLoops().empty());
-    EXPECT_FALSE(IsValid(Loop));
+    Audio->StopAttachedVoiceLoop(Loop);
     Audio->StopAttachedVoiceLoop(nullptr);
+    EXPECT_TRUE(Audio->GetAttachedVoiceLoops().empty());
+    ASSERT_EQ(Audio->GetIdleVoiceLoops().size(), 1u);
+    EXPECT_FALSE(Loop->IsPlaying());
+    EXPECT_EQ(Loop->GetAttachParent(), nullptr);
+}
+
+TEST_F(VertigyroAudioSubsystemTest, ARestartedAttachedLoopReusesTheComponentOfItsVariant)
+{
+    // Two variants told apart by their rates: a reused component must play the variant picked.
+    Install.WriteSound("people/ah1.wav", 11025, 11025);
+    Install.WriteSound("people/ah2.wav", 22050, 22050);
+    const FVertigyroDecodedWave* const Variants[] = {Audio->GetDecodedSound("ah1", false),
+                                                     Audio->GetDecodedSound("ah2", false)};
+    ASSERT_NE(Variants[0], nullptr);
+    ASSERT_NE(Variants[1], nullptr);
+    const std::vector<USceneComponent*> Parents = SpawnWalkerRoots(2);
+
+    FMath::RandInit(7);
+    std::vector<UAudioComponent*> Seen;
+    bool bPlayed[2] = {false, false};
+    int32 FreshQueued[2] = {-1, -1};
+    for (int32 Start = 0; Start < 24; ++Start)
+    {
+        const float Radius = 1000.0f + 100.0f * static_cast<float>(Start);
+        const float Scale = (Start % 2) != 0 ? 0.5f : 1.0f;
+        USceneComponent* const Parent = Parents[static_cast<size_t>(Start % 2)];
+        UAudioComponent* const Loop = Audio->PlayAttachedVoiceLoop(12, Parent, 22050, Radius, Scale);
+        ASSERT_NE(Loop, nullptr);
+        const auto* const Wave = Cast<USoundWaveProcedural>(Loop->Sound);
+        ASSERT_NE(Wave, nullptr);
+        const size_t Variant = Wave->GetSampleRateForCurrentPlatform() == 11025 ? 0 : 1;
+        bPlayed[Variant] = true;
+        EXPECT_TRUE(Loop->IsPlaying());
+        EXPECT_EQ(Loop->GetAttachParent(), Parent);
+        EXPECT_EQ(Loop->GetComponentLocation(), Parent->GetComponentLocation());
+        EXPECT_FLOAT_EQ(Loop->PitchMultiplier, 22050.0f / static_cast<float>(Variants[Variant]->SampleRate));
+        EXPECT_FLOAT_EQ(Loop->VolumeMultiplier, Scale);
+        EXPECT_FLOAT_EQ(Loop->AttenuationOverrides.FalloffDistance, Radius);
+        // Rewound: as much is queued as on the variant's first start, not what the last play left.
+        if (FreshQueued[Variant] < 0)
+        {
+            FreshQueued[Variant] = Wave->GetAvailableAudioByteCount();
+        }
+        EXPECT_EQ(Wave->GetAvailableAudioByteCount(), FreshQueued[Variant]);
+        if (std::find(Seen.begin(), Seen.end(), Loop) == Seen.end())
+        {
+            Seen.push_back(Loop);
+        }
+        Audio->Tick(0.1f);
+        Audio->StopAttachedVoiceLoop(Loop);
+    }
+    EXPECT_TRUE(bPlayed[0] && bPlayed[1]);
+    EXPECT_EQ(Seen.size(), 2u);
+
+    // The listener beyond the radius still gates a start, idle loops or not.
+    Audio->SetListener(FVector(5000.0, 0.0, 0.0), FRotator::ZeroRotator);
+    EXPECT_EQ(Audio->PlayAttachedVoiceLoop(12, Parents[0], 22050, 4000.0f, 1.0f), nullptr);
+    EXPECT_EQ(Audio->GetIdleVoiceLoops().size(), 2u);
 }
 
 TEST_F(VertigyroAudioSubsystemTest, TickReapsStoppedLoopsAndLoopsWhoseParentWent)
 {
     Install.WriteSound("people/xFtShoes.wav", 22050);
-    std::vector<USceneComponent*> Parents;
-    for (int32 Index = 0; Index < 2; ++Index)
-    {
-        AActor* const Walker = World->World->SpawnActor<AActor>();
-        USceneComponent* const Root = NewObject<USceneComponent>(Walker);
-        Walker->SetRootComponent(Root);
-        Root->RegisterComponent();
-        Parents.push_back(Root);
-    }
+    const std::vector<USceneComponent*> Parents = SpawnWalkerRoots(2);
     UAudioComponent* const Kept = Audio->PlayAttachedVoiceLoop(14, Parents[0], 22050, 2000.0f, 1.0f);
     UAudioComponent* const Orphan = Audio->PlayAttachedVoiceLoop(14, Parents[1], 22050, 2000.0f, 1.0f);
     ASSERT_NE(Kept, nullptr);
@@ -524,7 +589,7 @@ TEST_F(VertigyroAudioSubsystemTest, TickReapsStoppedLoopsAndLoopsWhoseParentWent
     Parents[1]->GetOwner()->Destroy();
     Audio->Tick(0.1f);
     ASSERT_EQ(Audio->GetAttachedVoiceLoops().size(), 1u);
-    EXPECT_EQ(Audio->GetAttachedVoiceLoops()[0], Kept);
+    EXPECT_EQ(Audio->GetAttachedVoiceLoops()[0].Component, Kept);
     EXPECT_FALSE(IsValid(Orphan));
 
     // StopAll stops them at once; they leave the list on the next tick.

@@ -28,6 +28,8 @@ namespace
 {
 constexpr float SpatialFalloffDistanceCm = 12000.0f;
 constexpr double MinPitchForTiming = 0.0001;
+// Enough for the walkers near the listener, each with a few variants of its voice.
+constexpr size_t MaxIdleVoiceLoops = 32;
 } // namespace
 
 UVertigyroAudioSubsystem::UVertigyroAudioSubsystem() : Clock([] { return FPlatformTime::Seconds(); }) {}
@@ -52,6 +54,8 @@ bool UVertigyroAudioSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void UVertigyroAudioSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
+    // Reserved now so the first stop of a walk does not allocate mid-game.
+    IdleVoiceLoops.reserve(MaxIdleVoiceLoops);
     SoundFolders.SoundFolder = ResolveOriginalGameFolder("sound");
     if (SoundFolders.SoundFolder.empty())
     {
@@ -80,11 +84,8 @@ void UVertigyroAudioSubsystem::Deinitialize()
         StopAndDestroy(Component);
     }
     SlotComponents.clear();
-    for (UAudioComponent* Component : AttachedVoiceLoopComponents)
-    {
-        StopAndDestroy(Component);
-    }
-    AttachedVoiceLoopComponents.clear();
+    DestroyVoiceLoops(AttachedVoiceLoops);
+    DestroyVoiceLoops(IdleVoiceLoops);
     StopLooseSounds();
     StopAndDestroy(RadioComponent);
     StopAndDestroy(MusicComponent);
@@ -598,7 +599,12 @@ UAudioComponent* UVertigyroAudioSubsystem::PlayAttachedVoiceLoop(int32 GroupId, 
     {
         return nullptr;
     }
-    UAudioComponent* const Component = CreateComponentWithSound(*Decoded, true);
+    FAttachedVoiceLoop Loop = TakeIdleVoiceLoop(*Decoded);
+    if (!Loop.Component)
+    {
+        Loop = CreateVoiceLoop(*Decoded);
+    }
+    UAudioComponent* const Component = Loop.Component;
     if (!Component)
     {
         return nullptr;
@@ -623,8 +629,47 @@ UAudioComponent* UVertigyroAudioSubsystem::PlayAttachedVoiceLoop(int32 GroupId, 
                                  FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget,
                                                            EAttachmentRule::KeepWorld, false));
     Component->Play(0.0f);
-    AttachedVoiceLoopComponents.push_back(Component);
+    AttachedVoiceLoops.push_back(Loop);
     return Component;
+}
+
+UVertigyroAudioSubsystem::FAttachedVoiceLoop
+UVertigyroAudioSubsystem::TakeIdleVoiceLoop(const FVertigyroDecodedWave& Decoded)
+{
+    std::erase_if(IdleVoiceLoops, [](const FAttachedVoiceLoop& Idle)
+                  { return !IsValid(Idle.Component) || !IsValid(Idle.Wave) || Idle.Component->Sound != Idle.Wave; });
+    const auto Found = std::find_if(IdleVoiceLoops.begin(), IdleVoiceLoops.end(),
+                                    [&Decoded](const FAttachedVoiceLoop& Idle) { return Idle.Decoded == &Decoded; });
+    if (Found == IdleVoiceLoops.end())
+    {
+        return {};
+    }
+    const FAttachedVoiceLoop Loop = *Found;
+    IdleVoiceLoops.erase(Found);
+    // The queue keeps its capacity, so queueing the sound again allocates nothing.
+    Loop.Wave->ResetAudio();
+    Loop.Wave->QueueAudio(Decoded.Pcm.data(), static_cast<int32>(Decoded.Pcm.size()));
+    return Loop;
+}
+
+UVertigyroAudioSubsystem::FAttachedVoiceLoop
+UVertigyroAudioSubsystem::CreateVoiceLoop(const FVertigyroDecodedWave& Decoded)
+{
+    UAudioComponent* const Component = CreateComponentWithSound(Decoded, true);
+    if (!Component)
+    {
+        return {};
+    }
+    return FAttachedVoiceLoop{Component, Cast<USoundWaveProcedural>(Component->Sound), &Decoded};
+}
+
+void UVertigyroAudioSubsystem::DestroyVoiceLoops(std::vector<FAttachedVoiceLoop>& Loops)
+{
+    for (const FAttachedVoiceLoop& Loop : Loops)
+    {
+        StopAndDestroy(Loop.Component);
+    }
+    Loops.clear();
 }
 
 void UVertigyroAudioSubsystem::ApplyVoicePitch(UAudioComponent* Component, int32 GroupId, int32 FrequencyHz)
@@ -647,8 +692,34 @@ void UVertigyroAudioSubsystem::StopAttachedVoiceLoop(UAudioComponent* Component)
     {
         return;
     }
-    std::erase(AttachedVoiceLoopComponents, Component);
-    StopAndDestroy(Component);
+    const auto Found =
+        std::find_if(AttachedVoiceLoops.begin(), AttachedVoiceLoops.end(),
+                     [Component](const FAttachedVoiceLoop& Loop) { return Loop.Component == Component; });
+    if (Found == AttachedVoiceLoops.end())
+    {
+        // Already idle: stopping it twice must not list it twice.
+        if (std::none_of(IdleVoiceLoops.begin(), IdleVoiceLoops.end(),
+                         [Component](const FAttachedVoiceLoop& Idle) { return Idle.Component == Component; }))
+        {
+            StopAndDestroy(Component);
+        }
+        return;
+    }
+    const FAttachedVoiceLoop Loop = *Found;
+    AttachedVoiceLoops.erase(Found);
+    if (!IsValid(Component) || !Loop.Wave)
+    {
+        StopAndDestroy(Component);
+        return;
+    }
+    Component->Stop();
+    Component->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+    if (IdleVoiceLoops.size() >= MaxIdleVoiceLoops)
+    {
+        StopAndDestroy(IdleVoiceLoops.front().Component);
+        IdleVoiceLoops.erase(IdleVoiceLoops.begin());
+    }
+    IdleVoiceLoops.push_back(Loop);
 }
 
 // Section: named sounds, music and the radio channel -----------------------------------------------
@@ -877,9 +948,9 @@ void UVertigyroAudioSubsystem::StopAll()
         StopSlot(SlotId);
     }
     // Attached loops stay listed; the next Tick reaps them because they no longer play.
-    for (UAudioComponent* Component : AttachedVoiceLoopComponents)
+    for (const FAttachedVoiceLoop& Loop : AttachedVoiceLoops)
     {
-        if (IsValid(Component))
+        if (UAudioComponent* const Component = Loop.Component; IsValid(Component))
         {
             Component->Stop();
         }
@@ -948,18 +1019,19 @@ void UVertigyroAudioSubsystem::Tick(float DeltaTime)
         LooseComponents.pop_back();
     }
 
-    for (size_t Index = AttachedVoiceLoopComponents.size(); Index-- > 0;)
+    for (size_t Index = AttachedVoiceLoops.size(); Index-- > 0;)
     {
-        UAudioComponent* const Component = AttachedVoiceLoopComponents[Index];
+        UAudioComponent* const Component = AttachedVoiceLoops[Index].Component;
         // A loop whose parent went away without StopAttachedVoiceLoop would otherwise play on
-        // where the parent last was, for the life of the world.
+        // where the parent last was, for the life of the world. Its caller may still hold it, so it
+        // is destroyed rather than kept idle, where another walker could be handed it.
         if (IsValid(Component) && Component->IsPlaying() && IsValid(Component->GetAttachParent()))
         {
             continue;
         }
         StopAndDestroy(Component);
-        AttachedVoiceLoopComponents[Index] = AttachedVoiceLoopComponents.back();
-        AttachedVoiceLoopComponents.pop_back();
+        AttachedVoiceLoops[Index] = AttachedVoiceLoops.back();
+        AttachedVoiceLoops.pop_back();
     }
 
     if (CurrentQueuedSlot != -1)

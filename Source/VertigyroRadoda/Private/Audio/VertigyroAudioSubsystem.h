@@ -18,6 +18,7 @@ class UAudioComponent;
 class USceneComponent;
 class USoundAttenuation;
 class USoundWave;
+class USoundWaveProcedural;
 
 // The one entry for every sound of the game. Sounds are the numbered slots of the sound table,
 // played through one audio component each with the original game's volume (hundredths of a
@@ -66,8 +67,9 @@ class UVertigyroAudioSubsystem : public UTickableWorldSubsystem
     bool PlayVoiceGroupInSlot(int32 SlotId, int32 GroupId, const FVector& Location, int32 FrequencyOffsetHz,
                               bool bNonPositional, uint32 Flags);
     // A looping variant that follows Parent and fades out linearly at RadiusCm; none when the
-    // listener is already at or beyond the radius. The caller stops it with StopAttachedVoiceLoop;
-    // one whose parent goes away is reaped by the tick.
+    // listener is already at or beyond the radius. The caller stops it with StopAttachedVoiceLoop,
+    // which keeps it for a later start of the same variant; one whose parent goes away or that no
+    // longer plays is destroyed by the tick.
     UAudioComponent* PlayAttachedVoiceLoop(int32 GroupId, USceneComponent* Parent, int32 FrequencyHz, float RadiusCm,
                                            float VolumeScale);
     // Absolute pitch from the sample rate of the group's first variant.
@@ -103,7 +105,15 @@ class UVertigyroAudioSubsystem : public UTickableWorldSubsystem
     const std::vector<FVertigyroAudioOneShot>& GetOneShots() const { return OneShots; }
     const std::vector<int32>& GetPendingSlots() const { return PendingSlots; }
     const std::vector<UAudioComponent*>& GetLooseComponents() const { return LooseComponents; }
-    const std::vector<UAudioComponent*>& GetAttachedVoiceLoops() const { return AttachedVoiceLoopComponents; }
+    // One loop: its component, the wave it plays and the decoded variant the wave holds.
+    struct FAttachedVoiceLoop
+    {
+        UAudioComponent* Component = nullptr;
+        USoundWaveProcedural* Wave = nullptr;
+        const FVertigyroDecodedWave* Decoded = nullptr;
+    };
+    const std::vector<FAttachedVoiceLoop>& GetAttachedVoiceLoops() const { return AttachedVoiceLoops; }
+    const std::vector<FAttachedVoiceLoop>& GetIdleVoiceLoops() const { return IdleVoiceLoops; }
     UAudioComponent* GetMusicComponent() const { return MusicComponent; }
     UAudioComponent* GetRadioComponent() const { return RadioComponent; }
     float GetRadioVolume() const { return RadioVolume; }
@@ -136,6 +146,10 @@ private:
     // Stops the component and gives it the wave; the wave it had before goes.
     static void ReplaceSound(UAudioComponent& Component, USoundWave* Wave);
     static const std::string* PickVoiceVariant(const FVertigyroVoiceGroupDef& Group);
+    // An idle loop of the variant, its wave rewound to the start; none when there is no such loop.
+    FAttachedVoiceLoop TakeIdleVoiceLoop(const FVertigyroDecodedWave& Decoded);
+    FAttachedVoiceLoop CreateVoiceLoop(const FVertigyroDecodedWave& Decoded);
+    void DestroyVoiceLoops(std::vector<FAttachedVoiceLoop>& Loops);
     void DestroyOneShots();
     void EndQueue();
     static void StopAndDestroy(UAudioComponent* Component);
@@ -152,7 +166,9 @@ private:
     std::unordered_map<UAudioComponent*, double> LooseEndTimes;
     std::unordered_map<std::string, TWeakObjectPtr<UAudioComponent>> LooseByPath;
     std::vector<FVertigyroAudioOneShot> OneShots;
-    std::vector<UAudioComponent*> AttachedVoiceLoopComponents;
+    std::vector<FAttachedVoiceLoop> AttachedVoiceLoops;
+    // Stopped loops kept so a walker's next start makes nothing new; the oldest goes past the cap.
+    std::vector<FAttachedVoiceLoop> IdleVoiceLoops;
     UAudioComponent* RadioComponent = nullptr;
     float RadioVolume = 1.0f;
     UAudioComponent* MusicComponent = nullptr;

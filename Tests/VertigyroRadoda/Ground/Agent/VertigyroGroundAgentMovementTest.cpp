@@ -513,7 +513,7 @@ TEST(VertigyroGroundAgentMovement, WalkingLoopPlaysNearTheListenerAtThePacesPitc
         Walker->SetActorLocation(Far);
         Walker->UpdateWalkVoiceLoop(1);
         EXPECT_EQ(Walker->WalkVoiceLoop.Get(), nullptr) << "beyond 800 cm";
-        EXPECT_FALSE(IsValid(Loop));
+        EXPECT_FALSE(Loop->IsPlaying());
         Walker->SetActorLocation(FVector(700.0, 0.0, 0.0));
         Walker->UpdateWalkVoiceLoop(1);
         Loop = Walker->WalkVoiceLoop.Get();
