@@ -15,11 +15,15 @@ template <int64 Size> class FRecordImage
 public:
     explicit FRecordImage(FArchive& InAr) : Ar(InAr)
     {
-        // Saving fills every byte before the image is written; a short load reads zeros.
+        // Saving fills every byte before the image is written; a short load reads zeros. Zeroed
+        // only on a fault: clearing every image first was a fifth of a pool's decode.
         if (Ar.IsLoading())
         {
-            std::memset(Bytes, 0, Size);
             Ar.Serialize(Bytes, Size);
+            if (Ar.IsError())
+            {
+                std::memset(Bytes, 0, Size);
+            }
         }
     }
     ~FRecordImage()
