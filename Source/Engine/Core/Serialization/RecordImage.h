@@ -13,13 +13,17 @@
 template <int64 Size> class FRecordImage
 {
 public:
-    explicit FRecordImage(FArchive& InAr) : Ar(InAr)
+    explicit FRecordImage(FArchive& InAr) : Ar(InAr), bLoading(InAr.IsLoading())
     {
-        // Saving fills every byte before the image is written; a short load reads zeros.
+        // Saving fills every byte before the image is written; a short load reads zeros. Zeroed
+        // only on a fault: clearing every image first was a fifth of a pool's decode.
         if (Ar.IsLoading())
         {
-            std::memset(Bytes, 0, Size);
             Ar.Serialize(Bytes, Size);
+            if (Ar.IsError())
+            {
+                std::memset(Bytes, 0, Size);
+            }
         }
     }
     ~FRecordImage()
@@ -37,13 +41,18 @@ public:
     template <typename T> FRecordImage& operator<<(T& Value)
     {
         static_assert(std::is_arithmetic_v<T>);
-        if (Ar.IsLoading())
+        // Through a typed copy, so that storing the field is not taken to touch the image's own
+        // cursor and direction, which the compiler would then reload for every field.
+        if (bLoading)
         {
-            std::memcpy(&Value, Bytes + Offset, sizeof(T));
+            T Loaded;
+            std::memcpy(&Loaded, Bytes + Offset, sizeof(T));
+            Value = Loaded;
         }
         else
         {
-            std::memcpy(Bytes + Offset, &Value, sizeof(T));
+            const T Saved = Value;
+            std::memcpy(Bytes + Offset, &Saved, sizeof(T));
         }
         Offset += static_cast<int64>(sizeof(T));
         return *this;
@@ -59,6 +68,7 @@ public:
 
 private:
     FArchive& Ar;
+    const bool bLoading;
     uint8 Bytes[Size];
     int64 Offset = 0;
 };

@@ -224,5 +224,7 @@ public:
     void CollectBurningWrecks(std::vector<FVertigyroBurningVehicle>& OutFires) const;
 
 private:
+    // The crash effects' bytes between captures: a fresh buffer each save faulted in its pages anew.
+    std::vector<uint8> EffectsCaptureBytes;
     USceneComponent* Root = nullptr;
 };

@@ -42,12 +42,16 @@ bool AVertigyroAmbientVehiclesActor::CaptureSaveState(std::vector<uint8>& Out)
     Record.Boats = Boats;
     Record.Train = Train;
     Record.Wrecks = Wrecks;
-    if (!EffectComponent || !EffectComponent->CaptureState(Record.EffectsRecord) || Record.EffectsRecord.empty())
+    Record.EffectsRecord.swap(EffectsCaptureBytes);
+    const bool bEffectsCaptured =
+        EffectComponent && EffectComponent->CaptureState(Record.EffectsRecord) && !Record.EffectsRecord.empty();
+    const std::string Fault = bEffectsCaptured ? WriteAmbientVehiclesRecord(Record, Out) : std::string();
+    Record.EffectsRecord.swap(EffectsCaptureBytes);
+    if (!bEffectsCaptured)
     {
         Out.clear();
         return Refuse("AMBI: no crash effects to capture");
     }
-    const std::string Fault = WriteAmbientVehiclesRecord(Record, Out);
     return Fault.empty() || Refuse(Fault);
 }
 

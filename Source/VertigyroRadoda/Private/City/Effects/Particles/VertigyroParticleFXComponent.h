@@ -143,6 +143,9 @@ private:
     // Reused every frame: 0 the bursts, 1 the flat dots, lines and polygons.
     FMeshSectionArrays BurstSection;
     FMeshSectionArrays CardSection;
+    // A restore decodes here before taking the slots; kept so that each restore does not fault in
+    // a fresh pool's worth of pages.
+    std::array<FVertigyroEffectSlot, VertigyroEffectSlotCount> RestoreSlots;
 };
 
 // Whether the water tool may release a drop: below 125 cm and a value above 280.0 (16.16).

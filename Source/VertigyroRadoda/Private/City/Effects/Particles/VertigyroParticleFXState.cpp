@@ -87,13 +87,16 @@ bool UVertigyroParticleFXComponent::CaptureState(std::vector<uint8>& OutBytes) c
 
 namespace
 {
+using FPoolSlots = std::array<FVertigyroEffectSlot, VertigyroEffectSlotCount>;
+
 // The whole record decoded aside, so that a bad one leaves the pool as it was.
 struct FStagedPool
 {
+    explicit FStagedPool(FPoolSlots& InSlots) : Slots(InSlots) {}
     uint8 FireCounter = 0;
     uint8 SparkCounter = 0;
     int32 DebrisCounter = 0;
-    std::array<FVertigyroEffectSlot, VertigyroEffectSlotCount> Slots;
+    FPoolSlots& Slots;
 };
 
 // Empty when the record is sound, else its first fault.
@@ -117,6 +120,8 @@ std::string DecodeRecord(const std::vector<uint8>& Bytes, FStagedPool& Out)
     {
         FVertigyroEffectSlot& Slot = Out.Slots[Index];
         SerializeSlot(Reader, Slot);
+        // The staging is reused: the one field the record lacks is set, not left from before.
+        Slot.GravityCmPerSec2 = FVertigyroEffectSlot().GravityCmPerSec2;
         Slot.bLive = Slot.bLive != 0 ? 1 : 0;
         if (Reader.IsError())
         {
@@ -137,22 +142,23 @@ std::string DecodeRecord(const std::vector<uint8>& Bytes, FStagedPool& Out)
 
 bool UVertigyroParticleFXComponent::CheckState(const std::vector<uint8>& Bytes, std::string& OutReason) const
 {
-    const auto Staged = std::make_unique<FStagedPool>();
-    OutReason = DecodeRecord(Bytes, *Staged);
+    const auto Slots = std::make_unique<FPoolSlots>();
+    FStagedPool Staged(*Slots);
+    OutReason = DecodeRecord(Bytes, Staged);
     return OutReason.empty();
 }
 
 bool UVertigyroParticleFXComponent::RestoreState(const std::vector<uint8>& Bytes)
 {
-    const auto Staged = std::make_unique<FStagedPool>();
-    if (!DecodeRecord(Bytes, *Staged).empty())
+    FStagedPool Staged(RestoreSlots);
+    if (!DecodeRecord(Bytes, Staged).empty())
     {
         return false;
     }
-    Slots = Staged->Slots;
-    FireColorCounter = Staged->FireCounter;
-    SparkColorCounter = Staged->SparkCounter;
-    DebrisShapeCounter = Staged->DebrisCounter;
+    Slots = RestoreSlots;
+    FireColorCounter = Staged.FireCounter;
+    SparkColorCounter = Staged.SparkCounter;
+    DebrisShapeCounter = Staged.DebrisCounter;
     RebuildCardMesh(GetEffectViewLocation(*this));
     return true;
 }
