@@ -3,8 +3,10 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/MathFwd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <initializer_list>
 #include <limits>
 #include <type_traits>
 
@@ -235,6 +237,10 @@ struct FMath
     static bool IsNaN(double A) { return std::isnan(A); }
     static bool IsFinite(float A) { return std::isfinite(A); }
     static bool IsFinite(double A) { return std::isfinite(A); }
+    static bool AreAllFinite(std::initializer_list<double> Values)
+    {
+        return std::all_of(Values.begin(), Values.end(), [](double Value) { return std::isfinite(Value); });
+    }
     static bool IsNegativeOrNegativeZero(double A) { return std::signbit(A); }
 
     static bool IsNearlyEqual(float A, float B, float Tolerance = SMALL_NUMBER)

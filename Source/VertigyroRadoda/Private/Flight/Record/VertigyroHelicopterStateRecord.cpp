@@ -1,6 +1,7 @@
 // The 'HELI' record's layout, one function for writing and reading, and what a read value may be.
 #include "Flight/Record/VertigyroHelicopterStateRecord.h"
 
+#include "Core/Math/MathUtility.h"
 #include "Core/Serialization/ArchiveArray.h"
 #include "Core/Strings/Printf.h"
 #include "Flight/Registry/VertigyroHelicopterTools.h"
@@ -102,54 +103,44 @@ void SerializeSpotlight(FArchive& Ar, FVertigyroHelicopterStateRecord& R)
     Ar << R.bSearchLightVisible;
 }
 
-bool AllFinite(std::initializer_list<double> Values)
-{
-    for (const double Value : Values)
-    {
-        if (!std::isfinite(Value))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool IsFinite(const FVector& V)
 {
-    return AllFinite({V.X, V.Y, V.Z});
+    return FMath::AreAllFinite({V.X, V.Y, V.Z});
 }
 
 bool IsFinite(const FRotator& R)
 {
-    return AllFinite({R.Pitch, R.Yaw, R.Roll});
+    return FMath::AreAllFinite({R.Pitch, R.Yaw, R.Roll});
 }
 
 // The name of the first group holding a value that is not finite, null when every one is.
 const char* FindNonFinite(const FVertigyroHelicopterStateRecord& R)
 {
     const FTransform& T = R.ActorTransform;
-    if (!AllFinite({T.Rotation.X, T.Rotation.Y, T.Rotation.Z, T.Rotation.W}) || !IsFinite(T.Translation) ||
+    if (!FMath::AreAllFinite({T.Rotation.X, T.Rotation.Y, T.Rotation.Z, T.Rotation.W}) || !IsFinite(T.Translation) ||
         !IsFinite(T.Scale3D))
     {
         return "the actor transform";
     }
-    if (!IsFinite(R.FlightVelocityCmPerSec) || !AllFinite({R.ModelPitchDeg, R.ModelRollDeg}))
+    if (!IsFinite(R.FlightVelocityCmPerSec) || !FMath::AreAllFinite({R.ModelPitchDeg, R.ModelRollDeg}))
     {
         return "the flight velocity or attitude";
     }
-    if (!AllFinite({R.CurrentFuelGallons, R.CurrentDamage, R.EngineStartTimer, R.EngineShutdownTimer}))
+    if (!FMath::AreAllFinite({R.CurrentFuelGallons, R.CurrentDamage, R.EngineStartTimer, R.EngineShutdownTimer}))
     {
         return "the fuel, damage or engine timers";
     }
-    if (!AllFinite({R.CameraYawOffsetDeg, R.CameraPitchOffsetDeg, R.CameraZoomAlpha, R.CameraGroundLiftCm,
-                    R.CameraPullInFraction, R.CameraPanOffsetCm[0], R.CameraPanOffsetCm[1], R.CameraPanOffsetCm[2],
-                    R.CameraPanOffsetCm[3], R.RopeZoomAlpha, R.SmoothedCameraArmLengthCm}) ||
+    if (!FMath::AreAllFinite({R.CameraYawOffsetDeg, R.CameraPitchOffsetDeg, R.CameraZoomAlpha, R.CameraGroundLiftCm,
+                              R.CameraPullInFraction, R.CameraPanOffsetCm[0], R.CameraPanOffsetCm[1],
+                              R.CameraPanOffsetCm[2], R.CameraPanOffsetCm[3], R.RopeZoomAlpha,
+                              R.SmoothedCameraArmLengthCm}) ||
         !IsFinite(R.CameraAvoidance) || !IsFinite(R.CockpitAttitude) || !IsFinite(R.SmoothedCameraTargetOffset) ||
         !IsFinite(R.SmoothedCameraRotation))
     {
         return "the camera";
     }
-    if (!AllFinite({R.GroundClearanceCm, R.ForwardObstacleDistanceCm, R.ToolCooldownSeconds, R.BucketWaterFraction}))
+    if (!FMath::AreAllFinite(
+            {R.GroundClearanceCm, R.ForwardObstacleDistanceCm, R.ToolCooldownSeconds, R.BucketWaterFraction}))
     {
         return "the clearances, tool cooldown or bucket";
     }

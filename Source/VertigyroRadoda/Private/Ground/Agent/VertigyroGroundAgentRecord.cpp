@@ -1,6 +1,7 @@
 // The 'AGEN' record's layout, one function for writing and reading it, and what a read value may be.
 #include "Ground/Agent/VertigyroGroundAgentRecord.h"
 
+#include "Core/Math/MathUtility.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Strings/Printf.h"
 
@@ -102,28 +103,16 @@ void SerializeItems(FArchive& Ar, FVertigyroGroundAgentRecord& R)
     }
 }
 
-bool AllFinite(std::initializer_list<double> Values)
-{
-    for (const double Value : Values)
-    {
-        if (!std::isfinite(Value))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool IsFinite(const FVector& V)
 {
-    return AllFinite({V.X, V.Y, V.Z});
+    return FMath::AreAllFinite({V.X, V.Y, V.Z});
 }
 
 // The name of the first group holding a value that is not finite, null when every one is.
 const char* FindNonFinite(const FVertigyroGroundAgentRecord& R)
 {
     const FTransform& T = R.ActorTransform;
-    if (!AllFinite({T.Rotation.X, T.Rotation.Y, T.Rotation.Z, T.Rotation.W}) || !IsFinite(T.Translation) ||
+    if (!FMath::AreAllFinite({T.Rotation.X, T.Rotation.Y, T.Rotation.Z, T.Rotation.W}) || !IsFinite(T.Translation) ||
         !IsFinite(T.Scale3D))
     {
         return "the actor transform";
@@ -137,31 +126,31 @@ const char* FindNonFinite(const FVertigyroGroundAgentRecord& R)
             return "a vector";
         }
     }
-    if (!AllFinite({R.FallSpeed,
-                    R.SpeedScale,
-                    R.SteerSeconds,
-                    R.GuidanceSeconds,
-                    R.HoldSeconds,
-                    R.SteerSpeedMultiplier,
-                    R.GuidanceSpeedMultiplier,
-                    R.AnimationClock,
-                    R.AnimationPhase,
-                    R.RobberWaitSeconds,
-                    R.StopSpeedScale,
-                    R.CopsNoticeSeconds,
-                    R.HideSeconds,
-                    R.FleeSeconds,
-                    R.ClipClock,
-                    R.BumpRadiusFactor,
-                    R.BehaviorAccumulator,
-                    R.StepSeconds,
-                    R.PostRadiusCm,
-                    R.FallStartZ,
-                    R.InjuryFallToleranceCm,
-                    R.KnockdownTimer,
-                    R.TumbleAngle,
-                    R.TumbleRate,
-                    R.SettleAngle}))
+    if (!FMath::AreAllFinite({R.FallSpeed,
+                              R.SpeedScale,
+                              R.SteerSeconds,
+                              R.GuidanceSeconds,
+                              R.HoldSeconds,
+                              R.SteerSpeedMultiplier,
+                              R.GuidanceSpeedMultiplier,
+                              R.AnimationClock,
+                              R.AnimationPhase,
+                              R.RobberWaitSeconds,
+                              R.StopSpeedScale,
+                              R.CopsNoticeSeconds,
+                              R.HideSeconds,
+                              R.FleeSeconds,
+                              R.ClipClock,
+                              R.BumpRadiusFactor,
+                              R.BehaviorAccumulator,
+                              R.StepSeconds,
+                              R.PostRadiusCm,
+                              R.FallStartZ,
+                              R.InjuryFallToleranceCm,
+                              R.KnockdownTimer,
+                              R.TumbleAngle,
+                              R.TumbleRate,
+                              R.SettleAngle}))
     {
         return "a speed, timer or angle";
     }

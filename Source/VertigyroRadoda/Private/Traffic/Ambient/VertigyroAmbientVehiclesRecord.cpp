@@ -1,6 +1,7 @@
 #include "Traffic/Ambient/VertigyroAmbientVehiclesRecord.h"
 
 #include "Core/Math/IntPoint.h"
+#include "Core/Math/MathUtility.h"
 #include "Core/Math/Vector.h"
 #include "Core/Serialization/ArchiveArray.h"
 #include "Core/Serialization/MemoryReader.h"
@@ -90,18 +91,6 @@ void SerializeBody(FArchive& Ar, FVertigyroAmbientVehiclesRecord& R)
     SerializeArray(Ar, R.EffectsRecord);
 }
 
-bool AllFinite(std::initializer_list<double> Values)
-{
-    for (const double Value : Values)
-    {
-        if (!std::isfinite(Value))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool IsFinite(const FVector& V)
 {
     return !V.ContainsNaN();
@@ -124,7 +113,8 @@ std::string CheckRecord(const FVertigyroAmbientVehiclesRecord& R)
             return Printf("AMBI: air slot %d has type %d, not %d", Slot, Air.Type, AirTypes[Slot]);
         }
         if (!IsFinite(Air.Heading) || !IsFinite(Air.Location) ||
-            !AllFinite({Air.LegDistanceLeft, Air.Speed, Air.RespawnSeconds, Air.ClimbRate, Air.UfoBeamSeconds}))
+            !FMath::AreAllFinite(
+                {Air.LegDistanceLeft, Air.Speed, Air.RespawnSeconds, Air.ClimbRate, Air.UfoBeamSeconds}))
         {
             return Printf("AMBI: air slot %d holds a value that is not finite", Slot);
         }
@@ -137,8 +127,8 @@ std::string CheckRecord(const FVertigyroAmbientVehiclesRecord& R)
             return Printf("AMBI: boat %d has type %d, not %d", Index, Boat.Type, BoatTypes[Index]);
         }
         if (!IsFinite(Boat.Heading) || !IsFinite(Boat.Location) ||
-            !AllFinite({Boat.DistanceLeft, Boat.Speed, Boat.BaseSpeed, Boat.RespawnSeconds, Boat.RescueSecondsLeft,
-                        Boat.WakeSeconds}))
+            !FMath::AreAllFinite({Boat.DistanceLeft, Boat.Speed, Boat.BaseSpeed, Boat.RespawnSeconds,
+                                  Boat.RescueSecondsLeft, Boat.WakeSeconds}))
         {
             return Printf("AMBI: boat %d holds a value that is not finite", Index);
         }
@@ -154,8 +144,8 @@ std::string CheckRecord(const FVertigyroAmbientVehiclesRecord& R)
         bTrailFinite = bTrailFinite && IsFinite(Point);
     }
     if (!bTrailFinite || !IsFinite(T.LocoLocation) || !IsFinite(T.LocoHeading) ||
-        !AllFinite({T.TrainSpeed, T.TrainCruiseSpeed, T.TrainRespawnSeconds, T.TrainFireSecondsLeft,
-                    T.TrainCrashSeconds, T.TrainSpinDegrees, T.SlopePitchDegrees}))
+        !FMath::AreAllFinite({T.TrainSpeed, T.TrainCruiseSpeed, T.TrainRespawnSeconds, T.TrainFireSecondsLeft,
+                              T.TrainCrashSeconds, T.TrainSpinDegrees, T.SlopePitchDegrees}))
     {
         return "AMBI: the train holds a value that is not finite";
     }
@@ -167,7 +157,7 @@ std::string CheckRecord(const FVertigyroAmbientVehiclesRecord& R)
     {
         const FVertigyroAmbientWreck& Wreck = R.Wrecks[Index];
         if (!IsFinite(Wreck.Location) || !IsFinite(Wreck.Heading) ||
-            !AllFinite({Wreck.BurnSecondsLeft, Wreck.YawOffsetDegrees}))
+            !FMath::AreAllFinite({Wreck.BurnSecondsLeft, Wreck.YawOffsetDegrees}))
         {
             return Printf("AMBI: wreck %zu holds a value that is not finite", Index);
         }
