@@ -12,7 +12,7 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/WaveFileWriter.h"
+#include "Fixtures/Writers/Files/WaveFileWriter.h"
 #include "OriginalData/Sound/WaveFile.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 

@@ -6,7 +6,7 @@
 #include "Audio/Radio/VertigyroRadioStation.h"
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/Writers/WaveFileWriter.h"
+#include "Fixtures/Writers/Files/WaveFileWriter.h"
 #include "VertigyroRadoda/Audio/Radio/RadioTestInstall.h"
 
 #include <benchmark/benchmark.h>

@@ -15,7 +15,7 @@
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Cities/MixedCity.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include "Support/CountingAllocator.h"
 

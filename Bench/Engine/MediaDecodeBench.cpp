@@ -11,7 +11,7 @@
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 
-#include "Fixtures/Writers/MediaClipWriter.h"
+#include "Fixtures/Writers/Files/MediaClipWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

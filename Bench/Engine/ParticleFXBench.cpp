@@ -12,7 +12,7 @@
 #include "Fixtures/Cities/FixtureCityActor.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

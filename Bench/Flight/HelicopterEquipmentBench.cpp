@@ -4,7 +4,7 @@
 // "allocations_per_call".
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/TweakFileWriter.h"
+#include "Fixtures/Writers/Files/TweakFileWriter.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/Career/VertigyroCareerSubsystem.h"

@@ -4,7 +4,7 @@
 // under 40 ms in the release build.
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 #include "Flight/ModelSwitch/HeliTweakTuning.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "Flight/VertigyroHelicopterPawn.h"

@@ -16,7 +16,7 @@
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/ScopedConsoleValue.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,7 @@
 #include "Fixtures/Cities/FixtureCityActor.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // tile layers varied enough that both run kinds occur throughout.
 #include "OriginalData/City/CityFile.h"
 
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 
 #include "Core/Strings/Printf.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

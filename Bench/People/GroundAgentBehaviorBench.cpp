@@ -13,7 +13,7 @@
 #include "Fixtures/Cities/FixtureCityActor.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 
 #include <benchmark/benchmark.h>
 

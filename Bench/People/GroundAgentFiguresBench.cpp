@@ -4,7 +4,7 @@
 // microseconds per agent-frame, with the allocations and mesh rebuilds of those frames.
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Support/CountingAllocator.h"
 #include "World/GameInstance.h"

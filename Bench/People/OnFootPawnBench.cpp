@@ -18,7 +18,7 @@
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/WaveFileWriter.h"
+#include "Fixtures/Writers/Files/WaveFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "OriginalData/People/PeopleDf.h"
 
 #include "Core/Strings/Printf.h"
-#include "Fixtures/Writers/DfFileWriter.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/Files/DfFileWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 #include "Object/ObjectGlobals.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 

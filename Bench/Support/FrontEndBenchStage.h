@@ -10,8 +10,8 @@
 
 #include "Fixtures/Scopes/RootObjectScope.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
-#include "Fixtures/Writers/FrontEndArtWriter.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/FrontEndArtWriter.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 
 struct FFrontEndBenchStage
 {

@@ -8,7 +8,7 @@
 
 #include "Core/Misc/CommandLine.h"
 #include "Core/Time/PlatformTime.h"
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 #include "Game/MainMenu/VertigyroMainMenuGameMode.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Object/ObjectGlobals.h"

@@ -4,7 +4,7 @@
 #include "UI/Art/VertigyroHangarArt.h"
 
 #include "Core/Strings/Printf.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 #include "Object/ObjectGlobals.h"
 
 #include <benchmark/benchmark.h>

@@ -3,11 +3,11 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
 #include "Core/Math/Color.h"
-#include "Fixtures/Writers/FlameObjectWriter.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
-#include "Fixtures/Writers/QuorlBitmapWriter.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
-#include "Fixtures/Writers/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Files/FlameObjectWriter.h"
+#include "Fixtures/Writers/Files/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 
 #include <algorithm>
 #include <array>

@@ -9,9 +9,9 @@
 
 #include "Fixtures/Cities/FixtureCityActor.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"
-#include "Fixtures/Writers/CityFileWriter.h"
-#include "Fixtures/Writers/TweakFileWriter.h"
-#include "Fixtures/Writers/WaveFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
+#include "Fixtures/Writers/Files/TweakFileWriter.h"
+#include "Fixtures/Writers/Files/WaveFileWriter.h"
 
 namespace
 {

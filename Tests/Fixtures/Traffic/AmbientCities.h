@@ -2,7 +2,7 @@
 
 #include "Core/Math/IntPoint.h"
 
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 
 // Small flat cities for the boats and the train, every other tile bare land.
 namespace AmbientCities

@@ -4,7 +4,7 @@
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 
 #include "Fixtures/Traffic/AmbientCities.h"
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 
 FBusyAmbientVehicles::FBusyAmbientVehicles(int32 WreckCount)
     : CityFile(std::make_unique<FCityFileWriter>(AmbientCities::MakeLakeAndRailCity())),

@@ -4,7 +4,7 @@
 #include "Core/Math/IntPoint.h"
 
 #include "Fixtures/Traffic/AmbientVehiclesCity.h"
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 
 #include <memory>
 

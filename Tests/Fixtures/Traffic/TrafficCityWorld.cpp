@@ -1,6 +1,6 @@
 #include "Fixtures/Traffic/TrafficCityWorld.h"
 
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/World.h"
 

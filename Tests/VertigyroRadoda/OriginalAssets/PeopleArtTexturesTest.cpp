@@ -3,8 +3,8 @@
 #include "Render/Texture/Texture2D.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
-#include "Fixtures/Writers/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Files/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "Fixtures/Scopes/RootObjectScope.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Files/WindowsBitmapWriter.h"
 
 #include <gtest/gtest.h>
 

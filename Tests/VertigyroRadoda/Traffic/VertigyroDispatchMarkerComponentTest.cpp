@@ -9,7 +9,7 @@
 #include "World/World.h"
 
 #include "Fixtures/Traffic/TrafficCityTest.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

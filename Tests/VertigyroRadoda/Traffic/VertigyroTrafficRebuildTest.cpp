@@ -18,7 +18,7 @@
 #include "Fixtures/Scopes/RootObjectScope.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Fixtures/Traffic/FixtureCityTrafficGraph.h"
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 
 #include <gtest/gtest.h>
 

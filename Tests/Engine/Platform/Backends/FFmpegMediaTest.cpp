@@ -8,7 +8,7 @@
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/MediaClipWriter.h"
+#include "Fixtures/Writers/Files/MediaClipWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Audio/SoundWaveProcedural.h"
 #include "Audio/VertigyroProceduralWave.h"
 #include "Engine/Platform/Support/LoopbackAudioDevice.h"
-#include "Fixtures/Writers/WaveFileWriter.h"
+#include "Fixtures/Writers/Files/WaveFileWriter.h"
 #include "OriginalData/Sound/WaveFile.h"
 #include "Platform/OpenAL/OpenALAudioBackend.h"
 

@@ -5,7 +5,7 @@
 #include "Audio/VertigyroProceduralWave.h"
 #include "Engine/Platform/Support/LoopbackAudioDevice.h"
 #include "Engine/World/WorldTestFixture.h"
-#include "Fixtures/Writers/WaveFileWriter.h"
+#include "Fixtures/Writers/Files/WaveFileWriter.h"
 #include "OriginalData/Sound/WaveFile.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 #include "World/Actor.h"

@@ -9,7 +9,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"

@@ -4,8 +4,8 @@
 
 #include "Audio/Radio/VertigyroRadioSubsystem.h"
 #include "Fixtures/Cities/MissionCareerCity.h"
-#include "Fixtures/Writers/CockpitArtWriter.h"
-#include "Fixtures/Writers/WaveFileWriter.h"
+#include "Fixtures/Writers/Files/WaveFileWriter.h"
+#include "Fixtures/Writers/Installs/CockpitArtWriter.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Profile/FixedPoint/FlightFixedPoint.h"

@@ -2,7 +2,7 @@
 #include "Engine/Platform/Support/GoldenImage.h"
 #include "Engine/Platform/Support/MissingDevice.h"
 
-#include "Fixtures/Writers/CockpitArtWriter.h"
+#include "Fixtures/Writers/Installs/CockpitArtWriter.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Slate/Widgets/Layout/SBoxPanel.h"
 #include "Slate/Widgets/Layout/SOverlay.h"

@@ -11,7 +11,7 @@
 #include "Fixtures/Scopes/PngSize.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/CockpitArtWriter.h"
+#include "Fixtures/Writers/Installs/CockpitArtWriter.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/MainMenu/VertigyroMainMenuGameMode.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"

@@ -7,7 +7,7 @@
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"

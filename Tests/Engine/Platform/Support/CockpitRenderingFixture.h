@@ -5,7 +5,7 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/RootObjectScope.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "City/Environment/Sky/VertigyroCitySky.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Profile/Settings/VertigyroSettings.h"
 #include "Render/Fog/ExponentialHeightFogComponent.h"

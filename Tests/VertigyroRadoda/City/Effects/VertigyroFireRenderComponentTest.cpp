@@ -2,7 +2,7 @@
 
 #include "City/Effects/OriginalEffectSelectors.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 #include "Render/Backend/RenderScene.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"

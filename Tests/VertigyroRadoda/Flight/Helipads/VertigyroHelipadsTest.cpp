@@ -10,7 +10,7 @@
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Fixtures/Traffic/HelipadTraffic.h"
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Flight/ModelSwitch/HeliTweakTuning.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
-#include "Fixtures/Writers/TweakFileWriter.h"
+#include "Fixtures/Writers/Files/TweakFileWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 
 #include <gtest/gtest.h>
 

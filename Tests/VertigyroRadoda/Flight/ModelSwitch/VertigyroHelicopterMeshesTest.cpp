@@ -3,7 +3,7 @@
 #include "City/Lights/VertigyroFlashingLightsComponent.h"
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 #include "Render/Lights/SpotLightComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"

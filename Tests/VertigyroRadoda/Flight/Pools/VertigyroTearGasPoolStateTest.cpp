@@ -1,6 +1,6 @@
 #include "Core/Math/MathUtility.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 

@@ -1,6 +1,6 @@
 #include "Collision/PrimitiveComponentCollision.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "World/GameFramework/PlayerController.h"

@@ -1,7 +1,7 @@
 #include "Game/Career/VertigyroCareerSubsystem.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/TweakFileWriter.h"
+#include "Fixtures/Writers/Files/TweakFileWriter.h"
 #include "Flight/Registry/VertigyroHelicopterRegistry.h"
 #include "World/GameInstance.h"
 

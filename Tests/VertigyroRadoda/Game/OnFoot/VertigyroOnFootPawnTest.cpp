@@ -31,7 +31,7 @@
 #include "Fixtures/Cities/MissionSystemCity.h"
 #include "Fixtures/Scopes/GameViewportScope.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 
 #include <gtest/gtest.h>

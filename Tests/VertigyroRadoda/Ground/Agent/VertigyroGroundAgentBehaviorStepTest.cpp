@@ -12,8 +12,8 @@
 #include "Fixtures/Behavior/BehaviorProgramBuilder.h"
 #include "Fixtures/Behavior/PeopleTraceCapture.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/BehaviorProgramInstall.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/Installs/BehaviorProgramInstall.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 
 #include <gtest/gtest.h>
 

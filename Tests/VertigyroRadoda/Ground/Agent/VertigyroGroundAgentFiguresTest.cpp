@@ -10,9 +10,9 @@
 #include "Render/Texture/Texture2D.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/DfFileWriter.h"
-#include "Fixtures/Writers/PeopleInstallWriter.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/DfFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 
 #include <gtest/gtest.h>
 

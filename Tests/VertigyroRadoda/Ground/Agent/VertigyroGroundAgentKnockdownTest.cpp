@@ -10,7 +10,7 @@
 #include "Fixtures/Cities/FixtureCityActor.h"
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/BehaviorProgramInstall.h"
+#include "Fixtures/Writers/Installs/BehaviorProgramInstall.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/RootObjectScope.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 #include "VertigyroRadoda/Audio/AudioTestInstall.h"
 
 #include <gtest/gtest.h>

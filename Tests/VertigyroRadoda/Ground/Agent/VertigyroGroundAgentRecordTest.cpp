@@ -9,7 +9,7 @@
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/GoldenFile.h"
-#include "Fixtures/Writers/BehaviorProgramInstall.h"
+#include "Fixtures/Writers/Installs/BehaviorProgramInstall.h"
 
 #include <gtest/gtest.h>
 

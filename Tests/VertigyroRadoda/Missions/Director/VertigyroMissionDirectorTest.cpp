@@ -4,7 +4,7 @@
 #include "Fixtures/Missions/MissionDirectorOnHost.h"
 #include "Fixtures/Missions/MissionDirectorTestEvents.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/TweakFileWriter.h"
+#include "Fixtures/Writers/Files/TweakFileWriter.h"
 
 #include <gtest/gtest.h>
 

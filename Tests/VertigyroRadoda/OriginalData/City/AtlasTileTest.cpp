@@ -2,7 +2,7 @@
 
 #include "OriginalData/Images/QuorlCompositeBitmap.h"
 
-#include "Fixtures/Writers/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/Files/QuorlBitmapWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "OriginalData/City/CityFile.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "OriginalData/Figures/PrivAnimCache.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/DfFileWriter.h"
-#include "Fixtures/Writers/QuorlBitmapWriter.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/DfFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

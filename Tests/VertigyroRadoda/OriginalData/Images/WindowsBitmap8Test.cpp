@@ -1,7 +1,7 @@
 #include "OriginalData/Images/WindowsBitmap8.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Files/WindowsBitmapWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "OriginalData/Install/DfResourceFile.h"
 
-#include "Fixtures/Writers/DfFileWriter.h"
+#include "Fixtures/Writers/Files/DfFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "OriginalData/Mesh/MeshTriangleBuffers.h"
 
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 #include "OriginalData/Mesh/QuorlMeshFile.h"
 
 #include <gtest/gtest.h>

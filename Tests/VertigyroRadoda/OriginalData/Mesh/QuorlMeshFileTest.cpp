@@ -1,7 +1,7 @@
 #include "OriginalData/Mesh/QuorlMeshFile.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

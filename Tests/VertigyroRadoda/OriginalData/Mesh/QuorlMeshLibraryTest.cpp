@@ -3,7 +3,7 @@
 #include "Core/Files/Paths.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include <gtest/gtest.h>
 

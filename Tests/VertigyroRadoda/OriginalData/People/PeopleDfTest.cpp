@@ -1,7 +1,7 @@
 #include "OriginalData/People/PeopleDf.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/DfFileWriter.h"
+#include "Fixtures/Writers/Files/DfFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "OriginalData/Sound/WaveFile.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/WaveFileWriter.h"
+#include "Fixtures/Writers/Files/WaveFileWriter.h"
 
 #include <gtest/gtest.h>
 

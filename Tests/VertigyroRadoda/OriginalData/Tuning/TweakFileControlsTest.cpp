@@ -1,6 +1,6 @@
 #include "OriginalData/Tuning/TweakFileControls.h"
 
-#include "Fixtures/Writers/TweakFileWriter.h"
+#include "Fixtures/Writers/Files/TweakFileWriter.h"
 #include "OriginalData/Tuning/TweakFile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "OriginalData/Tuning/TweakFile.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/TweakFileWriter.h"
+#include "Fixtures/Writers/Files/TweakFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Slate/Styling/SlateBrush.h"
 
 #include "Fixtures/Scopes/RootObjectScope.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "Fixtures/Scopes/RootObjectScope.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "Fixtures/Scopes/RootObjectScope.h"
 #include "Fixtures/UI/SlatePaintProbe.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 
 #include <gtest/gtest.h>
 

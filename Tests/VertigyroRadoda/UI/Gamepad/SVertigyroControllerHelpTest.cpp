@@ -2,7 +2,7 @@
 
 #include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 #include "Flight/Registry/VertigyroEquipment.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"

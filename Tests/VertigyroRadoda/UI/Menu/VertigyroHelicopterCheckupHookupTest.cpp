@@ -6,7 +6,7 @@
 #include "Fixtures/Scopes/ScopedInputSettings.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
 #include "Fixtures/Traffic/HelipadTraffic.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 #include "Input/Backend/NullInputBackend.h"
 #include "Input/Keys/Keys.h"
 #include "Missions/VertigyroMissionSystemActor.h"

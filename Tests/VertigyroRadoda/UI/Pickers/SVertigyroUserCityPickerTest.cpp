@@ -1,7 +1,7 @@
 #include "UI/Pickers/SVertigyroUserCityPicker.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 #include "VertigyroRadoda/UI/Pickers/PickerPageWindow.h"
 
 #include <gtest/gtest.h>

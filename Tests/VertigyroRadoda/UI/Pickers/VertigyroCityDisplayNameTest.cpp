@@ -2,7 +2,7 @@
 
 #include "Core/Files/FileHelper.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 #include "OriginalData/City/CityFile.h"
 
 #include <gtest/gtest.h>

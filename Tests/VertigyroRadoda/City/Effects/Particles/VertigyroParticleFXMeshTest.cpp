@@ -3,7 +3,7 @@
 #include "Render/Mesh/ProceduralMeshComponent.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 #include "ParticlePoolTestWorld.h"
 #include "VertigyroRadoda/City/Effects/EffectTestPalette.h"
 

@@ -19,8 +19,8 @@
 #include "Fixtures/Cities/MissionSystemCity.h"
 #include "Fixtures/Scopes/RootObjectScope.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
-#include "Fixtures/Writers/CockpitArtWriter.h"
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/CockpitArtWriter.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 #include "VertigyroRadoda/Flight/Controls/HelicopterControlsRig.h"
 
 #include <gtest/gtest.h>

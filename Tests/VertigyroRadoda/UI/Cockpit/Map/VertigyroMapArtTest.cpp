@@ -4,8 +4,8 @@
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Fixtures/UI/MapScenes.h"
-#include "Fixtures/Writers/QuorlBitmapWriter.h"
-#include "Fixtures/Writers/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Files/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/Files/WindowsBitmapWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 
 #include "Core/Strings/Printf.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
-#include "Fixtures/Writers/QuorlBitmapWriter.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
-#include "Fixtures/Writers/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Files/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/WindowsBitmapWriter.h"
 
 #include <algorithm>
 #include <array>

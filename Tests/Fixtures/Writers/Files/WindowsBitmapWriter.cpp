@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Files/WindowsBitmapWriter.h"
 
 #include "Core/Files/FileHelper.h"
 

@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/WaveFileWriter.h"
+#include "Fixtures/Writers/Files/WaveFileWriter.h"
 
 #include <cmath>
 #include <numbers>

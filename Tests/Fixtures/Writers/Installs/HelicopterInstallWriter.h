@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
-#include "Fixtures/Writers/TweakFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/TweakFileWriter.h"
 
 #include <string_view>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include <vector>
 

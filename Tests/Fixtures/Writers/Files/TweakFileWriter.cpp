@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/TweakFileWriter.h"
+#include "Fixtures/Writers/Files/TweakFileWriter.h"
 
 #include "Core/Files/FileHelper.h"
 #include "Core/Strings/Printf.h"

@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/DfFileWriter.h"
+#include "Fixtures/Writers/Files/DfFileWriter.h"
 
 #include "Core/Files/FileHelper.h"
 

@@ -1,6 +1,6 @@
-#include "Fixtures/Writers/BehaviorProgramInstall.h"
+#include "Fixtures/Writers/Installs/BehaviorProgramInstall.h"
 
-#include "Fixtures/Writers/PeopleInstallWriter.h"
+#include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 #include "Ground/Behavior/VertigyroBehaviorOpcode.h"
 #include "Profile/People/VertigyroPeopleRules.h"
 

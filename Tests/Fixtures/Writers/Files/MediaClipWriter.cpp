@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/MediaClipWriter.h"
+#include "Fixtures/Writers/Files/MediaClipWriter.h"
 
 extern "C"
 {

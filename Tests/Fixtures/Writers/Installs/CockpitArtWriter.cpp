@@ -1,9 +1,9 @@
-#include "Fixtures/Writers/CockpitArtWriter.h"
+#include "Fixtures/Writers/Installs/CockpitArtWriter.h"
 
 #include "Core/Image/PngWriter.h"
 #include "Core/Math/Color.h"
-#include "Fixtures/Writers/FrontEndArtWriter.h"
-#include "Fixtures/Writers/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/Files/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/Installs/FrontEndArtWriter.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/CityFileWriter.h"
+#include "Fixtures/Writers/Files/CityFileWriter.h"
 
 #include "Core/Files/FileHelper.h"
 #include "Core/Strings/CaseRules.h"

@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/FrontEndArtWriter.h"
+#include "Fixtures/Writers/Installs/FrontEndArtWriter.h"
 
 #include <filesystem>
 #include <string>

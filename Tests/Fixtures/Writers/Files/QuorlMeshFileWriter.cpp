@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/QuorlMeshFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
 

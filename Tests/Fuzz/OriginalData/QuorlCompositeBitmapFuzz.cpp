@@ -1,7 +1,7 @@
 #include "OriginalData/City/AtlasTile.h"
 #include "OriginalData/Images/QuorlCompositeBitmap.h"
 
-#include "Fixtures/Writers/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/Files/QuorlBitmapWriter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/FlameObjectWriter.h"
+#include "Fixtures/Writers/Files/FlameObjectWriter.h"
 
 #include "City/Effects/OriginalEffectSelectors.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 
 // The cockpit's original bitmaps at their original sizes (the dashboard's upper strip DASH4 and
 // lower panel DASH6, the points cells MANAGGE, the damage lamps DAMAGE, the altimeter digits

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 
 #include <span>
 

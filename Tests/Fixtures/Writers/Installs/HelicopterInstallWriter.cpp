@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/HelicopterInstallWriter.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 
 #include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Flight/ModelSwitch/VertigyroHelicopterBuild.h"

@@ -2,7 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Fixtures/Behavior/BehaviorGoldenSet.h"
-#include "Fixtures/Writers/DfFileWriter.h"
+#include "Fixtures/Writers/Files/DfFileWriter.h"
 
 #include <string>
 #include <vector>

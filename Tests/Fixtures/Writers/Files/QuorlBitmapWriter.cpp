@@ -1,4 +1,4 @@
-#include "Fixtures/Writers/QuorlBitmapWriter.h"
+#include "Fixtures/Writers/Files/QuorlBitmapWriter.h"
 
 #include "Core/Files/FileHelper.h"
 

@@ -1,8 +1,8 @@
-#include "Fixtures/Writers/HangarArtFolders.h"
+#include "Fixtures/Writers/Installs/HangarArtFolders.h"
 
 #include "Core/Image/PngWriter.h"
 #include "Core/Math/Color.h"
-#include "Fixtures/Writers/WindowsBitmapWriter.h"
+#include "Fixtures/Writers/Files/WindowsBitmapWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
