@@ -43,7 +43,7 @@ int32 FlagOf(EKind Kind)
 
 int32 DeliveryNoticeOf(EKind Kind)
 {
-    return Kind == EKind::Medevac ? Notice::PersonMedevaced
+    return Kind == EKind::Medevac  ? Notice::PersonMedevaced
            : Kind == EKind::Rescue ? Notice::PersonRescued
                                    : Notice::PersonTransported;
 }
@@ -625,9 +625,9 @@ void AVertigyroMissionSystemActor::TickRescuePassengers(float DeltaSeconds)
                 int32 Credited = 0;
                 if (Craft.Seats->IsRescueHarnessOnWinch() && Craft.Seats->GetRopeEndLocation(RopeEnd))
                 {
-                    Waiting -= Traffic->CollectEventAgentsNear(EventId, RopeEnd, 1, RescueHarnessReachCm,
-                                                               RescueHarnessReachCm, Credited, Craft.Actor,
-                                                               HarnessCarryMode);
+                    Waiting -=
+                        Traffic->CollectEventAgentsNear(EventId, RopeEnd, 1, RescueHarnessReachCm, RescueHarnessReachCm,
+                                                        Credited, Craft.Actor, HarnessCarryMode);
                 }
                 else if (Craft.Seats->CanBoardMissionPassengers())
                 {
@@ -636,8 +636,8 @@ void AVertigyroMissionSystemActor::TickRescuePassengers(float DeltaSeconds)
                     Craft.Seats->GetCarrierCapsuleSize(Radius, HalfHeight);
                     Waiting -= Traffic->CollectEventAgentsNear(
                         EventId, Craft.Actor->GetActorLocation(), std::min(Waiting, Free),
-                        Radius + RescueBoardTouchMarginCm, HalfHeight + RescueBoardTouchMarginCm, Credited,
-                        Craft.Actor, SeatedCarryMode);
+                        Radius + RescueBoardTouchMarginCm, HalfHeight + RescueBoardTouchMarginCm, Credited, Craft.Actor,
+                        SeatedCarryMode);
                 }
             }
             if (ToDeliver <= 0 || !Craft.Seats->CanTransferMissionPassengers() ||
