@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -486,4 +487,57 @@ TEST_F(VertigyroMissionPassengersTest, MarkersSeeAnEventsPeopleAboardOrDelivered
     EXPECT_FALSE(Missions.HasEventPassengersAboard(Event(Fire)));
     Event(Fire).PickedUp = 1;
     EXPECT_TRUE(Missions.HasEventPassengersAboard(Event(Fire)));
+}
+
+TEST_F(VertigyroMissionPassengersTest, RescuesTakeOneOnTheHarnessAndSetDownOnlyAwayFromTheRoof)
+{
+    const int32 Id = AddEvent(Type::Rescue | Type::Rooftop, Land, 4);
+    const FVector Roof = City.TileCentre(Land.X, Land.Y);
+    AScriptedPassengerCraft* const Craft = SpawnCraft(Roof + FVector(0.0, 0.0, 1500.0));
+    Craft->GroundClearanceCm = 1500.0f;
+    Craft->bRopeDeployed = true;
+    Craft->bHarnessOnHook = true;
+    Craft->RopePoints = {Craft->GetActorLocation(), Roof + FVector(0.0, 0.0, 100.0)};
+    float Radius = 0.0f;
+    float HalfHeight = 0.0f;
+    Craft->GetCarrierCapsuleSize(Radius, HalfHeight);
+    // Within the harness's reach of the rope end and the landed craft's touch.
+    const double Reach = std::min(Radius + Missions.RescueBoardTouchMarginCm, Missions.RescueHarnessReachCm);
+    std::vector<AVertigyroGroundAgent*> Victims;
+    for (const double Offset : {0.0, 0.4 * Reach, 0.8 * Reach})
+    {
+        Victims.push_back(SpawnPerson(Roof + FVector(Offset, 0.0, 50.0), Id, EVertigyroPersonState::RooftopVictim));
+        Victims.back()->SetOwner(City.Traffic);
+        Victims.back()->HomeTile[0] = Land.X;
+        Victims.back()->HomeTile[1] = Land.Y;
+    }
+    const auto CountCarried = [&]
+    {
+        return std::count_if(Victims.begin(), Victims.end(),
+                             [&](const AVertigyroGroundAgent* Victim) { return Victim->Carrier.Get() == Craft; });
+    };
+    Missions.TickRescuePassengers(0.1f);
+    EXPECT_EQ(CountCarried(), 1) << "the harness takes one person";
+    EXPECT_EQ(Victims[0]->Carrier.Get(), Craft);
+
+    // Landed on the roof, the rest board by touch and nobody is set down on the roof they wait on.
+    Victims[0]->DetachFromCarrier(false);
+    Craft->bRopeDeployed = false;
+    Craft->bHarnessOnHook = false;
+    Craft->SetActorLocation(Roof + FVector(0.0, 0.0, 25.0));
+    Craft->GroundClearanceCm = 0.0f;
+    Craft->AddMissionPassengersInternal(1, Id, EKind::Rescue, nullptr);
+    Missions.TickRescuePassengers(0.1f);
+    EXPECT_EQ(CountCarried(), 3);
+    EXPECT_EQ(Event(Id).PickedUp, 3);
+    EXPECT_EQ(Event(Id).Rescued, 0);
+
+    const FVector Away = City.TileCentre(Land.X, Land.Y - 1);
+    Craft->SetActorLocation(Away + FVector(0.0, 0.0, 25.0));
+    const int32 Ordinary = CountOrdinaryPeople();
+    Missions.TickRescuePassengers(0.1f);
+    EXPECT_EQ(Event(Id).Rescued, 4);
+    EXPECT_EQ(CountCarried(), 0);
+    EXPECT_EQ(Craft->CountMissionPassengers(Id, EKind::Rescue), 0);
+    EXPECT_EQ(CountOrdinaryPeople() - Ordinary, 4) << "three released and one set down for the seat";
 }
