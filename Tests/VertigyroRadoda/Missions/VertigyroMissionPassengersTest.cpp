@@ -541,3 +541,124 @@ TEST_F(VertigyroMissionPassengersTest, RescuesTakeOneOnTheHarnessAndSetDownOnlyA
     EXPECT_EQ(Craft->CountMissionPassengers(Id, EKind::Rescue), 0);
     EXPECT_EQ(CountOrdinaryPeople() - Ordinary, 4) << "three released and one set down for the seat";
 }
+
+TEST_F(VertigyroMissionPassengersTest, ATransportAMedevacAndARooftopRescueFlownToTheirEndsPayTheirAwards)
+{
+    Missions.StartFreeRoam(0);
+    FVertigyroMissionDirector& Director = Missions.Director;
+    const FVertigyroMissionTuning& Tuning = Director.Tuning;
+    AScriptedPassengerCraft* const Craft = SpawnCraft(City.TileCentre(Land.X, Land.Y));
+    const double Lift = Craft->GetActorLocation().Z - City.TileCentre(Land.X, Land.Y).Z;
+    const auto Frames = [&](int32 Count)
+    {
+        for (int32 Frame = 0; Frame < Count; ++Frame)
+        {
+            Missions.Tick(0.1f);
+        }
+    };
+    // Flown there and landed with the passenger door on the point.
+    const auto LandAt = [&](const FVector& Point)
+    {
+        const FVector Door = Craft->GetPassengerAnchorLocation() - Craft->GetActorLocation();
+        Craft->SetActorLocation(FVector(Point.X - Door.X, Point.Y - Door.Y, Point.Z + Lift));
+    };
+    // The event's people on the ground. The fixture has no behaviour programs, so their person
+    // record takes their state here, as a program's first step would.
+    const auto PeopleOf = [&](int32 EventId)
+    {
+        std::vector<AVertigyroGroundAgent*> People;
+        for (const auto& Weak : City.Traffic->PedestrianAgents)
+        {
+            AVertigyroGroundAgent* const Person = Weak.Get();
+            if (Person && Person->MissionEventId == EventId && !Person->Carrier.IsValid())
+            {
+                Person->Person.Attributes[Attribute::PersonState] = static_cast<int16>(Person->InitialPersonState);
+                People.push_back(Person);
+            }
+        }
+        return People;
+    };
+    const auto LandOnGroundNear = [&](FIntPoint Tile)
+    {
+        for (int32 Ring = 0; Ring < 4; ++Ring)
+        {
+            for (const FIntPoint Step :
+                 {FIntPoint(0, 0), FIntPoint(1, 0), FIntPoint(0, 1), FIntPoint(-1, 0), FIntPoint(0, -1)})
+            {
+                const FVector Point = City.TileCentre(Tile.X + Step.X * Ring, Tile.Y + Step.Y * Ring);
+                LandAt(Point);
+                if (Missions.IsDropOffGround(0, Craft->GetPassengerAnchorLocation()))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+
+    // A fare boards by the door and leaves at its drop-off.
+    const FIntPoint Shop = City.FindTileWithCode(113);
+    const int32 Transport = Missions.CreateEvent(Shop.X, Shop.Y, Type::Transport);
+    ASSERT_NE(Transport, -1);
+    const int32 Fares = Event(Transport).Passengers;
+    for (AVertigyroGroundAgent* const Fare : PeopleOf(Transport))
+    {
+        LandAt(Fare->GetActorLocation());
+        Frames(1);
+    }
+    ASSERT_EQ(Craft->CountMissionPassengers(Transport, EKind::Transport), Fares);
+    ASSERT_TRUE(LandOnGroundNear(FIntPoint(Event(Transport).TargetX, Event(Transport).TargetY)));
+    const int32 MoneyBefore = Director.Money;
+    const int32 PointsBefore = Director.Points;
+    Frames(2);
+    EXPECT_EQ(Director.FindEvent(Transport), nullptr) << "the transport did not end";
+    EXPECT_EQ(Director.Points - PointsBefore, Fares * Tuning.TransportPoints);
+    EXPECT_EQ(Director.Money - MoneyBefore, Fares * (Tuning.TransportedCash + Tuning.TransportCash));
+
+    // The pilot on foot carries a patient into the craft, which waits at the hospital for the paramedic.
+    const int32 Medevac = Missions.CreateEvent(Shop.X, Shop.Y, Type::MedEvac);
+    ASSERT_NE(Medevac, -1);
+    ASSERT_EQ(Event(Medevac).Patients, 1);
+    AVertigyroGroundAgent* const Patient = PeopleOf(Medevac).at(0);
+    LandAt(Patient->GetActorLocation() + FVector(0.0, 300.0, 0.0));
+    City.Pilot->SetActorLocation(Patient->GetActorLocation() + FVector(0.0, 0.0, 90.0));
+    Frames(1);
+    ASSERT_EQ(City.Pilot->CarriedPerson.Get(), Patient);
+    ASSERT_TRUE(City.Pilot->BoardCarriedPersonInto(Craft));
+    EXPECT_EQ(Event(Medevac).PickedUp, 1);
+    const FIntPoint Hospital(Event(Medevac).TargetX, Event(Medevac).TargetY);
+    ASSERT_TRUE(LandOnGroundNear(Hospital));
+    if (City.Traffic->GetTileBuildingCode(Hospital.X, Hospital.Y) != 209)
+    {
+        // Without a hospital building nobody is posted there; one stands by instead.
+        SpawnPerson(City.TileCentre(Hospital.X, Hospital.Y), -1, EVertigyroPersonState::HospitalWorker);
+    }
+    const int32 MoneyBeforeHospital = Director.Money;
+    const int32 PointsBeforeHospital = Director.Points;
+    Frames(440);
+    EXPECT_NE(Director.FindEvent(Medevac), nullptr) << "handed over before 45 s";
+    Frames(20);
+    EXPECT_EQ(Director.FindEvent(Medevac), nullptr) << "the medevac did not end";
+    EXPECT_EQ(Patient->Carrier.Get(), nullptr);
+    EXPECT_EQ(Director.Points - PointsBeforeHospital, Tuning.MedevacPoints);
+    EXPECT_EQ(Director.Money - MoneyBeforeHospital, Tuning.MedevacedCash + Tuning.MedevacCash);
+
+    // A victim boards on the shop's roof and is set down on the ground.
+    const int32 Rescue = Missions.CreateEvent(Shop.X, Shop.Y, Type::Rescue | Type::Rooftop);
+    ASSERT_NE(Rescue, -1);
+    const int32 Victims = Event(Rescue).Victims;
+    for (AVertigyroGroundAgent* const Victim : PeopleOf(Rescue))
+    {
+        LandAt(Victim->GetActorLocation());
+        Frames(1);
+    }
+    ASSERT_EQ(Event(Rescue).PickedUp, Victims);
+    EXPECT_EQ(Event(Rescue).Rescued, 0) << "set down on the roof";
+    ASSERT_TRUE(LandOnGroundNear(Land));
+    const int32 MoneyBeforeRescue = Director.Money;
+    const int32 PointsBeforeRescue = Director.Points;
+    Frames(2);
+    EXPECT_EQ(Director.FindEvent(Rescue), nullptr) << "the rescue did not end";
+    EXPECT_EQ(Director.Points - PointsBeforeRescue, Victims * Tuning.RescuePoints);
+    EXPECT_EQ(Director.Money - MoneyBeforeRescue, Victims * (Tuning.RescuedCash + Tuning.RescueCash));
+}
