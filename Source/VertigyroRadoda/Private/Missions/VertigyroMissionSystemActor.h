@@ -326,8 +326,13 @@ private:
     {
         AActor* Actor = nullptr;
         IVertigyroPassengerCarrier* Seats = nullptr;
+        // This frame, for the event in hand: a free person of it within the pick-up radius.
+        bool bPeopleNear = false;
     };
     void CollectPassengerCraft(std::vector<FPassengerCraft>& OutCraft) const;
+    bool IsDropOffGroundBelow(int32 HeightRule, const FVector& WorldLocation, float AnchorHeight) const;
+    // Against the frame's list of craft, which CollectPassengerCraft filled.
+    bool IsCraftAnchorOnDropOffGround(int32 HeightRule, const IVertigyroPassengerCarrier& Seats) const;
     void GiveNearestPatientToPilot(AVertigyroTrafficSystemActor& Traffic);
     bool SetDownTransportPassengers(AVertigyroTrafficSystemActor& Traffic, const FPassengerEventNote& Note);
     bool BoardTransportPassengers(AVertigyroTrafficSystemActor& Traffic, const FPassengerEventNote& Note,

@@ -332,6 +332,24 @@ bool AVertigyroMissionSystemActor::HasEventPassengersAboard(const FVertigyroMiss
 
 bool AVertigyroMissionSystemActor::IsDropOffGround(int32 HeightRule, const FVector& WorldLocation) const
 {
+    float AnchorHeight = 0.0f;
+    if (const UWorld* const World = GetWorld(); World && HeightRule != NoHeightRule)
+    {
+        for (TActorIterator<APawn> It(World); It; ++It)
+        {
+            if (const IVertigyroPassengerCarrier* const Seats = AsCraft(*It))
+            {
+                AnchorHeight = Seats->GetPassengerAnchorHeight();
+                break;
+            }
+        }
+    }
+    return IsDropOffGroundBelow(HeightRule, WorldLocation, AnchorHeight);
+}
+
+bool AVertigyroMissionSystemActor::IsDropOffGroundBelow(int32 HeightRule, const FVector& WorldLocation,
+                                                        float AnchorHeight) const
+{
     const AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
     int32 X = -1;
     int32 Y = -1;
@@ -346,20 +364,16 @@ bool AVertigyroMissionSystemActor::IsDropOffGround(int32 HeightRule, const FVect
     {
         return true;
     }
-    float AnchorHeight = 0.0f;
-    if (const UWorld* const World = GetWorld())
-    {
-        for (TActorIterator<APawn> It(World); It; ++It)
-        {
-            if (const IVertigyroPassengerCarrier* const Seats = AsCraft(*It))
-            {
-                AnchorHeight = Seats->GetPassengerAnchorHeight();
-                break;
-            }
-        }
-    }
     const double Limit = std::max(DropOffHeightUnits * Traffic->GetOriginalUnitScale() + AnchorHeight, 0.0f);
     return WorldLocation.Z - Terrain < Limit;
+}
+
+bool AVertigyroMissionSystemActor::IsCraftAnchorOnDropOffGround(int32 HeightRule,
+                                                                const IVertigyroPassengerCarrier& Seats) const
+{
+    // The height allowance is the world's first helicopter's, which the frame's list starts with.
+    const float AnchorHeight = PassengerCraft.empty() ? 0.0f : PassengerCraft.front().Seats->GetPassengerAnchorHeight();
+    return IsDropOffGroundBelow(HeightRule, Seats.GetPassengerAnchorLocation(), AnchorHeight);
 }
 
 // [events for agents]
@@ -490,8 +504,7 @@ bool AVertigyroMissionSystemActor::SetDownTransportPassengers(AVertigyroTrafficS
             continue;
         }
         const int32 Count = std::min(Seated, Note.ToDeliver);
-        if (Count < 1 ||
-            !IsDropOffGround(static_cast<int32>(EKind::Transport), Craft.Seats->GetPassengerAnchorLocation()))
+        if (Count < 1 || !IsCraftAnchorOnDropOffGround(static_cast<int32>(EKind::Transport), *Craft.Seats))
         {
             return false;
         }
@@ -509,15 +522,13 @@ bool AVertigyroMissionSystemActor::BoardTransportPassengers(AVertigyroTrafficSys
 {
     // One clock per event: it runs while any listed craft has one of its people near.
     bool bWaiting = false;
-    for (const FPassengerCraft& Craft : BoardingCraft)
+    for (FPassengerCraft& Craft : BoardingCraft)
     {
-        if (Craft.Seats->GetAvailablePassengerSeats() > 0 &&
+        Craft.bPeopleNear =
+            Craft.Seats->GetAvailablePassengerSeats() > 0 &&
             Traffic.FindNearestFreeEventAgent(Note.EventId, Craft.Actor->GetActorLocation(), PassengerPickupRadiusCm,
-                                              PassengerTransferMaxVerticalDeltaCm))
-        {
-            bWaiting = true;
-            break;
-        }
+                                              PassengerTransferMaxVerticalDeltaCm) != nullptr;
+        bWaiting = bWaiting || Craft.bPeopleNear;
     }
     const auto Timer = BoardingTimers.find(Note.EventId);
     if (!bWaiting)
@@ -532,8 +543,9 @@ bool AVertigyroMissionSystemActor::BoardTransportPassengers(AVertigyroTrafficSys
     Waited += Seconds;
     for (const FPassengerCraft& Craft : BoardingCraft)
     {
+        // Nobody within the pick-up radius is within touch either.
         const int32 Room = std::min(Note.ToPickUp, Craft.Seats->GetAvailablePassengerSeats());
-        if (Room < 1)
+        if (Room < 1 || !Craft.bPeopleNear)
         {
             continue;
         }
@@ -640,9 +652,12 @@ void AVertigyroMissionSystemActor::TickRescuePassengers(float DeltaSeconds)
                         SeatedCarryMode);
                 }
             }
+            // Nobody of the event in its seats or on its harness: nothing to set down.
             if (ToDeliver <= 0 || !Craft.Seats->CanTransferMissionPassengers() ||
                 !Craft.Seats->HasSettledForAlighting() ||
-                !IsDropOffGround(static_cast<int32>(EKind::Rescue), Craft.Seats->GetPassengerAnchorLocation()))
+                (Craft.Seats->CountMissionPassengers(EventId, EKind::Rescue) < 1 &&
+                 !Craft.Seats->IsRescueHarnessOnWinch()) ||
+                !IsCraftAnchorOnDropOffGround(static_cast<int32>(EKind::Rescue), *Craft.Seats))
             {
                 continue;
             }
@@ -750,7 +765,7 @@ void AVertigyroMissionSystemActor::TickMedevacHandoffs(float DeltaSeconds)
                 Record.Seconds = bHeld ? 0.0f : Record.Seconds + Seconds;
             }
             if (Record.Seconds >= MedevacBehaviorRecoverySeconds && !bHeld &&
-                IsDropOffGround(NoHeightRule, Seats->GetPassengerAnchorLocation()))
+                IsCraftAnchorOnDropOffGround(NoHeightRule, *Seats))
             {
                 // The patients still sitting inside leave with the paramedic.
                 const FPassengerCraft Craft{Actor, Seats};
