@@ -9,6 +9,11 @@
 // that started no event and posted no message. The message log is drawn into a game viewport and kept at six lines;
 // every 10 s one more message is posted outside the tick and timed with its refresh. Allocations are counted by
 // replacing the global operator new.
+// The passengers' frame: 10 passenger events (four transports, three medevacs, three rooftop rescues)
+// at tier 4 among the same 280 pedestrians, one helicopter landed beside a transport's waiting fares
+// (its boarding clock runs into the guidance) and one at a medevac's hospital with patients aboard
+// (its hand-over record runs). The three passenger steps are timed one by one inside the actor's
+// Tick, which is timed too, with the allocations of the frames that posted no message.
 
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
@@ -20,6 +25,7 @@
 
 #include "Fixtures/Cities/BurningCity.h"
 #include "Fixtures/Cities/MissionSystemCity.h"
+#include "Fixtures/Flight/HelicopterFlightWorld.h"
 #include "Fixtures/Scopes/GameViewportScope.h"
 
 #include "Support/CountingAllocator.h"
@@ -57,6 +63,58 @@ public:
     }
 };
 IMPLEMENT_CLASS(AVertigyroCountingMissionSystem);
+
+// Times the three passenger steps of each Tick, and counts the messages.
+class AVertigyroPassengerTimingMissionSystem : public AVertigyroMissionSystemActor
+{
+    DECLARE_CLASS(AVertigyroPassengerTimingMissionSystem, AVertigyroMissionSystemActor)
+
+public:
+    int64 MessageCount = 0;
+    double TransportMicroseconds = 0.0;
+    double RescueMicroseconds = 0.0;
+    double MedevacMicroseconds = 0.0;
+    void PostMessage(const FVertigyroMissionMessage& Message) override
+    {
+        ++MessageCount;
+        AVertigyroMissionSystemActor::PostMessage(Message);
+    }
+    void TickTransportPassengers(float DeltaSeconds) override
+    {
+        const auto Start = std::chrono::steady_clock::now();
+        AVertigyroMissionSystemActor::TickTransportPassengers(DeltaSeconds);
+        TransportMicroseconds = Since(Start);
+    }
+    void TickRescuePassengers(float DeltaSeconds) override
+    {
+        const auto Start = std::chrono::steady_clock::now();
+        AVertigyroMissionSystemActor::TickRescuePassengers(DeltaSeconds);
+        RescueMicroseconds = Since(Start);
+    }
+    void TickMedevacHandoffs(float DeltaSeconds) override
+    {
+        const auto Start = std::chrono::steady_clock::now();
+        AVertigyroMissionSystemActor::TickMedevacHandoffs(DeltaSeconds);
+        MedevacMicroseconds = Since(Start);
+    }
+
+private:
+    static double Since(std::chrono::steady_clock::time_point Start)
+    {
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count();
+    }
+};
+IMPLEMENT_CLASS(AVertigyroPassengerTimingMissionSystem);
+
+// Stays where it is put: landed, settled, and flown by nobody.
+class AVertigyroParkedPassengerCraft : public AVertigyroHelicopterPawn
+{
+    DECLARE_CLASS(AVertigyroParkedPassengerCraft, AVertigyroHelicopterPawn)
+
+public:
+    void Tick(float) override {}
+};
+IMPLEMENT_CLASS(AVertigyroParkedPassengerCraft);
 
 namespace
 {
@@ -254,4 +312,140 @@ void BM_MissionSystemActorTick(benchmark::State& State)
     }
 }
 BENCHMARK(BM_MissionSystemActorTick)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double Percentile99(std::vector<double> Times)
+{
+    std::sort(Times.begin(), Times.end());
+    return Times[static_cast<size_t>(static_cast<double>(Times.size()) * 0.99)];
+}
+
+double Mean(const std::vector<double>& Times)
+{
+    double Sum = 0.0;
+    for (const double Time : Times)
+    {
+        Sum += Time;
+    }
+    return Sum / static_cast<double>(Times.size());
+}
+
+AVertigyroParkedPassengerCraft* ParkCraft(FMissionSystemCity& City, const FVector& GroundPoint)
+{
+    auto* const Craft = HelicopterFlightWorld::SpawnFlightPawn<AVertigyroParkedPassengerCraft>(City.World, GroundPoint);
+    Craft->ActiveHelicopterTypeIndex = 3;
+    Craft->ApplyTuningToFlightState();
+    Craft->GroundClearanceCm = 0.0f;
+    Craft->SecondsWithinAlightClearance = 10.0f;
+    return Craft;
+}
+
+void BM_MissionSystemActorPassengers(benchmark::State& State)
+{
+    for (auto _ : State)
+    {
+        FMissionSystemCity City(AVertigyroPassengerTimingMissionSystem::StaticClass());
+        auto* const Missions = static_cast<AVertigyroPassengerTimingMissionSystem*>(City.Missions);
+        City.Traffic->GroundAgentClass = AVertigyroGroundAgent::StaticClass();
+        City.BeginPlay();
+        Missions->StartFreeRoam(0);
+        Missions->Director.Tier = 4;
+        const FIntPoint House = City.FindTileWithCode(113);
+        std::vector<int32> Transports;
+        std::vector<int32> Medevacs;
+        int32 Rescues = 0;
+        for (int32 Attempt = 0; Attempt < 400 && Transports.size() + Medevacs.size() + Rescues < 10; ++Attempt)
+        {
+            const int32 X = std::clamp(House.X + (Attempt % 20) * 3 - 30, 0, 127);
+            const int32 Y = std::clamp(House.Y + (Attempt / 20) * 3 - 30, 0, 127);
+            if (Transports.size() < 4)
+            {
+                const int32 Id = Missions->CreateEvent(X, Y, 0x40);
+                Id != -1 ? Transports.push_back(Id) : void();
+            }
+            else if (Medevacs.size() < 3)
+            {
+                const int32 Id = Missions->CreateEvent(X, Y, 0x20);
+                Id != -1 ? Medevacs.push_back(Id) : void();
+            }
+            else
+            {
+                Rescues += Missions->CreateEvent(X, Y, 0x80010) != -1 ? 1 : 0;
+            }
+        }
+        for (int32 Index = static_cast<int32>(City.Traffic->PedestrianAgents.size()); Index < Pedestrians; ++Index)
+        {
+            AVertigyroGroundAgent* const Agent = City.World->SpawnActor<AVertigyroGroundAgent>(
+                City.TileCentre(Index % 128, (Index * 7) % 128), FRotator());
+            // As the traffic's own spawns are.
+            Agent->SetOwner(City.Traffic);
+            City.Traffic->PedestrianAgents.push_back(Agent);
+        }
+        // Beside the first transport's first fare, out of touch, so its clock runs.
+        FVector Fare = City.TileCentre(House.X, House.Y);
+        for (const auto& Weak : City.Traffic->PedestrianAgents)
+        {
+            if (Weak.Get() && !Transports.empty() && Weak.Get()->MissionEventId == Transports[0])
+            {
+                Fare = Weak.Get()->GetActorLocation();
+                break;
+            }
+        }
+        AVertigyroParkedPassengerCraft* const Boarding = ParkCraft(City, Fare + FVector(0.0, 300.0, 0.0));
+        const FVertigyroMissionEvent* const Medevac =
+            Medevacs.empty() ? nullptr : Missions->Director.FindEvent(Medevacs[0]);
+        const FVector Hospital = Medevac ? City.TileCentre(Medevac->TargetX, Medevac->TargetY) : Fare;
+        AVertigyroParkedPassengerCraft* const Waiting = ParkCraft(City, Hospital + FVector(300.0, 0.0, 0.0));
+        if (Medevac)
+        {
+            Waiting->AddMissionPassengersInternal(1, Medevac->Id, EVertigyroMissionPassengerKind::Medevac, nullptr);
+        }
+        (void)Boarding;
+
+        std::vector<double> TickTimes;
+        std::vector<double> PassengerTimes;
+        std::vector<double> TransportTimes;
+        std::vector<double> RescueTimes;
+        std::vector<double> MedevacTimes;
+        for (std::vector<double>* Times : {&TickTimes, &PassengerTimes, &TransportTimes, &RescueTimes, &MedevacTimes})
+        {
+            Times->reserve(Frames);
+        }
+        int64 QuietAllocationsAfterFirstSecond = 0;
+        int32 QuietFrames = 0;
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            const int64 Messages = Missions->MessageCount;
+            const int64 AllocationsBefore = GAllocationCount.load();
+            const FClock::time_point Start = FClock::now();
+            Missions->Tick(FrameSeconds);
+            TickTimes.push_back(Microseconds(FClock::now() - Start));
+            const int64 Allocations = GAllocationCount.load() - AllocationsBefore;
+            TransportTimes.push_back(Missions->TransportMicroseconds);
+            RescueTimes.push_back(Missions->RescueMicroseconds);
+            MedevacTimes.push_back(Missions->MedevacMicroseconds);
+            PassengerTimes.push_back(Missions->TransportMicroseconds + Missions->RescueMicroseconds +
+                                     Missions->MedevacMicroseconds);
+            if (Missions->MessageCount == Messages)
+            {
+                ++QuietFrames;
+                QuietAllocationsAfterFirstSecond += Frame >= static_cast<int32>(1.0f / FrameSeconds) ? Allocations : 0;
+            }
+        }
+        State.counters["passenger_events"] = static_cast<double>(Transports.size() + Medevacs.size() + Rescues);
+        State.counters["transport_us"] = Mean(TransportTimes);
+        State.counters["rescue_us"] = Mean(RescueTimes);
+        State.counters["medevac_us"] = Mean(MedevacTimes);
+        State.counters["passengers_mean_us"] = Mean(PassengerTimes);
+        State.counters["passengers_p99_us"] = Percentile99(PassengerTimes);
+        State.counters["tick_mean_us"] = Mean(TickTimes);
+        State.counters["tick_p99_us"] = Percentile99(TickTimes);
+        State.counters["quiet_frames"] = QuietFrames;
+        State.counters["quiet_allocations_after_1s"] = static_cast<double>(QuietAllocationsAfterFirstSecond);
+        State.counters["fares_picked_up"] = Transports.empty() ? 0
+                                            : Missions->Director.FindEvent(Transports[0])
+                                                ? Missions->Director.FindEvent(Transports[0])->PickedUp
+                                                : -1;
+    }
+}
+BENCHMARK(BM_MissionSystemActorPassengers)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

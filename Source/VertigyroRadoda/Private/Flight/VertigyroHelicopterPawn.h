@@ -526,9 +526,8 @@ class AVertigyroHelicopterPawn : public APawn,
     int32 AddMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person);
     // The last Count slots; how many went.
     int32 RemoveMissionPassengers(int32 Count);
-    // Up to Count slots of that event and kind, the person's own first; how many went.
     int32 RemoveMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind,
-                                          AActor* Person);
+                                          AActor* Person) override;
     int32 AddPassenger(int32 EventId, EVertigyroMissionPassengerKind Kind, AActor* Person) override
     {
         return AddMissionPassengersInternal(1, EventId, Kind, Person);
@@ -538,7 +537,14 @@ class AVertigyroHelicopterPawn : public APawn,
     {
         return RemoveMissionPassengersInternal(1, EventId, Kind, Person);
     }
-    int32 CountMissionPassengers(int32 EventId, EVertigyroMissionPassengerKind Kind) const;
+    int32 CountMissionPassengers(int32 EventId, EVertigyroMissionPassengerKind Kind) const override;
+    bool HasMissionPassengerOfKind(EVertigyroMissionPassengerKind Kind) const override;
+    bool HasSettledForAlighting() const override
+    {
+        return SecondsWithinAlightClearance >= PassengerAlightSettleSeconds;
+    }
+    bool IsRescueHarnessOnWinch() const override { return bHarnessOnHook || bPersonOnHarness; }
+    void GetCarrierCapsuleSize(float& OutRadiusCm, float& OutHalfHeightCm) const override;
     // At least 0.
     int32 GetAvailablePassengerSeats() const override;
     // A person re-created after a load takes the first pending slot of its name (its object name
@@ -554,8 +560,7 @@ class AVertigyroHelicopterPawn : public APawn,
     bool CanBeEnteredBy(const FVector& WorldLocation, float ToleranceCm) const;
     // Where people meet the craft: at least 12 cm out from its left side, at mid height.
     FVector GetPassengerAnchorLocation() const override;
-    // The anchor above the bottom of the collision capsule.
-    float GetPassengerAnchorHeight() const;
+    float GetPassengerAnchorHeight() const override;
     // The first half of the passengers step out on the left, the rest on the right, 32 cm a row back.
     FVector GetPassengerDropLocation(int32 Slot) const;
     // Null unless a player flies this craft.

@@ -52,7 +52,7 @@ void AVertigyroMissionSystemActor::BeginPlay()
     AActor::BeginPlay();
     if (UVertigyroPassengerEvents* const PassengerEvents = UVertigyroPassengerEvents::Get(this))
     {
-        PassengerEvents->OnPassengerOwed.AddUObject(this, &AVertigyroMissionSystemActor::PenalizeEvent);
+        PassengerEvents->OnPassengerOwed.AddUObject(this, &AVertigyroMissionSystemActor::HandleOwedPassenger);
     }
     Director.Init(this, DirectorSeed);
     std::string CareerPath = ResolveOriginalGameFile(CareerTweakFile);

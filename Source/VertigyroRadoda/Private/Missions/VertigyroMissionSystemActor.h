@@ -12,9 +12,11 @@
 #include "Missions/Types/VertigyroFlameTileCount.h"
 #include "Missions/Types/VertigyroHoseOscillator.h"
 #include "Missions/Types/VertigyroLevelCompletionState.h"
+#include "Missions/Types/VertigyroMedevacHandoff.h"
 #include "Missions/Types/VertigyroMessageLogEntry.h"
 #include "Missions/Types/VertigyroPendingIgnition.h"
 #include "Object/WeakObjectPtr.h"
+#include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 #include "Traffic/Ambient/VertigyroAmbientMissions.h"
 #include "Traffic/Dispatch/VertigyroUnitMissions.h"
 #include "Traffic/Following/VertigyroTrafficJamNotices.h"
@@ -22,6 +24,7 @@
 #include "World/Actor.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,6 +33,7 @@
 class AVertigyroAmbientVehiclesActor;
 class AVertigyroGroundAgent;
 class AVertigyroTrafficSystemActor;
+class IVertigyroPassengerCarrier;
 class SBox;
 class SVerticalBox;
 class UMaterialInterface;
@@ -134,8 +138,8 @@ public:
     bool IsTileFreeForEvent(int32 X, int32 Y) override { return Director.IsTileFreeForEvent(X, Y); }
     void AddEventFlags(int32 EventId, int32 Flags) override { Director.AddEventFlags(EventId, Flags); }
     void RemoveMissionAgents(int32 EventId) override;
-    // Lowers the event's reward adjustment by one step.
-    virtual void PenalizeEvent(int32 EventId);
+    // A passenger owed to the event: its pick-ups fall by the amount, not below 0; the kind is unused.
+    virtual void PenalizeEvent(int32 EventId, EVertigyroMissionPassengerKind Kind, int32 Amount);
 
     // Section: queries over the active events and the burning flames
     int32 FindEventIdWithFlags(int32 Flags) const override;
@@ -154,8 +158,7 @@ public:
                                 int32& OutEventId) const override;
     void CollectFlameTileCounts(std::vector<FVertigyroFlameTileCount>& OutCounts) const;
     // Whether the event's people are aboard or delivered, so its marker points at the destination.
-    // False until the passengers are served.
-    bool HasEventPassengersAboard(const FVertigyroMissionEvent& Event) const { return (void)Event, false; }
+    bool HasEventPassengersAboard(const FVertigyroMissionEvent& Event) const;
     // The point's height above the nearest burning flame in 16.16 original units, never 0 above
     // one; 0 far from flames.
     int32 GetHeightAboveNearestFlame(const FVector& WorldPoint) const;
@@ -169,7 +172,7 @@ public:
     void FirebombAtWorldPoint(const FVector& WorldLocation) override;
     bool StartArsonFireAtAgent(const FVector& Location) override;
     // A weapon's hit on an agent: a car fire on a vehicle, a medevac call for a person it took
-    // down; true when the event was made. No medevac is made yet.
+    // down; true when the event was made.
     bool StartCarFireForAgent(AVertigyroGroundAgent* Vehicle) override;
     bool StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian) override;
     virtual void TickPendingIgnitions(float Seconds);
@@ -270,15 +273,23 @@ public:
     void BuildMarkerOverlay();
     void RemoveMarkerOverlay();
 
-    // Section: passengers (VertigyroMissionSystemActorPassengers.cpp). No notice goes out until
-    // the passengers are served.
+    // Section: passengers (VertigyroMissionSystemActorPassengers.cpp)
+    // Ordered by event id, so saves come out the same.
+    std::map<int32, FIntPoint> MedevacHospitals;
+    std::vector<FVertigyroMedevacHandoff> MedevacHandoffs;
+    std::map<int32, float> BoardingTimers;
     void ClearMedevacHandoffs();
     bool HasPendingMedevac(const AActor* Helicopter) const override;
     bool IsEventActive(int32 EventId) const override;
-    bool TryCompleteRescue(AVertigyroGroundAgent* Person) override;
-    bool TryBoardPassenger(AVertigyroGroundAgent* Person) override;
-    bool TryDropOffPassenger(AVertigyroGroundAgent* Person) override;
-    bool GetGroundInfoAt(const FVector& WorldLocation, int32 Kind) const override;
+    bool TryCountPassengerPickup(AVertigyroGroundAgent* Person) override;
+    bool TryCountPassengerDelivery(AVertigyroGroundAgent* Person) override;
+    bool TryCountPassengerCasualty(AVertigyroGroundAgent* Person) override;
+    bool TryDeliverStandingPassenger(AVertigyroGroundAgent* Person) override;
+    void ReturnPickedUpPassengers(int32 EventId, int32 Count) override;
+    // At most Count, within the event's room; the number credited.
+    int32 CreditDeliveredPassengers(int32 EventId, EVertigyroMissionPassengerKind Kind, int32 Count, bool bNoReward);
+    bool IsDropOffGround(int32 HeightRule, const FVector& WorldLocation) const override;
+    bool StartInjuryEventForAgent(AVertigyroGroundAgent* Person, int32 PreviousEventId) override;
 
 private:
     // A rioter the host placed for a riot that the director has not yet kept.
@@ -299,6 +310,41 @@ private:
         bool bValid = false;
         double Z = 0.0;
     };
+
+    // A passenger event's numbers for this frame.
+    struct FPassengerEventNote
+    {
+        int32 EventId = -1;
+        FIntPoint Target{-1, -1};
+        int32 ToPickUp = 0;
+        int32 ToDeliver = 0;
+        bool bTransport = false;
+        bool bMedevac = false;
+    };
+    // A helicopter of the world and its seats.
+    struct FPassengerCraft
+    {
+        AActor* Actor = nullptr;
+        IVertigyroPassengerCarrier* Seats = nullptr;
+        // This frame, for the event in hand: a free person of it within the pick-up radius.
+        bool bPeopleNear = false;
+    };
+    void CollectPassengerCraft(std::vector<FPassengerCraft>& OutCraft) const;
+    bool IsDropOffGroundBelow(int32 HeightRule, const FVector& WorldLocation, float AnchorHeight) const;
+    // Against the frame's list of craft, which CollectPassengerCraft filled.
+    bool IsCraftAnchorOnDropOffGround(int32 HeightRule, const IVertigyroPassengerCarrier& Seats) const;
+    void GiveNearestPatientToPilot(AVertigyroTrafficSystemActor& Traffic);
+    bool SetDownTransportPassengers(AVertigyroTrafficSystemActor& Traffic, const FPassengerEventNote& Note);
+    bool BoardTransportPassengers(AVertigyroTrafficSystemActor& Traffic, const FPassengerEventNote& Note,
+                                  float Seconds);
+    // The craft's people of the event detached, counted and released, at most Limit; how many.
+    int32 ReleaseCarriedPassengers(AVertigyroTrafficSystemActor& Traffic, const FPassengerCraft& Craft, int32 EventId,
+                                   EVertigyroMissionPassengerKind Kind, int32 Limit, bool bStopAtHomeVictim,
+                                   bool& bOutStopped);
+    // The remaining seats removed and credited, and that many people set down around the anchor.
+    int32 CreditSeatsAtAnchor(AVertigyroTrafficSystemActor& Traffic, const FPassengerCraft& Craft, int32 EventId,
+                              EVertigyroMissionPassengerKind Kind, int32 Count, bool bSpawnPeople);
+    void HandleOwedPassenger(int32 EventId) { PenalizeEvent(EventId, EVertigyroMissionPassengerKind::Transport, 1); }
 
     // Rioters of a riot the director turned down go: they must not join the next event with its id.
     void ReleaseUnkeptRioters();
@@ -323,5 +369,8 @@ private:
     // Reused every frame.
     std::vector<FVertigyroFireCardRequest> FireCardRequests;
     std::vector<FVertigyroBurningVehicle> BurningVehicles;
+    std::vector<FPassengerEventNote> PassengerNotes;
+    std::vector<FPassengerCraft> PassengerCraft;
+    std::vector<FPassengerCraft> BoardingCraft;
     uint32 DemolitionCount = 0;
 };

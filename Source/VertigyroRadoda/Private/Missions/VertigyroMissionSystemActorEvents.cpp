@@ -76,9 +76,10 @@ void AVertigyroMissionSystemActor::RemoveMissionAgents(int32 EventId)
     }
 }
 
-void AVertigyroMissionSystemActor::PenalizeEvent(int32 EventId)
+void AVertigyroMissionSystemActor::PenalizeEvent(int32 EventId, EVertigyroMissionPassengerKind Kind, int32 Amount)
 {
-    (void)EventId;
+    (void)Kind;
+    ReturnPickedUpPassengers(EventId, Amount);
 }
 
 int32 AVertigyroMissionSystemActor::FindEventIdWithFlags(int32 Flags) const

@@ -584,12 +584,6 @@ bool AVertigyroMissionSystemActor::FindNearestFireTarget(int32 TileX, int32 Tile
     return true;
 }
 
-bool AVertigyroMissionSystemActor::StartMedevacForAgent(AVertigyroGroundAgent* Pedestrian)
-{
-    (void)Pedestrian;
-    return false;
-}
-
 int32 AVertigyroMissionSystemActor::ForceBuildingFire()
 {
     return Director.StartRandomBuildingFire();

@@ -41,7 +41,7 @@ class APassengerPenaltyMissionSystem : public AVertigyroMissionSystemActor
 
 public:
     std::vector<int32> Penalized;
-    void PenalizeEvent(int32 EventId) override { Penalized.push_back(EventId); }
+    void PenalizeEvent(int32 EventId, EVertigyroMissionPassengerKind, int32) override { Penalized.push_back(EventId); }
 };
 IMPLEMENT_CLASS(APassengerPenaltyMissionSystem);
 

@@ -60,7 +60,7 @@ public:
     bool AreRiotLogsEnabled() const override { return false; }
     int32 GetCityTier() const override { return Tier; }
     bool HasPendingMedevac(const AActor*) const override { return bPendingMedevac; }
-    bool TryCompleteRescue(AVertigyroGroundAgent*) override { return ++Rescues, true; }
+    bool TryCountPassengerPickup(AVertigyroGroundAgent*) override { return ++Rescues, true; }
 };
 IMPLEMENT_CLASS(ALoggingMissions);
 

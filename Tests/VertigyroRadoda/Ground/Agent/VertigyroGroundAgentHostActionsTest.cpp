@@ -68,9 +68,9 @@ public:
         Calls.push_back("tile " + std::to_string(Code) + " " + std::to_string(EventId) + " " + std::to_string(X) + "," +
                         std::to_string(Y) + " " + std::to_string(Count) + (bNoReward ? " unpaid" : ""));
     }
-    bool TryCompleteRescue(AVertigyroGroundAgent*) override { return Calls.push_back("rescue"), true; }
-    bool TryBoardPassenger(AVertigyroGroundAgent*) override { return Calls.push_back("board"), true; }
-    bool TryDropOffPassenger(AVertigyroGroundAgent*) override { return Calls.push_back("drop off"), true; }
+    bool TryCountPassengerPickup(AVertigyroGroundAgent*) override { return Calls.push_back("rescue"), true; }
+    bool TryCountPassengerDelivery(AVertigyroGroundAgent*) override { return Calls.push_back("board"), true; }
+    bool TryCountPassengerCasualty(AVertigyroGroundAgent*) override { return Calls.push_back("drop off"), true; }
 };
 IMPLEMENT_CLASS(ARecordingMissions);
 

@@ -92,7 +92,7 @@ class ARecordingMissionSystem : public AVertigyroMissionSystemActor
 
 public:
     std::vector<int32> Penalized;
-    void PenalizeEvent(int32 EventId) override { Penalized.push_back(EventId); }
+    void PenalizeEvent(int32 EventId, EVertigyroMissionPassengerKind, int32) override { Penalized.push_back(EventId); }
 };
 
 ALoggingGroundAgent* Spawn(FTestWorld& World)

@@ -55,6 +55,12 @@ float AVertigyroHelicopterPawn::GetPassengerAnchorHeight() const
     return static_cast<float>(GetPassengerAnchorLocation().Z - GetActorLocation().Z + HalfHeight);
 }
 
+void AVertigyroHelicopterPawn::GetCarrierCapsuleSize(float& OutRadiusCm, float& OutHalfHeightCm) const
+{
+    OutRadiusCm = CollisionComponent ? CollisionComponent->GetScaledCapsuleRadius() : 0.0f;
+    OutHalfHeightCm = CollisionComponent ? CollisionComponent->GetScaledCapsuleHalfHeight() : 0.0f;
+}
+
 FVector AVertigyroHelicopterPawn::GetPassengerDropLocation(int32 Slot) const
 {
     const int32 Count = static_cast<int32>(MissionPassengerSlots.size());

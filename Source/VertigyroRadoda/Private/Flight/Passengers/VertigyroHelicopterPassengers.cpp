@@ -139,6 +139,12 @@ int32 AVertigyroHelicopterPawn::CountMissionPassengers(int32 EventId, EVertigyro
                                             { return IsOfEvent(Slot, EventId, Kind); }));
 }
 
+bool AVertigyroHelicopterPawn::HasMissionPassengerOfKind(EVertigyroMissionPassengerKind Kind) const
+{
+    return std::any_of(MissionPassengerSlots.begin(), MissionPassengerSlots.end(),
+                       [Kind](const FVertigyroMissionPassengerSlot& Slot) { return Slot.Kind == Kind; });
+}
+
 int32 AVertigyroHelicopterPawn::GetAvailablePassengerSeats() const
 {
     return std::max(FlightState.Params.Seats - static_cast<int32>(MissionPassengerSlots.size()), 0);
@@ -217,7 +223,7 @@ bool AVertigyroHelicopterPawn::UnloadPassenger(int32 SlotIndex)
     OnPassengerListChanged();
     if (AVertigyroMissionSystemActor* const Missions = FindMissionSystemActor())
     {
-        Missions->PenalizeEvent(Slot.EventId);
+        Missions->PenalizeEvent(Slot.EventId, Slot.Kind, 1);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Flight/Helipads/VertigyroOnFootPilot.h"
 #include "Ground/Faces/VertigyroPawnSpeed.h"
+#include "Missions/Faces/VertigyroPatientBearer.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Replay/Hooks/VertigyroReplayRecordable.h"
@@ -42,6 +43,7 @@ struct FVector;
 class AVertigyroOnFootPawn : public ACharacter,
                              public IVertigyroOnFootPilot,
                              public IVertigyroPawnSpeed,
+                             public IVertigyroPatientBearer,
                              public IVertigyroReplayRecordable
 {
     DECLARE_CLASS(AVertigyroOnFootPawn, ACharacter)
@@ -157,8 +159,9 @@ public:
     bool EnterHelicopter(AVertigyroHelicopterPawn* Helicopter);
     // True with nobody carried; else the person must get a seat (and pass the clearance).
     bool BoardCarriedPersonInto(AVertigyroHelicopterPawn* Helicopter);
+    bool CanTakePatient() const override { return !CarriedPerson.IsValid() && !(RepickupCooldownSeconds > 0.0f); }
     // The mission system's hand-over of a patient; false while one is carried.
-    bool TakeCarriedPerson(AVertigyroGroundAgent* Person);
+    bool TakeCarriedPerson(AVertigyroGroundAgent* Person) override;
     // Sets the person down ahead; no new hand-over until the cooldown runs out.
     void DropCarriedPerson();
     void ClearCarriedPerson();

@@ -492,7 +492,7 @@ void AVertigyroGroundAgent::LandFromFall(float FallHeightCm)
         return;
     }
     ResetCarriedState();
-    if (Missions && Missions->CanBoardForEvent(this))
+    if (Missions && Missions->TryDeliverStandingPassenger(this))
     {
         return;
     }

@@ -214,7 +214,7 @@ bool AVertigyroGroundAgent::AttachToCarrier(AActor* NewCarrier, int32 Mode, bool
     {
         if (IVertigyroAgentMissions* const Missions = FindMissionSystem())
         {
-            Missions->TryCompleteRescue(this);
+            Missions->TryCountPassengerPickup(this);
         }
     }
     return true;

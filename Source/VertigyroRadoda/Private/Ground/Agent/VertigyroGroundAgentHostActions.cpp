@@ -570,17 +570,17 @@ void AVertigyroGroundAgent::ReportBehaviorOutcome(FVertigyroPersonBehavior& Beha
     }
     if (IsPassengerState(PersonState) && (Outcome == 0 || Outcome == 8))
     {
-        Missions->TryCompleteRescue(this);
+        Missions->TryCountPassengerPickup(this);
         return;
     }
     if ((Outcome == 1 && IsPassengerState(PersonState)) || Outcome == 7)
     {
-        Missions->TryBoardPassenger(this);
+        Missions->TryCountPassengerDelivery(this);
         return;
     }
     if (Outcome == DeathOutcome && IsPassengerState(PersonState))
     {
-        Missions->TryDropOffPassenger(this);
+        Missions->TryCountPassengerCasualty(this);
         return;
     }
     if (Outcome == 2 || Outcome == 6)
@@ -749,7 +749,7 @@ bool AVertigyroGroundAgent::CanAlightHere()
         {
             const int32 PersonState = Person.Attributes[Attribute::PersonState];
             const int32 Kind = PersonState == State::TransportFare ? 0 : PersonState == State::MedevacPatient ? 1 : 2;
-            if (!Missions->GetGroundInfoAt(Craft->GetPassengerAnchorLocation(), Kind))
+            if (!Missions->IsDropOffGround(Kind, Craft->GetPassengerAnchorLocation()))
             {
                 return false;
             }
@@ -844,7 +844,7 @@ bool AVertigyroGroundAgent::UnloadSelection(FVertigyroPersonBehavior& Behavior)
     {
         if (IVertigyroAgentMissions* const Missions = FindMissionSystem())
         {
-            Missions->TryBoardPassenger(Selected);
+            Missions->TryCountPassengerDelivery(Selected);
         }
     }
     return true;

@@ -52,15 +52,18 @@ public:
     {
         return (void)Person, (void)PreviousEventId, false;
     }
-    // A landed person boards for its event; on acceptance its mission role ends.
-    virtual bool CanBoardForEvent(AVertigyroGroundAgent* Person) { return (void)Person, false; }
-    // The passenger bookkeeping of a person's outcome; true when a notice went out.
-    virtual bool TryCompleteRescue(AVertigyroGroundAgent* Person) { return (void)Person, false; }
-    virtual bool TryBoardPassenger(AVertigyroGroundAgent* Person) { return (void)Person, false; }
-    virtual bool TryDropOffPassenger(AVertigyroGroundAgent* Person) { return (void)Person, false; }
-    // Whether a passenger of the kind (0 rescued, 1 medevac, 2 others) may be set down there.
-    virtual bool GetGroundInfoAt(const FVector& WorldLocation, int32 Kind) const
+    // A set-down person standing where its event wants it is delivered; on acceptance its mission
+    // role ends.
+    virtual bool TryDeliverStandingPassenger(AVertigyroGroundAgent* Person) { return (void)Person, false; }
+    // The passenger bookkeeping of a person's outcome; true when it counted.
+    virtual bool TryCountPassengerPickup(AVertigyroGroundAgent* Person) { return (void)Person, false; }
+    virtual bool TryCountPassengerDelivery(AVertigyroGroundAgent* Person) { return (void)Person, false; }
+    virtual bool TryCountPassengerCasualty(AVertigyroGroundAgent* Person) { return (void)Person, false; }
+    // People put back into the world may be picked up again.
+    virtual void ReturnPickedUpPassengers(int32 EventId, int32 Count) { (void)EventId, (void)Count; }
+    // Whether people may be set down at the point; height rule 1 (medevac) ignores the height.
+    virtual bool IsDropOffGround(int32 HeightRule, const FVector& WorldLocation) const
     {
-        return (void)WorldLocation, (void)Kind, false;
+        return (void)HeightRule, (void)WorldLocation, false;
     }
 };

@@ -41,6 +41,20 @@ public:
     virtual bool CanTransferMissionPassengers() const = 0;
     // Where people meet the craft.
     virtual FVector GetPassengerAnchorLocation() const = 0;
+    // The anchor above the bottom of the craft's collision capsule.
+    virtual float GetPassengerAnchorHeight() const = 0;
+    // The collision capsule's scaled radius and half-height.
+    virtual void GetCarrierCapsuleSize(float& OutRadiusCm, float& OutHalfHeightCm) const = 0;
+    // Held within the alighting clearance for the craft's settle time.
+    virtual bool HasSettledForAlighting() const = 0;
+    // The winch carries the rescue harness or a person rides it.
+    virtual bool IsRescueHarnessOnWinch() const = 0;
+    // The seats of that event and kind.
+    virtual int32 CountMissionPassengers(int32 EventId, EVertigyroMissionPassengerKind Kind) const = 0;
+    virtual bool HasMissionPassengerOfKind(EVertigyroMissionPassengerKind Kind) const = 0;
+    // Up to Count seats of that event and kind, the person's own first; how many went.
+    virtual int32 RemoveMissionPassengersInternal(int32 Count, int32 EventId, EVertigyroMissionPassengerKind Kind,
+                                                  AActor* Person) = 0;
     virtual FVertigyroRideFigureTerms GetRideFigureTerms() const = 0;
     // The name saved records know the craft by; none until a saved game gives one.
     virtual FName GetAircraftIdentity() const = 0;
