@@ -172,6 +172,7 @@ TEST_F(VertigyroOnFootPawnRecordTest, RefusedRecordsChangeNothing)
     const FCase Cases[] = {
         {"one byte more", [](std::vector<uint8>& B) { B.push_back(0); }, "FOOT: 1 bytes after the last field"},
         {"cut short", [](std::vector<uint8>& B) { B.pop_back(); }, "FOOT: cut short"},
+        {"over the cap", [](std::vector<uint8>& B) { B.resize(4097); }, "FOOT: 4097 bytes, more than 4096"},
         {"version 2", [](std::vector<uint8>& B) { Put<int32>(B, 4, 2); }, "FOOT: version 2, not 1"},
         {"magic the other way round", [](std::vector<uint8>& B) { std::reverse(B.begin(), B.begin() + 4); },
          "FOOT: magic 0x544F4F46, not 0x464F4F54"},

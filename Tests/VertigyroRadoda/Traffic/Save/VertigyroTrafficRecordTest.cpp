@@ -311,6 +311,8 @@ TEST_F(VertigyroTrafficRecordTest, RefusedRecordsChangeNothing)
     const FCase Cases[] = {
         {"one byte more", nullptr, [](std::vector<uint8>& B) { B.push_back(0); }, "TRAF: 1 bytes after the last item"},
         {"cut short", nullptr, [](std::vector<uint8>& B) { B.pop_back(); }, "TRAF: cut short"},
+        {"over the cap", nullptr, [](std::vector<uint8>& B) { B.resize(MaxBytes + 1); },
+         "TRAF: 33554433 bytes, more than 33554432"},
         {"version 3", [](FVertigyroTrafficRecord& R) { R.Version = 3; }, nullptr, "TRAF: version 3, not 1..2"},
         {"magic the other way round", nullptr, [](std::vector<uint8>& B) { std::reverse(B.begin(), B.begin() + 4); },
          "TRAF: magic 0x46415254, not 0x54524146"},
