@@ -11,13 +11,26 @@
 // checked, and a traffic restore's agents spawned and their records applied, the spawn and the
 // apply (figure, mesh and behaviour) timed apart, in microseconds an agent. Targets: under 3 us
 // written and 5 us parsed an agent.
+//
+// The traffic's record of a busy city of its own (the same fill, with the far crowd): captured,
+// parsed and checked, and restored into the same city, which replaces every agent. The restore's
+// share spent spawning the agents (spawned the same way apart) and the rest (parse, records
+// applied with their figures and meshes, relinking, units, far instances) are printed apart.
+// Targets: capture and parse under 5 ms, the restore under 200 ms.
+//
+// The pilot on foot's record (no install, nobody carried): captured and restored. Target: under
+// 5 us each way.
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Agent/VertigyroGroundAgentRecord.h"
+#include "Object/Object.h"
 #include "Traffic/Ambient/VertigyroAmbientVehiclesRecord.h"
+#include "Traffic/Save/VertigyroTrafficRecord.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/ActorIterator.h"
 
+#include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Traffic/BusyAmbientVehicles.h"
 #include "Support/BusyReplayCity.h"
 
@@ -262,4 +275,169 @@ void BM_GroundAgentRecordsRestored(benchmark::State& State)
     State.counters["apply_us_per_agent"] = ApplyMicroseconds / static_cast<double>(Restored);
 }
 BENCHMARK(BM_GroundAgentRecordsRestored)->Unit(benchmark::kMillisecond);
+
+// A city of its own, as the restore replaces every agent of the one it runs in.
+FBusyReplayCity& GetTrafficRecordCity()
+{
+    static const std::unique_ptr<FBusyReplayCity> Shared = std::make_unique<FBusyReplayCity>();
+    return *Shared;
+}
+
+bool ReadyTrafficRecordCity(benchmark::State& State, std::vector<uint8>& OutBytes)
+{
+    FBusyReplayCity& City = GetTrafficRecordCity();
+    if (!City.Error.empty())
+    {
+        State.SkipWithError(City.Error.c_str());
+        return false;
+    }
+    AVertigyroTrafficSystemActor& Traffic = *City.Run.Traffic;
+    if (!Traffic.CaptureSaveState(OutBytes))
+    {
+        State.SkipWithError("the capture failed");
+        return false;
+    }
+    State.counters["vehicles"] = static_cast<double>(City.Run.CountVehicles());
+    State.counters["pedestrians"] = static_cast<double>(Traffic.PedestrianAgents.size());
+    State.counters["far_records"] =
+        static_cast<double>(Traffic.FarPedestrianRecords.size() + Traffic.FarVehicleRecords.size());
+    State.counters["bytes"] = static_cast<double>(OutBytes.size());
+    return true;
+}
+
+void BM_TrafficRecordCaptured(benchmark::State& State)
+{
+    std::vector<uint8> Bytes;
+    if (!ReadyTrafficRecordCity(State, Bytes))
+    {
+        return;
+    }
+    AVertigyroTrafficSystemActor& Traffic = *GetTrafficRecordCity().Run.Traffic;
+    for (auto _ : State)
+    {
+        if (!Traffic.CaptureSaveState(Bytes))
+        {
+            State.SkipWithError("the capture failed");
+            return;
+        }
+        benchmark::DoNotOptimize(Bytes.data());
+    }
+}
+BENCHMARK(BM_TrafficRecordCaptured)->Unit(benchmark::kMillisecond);
+
+void BM_TrafficRecordParsed(benchmark::State& State)
+{
+    std::vector<uint8> Bytes;
+    if (!ReadyTrafficRecordCity(State, Bytes))
+    {
+        return;
+    }
+    const AVertigyroTrafficSystemActor& Traffic = *GetTrafficRecordCity().Run.Traffic;
+    FVertigyroTrafficRecordLimits Limits;
+    Limits.MaxAgents = Traffic.GetSavedAgentLimit();
+    Limits.RoadNodeCount = static_cast<int32>(Traffic.RoadNodes.size());
+    FVertigyroTrafficRecord Record;
+    for (auto _ : State)
+    {
+        if (!ParseTrafficRecord(Bytes, Limits, Record).empty())
+        {
+            State.SkipWithError("the captured record was refused");
+            return;
+        }
+        benchmark::DoNotOptimize(Record.Agents.data());
+    }
+}
+BENCHMARK(BM_TrafficRecordParsed)->Unit(benchmark::kMillisecond);
+
+void BM_TrafficRecordRestored(benchmark::State& State)
+{
+    std::vector<uint8> Bytes;
+    if (!ReadyTrafficRecordCity(State, Bytes))
+    {
+        return;
+    }
+    FBusyReplayCity& City = GetTrafficRecordCity();
+    AVertigyroTrafficSystemActor& Traffic = *City.Run.Traffic;
+    UWorld* const World = City.Run.World.World;
+    std::size_t AgentCount = 0;
+    for (TActorIterator<AVertigyroGroundAgent> It(World); It; ++It)
+    {
+        AgentCount += It->GetOwner() == &Traffic && !It->IsActorBeingDestroyed() ? 1 : 0;
+    }
+    std::vector<AVertigyroGroundAgent*> Spawned;
+    double RestoreMilliseconds = 0.0;
+    double SpawnMilliseconds = 0.0;
+    int64 Restores = 0;
+    for (auto _ : State)
+    {
+        const auto Began = std::chrono::steady_clock::now();
+        if (!Traffic.RestoreSaveState(Bytes, City.Helicopter))
+        {
+            State.SkipWithError("the restore failed");
+            return;
+        }
+        RestoreMilliseconds += AgentRecordMicrosecondsSince(Began) / 1000.0;
+        ++Restores;
+
+        State.PauseTiming();
+        // The spawns alone, as the restore makes them: at the origin, the traffic as owner.
+        const auto SpawnBegan = std::chrono::steady_clock::now();
+        for (std::size_t Index = 0; Index < AgentCount; ++Index)
+        {
+            FActorSpawnParameters Parameters;
+            Parameters.Owner = &Traffic;
+            Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+            Parameters.bDeferConstruction = true;
+            AVertigyroGroundAgent* const Agent = World->SpawnActor<AVertigyroGroundAgent>(
+                AVertigyroGroundAgent::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Parameters);
+            Agent->bAwaitingConfiguration = true;
+            Agent->FinishSpawning(FTransform());
+            Spawned.push_back(Agent);
+        }
+        SpawnMilliseconds += AgentRecordMicrosecondsSince(SpawnBegan) / 1000.0;
+        for (AVertigyroGroundAgent* const Agent : Spawned)
+        {
+            Agent->Destroy();
+        }
+        Spawned.clear();
+        PurgeDestroyedObjects();
+        State.ResumeTiming();
+    }
+    State.counters["restore_ms"] = RestoreMilliseconds / static_cast<double>(Restores);
+    State.counters["spawn_ms"] = SpawnMilliseconds / static_cast<double>(Restores);
+    State.counters["rest_ms"] = (RestoreMilliseconds - SpawnMilliseconds) / static_cast<double>(Restores);
+    State.counters["agents"] = static_cast<double>(AgentCount);
+}
+BENCHMARK(BM_TrafficRecordRestored)->Unit(benchmark::kMillisecond);
+
+struct FOnFootRecordScene
+{
+    FTestWorld World;
+    AVertigyroOnFootPawn* Pilot = World->SpawnActor<AVertigyroOnFootPawn>();
+};
+
+void BM_OnFootRecord(benchmark::State& State)
+{
+    FOnFootRecordScene Scene;
+    std::vector<uint8> Bytes;
+    const bool bRestore = State.range(0) != 0;
+    if (!Scene.Pilot || !Scene.Pilot->CaptureState(Bytes))
+    {
+        State.SkipWithError("no pilot to capture");
+        return;
+    }
+    for (auto _ : State)
+    {
+        const bool bDone = bRestore ? Scene.Pilot->RestoreState(Bytes) : Scene.Pilot->CaptureState(Bytes);
+        if (!bDone)
+        {
+            State.SkipWithError("the record was not taken");
+            return;
+        }
+        benchmark::DoNotOptimize(Bytes.data());
+    }
+    State.SetLabel(bRestore ? "restored" : "captured");
+    State.counters["bytes"] = static_cast<double>(Bytes.size());
+}
+BENCHMARK(BM_OnFootRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

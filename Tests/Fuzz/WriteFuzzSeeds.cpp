@@ -1,5 +1,6 @@
 // Writes the seed corpus of every fuzz target, one folder per target, from the fixture writers:
 //     VertigyroFuzzSeeds <output folder>
+#include "Engine/World/WorldTestFixture.h"
 #include "Fixtures/Behavior/BehaviorFuzzInput.h"
 #include "Fixtures/Cities/BurningCity.h"
 #include "Fixtures/Flight/BusyHelicopter.h"
@@ -7,6 +8,7 @@
 #include "Fixtures/Saves/FilledSaveGame.h"
 #include "Fixtures/Traffic/AmbientVehiclesCity.h"
 #include "Fixtures/Traffic/BusyAmbientVehicles.h"
+#include "Fixtures/Traffic/TrafficSmokeRun.h"
 #include "Fixtures/Writers/Files/CityFileWriter.h"
 #include "Fixtures/Writers/Files/DfFileWriter.h"
 #include "Fixtures/Writers/Files/MediaClipWriter.h"
@@ -25,9 +27,13 @@
 #include "Flight/Pools/VertigyroTearGasPoolComponent.h"
 #include "Flight/Pools/VertigyroVuvedePoolComponent.h"
 #include "Flight/VertigyroHelicopterPawn.h"
+#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Game/Save/VertigyroSaveGame.h"
+#include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Agent/VertigyroGroundAgentRecord.h"
+#include "Traffic/Save/VertigyroTrafficRecord.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -391,6 +397,56 @@ bool WriteGroundAgentRecordSeeds(const std::string& Folder)
     Busy.SavedClip = "Stan";
     return WriteSeed(Folder, "FuzzGroundAgentRecord", "busy.bin", Write(Busy));
 }
+
+// Traffic records: the fixture city's traffic as it starts, the same after 20 s of the smoke run
+// (cars, people and the far crowd), and that one as version 1.
+bool WriteTrafficRecordSeeds(const std::string& Folder)
+{
+    FTrafficSmokeRunOptions Options;
+    Options.bSimulateWholeMap = true;
+    FTrafficSmokeRun Run(Options);
+    std::vector<uint8> Fresh;
+    if (!Run.GetSetupError().empty() || !Run.Traffic->CaptureSaveState(Fresh))
+    {
+        return false;
+    }
+    for (int32 Frame = 0; Frame < 400; ++Frame)
+    {
+        Run.Step(0.05f);
+    }
+    std::vector<uint8> Running;
+    FVertigyroTrafficRecord Record;
+    FVertigyroTrafficRecordLimits Limits;
+    Limits.RoadNodeCount = static_cast<int32>(Run.Traffic->RoadNodes.size());
+    std::vector<uint8> Old;
+    if (!Run.Traffic->CaptureSaveState(Running) || !ParseTrafficRecord(Running, Limits, Record).empty())
+    {
+        return false;
+    }
+    Record.Version = 1;
+    return WriteTrafficRecord(Record, Old).empty() && WriteSeed(Folder, "FuzzTrafficRecord", "fresh.bin", Fresh) &&
+           WriteSeed(Folder, "FuzzTrafficRecord", "running.bin", Running) &&
+           WriteSeed(Folder, "FuzzTrafficRecord", "running-v1.bin", Old);
+}
+
+// Pilot records: a fresh pilot, and one carrying a patient.
+bool WriteOnFootRecordSeeds(const std::string& Folder)
+{
+    FTestWorld World;
+    AVertigyroOnFootPawn* const Pilot = World->SpawnActor<AVertigyroOnFootPawn>();
+    auto* const Patient = World->SpawnActor<AVertigyroGroundAgent>(AVertigyroGroundAgent::StaticClass(), FTransform());
+    std::vector<uint8> Fresh;
+    std::vector<uint8> Carrying;
+    if (!Pilot || !Patient || !Pilot->CaptureState(Fresh))
+    {
+        return false;
+    }
+    Patient->SaveName = FName("Patient_3");
+    Patient->MissionEventId = 7;
+    return Pilot->TakeCarriedPerson(Patient) && Pilot->CaptureState(Carrying) &&
+           WriteSeed(Folder, "FuzzOnFootRecord", "fresh.bin", Fresh) &&
+           WriteSeed(Folder, "FuzzOnFootRecord", "carrying.bin", Carrying);
+}
 } // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -416,6 +472,6 @@ int main(int ArgumentCount, char** Arguments)
         WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder) &&
         WriteReplayClipSeeds(Folder) && WriteFlapLayoutSeeds(Folder) && WriteTearGasPoolStateSeeds(Folder) &&
         WriteHelicopterStateSeeds(Folder) && WriteAmbientVehiclesRecordSeeds(Folder) &&
-        WriteGroundAgentRecordSeeds(Folder);
+        WriteGroundAgentRecordSeeds(Folder) && WriteTrafficRecordSeeds(Folder) && WriteOnFootRecordSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -41,6 +41,7 @@ struct FVertigyroReactionEvent;
 enum class EVertigyroGroundAgentKind : uint8;
 class UInstancedStaticMeshComponent;
 struct FCityFileData;
+struct FVertigyroTrafficRecord;
 struct FCollisionQueryParams;
 
 // The traffic system: brings the loaded city to life with pedestrians and road vehicles, all on the
@@ -254,6 +255,16 @@ public:
     void Tick(float DeltaSeconds) override;
     // True when the city was read and the grids, graphs and station sites were built.
     bool RebuildSpawnData();
+
+    // Section: the saved game's 'TRAF' record (Save/VertigyroTrafficSaveState.cpp). Capture is false,
+    // with Out empty, when an agent's record cannot be written or there are more agents than a
+    // restore reads. A restore into the city the record was taken in replaces every owned agent;
+    // a refused record logs its one reason and changes nothing. Helicopter is handed to the
+    // agents' relinking.
+    bool CaptureSaveState(std::vector<uint8>& Out);
+    bool RestoreSaveState(const std::vector<uint8>& Bytes, AActor* Helicopter);
+    // The most agents a record may hold: the caps and a margin, and never fewer than 4096.
+    int32 GetSavedAgentLimit() const;
 
     // Section: lookups
     // Null while bUseActiveCityActor is off; else SourceCityActor while it lives, else the
@@ -603,6 +614,10 @@ private:
     std::vector<FTransform> FarInstanceTransforms;
     // A unit's new route is found here and swapped in, so routing a unit reuses the old buffers.
     std::vector<int32> UnitRouteScratch;
+
+    // Section: the saved record's apply, once the whole record is checked
+    bool ApplyTrafficRecord(FVertigyroTrafficRecord& Record, AActor* Helicopter);
+    void DestroyOwnedAgents();
 
     // Section: the unit step's stages (Traffic/Dispatch)
     void FollowSpotlight(FVertigyroStationUnit& Unit);

@@ -39,7 +39,7 @@ struct FVector;
 // Sections: life and input (VertigyroOnFootPawn.cpp); boarding, carrying and the parked helicopter
 // (VertigyroOnFootPawnBoarding.cpp); the figure and the water (VertigyroOnFootPawnFigure.cpp);
 // the overlay, possession, pause and console commands (VertigyroOnFootPawnCommands.cpp); the
-// replay (VertigyroOnFootPawnReplay.cpp).
+// replay (VertigyroOnFootPawnReplay.cpp); the saved game's record (VertigyroOnFootPawnRecord.cpp).
 class AVertigyroOnFootPawn : public ACharacter,
                              public IVertigyroOnFootPilot,
                              public IVertigyroPawnSpeed,
@@ -193,6 +193,13 @@ public:
     std::string GetReplayLabel() const override;
     void CaptureReplaySample(FVertigyroReplayNameTable& Names, FVertigyroReplaySample& OutSample) const override;
     void ApplyReplaySample(const FVertigyroReplayNameTable& Names, const FVertigyroReplaySample& Sample) override;
+
+    // Section: the saved game's 'FOOT' record (VertigyroOnFootPawnRecord.cpp). Capture is false
+    // only when the writer failed. A refused record logs its one reason, keeps it in
+    // LastStateRecordError and changes nothing; a carried person must already stand in the world.
+    bool CaptureState(std::vector<uint8>& OutBytes) const;
+    bool RestoreState(const std::vector<uint8>& Bytes);
+    std::string LastStateRecordError;
 
 private:
     void UpdateCamera(float DeltaSeconds);
