@@ -2,10 +2,11 @@
 
 #include "Core/Logging/LogMacros.h"
 #include "Core/Strings/CaseRules.h"
-#include "Core/Strings/Printf.h"
 #include "Object/ObjectGlobals.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <charconv>
+#include <iterator>
 #include <unordered_map>
 
 namespace
@@ -267,11 +268,19 @@ UObject* StaticConstructObject(const UClass* Class, UObject* Outer, std::string_
 std::string MakeUniqueObjectName(const UObject* Outer, const UClass* Class, std::string_view BaseName)
 {
     FObjectRegistry& Registry = FObjectRegistry::Get();
-    const std::string Base(BaseName.empty() ? std::string_view(Class ? Class->GetName() : "Object") : BaseName);
+    const std::string_view Base =
+        BaseName.empty() ? std::string_view(Class ? Class->GetName() : std::string_view("Object")) : BaseName;
     int32& Suffix = Registry.NextSuffix[FoldName(Base)];
+    // Written in place: every spawn names its actor and components here.
+    std::string Candidate(Base);
+    Candidate += '_';
+    const std::size_t SuffixStart = Candidate.size();
     for (;;)
     {
-        std::string Candidate = Printf("%s_%d", Base.c_str(), Suffix++);
+        char Digits[16];
+        const std::to_chars_result Written = std::to_chars(std::begin(Digits), std::end(Digits), Suffix++);
+        Candidate.resize(SuffixStart);
+        Candidate.append(Digits, Written.ptr);
         if (!Registry.IsNameTaken(Outer, Candidate))
         {
             return Candidate;

@@ -194,8 +194,7 @@ void AVertigyroTrafficSystemActor::UpdateUnitMarker(EVertigyroStationKind Kind, 
         {
             return;
         }
-        Marker->OriginalGameRoot =
-            ResolvedOriginalGameRoot.empty() ? ResolveOriginalGameRoot() : ResolvedOriginalGameRoot;
+        Marker->OriginalGameRoot = GetSpawnOriginalGameRoot();
         Marker->AttachToComponent(GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
         Marker->RegisterComponent();
         Unit.Marker = Marker;

@@ -124,6 +124,7 @@ bool AVertigyroTrafficSystemActor::RebuildSpawnData()
     LastAmbientScanTile = {-1, -1};
     CityTransform = FTransform::Identity;
     ResolvedOriginalGameRoot = ResolveOriginalGameRoot();
+    OriginalGameRootMissingFor.reset();
     const uint16 LowSeedBits = static_cast<uint16>(static_cast<uint32>(RandomSeed) & 0xFFFFu);
     TrafficLfsr = LowSeedBits != 0 ? LowSeedBits : 1;
 

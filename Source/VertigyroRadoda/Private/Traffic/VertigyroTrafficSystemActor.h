@@ -217,6 +217,8 @@ public:
     // City-local to world.
     FTransform CityTransform = FTransform::Identity;
     std::string ResolvedOriginalGameRoot;
+    // The install folder setting whose search last found nothing; see GetSpawnOriginalGameRoot.
+    std::optional<std::string> OriginalGameRootMissingFor;
     // The tile side in use, in centimetres.
     float EffectiveTileSize = 400.0f;
     float SpawnThinkSeconds = 0.0f;
@@ -273,6 +275,9 @@ public:
     // GroundAgentClass when it is a ground agent class; spawns do nothing without one.
     UClass* GetGroundAgentClass() const;
     std::string ResolveOriginalGameRoot() const;
+    // ResolvedOriginalGameRoot, searched for once while it is empty; "" when that search found
+    // nothing, until the install folder setting changes or the city is rebuilt.
+    const std::string& GetSpawnOriginalGameRoot();
 
     // Section: coordinates
     // False with (-1, -1) outside the city, before the grids exist and for a tile size of 0.0001

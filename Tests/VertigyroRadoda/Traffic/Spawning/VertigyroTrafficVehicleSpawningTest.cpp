@@ -196,3 +196,31 @@ TEST(VertigyroTrafficPopulationMeshes, RequiredOriginalMeshesComeFromTheInstallO
     }
     EXPECT_EQ(Live, 2);
 }
+
+TEST(VertigyroTrafficPopulationMeshes, AnInstallSetAfterASearchFoundNoneIsUsedByTheNextSpawn)
+{
+    FTemporaryFolder Folder;
+    const std::string Root = Folder.File("Original");
+    const std::string CityPath = WriteFixtureCity(Root);
+    ASSERT_FALSE(CityPath.empty());
+    FTestWorld World;
+    auto* const Traffic = World->SpawnActorDeferred<AVertigyroTrafficSystemActor>(
+        AVertigyroTrafficSystemActor::StaticClass(), FTransform::Identity);
+    Traffic->bUseActiveCityActor = false;
+    Traffic->CityFile.FilePath = CityPath;
+    Traffic->OriginalGameRoot.Path = Folder.File("Missing");
+    Traffic->bRequireOriginalPopulationMeshes = false;
+    Traffic->FinishSpawning(FTransform::Identity);
+    ASSERT_FALSE(Traffic->RoadNodes.empty()) << Traffic->LastLoadError;
+    const FVector Focus = Traffic->RoadNodes[0].WorldPosition;
+
+    const AVertigyroGroundAgent* const Before = Traffic->SpawnPedestrianAt(Focus, -1, 0, 0, 900.0f);
+    ASSERT_NE(Before, nullptr);
+    EXPECT_FALSE(Before->IsUsingOriginalMesh());
+    EXPECT_EQ(Traffic->GetSpawnOriginalGameRoot(), "");
+
+    Traffic->OriginalGameRoot.Path = Root;
+    const AVertigyroGroundAgent* const After = Traffic->SpawnPedestrianAt(Focus, -1, 0, 0, 900.0f);
+    ASSERT_NE(After, nullptr);
+    EXPECT_TRUE(After->IsUsingOriginalMesh()) << After->LastMeshLoadError;
+}

@@ -145,12 +145,19 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
                             "5man",   "SHADES",  "Blonde", "2woman", "Woman"};
     AnimationPhase = RandomAnimationPhase();
     Person.Random = 0x2A2A;
-    GroundSnapQuery = FCollisionQueryParams(FName("VertigyroGroundAgentSnap"), false, this);
-    RoadDeckQuery = FCollisionQueryParams(FName("VertigyroVehicleRoadDeck"), false, this);
-    WalkSurfaceQuery = FCollisionQueryParams(FName("VertigyroWalkSurface"), false, this);
-    WallContainmentQuery = FCollisionQueryParams(FName("VertigyroPedestrianWallContainment"), false, this);
-    StepSweepQuery = FCollisionQueryParams(FName("VertigyroPedestrianStepSweep"), false, this);
-    KnockdownSweepQuery = FCollisionQueryParams(FName("VertigyroKnockdownSweep"), false, this);
+    // Named once for the process: a spawn would look each name up again.
+    static const FName SnapTag("VertigyroGroundAgentSnap");
+    static const FName RoadDeckTag("VertigyroVehicleRoadDeck");
+    static const FName WalkSurfaceTag("VertigyroWalkSurface");
+    static const FName WallContainmentTag("VertigyroPedestrianWallContainment");
+    static const FName StepSweepTag("VertigyroPedestrianStepSweep");
+    static const FName KnockdownSweepTag("VertigyroKnockdownSweep");
+    GroundSnapQuery = FCollisionQueryParams(SnapTag, false, this);
+    RoadDeckQuery = FCollisionQueryParams(RoadDeckTag, false, this);
+    WalkSurfaceQuery = FCollisionQueryParams(WalkSurfaceTag, false, this);
+    WallContainmentQuery = FCollisionQueryParams(WallContainmentTag, false, this);
+    StepSweepQuery = FCollisionQueryParams(StepSweepTag, false, this);
+    KnockdownSweepQuery = FCollisionQueryParams(KnockdownSweepTag, false, this);
     ApplyAgentKindShape();
 }
 

@@ -38,6 +38,10 @@ struct FBehaviorProgramCache
     std::map<std::string, std::shared_ptr<const FBehaviorProgramSet>> Loaded;
     // The message of a root's failed load, kept so it is told only once.
     std::map<std::string, std::string> Failed;
+    // The last absolute root asked about and its answer: every spawn asks with the same root, and
+    // the answer for an absolute one never changes.
+    std::string LastAbsoluteRoot;
+    std::shared_ptr<const FBehaviorProgramSet> LastAnswer;
 };
 
 FBehaviorProgramCache& GetBehaviorProgramCache()
@@ -85,15 +89,29 @@ int32 FacingFromYaw(double YawDegrees)
 std::shared_ptr<const FBehaviorProgramSet>
 AVertigyroGroundAgent::GetSharedBehaviorPrograms(const std::string& OriginalRoot)
 {
-    const std::string Key = ToLowerAscii(FPaths::ConvertRelativePathToFull(OriginalRoot));
     FBehaviorProgramCache& Cache = GetBehaviorProgramCache();
+    const bool bAbsolute = !OriginalRoot.empty() && !FPaths::IsRelative(OriginalRoot);
+    if (bAbsolute && OriginalRoot == Cache.LastAbsoluteRoot)
+    {
+        return Cache.LastAnswer;
+    }
+    const auto Remember = [&](std::shared_ptr<const FBehaviorProgramSet> Answer)
+    {
+        if (bAbsolute)
+        {
+            Cache.LastAbsoluteRoot = OriginalRoot;
+            Cache.LastAnswer = Answer;
+        }
+        return Answer;
+    };
+    const std::string Key = ToLowerAscii(FPaths::ConvertRelativePathToFull(OriginalRoot));
     if (const auto Found = Cache.Loaded.find(Key); Found != Cache.Loaded.end())
     {
-        return Found->second;
+        return Remember(Found->second);
     }
     if (Cache.Failed.contains(Key))
     {
-        return nullptr;
+        return Remember(nullptr);
     }
     const std::string Path = OriginalRoot.empty() ? std::string() : FindPeopleDfPath(OriginalRoot);
     auto Programs = std::make_shared<FBehaviorProgramSet>();
@@ -101,12 +119,12 @@ AVertigyroGroundAgent::GetSharedBehaviorPrograms(const std::string& OriginalRoot
     if (!Path.empty() && ReadPeopleDf(Path, *Programs, Error))
     {
         Cache.Loaded.emplace(Key, Programs);
-        return Programs;
+        return Remember(Programs);
     }
     UE_LOG(LogVertigyroPeople, Warning, "People stand without behaviour: %s under '%s'", Error.c_str(),
            OriginalRoot.c_str());
     Cache.Failed.emplace(Key, Error);
-    return nullptr;
+    return Remember(nullptr);
 }
 
 bool AVertigyroGroundAgent::HasBehaviorProgram(int32 ProgramId) const

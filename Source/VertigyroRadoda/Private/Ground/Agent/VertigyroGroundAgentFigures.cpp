@@ -62,6 +62,20 @@ std::set<std::string>& RootsWithFigures()
     return Roots;
 }
 
+// The last absolute setting whose root held the figures: every spawn of a city asks with the same
+// one, and its answer no longer depends on the project folder or the disk.
+struct FLastFigureRoot
+{
+    std::string Setting;
+    std::string Root;
+};
+
+FLastFigureRoot& LastFigureRoot()
+{
+    static FLastFigureRoot Last;
+    return Last;
+}
+
 // Any other answer (the fallback search, or no root at all) is kept for a short while: a crowd
 // spawned in one frame searches the disk once, and an install put in place while the game runs is
 // still found within that while.
@@ -247,13 +261,26 @@ std::size_t AVertigyroGroundAgent::SetUnwornFigureLooksBudget(std::size_t Bytes)
 
 std::string AVertigyroGroundAgent::ResolveOriginalGameRoot() const
 {
+    FLastFigureRoot& Last = LastFigureRoot();
+    if (!OriginalGameRoot.empty() && OriginalGameRoot == Last.Setting)
+    {
+        return Last.Root;
+    }
     const std::string Root =
         OriginalGameRoot.empty()
             ? std::string()
             : FPaths::NormalizeDirectoryName(FPaths::ConvertRelativePathToFull(FPaths::ProjectDir(), OriginalGameRoot));
+    const auto Remember = [&]
+    {
+        if (!FPaths::IsRelative(OriginalGameRoot))
+        {
+            Last = {OriginalGameRoot, Root};
+        }
+        return Root;
+    };
     if (!Root.empty() && RootsWithFigures().contains(Root))
     {
-        return Root;
+        return Remember();
     }
     const double Now = FPlatformTime::Seconds();
     FFallbackRootAnswer& Answer = FallbackRootAnswers()[Root];
@@ -264,7 +291,7 @@ std::string AVertigyroGroundAgent::ResolveOriginalGameRoot() const
     if (!Root.empty() && FPaths::DirectoryExists(Root) && !FindPrivAnimDfPath(Root).empty())
     {
         RootsWithFigures().insert(Root);
-        return Root;
+        return Remember();
     }
     Answer.Root = FindOriginalGameRootMatching([](const std::string& Candidate)
                                                { return !FindPrivAnimDfPath(Candidate).empty(); });

@@ -133,7 +133,7 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnStationVehicle(EVertig
         return nullptr;
     }
     const float Speed = DrawVehicleSpeed();
-    const std::string Root = ResolvedOriginalGameRoot.empty() ? ResolveOriginalGameRoot() : ResolvedOriginalGameRoot;
+    const std::string& Root = GetSpawnOriginalGameRoot();
     Vehicle->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, StationVehicleMeshNames[static_cast<uint8>(Kind)], Root,
                             Speed);
     if (!Vehicle->IsUsingOriginalMesh() && !VehicleMeshNames.empty())

@@ -218,8 +218,7 @@ bool AVertigyroTrafficSystemActor::SpawnRobberCar(int32 EventId, int32 TileX, in
         return false;
     }
     const float Speed = DrawVehicleSpeed();
-    const std::string Root = ResolvedOriginalGameRoot.empty() ? ResolveOriginalGameRoot() : ResolvedOriginalGameRoot;
-    Car->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, RobberCarMeshName, Root, Speed);
+    Car->ConfigureAgent(EVertigyroGroundAgentKind::Vehicle, RobberCarMeshName, GetSpawnOriginalGameRoot(), Speed);
     Car->SnapToGroundImmediate();
     Car->AssignMissionRole(EventId, HideSeconds);
     if (bHasNext)

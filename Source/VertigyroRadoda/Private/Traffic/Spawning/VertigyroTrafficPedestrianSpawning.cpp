@@ -116,7 +116,8 @@ bool AVertigyroTrafficSystemActor::ProbePedestrianSpawnGround(const FVector& Poi
     const double Tolerance = IsRoadPeopleTileClass(TilePeopleClasses[X + Y * CityTilesPerSide])
                                  ? EffectiveTileSize * RoadProbeToleranceTileFraction + RoadProbeToleranceCm
                                  : ProbeToleranceCm;
-    const FCollisionQueryParams Params(FName("VertigyroPedSpawnProbe"));
+    static const FName ProbeTag("VertigyroPedSpawnProbe");
+    const FCollisionQueryParams Params(ProbeTag);
     FHitResult Hit;
     const FVector Start(Point.X, Point.Y, Ground + ProbeAboveGroundCm);
     const FVector End(Point.X, Point.Y, Ground - ProbeBelowGroundCm);

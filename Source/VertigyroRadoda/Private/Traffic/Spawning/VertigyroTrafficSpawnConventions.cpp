@@ -46,6 +46,21 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::SpawnGroundAgent(const FVec
     return IsValid(Agent) ? Agent : nullptr;
 }
 
+const std::string& AVertigyroTrafficSystemActor::GetSpawnOriginalGameRoot()
+{
+    // Without an install every spawn would list the candidate folders again, allocating all the
+    // way; the agents still look for one of their own.
+    if (ResolvedOriginalGameRoot.empty() && OriginalGameRootMissingFor != OriginalGameRoot.Path)
+    {
+        ResolvedOriginalGameRoot = ResolveOriginalGameRoot();
+        if (ResolvedOriginalGameRoot.empty())
+        {
+            OriginalGameRootMissingFor = OriginalGameRoot.Path;
+        }
+    }
+    return ResolvedOriginalGameRoot;
+}
+
 std::string AVertigyroTrafficSystemActor::PickMeshName(const std::vector<std::string>& Names)
 {
     if (Names.empty())
@@ -58,8 +73,7 @@ std::string AVertigyroTrafficSystemActor::PickMeshName(const std::vector<std::st
 bool AVertigyroTrafficSystemActor::ConfigureSpawnedAgent(AVertigyroGroundAgent& Agent, EVertigyroGroundAgentKind Kind,
                                                          const std::string& MeshName, float SpeedCmPerSec)
 {
-    const std::string Root = ResolvedOriginalGameRoot.empty() ? ResolveOriginalGameRoot() : ResolvedOriginalGameRoot;
-    Agent.ConfigureAgent(Kind, MeshName, Root, SpeedCmPerSec);
+    Agent.ConfigureAgent(Kind, MeshName, GetSpawnOriginalGameRoot(), SpeedCmPerSec);
     if (bRequireOriginalPopulationMeshes && !Agent.IsUsingOriginalMesh())
     {
         Agent.Destroy();
