@@ -258,4 +258,9 @@ TEST(CollisionColumnQueryTest, SweepsMeetWhatMovedIntoTheirWay)
     EXPECT_FALSE(SweepHits(FVector(-1000.0, 0.0, 200.0), FVector(-900.0, 0.0, 200.0), Met));
     ASSERT_TRUE(SweepHits(FVector(-1000.0, 0.0, 200.0), FVector(-1000.0, 0.0, 0.0), Met));
     EXPECT_EQ(Met, Scene.Terrain->Mesh);
+    // Into the faces of the yawed and scaled box and of the tilted one.
+    ASSERT_TRUE(SweepHits(FVector(300.0, -100.0, 100.0), FVector(300.0, 500.0, 100.0), Met));
+    EXPECT_EQ(Met, Scene.Instances->Instances);
+    ASSERT_TRUE(SweepHits(FVector(-1000.0, 200.0, 160.0), FVector(-400.0, 800.0, 160.0), Met));
+    EXPECT_EQ(Met, Scene.Instances->Instances);
 }

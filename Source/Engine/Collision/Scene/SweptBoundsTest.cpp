@@ -12,7 +12,40 @@
 
 namespace
 {
-// Whether any triangle's own bounds meet the world box, looked up in the mesh's columns: it can
+// Whether the triangle and the box share a point, by the separating axes of the two: the box's
+// faces, the triangle's plane and the nine crossings of their edges. A slope's triangles rise
+// across a walker's step box without touching it, and a sweep ruled out here costs nothing more.
+bool TriangleTouchesBox(const FVector& Centre, const FVector& HalfSize, const FVector& A, const FVector& B,
+                        const FVector& C)
+{
+    const FVector Corners[3] = {A - Centre, B - Centre, C - Centre};
+    const auto Separates = [&](const FVector& Axis)
+    {
+        const double Reach =
+            HalfSize.X * std::fabs(Axis.X) + HalfSize.Y * std::fabs(Axis.Y) + HalfSize.Z * std::fabs(Axis.Z);
+        const double P0 = Corners[0] | Axis;
+        const double P1 = Corners[1] | Axis;
+        const double P2 = Corners[2] | Axis;
+        return std::min({P0, P1, P2}) > Reach || std::max({P0, P1, P2}) < -Reach;
+    };
+    const FVector Edges[3] = {Corners[1] - Corners[0], Corners[2] - Corners[1], Corners[0] - Corners[2]};
+    if (Separates(FVector(1.0, 0.0, 0.0)) || Separates(FVector(0.0, 1.0, 0.0)) || Separates(FVector(0.0, 0.0, 1.0)) ||
+        Separates(Edges[0] ^ Edges[1]))
+    {
+        return false;
+    }
+    for (const FVector& Edge : Edges)
+    {
+        if (Separates(FVector(0.0, -Edge.Z, Edge.Y)) || Separates(FVector(Edge.Z, 0.0, -Edge.X)) ||
+            Separates(FVector(-Edge.Y, Edge.X, 0.0)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether any triangle meets the world box, looked up in the mesh's columns: it can
 // stop at the first, where the tree reports every triangle in the box.
 bool AnyTriangleInBox(const FCollisionTriangleMesh& Mesh, const FTriangleColumnGrid& Columns, const FElementPose& Pose,
                       const btVector3& Min, const btVector3& Max)
@@ -39,18 +72,9 @@ bool AnyTriangleInBox(const FCollisionTriangleMesh& Mesh, const FTriangleColumnG
     return Columns.AnyInRect(LocalMin.X, LocalMin.Y, LocalMax.X, LocalMax.Y,
                              [&](int32 Triangle)
                              {
-                                 const FVector& A = Vertices[Indices[3 * Triangle]];
-                                 const FVector& B = Vertices[Indices[3 * Triangle + 1]];
-                                 const FVector& C = Vertices[Indices[3 * Triangle + 2]];
-                                 for (int32 Axis = 0; Axis < 3; ++Axis)
-                                 {
-                                     if (std::max({A[Axis], B[Axis], C[Axis]}) < LocalMin[Axis] ||
-                                         std::min({A[Axis], B[Axis], C[Axis]}) > LocalMax[Axis])
-                                     {
-                                         return false;
-                                     }
-                                 }
-                                 return true;
+                                 return TriangleTouchesBox(LocalCenter, LocalExtent, Vertices[Indices[3 * Triangle]],
+                                                           Vertices[Indices[3 * Triangle + 1]],
+                                                           Vertices[Indices[3 * Triangle + 2]]);
                              });
 }
 
