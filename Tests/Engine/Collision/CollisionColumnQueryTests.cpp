@@ -29,11 +29,12 @@ std::vector<FColumnMeshCase> MakeColumnMeshCases()
     // One wall standing in the X-Z plane: no area on the ground at all.
     Cases.push_back({"wall", {{0, 0, 0}, {800, 0, 0}, {800, 0, 300}, {0, 0, 300}}, {0, 1, 2, 0, 2, 3}});
     // A wide sea triangle under a field of small ones, so big triangles share cells with many.
-    FColumnMeshCase Mixed{"sea under small tiles", {{-5000, -5000, -10}, {5000, -5000, -10}, {0, 5000, -10}}, {0, 1, 2}};
+    FColumnMeshCase Mixed{
+        "sea under small tiles", {{-5000, -5000, -10}, {5000, -5000, -10}, {0, 5000, -10}}, {0, 1, 2}};
     std::vector<FVector> Tiles;
     std::vector<int32> TileIndices;
-    MakeCollisionTestGridArrays(20, 20, 50.0, FVector(-500, -500, 0), [](int32, int32) { return 0.0; }, Tiles,
-                                TileIndices);
+    MakeCollisionTestGridArrays(
+        20, 20, 50.0, FVector(-500, -500, 0), [](int32, int32) { return 0.0; }, Tiles, TileIndices);
     for (const int32 Index : TileIndices)
     {
         Mixed.Indices.push_back(Index + 3);
@@ -100,10 +101,10 @@ TEST(TriangleColumnGridTest, ColumnsHoldEveryTriangleStandingOverThePoint)
         }
         for (int32 Triangle = 0; Triangle < NumTriangles; ++Triangle)
         {
-            const FVector Centre = (Mesh.Vertices[Mesh.Indices[3 * Triangle]] +
-                                    Mesh.Vertices[Mesh.Indices[3 * Triangle + 1]] +
-                                    Mesh.Vertices[Mesh.Indices[3 * Triangle + 2]]) /
-                                   3.0;
+            const FVector Centre =
+                (Mesh.Vertices[Mesh.Indices[3 * Triangle]] + Mesh.Vertices[Mesh.Indices[3 * Triangle + 1]] +
+                 Mesh.Vertices[Mesh.Indices[3 * Triangle + 2]]) /
+                3.0;
             EXPECT_TRUE(Grid->AnyInRect(Centre.X - 1.0, Centre.Y - 1.0, Centre.X + 1.0, Centre.Y + 1.0,
                                         [Triangle](int32 Found) { return Found == Triangle; }))
                 << Triangle;

@@ -12,9 +12,9 @@ void FElementColumnIndex::Place(FSceneElement& Element, const FVector& Min, cons
     const int32 LastX = ToCell(Max.X);
     const int32 LastY = ToCell(Max.Y);
     const bool bLarge = static_cast<int64>(LastX - FirstX + 1) * (LastY - FirstY + 1) > MaxCellsPerElement;
-    const bool bSameCells = Slot.bFiled && (Slot.LargeIndex != INDEX_NONE) == bLarge &&
-                            (bLarge || (Slot.FirstX == FirstX && Slot.FirstY == FirstY && Slot.LastX == LastX &&
-                                        Slot.LastY == LastY));
+    const bool bSameCells =
+        Slot.bFiled && (Slot.LargeIndex != INDEX_NONE) == bLarge &&
+        (bLarge || (Slot.FirstX == FirstX && Slot.FirstY == FirstY && Slot.LastX == LastX && Slot.LastY == LastY));
     Slot.Min = Min;
     Slot.Max = Max;
     // Something walking about mostly stays in its cells: only its bounds change.

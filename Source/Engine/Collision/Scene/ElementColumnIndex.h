@@ -38,8 +38,7 @@ public:
     void Remove(FSceneElement& Element);
 
     // Every filed element whose bounds may hold the point's X and Y; one may come twice.
-    template <typename TVisit>
-    void ForEachAt(double X, double Y, TVisit&& Visit) const
+    template <typename TVisit> void ForEachAt(double X, double Y, TVisit&& Visit) const
     {
         for (FSceneElement* const Element : Large)
         {
@@ -52,8 +51,7 @@ public:
     }
 
     // Whether Test holds for any filed element whose cells the rectangle touches.
-    template <typename TTest>
-    bool AnyInRect(double MinX, double MinY, double MaxX, double MaxY, TTest&& Test) const
+    template <typename TTest> bool AnyInRect(double MinX, double MinY, double MaxX, double MaxY, TTest&& Test) const
     {
         for (FSceneElement* const Element : Large)
         {

@@ -22,8 +22,7 @@ public:
                                                       const std::vector<int32>& Indices);
 
     // Every triangle whose X-Y bounds may hold the point, each once; Visit(TriangleIndex).
-    template <typename TVisit>
-    void ForEachAt(double X, double Y, TVisit&& Visit) const
+    template <typename TVisit> void ForEachAt(double X, double Y, TVisit&& Visit) const
     {
         int32 CellX = 0;
         int32 CellY = 0;
@@ -40,8 +39,7 @@ public:
 
     // Whether Test(TriangleIndex) holds for any triangle filed in a cell the rectangle touches;
     // a triangle in several cells may be tested more than once.
-    template <typename TTest>
-    bool AnyInRect(double MinX, double MinY, double MaxX, double MaxY, TTest&& Test) const
+    template <typename TTest> bool AnyInRect(double MinX, double MinY, double MaxX, double MaxY, TTest&& Test) const
     {
         if (MaxX < OriginX || MaxY < OriginY || MinX > OriginX + CellsX * CellSize ||
             MinY > OriginY + CellsY * CellSize)
