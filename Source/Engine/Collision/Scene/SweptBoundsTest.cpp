@@ -19,6 +19,15 @@ bool TriangleTouchesBox(const FVector& Centre, const FVector& HalfSize, const FV
                         const FVector& C)
 {
     const FVector Corners[3] = {A - Centre, B - Centre, C - Centre};
+    // The box's own faces first, by plain comparisons: most triangles near a box fail here.
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        if (std::min({Corners[0][Axis], Corners[1][Axis], Corners[2][Axis]}) > HalfSize[Axis] ||
+            std::max({Corners[0][Axis], Corners[1][Axis], Corners[2][Axis]}) < -HalfSize[Axis])
+        {
+            return false;
+        }
+    }
     const auto Separates = [&](const FVector& Axis)
     {
         const double Reach =
@@ -29,8 +38,7 @@ bool TriangleTouchesBox(const FVector& Centre, const FVector& HalfSize, const FV
         return std::min({P0, P1, P2}) > Reach || std::max({P0, P1, P2}) < -Reach;
     };
     const FVector Edges[3] = {Corners[1] - Corners[0], Corners[2] - Corners[1], Corners[0] - Corners[2]};
-    if (Separates(FVector(1.0, 0.0, 0.0)) || Separates(FVector(0.0, 1.0, 0.0)) || Separates(FVector(0.0, 0.0, 1.0)) ||
-        Separates(Edges[0] ^ Edges[1]))
+    if (Separates(Edges[0] ^ Edges[1]))
     {
         return false;
     }
