@@ -2,8 +2,6 @@
 
 #include "Collision/Scene/CollisionSceneInternal.h"
 
-#include <algorithm>
-
 void FElementColumnIndex::Place(FSceneElement& Element, const FVector& Min, const FVector& Max)
 {
     FElementColumnSlot& Slot = Element.ColumnSlot;
@@ -38,7 +36,7 @@ void FElementColumnIndex::Place(FSceneElement& Element, const FVector& Min, cons
     {
         for (int32 CellX = FirstX; CellX <= LastX; ++CellX)
         {
-            Buckets[GetBucket(CellX, CellY)].push_back(&Element);
+            Link(GetBucket(CellX, CellY), Element);
         }
     }
 }
@@ -70,13 +68,40 @@ void FElementColumnIndex::Unfile(FSceneElement& Element)
     {
         for (int32 CellX = Slot.FirstX; CellX <= Slot.LastX; ++CellX)
         {
-            std::vector<FSceneElement*>& Bucket = Buckets[GetBucket(CellX, CellY)];
-            const auto Found = std::find(Bucket.begin(), Bucket.end(), &Element);
-            if (Found != Bucket.end())
-            {
-                *Found = Bucket.back();
-                Bucket.pop_back();
-            }
+            Unlink(GetBucket(CellX, CellY), Element);
         }
     }
+}
+
+void FElementColumnIndex::Link(int32 Bucket, FSceneElement& Element)
+{
+    int32 Entry = FreeEntries;
+    if (Entry != INDEX_NONE)
+    {
+        FreeEntries = Entries[Entry].Next;
+    }
+    else
+    {
+        Entry = static_cast<int32>(Entries.size());
+        Entries.emplace_back();
+    }
+    Entries[Entry] = FEntry{&Element, Heads[Bucket]};
+    Heads[Bucket] = Entry;
+}
+
+void FElementColumnIndex::Unlink(int32 Bucket, const FSceneElement& Element)
+{
+    int32* Link = &Heads[Bucket];
+    while (*Link != INDEX_NONE && Entries[*Link].Element != &Element)
+    {
+        Link = &Entries[*Link].Next;
+    }
+    if (*Link == INDEX_NONE)
+    {
+        return;
+    }
+    const int32 Entry = *Link;
+    *Link = Entries[Entry].Next;
+    Entries[Entry] = FEntry{nullptr, FreeEntries};
+    FreeEntries = Entry;
 }

@@ -44,9 +44,9 @@ public:
         {
             Visit(*Element);
         }
-        for (FSceneElement* const Element : Buckets[GetBucket(ToCell(X), ToCell(Y))])
+        for (int32 Entry = Heads[GetBucket(ToCell(X), ToCell(Y))]; Entry != INDEX_NONE; Entry = Entries[Entry].Next)
         {
-            Visit(*Element);
+            Visit(*Entries[Entry].Element);
         }
     }
 
@@ -67,14 +67,11 @@ public:
         if (static_cast<int64>(LastX - FirstX + 1) * (LastY - FirstY + 1) > BucketCount)
         {
             // Wider than the table: every bucket once.
-            for (const std::vector<FSceneElement*>& Bucket : Buckets)
+            for (const int32 Head : Heads)
             {
-                for (FSceneElement* const Element : Bucket)
+                if (AnyInBucket(Head, Test))
                 {
-                    if (Test(*Element))
-                    {
-                        return true;
-                    }
+                    return true;
                 }
             }
             return false;
@@ -83,12 +80,9 @@ public:
         {
             for (int32 CellX = FirstX; CellX <= LastX; ++CellX)
             {
-                for (FSceneElement* const Element : Buckets[GetBucket(CellX, CellY)])
+                if (AnyInBucket(Heads[GetBucket(CellX, CellY)], Test))
                 {
-                    if (Test(*Element))
-                    {
-                        return true;
-                    }
+                    return true;
                 }
             }
         }
@@ -96,12 +90,25 @@ public:
     }
 
 private:
+    template <typename TTest> bool AnyInBucket(int32 Head, TTest& Test) const
+    {
+        for (int32 Entry = Head; Entry != INDEX_NONE; Entry = Entries[Entry].Next)
+        {
+            if (Test(*Entries[Entry].Element))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // About a city block: a person or a car touches one to four cells, a building a few.
     static constexpr double CellSizeCm = 1000.0;
     // Elements over more cells than this (the ground, the sea) are tried by every query.
     static constexpr int64 MaxCellsPerElement = 16;
-    // Cells share buckets by a hash, so the table is fixed and a cell first entered allocates
-    // nothing but a bucket's growth; the bounds test sorts out the neighbours.
+    // Cells share buckets by a hash, so the table is fixed; the bounds test sorts out the
+    // neighbours. A bucket is a list through one pool of entries, so people walking into cells
+    // nobody stood in allocate nothing once the pool has held as many entries.
     static constexpr int32 BucketCount = 4096;
 
     static int32 ToCell(double Coordinate)
@@ -118,7 +125,23 @@ private:
         return static_cast<int32>(Hash & (BucketCount - 1));
     }
     void Unfile(FSceneElement& Element);
+    void Link(int32 Bucket, FSceneElement& Element);
+    void Unlink(int32 Bucket, const FSceneElement& Element);
 
-    std::array<std::vector<FSceneElement*>, BucketCount> Buckets;
+    struct FEntry
+    {
+        FSceneElement* Element = nullptr;
+        int32 Next = INDEX_NONE;
+    };
+    std::array<int32, BucketCount> Heads = MakeEmptyHeads();
+    std::vector<FEntry> Entries;
+    int32 FreeEntries = INDEX_NONE;
     std::vector<FSceneElement*> Large;
+
+    static std::array<int32, BucketCount> MakeEmptyHeads()
+    {
+        std::array<int32, BucketCount> Empty;
+        Empty.fill(INDEX_NONE);
+        return Empty;
+    }
 };
