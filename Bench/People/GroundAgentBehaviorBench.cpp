@@ -1,7 +1,7 @@
 // The people's behaviour on the fixture city with the golden people.df: 200 walkers (pace 1) on
-// free tiles, every one's behaviour step per frame for 60 s at 1/60 s, with the mean and the 99th
-// percentile of a frame's step in milliseconds and the allocations after the first second; and one
-// knockdown flight step (its sweep and ground probe) in microseconds.
+// free tiles, every one's behaviour step per frame for 60 s at 1/60 s, with the mean, the 99th
+// percentile and the worst of a frame's step in milliseconds and the allocations after the first
+// second; and one knockdown flight step (its sweep and ground probe) in microseconds.
 
 #include "Support/CountingAllocator.h"
 
@@ -142,6 +142,7 @@ void BM_StepBehaviorOfTwoHundredWalkers(benchmark::State& State)
     std::ranges::sort(FrameMilliseconds);
     State.counters["mean_ms"] = Sum / static_cast<double>(FrameMilliseconds.size());
     State.counters["p99_ms"] = FrameMilliseconds[FrameMilliseconds.size() * 99 / 100];
+    State.counters["worst_ms"] = FrameMilliseconds.back();
     State.counters["allocations_after_1s"] = static_cast<double>(Allocations);
     State.counters["calls_per_walker"] = static_cast<double>(Calls);
     const int32 Running = static_cast<int32>(std::ranges::count_if(City.Walkers, [](const AVertigyroGroundAgent* Walker)

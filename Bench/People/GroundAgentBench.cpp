@@ -38,6 +38,9 @@ void BM_GroundAgents(benchmark::State& State)
         const double SpawnSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - SpawnStart).count();
 
+        // The first frame gives each person a place to sweep walls from; the second makes the
+        // first sweeps, whose query scratch the thread makes once.
+        World->Tick(0.016f);
         World->Tick(0.016f);
         const int64 AllocationsBefore = GAllocationCount.load();
         const auto TickStart = std::chrono::steady_clock::now();

@@ -67,9 +67,10 @@ TEST(CollisionTraceTest, VerticalRayOnTerrainReturnsTheInterpolatedPointAndNorma
     {
         FTestWorld World;
         ACollisionTestProceduralActor* Terrain = SpawnTerrain(World, Origin);
-        // Inside triangles of both kinds, on the diagonal, on a shared edge and on a shared corner.
-        const FVector2D Points[] = {{300.0, 100.0}, {100.0, 300.0}, {650.0, 650.0}, {400.0, 250.0},
-                                    {400.0, 400.0}, {799.0, 1.0},   {0.0, 0.0}};
+        // Inside triangles of both kinds, on the diagonal, on a shared edge and on a shared corner;
+        // and down the far edges, along the faces of the mesh's bounds.
+        const FVector2D Points[] = {{300.0, 100.0}, {100.0, 300.0}, {650.0, 650.0}, {400.0, 250.0}, {400.0, 400.0},
+                                    {799.0, 1.0},   {0.0, 0.0},     {800.0, 800.0}, {800.0, 300.0}, {250.0, 800.0}};
         for (const FVector2D& Point : Points)
         {
             const FVector Start = Origin + FVector(Point.X, Point.Y, 1000.0);

@@ -55,6 +55,17 @@ bool FWorldCollisionQueries::LineTraceSingleByChannel(FHitResult& OutHit, const 
     return TakeFirst(*Hits, OutHit, Start, End);
 }
 
+bool FWorldCollisionQueries::LineTraceBlockingPointByChannel(FVector& OutImpactPoint, const FVector& Start,
+                                                             const FVector& End, ECollisionChannel TraceChannel,
+                                                             const FCollisionQueryParams& Params,
+                                                             const FCollisionResponseParams& ResponseParam) const
+{
+    const FCollisionScene* Scene = GetCollisionScene();
+    return Scene &&
+           Scene->LineTraceBlockingPoint(OutImpactPoint, Start, End,
+                                         FCollisionQueryFilter::ByChannel(TraceChannel, Params, ResponseParam));
+}
+
 bool FWorldCollisionQueries::LineTraceMultiByChannel(std::vector<FHitResult>& OutHits, const FVector& Start,
                                                      const FVector& End, ECollisionChannel TraceChannel,
                                                      const FCollisionQueryParams& Params,

@@ -29,6 +29,12 @@ public:
         FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
         const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
         const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    // The impact point LineTraceSingleByChannel would give, for callers that need nothing else:
+    // a vertical segment is answered without walking the broadphase. False when nothing blocks.
+    bool LineTraceBlockingPointByChannel(
+        FVector& OutImpactPoint, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+        const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+        const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
     bool LineTraceMultiByChannel(
         std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
         const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,

@@ -65,6 +65,7 @@ FCollisionScene::FCollisionScene()
     // same for every scene); centimetres of it let a height that wobbles stay inside them.
     gDbvtMargin = MovingBoundsSlackCm;
     World = std::make_unique<btCollisionWorld>(Dispatcher.get(), Broadphase.get(), Configuration.get());
+    Columns = std::make_unique<FElementColumnIndex>();
     NoteEveryChannelChanged();
 }
 
@@ -283,6 +284,7 @@ void FCollisionScene::PlaceElement(FSceneElement& Element, bool bRebuildShape)
     if (Element.bInWorld)
     {
         World->updateSingleAabb(&Element.Object);
+        FileElement(Element);
         ++MovesSinceSettling;
         NoteElementChanged(*Element.Body);
     }
@@ -298,10 +300,12 @@ void FCollisionScene::LinkElement(FSceneElement& Element, bool bShouldBeInWorld)
     if (bShouldBeInWorld)
     {
         World->addCollisionObject(&Element.Object);
+        FileElement(Element);
     }
     else
     {
         World->removeCollisionObject(&Element.Object);
+        Columns->Remove(Element);
     }
     Element.bInWorld = bShouldBeInWorld;
     ++BroadphaseChanges;
@@ -310,6 +314,17 @@ void FCollisionScene::LinkElement(FSceneElement& Element, bool bShouldBeInWorld)
     // Not only before the next query: a burst of entries (a crowd spawned along a street) would
     // each descend the chain the ones before them grew, quadratic in the burst.
     RebuildTreeIfWorn();
+}
+
+void FCollisionScene::FileElement(FSceneElement& Element)
+{
+    const btBroadphaseProxy* const Proxy = Element.Object.getBroadphaseHandle();
+    if (!Proxy)
+    {
+        Columns->Remove(Element);
+        return;
+    }
+    Columns->Place(Element, FromBullet(Proxy->m_aabbMin), FromBullet(Proxy->m_aabbMax));
 }
 
 // Section: revisions ------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <vector>
 
 class FBodyInstance;
+class FElementColumnIndex;
 class UPrimitiveComponent;
 class btCollisionWorld;
 class btCollisionDispatcher;
@@ -87,6 +88,10 @@ public:
     bool ComponentSweep(std::vector<FHitResult>& OutHits, const UPrimitiveComponent& Component, const FVector& Start,
                         const FVector& End, const FQuat& Rotation, const FCollisionQueryParams& Params,
                         ECollisionQueryMode Mode) const;
+    // Where a single trace would first block, found faster when the segment is vertical: a caller
+    // that needs only the point takes it here. False when nothing blocks.
+    bool LineTraceBlockingPoint(FVector& OutPoint, const FVector& Start, const FVector& End,
+                                const FCollisionQueryFilter& Filter) const;
     // Everything the shape overlaps; true when any of it blocks.
     bool Overlap(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation,
                  const FCollisionShape& Shape, const FCollisionQueryFilter& Filter) const;
@@ -105,6 +110,8 @@ private:
     void DestroyElement(FCollisionSceneBody& Body, int32 Key);
     void PlaceElement(FSceneElement& Element, bool bRebuildShape);
     void LinkElement(FSceneElement& Element, bool bShouldBeInWorld);
+    // Files the element in the column index under its broadphase bounds.
+    void FileElement(FSceneElement& Element);
     void PrepareForQuery() const;
     // Rebuilds the broadphase tree once enough elements came or went since the last rebuild.
     void RebuildTreeIfWorn() const;
@@ -120,6 +127,8 @@ private:
     std::unique_ptr<btOverlappingPairCache> PairCache;
     std::unique_ptr<btDbvtBroadphase> Broadphase;
     std::unique_ptr<btCollisionWorld> World;
+    // Every element in the world, by where it stands.
+    std::unique_ptr<FElementColumnIndex> Columns;
 
     std::unordered_map<const UPrimitiveComponent*, std::unique_ptr<FCollisionSceneBody>> Bodies;
     // Elements that entered or left the broadphase since its tree was last rebuilt.

@@ -6,6 +6,7 @@
 #include "Collision/Queries/HitResult.h"
 #include "Collision/Scene/CollisionBullet.h"
 #include "Collision/Scene/CollisionScene.h"
+#include "Collision/Scene/ElementColumnIndex.h"
 
 #include <map>
 #include <memory>
@@ -26,6 +27,10 @@ inline constexpr double SweepPullBackCm = 0.1;
 inline constexpr double MinQueryLengthCm = 1e-4;
 // Room around a swept shape's bounds inside which Bullet's margins could still make a contact.
 inline constexpr double SweptBoundsSlackCm = 1.0;
+// Room around an element's single-precision bounds inside which a line's exact test could still
+// hit it. Without it a line running exactly along a bound's face (down the far edge of a terrain)
+// slips past the broadphase's slab test and misses what it touches.
+inline constexpr double LineBoundsSlackCm = 1.0;
 } // namespace CollisionTolerances
 
 // One element in the scene: its pose, its Bullet shape and object.
@@ -38,6 +43,7 @@ struct FSceneElement
     FElementShape Shape;
     btCollisionObject Object;
     bool bInWorld = false;
+    FElementColumnSlot ColumnSlot;
 };
 
 struct FCollisionSceneBody

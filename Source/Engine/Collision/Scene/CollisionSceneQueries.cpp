@@ -406,8 +406,8 @@ private:
     const std::vector<const FSceneElement*>& StartedInside;
 };
 
-void SweepShape(const btCollisionWorld& World, const FSweepRequest& Request, const FCollisionQueryFilter& Filter,
-                FHitGatherer& Gatherer)
+void SweepShape(const btCollisionWorld& World, const FElementColumnIndex& Columns, const FSweepRequest& Request,
+                const FCollisionQueryFilter& Filter, FHitGatherer& Gatherer)
 {
     const btTransform From = ToBullet(Request.Rotation, Request.Start);
     const btTransform To = ToBullet(Request.Rotation, Request.Start + Request.Delta);
@@ -421,7 +421,7 @@ void SweepShape(const btCollisionWorld& World, const FSweepRequest& Request, con
     Max.setMax(EndMax);
     const btScalar SlackCm = static_cast<btScalar>(CollisionTolerances::SweptBoundsSlackCm);
     const btVector3 Slack(SlackCm, SlackCm, SlackCm);
-    if (!MayMeetWithinBounds(World, Min - Slack, Max + Slack, Filter))
+    if (!MayMeetWithinBounds(Columns, Min - Slack, Max + Slack, Filter))
     {
         return;
     }
@@ -505,8 +505,59 @@ bool FCollisionScene::LineTrace(std::vector<FHitResult>& OutHits, const FVector&
     PrepareForQuery();
     FHitGatherer Gatherer;
     FLineTraceCallback Callback(Start, Delta, Filter, Mode, Gatherer);
-    Broadphase->rayTest(ToBullet(Start), ToBullet(End), Callback);
+    const btScalar SlackCm = static_cast<btScalar>(CollisionTolerances::LineBoundsSlackCm);
+    const btVector3 Slack(SlackCm, SlackCm, SlackCm);
+    Broadphase->rayTest(ToBullet(Start), ToBullet(End), Callback, -Slack, Slack);
     return FinishHits(Gatherer, Mode, Start, End, false, OutHits);
+}
+
+bool FCollisionScene::LineTraceBlockingPoint(FVector& OutPoint, const FVector& Start, const FVector& End,
+                                             const FCollisionQueryFilter& Filter) const
+{
+    if (Start.X != End.X || Start.Y != End.Y)
+    {
+        const TScratchArray<FHitResult> Hits;
+        if (!LineTrace(*Hits, Start, End, Filter, ECollisionQueryMode::Single))
+        {
+            return false;
+        }
+        OutPoint = Hits->front().ImpactPoint;
+        return true;
+    }
+    const FVector Delta = End - Start;
+    if (Delta.Size() < CollisionTolerances::MinQueryLengthCm)
+    {
+        return false;
+    }
+    // Kept so the broadphase is settled and rebuilt on the same queries as before.
+    PrepareForQuery();
+    // Only the nearest block counts, and every block at one time has the same point, so the order
+    // the elements come in does not matter. Touches never shorten a single trace.
+    const double Low = std::min(Start.Z, End.Z) - CollisionTolerances::LineBoundsSlackCm;
+    const double High = std::max(Start.Z, End.Z) + CollisionTolerances::LineBoundsSlackCm;
+    double ClosestTime = 1.0;
+    bool bBlocked = false;
+    Columns->ForEachAt(Start.X, Start.Y,
+                       [&](const FSceneElement& Element)
+                       {
+                           const FElementColumnSlot& Slot = Element.ColumnSlot;
+                           const double Slack = CollisionTolerances::LineBoundsSlackCm;
+                           if (Start.X < Slot.Min.X - Slack || Start.X > Slot.Max.X + Slack ||
+                               Start.Y < Slot.Min.Y - Slack || Start.Y > Slot.Max.Y + Slack || High < Slot.Min.Z ||
+                               Low > Slot.Max.Z || GetElementResponse(Filter, Element) != ECR_Block)
+                           {
+                               return;
+                           }
+                           FElementRayHit RayHit;
+                           if (RaycastElement(*Element.Element, Element.Pose, Start, Delta, ClosestTime, RayHit) &&
+                               (!bBlocked || RayHit.Time < ClosestTime))
+                           {
+                               ClosestTime = RayHit.Time;
+                               OutPoint = RayHit.ImpactPoint;
+                               bBlocked = true;
+                           }
+                       });
+    return bBlocked;
 }
 
 bool FCollisionScene::Sweep(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End,
@@ -528,7 +579,7 @@ bool FCollisionScene::Sweep(std::vector<FHitResult>& OutHits, const FVector& Sta
     Request.Delta = End - Start;
     Request.Mode = Mode;
     FHitGatherer Gatherer;
-    SweepShape(*World, Request, Filter, Gatherer);
+    SweepShape(*World, *Columns, Request, Filter, Gatherer);
     return FinishHits(Gatherer, Mode, Start, End, true, OutHits);
 }
 
@@ -578,7 +629,7 @@ bool FCollisionScene::ComponentSweep(std::vector<FHitResult>& OutHits, const UPr
         Request.Delta = Delta;
         Request.MyItem = Description.Item;
         Request.Mode = Mode;
-        SweepShape(*World, Request, Filter, Gatherer);
+        SweepShape(*World, *Columns, Request, Filter, Gatherer);
     }
     return FinishHits(Gatherer, Mode, Start, End, true, OutHits);
 }

@@ -1,6 +1,7 @@
 #include "Collision/Scene/CollisionTriangleMesh.h"
 
 #include "Collision/Scene/CollisionBullet.h"
+#include "Collision/Scene/TriangleColumnGrid.h"
 
 #include <algorithm>
 #include <bit>
@@ -261,5 +262,6 @@ std::shared_ptr<const FCollisionTriangleMesh> FCollisionTriangleMesh::Build(std:
     Bullet->Tree = std::move(Tree);
     Bullet->Shape->setOptimizedBvh(Bullet->Tree.get());
     Mesh->Bullet = std::move(Bullet);
+    Mesh->Columns = FTriangleColumnGrid::Build(Mesh->Vertices, Mesh->Indices);
     return Mesh;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct FCollisionTriangleMeshBullet;
+class FTriangleColumnGrid;
 
 // A triangle mesh for collision, in its owner's space, immutable once made and shared by every
 // body that uses it (all instances of an instanced mesh share one). The search tree is built when
@@ -41,6 +42,9 @@ public:
 
     // The collision layer's own view of the tree.
     FCollisionTriangleMeshBullet& GetBullet() const { return *Bullet; }
+    // The triangles by where they stand on the X-Y plane, for vertical lines and small boxes; null
+    // when the mesh does not suit it.
+    const FTriangleColumnGrid* GetColumns() const { return Columns.get(); }
 
 private:
     FCollisionTriangleMesh() = default;
@@ -52,4 +56,5 @@ private:
     std::vector<int32> SourceTriangles;
     FBox Bounds;
     std::unique_ptr<FCollisionTriangleMeshBullet> Bullet;
+    std::unique_ptr<FTriangleColumnGrid> Columns;
 };

@@ -1,5 +1,8 @@
 #include "Collision/Scene/ElementRaycast.h"
 
+#include "Collision/Scene/CollisionTriangleMesh.h"
+#include "Collision/Scene/TriangleColumnGrid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -234,8 +237,19 @@ bool RaycastTriangleMesh(const FCollisionElement& Element, const FElementPose& P
     const FVector LocalStart = Pose.Rotation.UnrotateVector(Start - Pose.Location) * InverseScale;
     const FVector LocalDelta = Pose.Rotation.UnrotateVector(Delta) * InverseScale;
     FTriangleRayCallback Callback(Mesh, LocalStart, LocalDelta, MaxTime);
-    Mesh.GetBullet().Shape->performRaycast(&Callback, ToBullet(LocalStart),
-                                           ToBullet(LocalStart + LocalDelta * MaxTime));
+    // A line straight down or up the mesh's own Z meets only the triangles of one column; the tie
+    // rule above makes the answer independent of the order either way visits them.
+    const FTriangleColumnGrid* const Columns = Mesh.GetColumns();
+    if (Columns && LocalDelta.X == 0.0 && LocalDelta.Y == 0.0)
+    {
+        Columns->ForEachAt(LocalStart.X, LocalStart.Y,
+                           [&Callback](int32 TriangleIndex) { Callback.processTriangle(nullptr, 0, TriangleIndex); });
+    }
+    else
+    {
+        Mesh.GetBullet().Shape->performRaycast(&Callback, ToBullet(LocalStart),
+                                               ToBullet(LocalStart + LocalDelta * MaxTime));
+    }
     if (!Callback.bHit)
     {
         return false;

@@ -4,10 +4,12 @@
 
 #include "Collision/Scene/CollisionBullet.h"
 
+class FElementColumnIndex;
 struct FCollisionQueryFilter;
 
 // False only when nothing the filter keeps has any part inside the box: no convex element's bounds
-// and no triangle of a mesh. Most of a walker's short sweeps meet nothing near, and one walk of the
-// broadphase and the triangle trees costs less than the exact start-overlap test and the sweep.
-bool MayMeetWithinBounds(const btCollisionWorld& World, const btVector3& Min, const btVector3& Max,
+// and no triangle of a mesh. Most of a walker's short sweeps meet nothing near, and a look at the
+// few elements filed where the box stands and their triangles there costs less than the exact
+// start-overlap test and the sweep.
+bool MayMeetWithinBounds(const FElementColumnIndex& Columns, const btVector3& Min, const btVector3& Max,
                          const FCollisionQueryFilter& Filter);

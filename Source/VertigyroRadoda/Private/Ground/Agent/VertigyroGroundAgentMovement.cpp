@@ -293,10 +293,9 @@ bool AVertigyroGroundAgent::TraceGroundBelow(FVector& OutGroundPoint)
     FGroundTraceMemo& Memo = GroundTraceMemo;
     if (Revision == 0 || Revision != Memo.Revision || Start != Memo.Start || End != Memo.End)
     {
-        FHitResult Hit;
-        const bool bBlocked =
-            World->LineTraceSingleByChannel(Hit, Start, End, ECC_Camera, GroundSnapQuery) && Hit.bBlockingHit;
-        Memo = FGroundTraceMemo{Start, End, Revision, bBlocked, Hit.ImpactPoint.Z};
+        FVector Impact = FVector::ZeroVector;
+        const bool bBlocked = World->LineTraceBlockingPointByChannel(Impact, Start, End, ECC_Camera, GroundSnapQuery);
+        Memo = FGroundTraceMemo{Start, End, Revision, bBlocked, Impact.Z};
     }
     if (Memo.bBlockingHit)
     {
@@ -351,13 +350,12 @@ bool AVertigyroGroundAgent::GetWalkSurfaceHeight(const FVector& Point, float& In
     const double Feet = Here.Z - GetCapsuleHalfHeight();
     const double Top =
         Feet + FMath::Max(0.0, Unit * MaxStepClimbOriginalUnits) + FMath::Max(0.0f, PedestrianWalkProbeCeilingMarginCm);
-    FHitResult Hit;
-    if (World->LineTraceSingleByChannel(Hit, FVector(Point.X, Point.Y, Top),
-                                        FVector(Point.X, Point.Y, Feet - GroundProbeDistanceCm), ECC_Camera,
-                                        WalkSurfaceQuery) &&
-        Hit.bBlockingHit)
+    FVector Impact;
+    if (World->LineTraceBlockingPointByChannel(Impact, FVector(Point.X, Point.Y, Top),
+                                               FVector(Point.X, Point.Y, Feet - GroundProbeDistanceCm), ECC_Camera,
+                                               WalkSurfaceQuery))
     {
-        InOutHeight = static_cast<float>(Hit.ImpactPoint.Z);
+        InOutHeight = static_cast<float>(Impact.Z);
         return true;
     }
     float Terrain = 0.0f;
