@@ -34,6 +34,7 @@ void RenderFixtureCity(benchmark::State& State)
     const FGLFrameStats& Stats = Backend.GetLastFrameStats();
     State.counters["DrawCalls"] = Stats.DrawCalls;
     State.counters["Triangles"] = static_cast<double>(Stats.Triangles);
+    State.counters["LocalLights"] = Stats.LocalLights;
 }
 BENCHMARK(RenderFixtureCity)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -50,45 +50,57 @@ vec3 ShadeSurface(FMaterialSurface Surface, vec3 WorldPosition, vec3 V)
 {
     vec3 Ambient = mix(u_AmbientLower, u_AmbientUpper, Surface.Normal.z * 0.5 + 0.5);
     vec3 Color = Surface.BaseColor * INV_PI * Ambient;
-    for (int Index = 0; Index < u_NumDirectionalLights; ++Index)
+    // One loop over the directional and then the draw's local lights, its end tested after the
+    // body: the rasteriser runs a loop's body (masked) at least once even with nothing to do, so a
+    // loop per kind paid an idle pass of the local lights' shading on every pixel of an unlit draw.
+    int NumLights = u_NumDirectionalLights + u_NumLocalLights;
+    int Slot = 0;
+    do
     {
-        Color += ShadeLight(Surface, V, u_DirectionalDirection[Index].xyz, u_DirectionalColor[Index].rgb);
-    }
-    for (int Draw = 0; Draw < u_NumLocalLights; ++Draw)
-    {
-        int Index = u_LocalLightIndex[Draw];
-        vec3 ToLight = u_LocalPositionRadius[Index].xyz - WorldPosition;
-        float DistanceSquared = dot(ToLight, ToLight);
-        float Radius = u_LocalPositionRadius[Index].w;
-        if (DistanceSquared >= Radius * Radius)
+        vec3 L;
+        vec3 Illuminance;
+        bool bLit;
+        if (Slot < u_NumDirectionalLights)
         {
-            continue;
-        }
-        vec3 L = ToLight * inversesqrt(max(DistanceSquared, 1e-4));
-        float Normalised = DistanceSquared / (Radius * Radius);
-        float Attenuation;
-        if (u_LocalColor[Index].w <= 0.0)
-        {
-            float Window = clamp(1.0 - Normalised * Normalised, 0.0, 1.0);
-            Attenuation = Window * Window / (DistanceSquared + 1.0);
+            L = u_DirectionalDirection[Slot].xyz;
+            Illuminance = u_DirectionalColor[Slot].rgb;
+            bLit = true;
         }
         else
         {
-            Attenuation = pow(1.0 - Normalised, u_LocalColor[Index].w);
+            int Index = u_LocalLightIndex[clamp(Slot - u_NumDirectionalLights, 0, MAX_LOCAL_LIGHTS - 1)];
+            vec3 ToLight = u_LocalPositionRadius[Index].xyz - WorldPosition;
+            float DistanceSquared = dot(ToLight, ToLight);
+            float Radius = u_LocalPositionRadius[Index].w;
+            L = ToLight * inversesqrt(max(DistanceSquared, 1e-4));
+            float Normalised = DistanceSquared / (Radius * Radius);
+            float Attenuation;
+            if (u_LocalColor[Index].w <= 0.0)
+            {
+                float Window = clamp(1.0 - Normalised * Normalised, 0.0, 1.0);
+                Attenuation = Window * Window / (DistanceSquared + 1.0);
+            }
+            else
+            {
+                Attenuation = pow(1.0 - Normalised, u_LocalColor[Index].w);
+            }
+            float CosOuter = u_LocalDirection[Index].w;
+            if (CosOuter > -1.5)
+            {
+                float Cone = clamp((dot(-L, u_LocalDirection[Index].xyz) - CosOuter) * u_LocalSpot[Index].x, 0.0, 1.0);
+                Attenuation *= Cone * Cone;
+            }
+            // A blend of 1 cancels the camera's exposure, so the light reads the same at noon and at night.
+            Attenuation *= mix(1.0, u_InverseExposure, u_LocalSpot[Index].y);
+            Illuminance = u_LocalColor[Index].rgb * Attenuation;
+            bLit = Slot < NumLights && DistanceSquared < Radius * Radius && Attenuation > 0.0;
         }
-        float CosOuter = u_LocalDirection[Index].w;
-        if (CosOuter > -1.5)
+        if (bLit)
         {
-            float Cone = clamp((dot(-L, u_LocalDirection[Index].xyz) - CosOuter) * u_LocalSpot[Index].x, 0.0, 1.0);
-            Attenuation *= Cone * Cone;
+            Color += ShadeLight(Surface, V, L, Illuminance);
         }
-        // A blend of 1 cancels the camera's exposure, so the light reads the same at noon and at night.
-        Attenuation *= mix(1.0, u_InverseExposure, u_LocalSpot[Index].y);
-        if (Attenuation > 0.0)
-        {
-            Color += ShadeLight(Surface, V, L, u_LocalColor[Index].rgb * Attenuation);
-        }
-    }
+        ++Slot;
+    } while (Slot < NumLights);
     return Color;
 }
 
