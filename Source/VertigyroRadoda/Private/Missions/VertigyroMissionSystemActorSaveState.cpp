@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVertigyroMissionRecord, Log, All);
 
@@ -171,25 +172,28 @@ bool IsUnsetName(const std::string& Text)
     return Text.empty() || EqualsIgnoreCase(Text, UnsetName);
 }
 
-// The actor of type T (or the helicopter face) that a saved game knows by that name. Only a name
-// some actor already carries can match, so a record's text never grows the name table.
-template <typename T> T* FindRecordActor(UWorld& World, const std::string& Text, bool bHelicopter)
+// The actors of type T (helicopters alone with bHelicopters) by the name a saved game knows them
+// by; the first of a name wins. Built once a restore, not searched once a hand-off.
+template <typename T> std::unordered_map<FName, AActor*> MapRecordNames(UWorld& World, bool bHelicopters)
 {
-    const FName Wanted = FName::FindName(Text);
-    if (Wanted.IsNone())
-    {
-        return nullptr;
-    }
+    std::unordered_map<FName, AActor*> Names;
     for (TActorIterator<T> It(&World); It; ++It)
     {
         T* const Actor = *It;
-        if ((!bHelicopter || dynamic_cast<IVertigyroPassengerCarrier*>(Actor)) &&
-            AVertigyroGroundAgent::GetRecordName(Actor) == Wanted)
+        if (!bHelicopters || dynamic_cast<IVertigyroPassengerCarrier*>(Actor))
         {
-            return Actor;
+            Names.emplace(AVertigyroGroundAgent::GetRecordName(Actor), Actor);
         }
     }
-    return nullptr;
+    return Names;
+}
+
+// Only a name some actor already carries can match, so a record's text never grows the name table.
+AActor* FindRecordActor(const std::unordered_map<FName, AActor*>& Names, const std::string& Text)
+{
+    const FName Wanted = FName::FindName(Text);
+    const auto Found = Wanted.IsNone() ? Names.end() : Names.find(Wanted);
+    return Found != Names.end() ? Found->second : nullptr;
 }
 
 FLinearColor FiniteColour(const FLinearColor& Colour)
@@ -285,6 +289,13 @@ bool AVertigyroMissionSystemActor::RestoreFromSave(const std::vector<uint8>& Byt
     }
     std::vector<FVertigyroMedevacHandoff> Handoffs;
     Handoffs.reserve(Fields.Handoffs.size());
+    std::unordered_map<FName, AActor*> Helicopters;
+    std::unordered_map<FName, AActor*> Agents;
+    if (!Fields.Handoffs.empty())
+    {
+        Helicopters = MapRecordNames<APawn>(*World, true);
+        Agents = MapRecordNames<AVertigyroGroundAgent>(*World, false);
+    }
     for (const FSavedHandoff& Saved : Fields.Handoffs)
     {
         FVertigyroMedevacHandoff& Handoff = Handoffs.emplace_back();
@@ -293,7 +304,7 @@ bool AVertigyroMissionSystemActor::RestoreFromSave(const std::vector<uint8>& Byt
         Handoff.Seconds = Saved.Seconds;
         if (!IsUnsetName(Saved.HelicopterName))
         {
-            Handoff.Helicopter = FindRecordActor<APawn>(*World, Saved.HelicopterName, true);
+            Handoff.Helicopter = FindRecordActor(Helicopters, Saved.HelicopterName);
             if (!Handoff.Helicopter.IsValid())
             {
                 return Refuse(Printf("no helicopter named \"%s\"", Saved.HelicopterName.c_str()));
@@ -301,7 +312,7 @@ bool AVertigyroMissionSystemActor::RestoreFromSave(const std::vector<uint8>& Byt
         }
         if (!IsUnsetName(Saved.AmbulanceName))
         {
-            Handoff.Ambulance = FindRecordActor<AVertigyroGroundAgent>(*World, Saved.AmbulanceName, false);
+            Handoff.Ambulance = Cast<AVertigyroGroundAgent>(FindRecordActor(Agents, Saved.AmbulanceName));
             if (!Handoff.Ambulance.IsValid())
             {
                 return Refuse(Printf("no ground agent named \"%s\"", Saved.AmbulanceName.c_str()));
