@@ -436,6 +436,7 @@ TEST(VertigyroMissionStateRecord, RefusesADamagedRecordWholeWithItsReason)
         {"negative effects length", [&](FBytes& B) { WriteAt<int32>(B, Layout.Effects, -1); },
          "cut short in the effects record"},
         {"one extra byte", [](FBytes& B) { B.push_back(0); }, "1 bytes after the last hand-off"},
+        {"over 4 MiB", [](FBytes& B) { B.resize(4 * 1024 * 1024 + 1); }, "4194305 bytes, more than 4194304"},
         {"an empty effects record",
          [&](FBytes& B)
          {
