@@ -4,6 +4,7 @@
 #include "Fixtures/Behavior/BehaviorFuzzInput.h"
 #include "Fixtures/Cities/BurningCity.h"
 #include "Fixtures/Flight/BusyHelicopter.h"
+#include "Fixtures/Missions/BurningMissionCity.h"
 #include "Fixtures/Replay/ReplayTakes.h"
 #include "Fixtures/Saves/FilledSaveGame.h"
 #include "Fixtures/Traffic/AmbientVehiclesCity.h"
@@ -31,6 +32,7 @@
 #include "Game/Save/VertigyroSaveGame.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Agent/VertigyroGroundAgentRecord.h"
+#include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/Save/VertigyroTrafficRecord.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
@@ -446,7 +448,32 @@ bool WriteOnFootRecordSeeds(const std::string& Folder)
     return Pilot->TakeCarriedPerson(Patient) && Pilot->CaptureState(Carrying) &&
            WriteSeed(Folder, "FuzzOnFootRecord", "fresh.bin", Fresh) &&
            WriteSeed(Folder, "FuzzOnFootRecord", "carrying.bin", Carrying);
-}
+    // Mission records: a burning city with log lines, hospitals and hand-offs, one with every list
+    // empty, and the burning one marked version 2.
+    bool WriteMissionStateRecordSeeds(const std::string& Folder)
+    {
+        std::vector<uint8> Burning;
+        std::vector<uint8> Empty;
+        {
+            FBurningMissionCity City({.LogLines = 3, .Hospitals = 2, .Handoffs = 3});
+            if (!City.bReady || !City.Missions->CaptureSaveState(Burning))
+            {
+                return false;
+            }
+        }
+        {
+            FBurningMissionCity City({.LogLines = 0, .Hospitals = 0, .Handoffs = 0});
+            if (!City.bReady || !City.Missions->CaptureSaveState(Empty))
+            {
+                return false;
+            }
+        }
+        std::vector<uint8> Version2 = Burning;
+        Version2[4] = 2;
+        return WriteSeed(Folder, "FuzzMissionStateRecord", "burning.bin", Burning) &&
+               WriteSeed(Folder, "FuzzMissionStateRecord", "empty-lists.bin", Empty) &&
+               WriteSeed(Folder, "FuzzMissionStateRecord", "version-2.bin", Version2);
+    }
 } // namespace
 
 int main(int ArgumentCount, char** Arguments)
@@ -472,6 +499,7 @@ int main(int ArgumentCount, char** Arguments)
         WriteDefaultInputMappingsSeeds(Folder) && WriteSaveGameSeeds(Folder) && WriteVuvedePoolStateSeeds(Folder) &&
         WriteReplayClipSeeds(Folder) && WriteFlapLayoutSeeds(Folder) && WriteTearGasPoolStateSeeds(Folder) &&
         WriteHelicopterStateSeeds(Folder) && WriteAmbientVehiclesRecordSeeds(Folder) &&
-        WriteGroundAgentRecordSeeds(Folder) && WriteTrafficRecordSeeds(Folder) && WriteOnFootRecordSeeds(Folder);
+        WriteGroundAgentRecordSeeds(Folder) && WriteTrafficRecordSeeds(Folder) && WriteOnFootRecordSeeds(Folder) &&
+        WriteMissionStateRecordSeeds(Folder);
     return bWritten ? 0 : 1;
 }

@@ -237,6 +237,16 @@ public:
     virtual void AgeMessageLog(float DeltaSeconds);
     virtual void UpdateMarkerOverlay(float DeltaSeconds);
 
+    // Section: the saved state (VertigyroMissionSystemActorSaveState.cpp)
+    // The missions' 'MSCR' record of a saved game. OutBytes is emptied first and stays empty on failure.
+    bool CaptureSaveState(std::vector<uint8>& OutBytes);
+    // Whole or nothing: a refused record changes nothing, and OutReason, when given, names the fault
+    // for the saved game's message.
+    bool RestoreFromSave(const std::vector<uint8>& Bytes, std::string* OutReason = nullptr);
+    // The flame cards drawn from the flames and burning vehicles as they stand (Fires file); a restore
+    // raises no smoke, so what it restored is what a capture writes.
+    void BuildFireCards(bool bRaiseSmoke);
+
     // Section: the message log (VertigyroMissionSystemActorMessageLog.cpp)
     // Newest first, at most MaxMessageLogEntries.
     std::vector<FVertigyroMessageLogEntry> MessageLogEntries;

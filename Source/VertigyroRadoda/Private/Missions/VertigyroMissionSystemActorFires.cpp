@@ -340,6 +340,11 @@ void AVertigyroMissionSystemActor::UpdateFireLoopSound()
 void AVertigyroMissionSystemActor::UpdateFireRendering(float DeltaSeconds)
 {
     (void)DeltaSeconds;
+    BuildFireCards(true);
+}
+
+void AVertigyroMissionSystemActor::BuildFireCards(bool bRaiseSmoke)
+{
     const AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
     const UWorld* const World = GetWorld();
     if (!bFireRenderReady || !Traffic || !FireRenderComponent || !World)
@@ -352,7 +357,8 @@ void AVertigyroMissionSystemActor::UpdateFireRendering(float DeltaSeconds)
     const double Time = World->GetTimeSeconds();
 
     FireCardRequests.clear();
-    bool bSmokeRising = !FireSmokeComponent || FireSmokeComponent->CountLiveEffects(FlameSmokeCategory) != 0;
+    bool bSmokeRising =
+        !bRaiseSmoke || !FireSmokeComponent || FireSmokeComponent->CountLiveEffects(FlameSmokeCategory) != 0;
     for (std::size_t Index = 0; Index < Director.Flames.size(); ++Index)
     {
         const FVertigyroMissionFlame& Flame = Director.Flames[Index];
