@@ -15,6 +15,7 @@
 #include "World/Components/SceneComponent.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -113,10 +114,10 @@ class UVertigyroParticleFXComponent : public USceneComponent
     // Section: state record (VertigyroParticleFXState.cpp)
     bool CaptureState(std::vector<uint8>& OutBytes) const;
     // Changes nothing unless the whole record is sound.
-    bool RestoreState(const std::vector<uint8>& Bytes);
+    bool RestoreState(std::span<const uint8> Bytes);
     // The restore's decode and checks alone: true when RestoreState would accept the record, else
     // OutReason names the first fault.
-    bool CheckState(const std::vector<uint8>& Bytes, std::string& OutReason) const;
+    bool CheckState(std::span<const uint8> Bytes, std::string& OutReason) const;
 
 private:
     int32 AllocateEffectSlot(int32 Category);
@@ -143,9 +144,6 @@ private:
     // Reused every frame: 0 the bursts, 1 the flat dots, lines and polygons.
     FMeshSectionArrays BurstSection;
     FMeshSectionArrays CardSection;
-    // A restore decodes here before taking the slots; kept so that each restore does not fault in
-    // a fresh pool's worth of pages.
-    std::array<FVertigyroEffectSlot, VertigyroEffectSlotCount> RestoreSlots;
 };
 
 // Whether the water tool may release a drop: below 125 cm and a value above 280.0 (16.16).
