@@ -133,7 +133,11 @@ private:
     AUrbanexCityActor* FindCityActor();
     void AppendDot(const FEffectBurstView& View, const FVector& Point, uint8 ColorIndex);
     void DrawShape(const FEffectBurstView& View, const FVertigyroEffectSlot& Slot, int32 SlotIndex, uint32 Tick20Seed);
-    void ShowSections();
+    // True when the live slots, the view and the tick are those the cards were last drawn for; the
+    // bursts' colour phases are then moved on in place.
+    bool KeepDrawnCards(const FEffectBurstView& View, uint32 Tick20Seed);
+    // The materials always; the sections only when bRebuilt.
+    void ShowSections(bool bRebuilt);
 
     TWeakObjectPtr<AUrbanexCityActor> CityActor;
     std::string StableId;
@@ -144,6 +148,20 @@ private:
     // Reused every frame: 0 the bursts, 1 the flat dots, lines and polygons.
     FMeshSectionArrays BurstSection;
     FMeshSectionArrays CardSection;
+    // What the cards were last drawn from: a restore or a frame that changes none of it keeps them,
+    // as the fire cards are kept.
+    struct FDrawnSlot
+    {
+        int32 SlotIndex = 0;
+        FVertigyroEffectSlot Slot;
+    };
+    std::vector<FDrawnSlot> DrawnSlots;
+    // One a quad of the burst section, in its order.
+    std::vector<FEffectSelectorCard> DrawnBurstCards;
+    FEffectBurstView DrawnView;
+    uint32 DrawnTick20Seed = 0;
+    std::array<uint64, 2> DrawnSectionIds = {0, 0};
+    bool bCardsDrawn = false;
 };
 
 // Whether the water tool may release a drop: below 125 cm and a value above 280.0 (16.16).

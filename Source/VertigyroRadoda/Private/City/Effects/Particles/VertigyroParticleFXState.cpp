@@ -5,6 +5,7 @@
 #include "Core/Strings/Printf.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -39,6 +40,12 @@ struct FFieldSaver
         At += sizeof(T);
         return *this;
     }
+    template <std::size_t Count> FFieldSaver& operator<<(const std::array<uint8, Count>& Values)
+    {
+        std::memcpy(At, Values.data(), Count);
+        At += Count;
+        return *this;
+    }
 };
 
 struct FFieldLoader
@@ -60,6 +67,12 @@ struct FFieldLoader
         At += sizeof(T);
         return *this;
     }
+    template <std::size_t Count> FFieldLoader& operator<<(std::array<uint8, Count>& Values)
+    {
+        std::memcpy(Values.data(), At, Count);
+        At += Count;
+        return *this;
+    }
 };
 
 // One layout for writing and reading, so the two cannot drift apart. The cursor is taken and given
@@ -73,11 +86,7 @@ template <typename TCursor, typename TSlot> [[nodiscard]] TCursor VisitSlot(TCur
     Image << Slot.FixedDirection.X << Slot.FixedDirection.Y << Slot.FixedDirection.Z;
     Image << Slot.TileX << Slot.TileY << Slot.AgeFixed << Slot.LifeFixed << Slot.TimerFixed << Slot.SpeedFixed
           << Slot.WaterStepFixed;
-    Image << Slot.SizeCm << Slot.Color;
-    for (auto& Color : Slot.Colors)
-    {
-        Image << Color;
-    }
+    Image << Slot.SizeCm << Slot.Color << Slot.Colors;
     Image << Slot.ColorCount << Slot.DrawStyle << Slot.BurstKind << Slot.FlashFrame << Slot.PrimitiveKey;
     Image << Slot.bTrail << Slot.bGravity << Slot.bSpawnedChildren;
     return Image;
