@@ -199,12 +199,10 @@ void UVertigyroFireRenderComponent::UpdateFireCards(std::span<const FVertigyroFi
         else if (bViewStands && DrawnFires[Index].FirstQuad == Quad && SameRequest(DrawnFires[Index].Request, Request))
         {
             const FDrawnFire& Fire = DrawnFires[Index];
-            AdvanceSelectorCardPhases(std::span(DrawnCards).subspan(Fire.FirstQuad, Fire.QuadCount),
-                                      [&](std::size_t Card, const FEffectSelectorUVs& UVs)
-                                      {
-                                          WriteSelectorCardUVs(
-                                              &Edit().ProcVertexBuffer[(Fire.FirstQuad + Card) * CornersPerCard], UVs);
-                                      });
+            AdvanceSelectorCardPhases(
+                std::span(DrawnCards).subspan(Fire.FirstQuad, Fire.QuadCount),
+                [&](std::size_t Card, const FEffectSelectorUVs& UVs)
+                { WriteSelectorCardUVs(&Edit().ProcVertexBuffer[(Fire.FirstQuad + Card) * CornersPerCard], UVs); });
             Quad += Fire.QuadCount;
             Box += Fire.Box;
             continue;
@@ -279,27 +277,27 @@ uint32 UVertigyroFireRenderComponent::DrawFire(FProcMeshSection& Section, const 
         // The fire keeps the world's axes; only its points scale.
         const FVector Where = Request.Location + static_cast<double>(Request.Scale) * Point.Location;
         const uint32 Seed = FireSeed ^ (static_cast<uint32>(Index) * 0x85EBCA6Bu);
-        ForEachBurstSelector(
-            View, Where, Point.BurstKind, Seed,
-            [&](const FEffectBurstSelector& Selector, int32 Particle, int32 Count)
-            {
-                if (Particle == 0)
-                {
-                    const std::size_t End = Quad + static_cast<std::size_t>(Count);
-                    if (Section.ProcVertexBuffer.size() < End * CornersPerCard)
-                    {
-                        Section.ProcVertexBuffer.resize(End * CornersPerCard);
-                    }
-                    if (DrawnCards.size() < End)
-                    {
-                        DrawnCards.resize(End);
-                    }
-                }
-                WriteCard(&Section.ProcVertexBuffer[Quad * CornersPerCard], Frame, Selector,
-                          GetBurstSelectorUVs(Point.BurstKind, Selector.Phase, Selector.Size), BoxMin, BoxMax);
-                DrawnCards[Quad] = MakeSelectorCard(Point.BurstKind, Selector);
-                ++Quad;
-            });
+        ForEachBurstSelector(View, Where, Point.BurstKind, Seed,
+                             [&](const FEffectBurstSelector& Selector, int32 Particle, int32 Count)
+                             {
+                                 if (Particle == 0)
+                                 {
+                                     const std::size_t End = Quad + static_cast<std::size_t>(Count);
+                                     if (Section.ProcVertexBuffer.size() < End * CornersPerCard)
+                                     {
+                                         Section.ProcVertexBuffer.resize(End * CornersPerCard);
+                                     }
+                                     if (DrawnCards.size() < End)
+                                     {
+                                         DrawnCards.resize(End);
+                                     }
+                                 }
+                                 WriteCard(&Section.ProcVertexBuffer[Quad * CornersPerCard], Frame, Selector,
+                                           GetBurstSelectorUVs(Point.BurstKind, Selector.Phase, Selector.Size), BoxMin,
+                                           BoxMax);
+                                 DrawnCards[Quad] = MakeSelectorCard(Point.BurstKind, Selector);
+                                 ++Quad;
+                             });
     }
     OutBox = Quad > FirstQuad ? FBox(BoxMin, BoxMax) : FBox();
     return Quad - FirstQuad;

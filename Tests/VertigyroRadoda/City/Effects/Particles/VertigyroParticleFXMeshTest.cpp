@@ -195,8 +195,10 @@ TEST_F(VertigyroParticleFXMeshTest, KeptCardsMatchAFreshDrawing)
         EXPECT_EQ(GetSelectorPhaseCounter(), KeptCounter);
         for (int32 Section = 0; Section < 2; ++Section)
         {
-            const FProcMeshSection* const KeptSection = std::as_const(*Test.Pool->MeshComponent).GetProcMeshSection(Section);
-            const FProcMeshSection* const FreshSection = std::as_const(*Fresh->MeshComponent).GetProcMeshSection(Section);
+            const FProcMeshSection* const KeptSection =
+                std::as_const(*Test.Pool->MeshComponent).GetProcMeshSection(Section);
+            const FProcMeshSection* const FreshSection =
+                std::as_const(*Fresh->MeshComponent).GetProcMeshSection(Section);
             ASSERT_TRUE(KeptSection && FreshSection) << Section;
             ASSERT_FALSE(FreshSection->ProcVertexBuffer.empty()) << Section;
             ExpectSameSection(*KeptSection, *FreshSection);

@@ -198,8 +198,8 @@ bool DrawsAlike(const FVertigyroEffectSlot& A, const FVertigyroEffectSlot& B)
 {
     return SameBits(A.Location, B.Location) && SameBits(A.Velocity, B.Velocity) &&
            std::bit_cast<uint32>(A.SizeCm) == std::bit_cast<uint32>(B.SizeCm) && A.PrimitiveKey == B.PrimitiveKey &&
-           A.DrawStyle == B.DrawStyle && A.ColorCount == B.ColorCount && A.Colors == B.Colors &&
-           A.bTrail == B.bTrail && A.Category == B.Category && A.BurstKind == B.BurstKind;
+           A.DrawStyle == B.DrawStyle && A.ColorCount == B.ColorCount && A.Colors == B.Colors && A.bTrail == B.bTrail &&
+           A.Category == B.Category && A.BurstKind == B.BurstKind;
 }
 } // namespace
 

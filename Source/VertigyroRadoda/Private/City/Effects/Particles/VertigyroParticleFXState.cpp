@@ -78,7 +78,8 @@ struct FFieldLoader
 // One layout for writing and reading, so the two cannot drift apart. The cursor is taken and given
 // back by value: held in a register, it is not reloaded after every byte stored, which a byte may
 // alias.
-template <typename TCursor, typename TSlot> [[nodiscard]] TCursor VisitSlot(TCursor Image, TSlot& Slot)
+template <typename TCursor, typename TSlot>
+[[nodiscard, gnu::always_inline]] inline TCursor VisitSlot(TCursor Image, TSlot& Slot)
 {
     Image << Slot.bLive << Slot.EffectType << Slot.Category;
     Image << Slot.Location.X << Slot.Location.Y << Slot.Location.Z;
@@ -143,9 +144,9 @@ std::string CheckRecord(std::span<const uint8> Bytes, FPoolHeader& OutHeader)
     }
     const int64 WholeSlots =
         std::min<int64>((static_cast<int64>(Bytes.size()) - PfxsHeaderBytes) / PfxsSlotBytes, VertigyroEffectSlotCount);
-    FVertigyroEffectSlot Slot;
     for (int64 Index = 0; Index < WholeSlots; ++Index)
     {
+        FVertigyroEffectSlot Slot;
         Loader = VisitSlot(Loader, Slot);
         if (!IsSoundSlot(Slot))
         {
@@ -170,8 +171,8 @@ bool UVertigyroParticleFXComponent::CaptureState(std::vector<uint8>& OutBytes) c
     // Every byte is written below, so a buffer kept from an earlier capture is not cleared first.
     OutBytes.resize(static_cast<std::size_t>(PfxsRecordBytes));
     FFieldSaver Saver{OutBytes.data()};
-    const FPoolHeader Header{PfxsMagic,          PfxsVersion, FireColorCounter, SparkColorCounter,
-                             DebrisShapeCounter, VertigyroEffectSlotCount};
+    const FPoolHeader Header{PfxsMagic,         PfxsVersion,        FireColorCounter,
+                             SparkColorCounter, DebrisShapeCounter, VertigyroEffectSlotCount};
     Saver = VisitHeader(Saver, Header);
     for (const FVertigyroEffectSlot& Slot : Slots)
     {
