@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -46,6 +47,15 @@ struct FFieldSaver
         At += Count;
         return *this;
     }
+    // The fields from First to Last as they lie in memory.
+    template <typename TFirst, typename TLast> FFieldSaver& Block(const TFirst& First, const TLast& Last)
+    {
+        const auto* const From = reinterpret_cast<const uint8*>(&First);
+        const std::size_t Size = static_cast<std::size_t>(reinterpret_cast<const uint8*>(&Last) + sizeof(TLast) - From);
+        std::memcpy(At, From, Size);
+        At += Size;
+        return *this;
+    }
 };
 
 struct FFieldLoader
@@ -73,7 +83,29 @@ struct FFieldLoader
         At += Count;
         return *this;
     }
+    template <typename TFirst, typename TLast> FFieldLoader& Block(TFirst& First, TLast& Last)
+    {
+        auto* const To = reinterpret_cast<uint8*>(&First);
+        const std::size_t Size = static_cast<std::size_t>(reinterpret_cast<uint8*>(&Last) + sizeof(TLast) - To);
+        std::memcpy(To, At, Size);
+        At += Size;
+        return *this;
+    }
 };
+
+// The slot holds these runs of fields packed in the record's order, so each moves as one block.
+#define VERTIGYRO_SLOT_FIELD_AT(Field, First, Bytes)                                                                   \
+    (offsetof(FVertigyroEffectSlot, Field) == offsetof(FVertigyroEffectSlot, First) + (Bytes))
+static_assert(sizeof(FVector) == 24 && sizeof(FIntVector) == 12);
+static_assert(VERTIGYRO_SLOT_FIELD_AT(Velocity, Location, 24) && VERTIGYRO_SLOT_FIELD_AT(FixedDirection, Location, 48) &&
+              VERTIGYRO_SLOT_FIELD_AT(TileX, Location, 60) && VERTIGYRO_SLOT_FIELD_AT(TileY, Location, 64) &&
+              VERTIGYRO_SLOT_FIELD_AT(AgeFixed, Location, 68) && VERTIGYRO_SLOT_FIELD_AT(LifeFixed, Location, 72) &&
+              VERTIGYRO_SLOT_FIELD_AT(TimerFixed, Location, 76) && VERTIGYRO_SLOT_FIELD_AT(SpeedFixed, Location, 80) &&
+              VERTIGYRO_SLOT_FIELD_AT(WaterStepFixed, Location, 84) && VERTIGYRO_SLOT_FIELD_AT(SizeCm, Location, 88));
+static_assert(VERTIGYRO_SLOT_FIELD_AT(Colors, Color, 1) && VERTIGYRO_SLOT_FIELD_AT(ColorCount, Color, 5) &&
+              VERTIGYRO_SLOT_FIELD_AT(DrawStyle, Color, 6) && VERTIGYRO_SLOT_FIELD_AT(BurstKind, Color, 7) &&
+              VERTIGYRO_SLOT_FIELD_AT(FlashFrame, Color, 8));
+#undef VERTIGYRO_SLOT_FIELD_AT
 
 // One layout for writing and reading, so the two cannot drift apart. The cursor is taken and given
 // back by value: held in a register, it is not reloaded after every byte stored, which a byte may
@@ -82,14 +114,11 @@ template <typename TCursor, typename TSlot>
 [[nodiscard, gnu::always_inline]] inline TCursor VisitSlot(TCursor Image, TSlot& Slot)
 {
     Image << Slot.bLive << Slot.EffectType << Slot.Category;
-    Image << Slot.Location.X << Slot.Location.Y << Slot.Location.Z;
-    Image << Slot.Velocity.X << Slot.Velocity.Y << Slot.Velocity.Z;
-    Image << Slot.FixedDirection.X << Slot.FixedDirection.Y << Slot.FixedDirection.Z;
-    Image << Slot.TileX << Slot.TileY << Slot.AgeFixed << Slot.LifeFixed << Slot.TimerFixed << Slot.SpeedFixed
-          << Slot.WaterStepFixed;
-    Image << Slot.SizeCm << Slot.Color << Slot.Colors;
-    Image << Slot.ColorCount << Slot.DrawStyle << Slot.BurstKind << Slot.FlashFrame << Slot.PrimitiveKey;
-    Image << Slot.bTrail << Slot.bGravity << Slot.bSpawnedChildren;
+    // Location, velocity, fixed direction, tile x and y, age, life, timer, speed, water step, size.
+    Image.Block(Slot.Location, Slot.SizeCm);
+    // Colour, the four point colours, their count, draw style, burst kind, flash frame.
+    Image.Block(Slot.Color, Slot.FlashFrame);
+    Image << Slot.PrimitiveKey << Slot.bTrail << Slot.bGravity << Slot.bSpawnedChildren;
     return Image;
 }
 
