@@ -97,10 +97,11 @@ struct FFieldLoader
 #define VERTIGYRO_SLOT_FIELD_AT(Field, First, Bytes)                                                                   \
     (offsetof(FVertigyroEffectSlot, Field) == offsetof(FVertigyroEffectSlot, First) + (Bytes))
 static_assert(sizeof(FVector) == 24 && sizeof(FIntVector) == 12);
-static_assert(VERTIGYRO_SLOT_FIELD_AT(Velocity, Location, 24) && VERTIGYRO_SLOT_FIELD_AT(FixedDirection, Location, 48) &&
-              VERTIGYRO_SLOT_FIELD_AT(TileX, Location, 60) && VERTIGYRO_SLOT_FIELD_AT(TileY, Location, 64) &&
-              VERTIGYRO_SLOT_FIELD_AT(AgeFixed, Location, 68) && VERTIGYRO_SLOT_FIELD_AT(LifeFixed, Location, 72) &&
-              VERTIGYRO_SLOT_FIELD_AT(TimerFixed, Location, 76) && VERTIGYRO_SLOT_FIELD_AT(SpeedFixed, Location, 80) &&
+static_assert(VERTIGYRO_SLOT_FIELD_AT(Velocity, Location, 24) &&
+              VERTIGYRO_SLOT_FIELD_AT(FixedDirection, Location, 48) && VERTIGYRO_SLOT_FIELD_AT(TileX, Location, 60) &&
+              VERTIGYRO_SLOT_FIELD_AT(TileY, Location, 64) && VERTIGYRO_SLOT_FIELD_AT(AgeFixed, Location, 68) &&
+              VERTIGYRO_SLOT_FIELD_AT(LifeFixed, Location, 72) && VERTIGYRO_SLOT_FIELD_AT(TimerFixed, Location, 76) &&
+              VERTIGYRO_SLOT_FIELD_AT(SpeedFixed, Location, 80) &&
               VERTIGYRO_SLOT_FIELD_AT(WaterStepFixed, Location, 84) && VERTIGYRO_SLOT_FIELD_AT(SizeCm, Location, 88));
 static_assert(VERTIGYRO_SLOT_FIELD_AT(Colors, Color, 1) && VERTIGYRO_SLOT_FIELD_AT(ColorCount, Color, 5) &&
               VERTIGYRO_SLOT_FIELD_AT(DrawStyle, Color, 6) && VERTIGYRO_SLOT_FIELD_AT(BurstKind, Color, 7) &&
