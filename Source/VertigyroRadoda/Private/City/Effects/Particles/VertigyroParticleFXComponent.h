@@ -160,6 +160,7 @@ private:
     std::vector<FEffectSelectorCard> DrawnBurstCards;
     FEffectBurstView DrawnView;
     uint32 DrawnTick20Seed = 0;
+    std::vector<FColor> DrawnPalette;
     std::array<uint64, 2> DrawnSectionIds = {0, 0};
     bool bCardsDrawn = false;
 };

@@ -404,6 +404,7 @@ void UVertigyroParticleFXComponent::RebuildCardMesh(const FVector& ViewLocation)
     ShowSections(true);
     DrawnView = View;
     DrawnTick20Seed = Tick20Seed;
+    DrawnPalette = Palette;
     DrawnSectionIds = {MeshComponent->GetMeshSectionDataId(0), MeshComponent->GetMeshSectionDataId(1)};
     bCardsDrawn = true;
 }
@@ -412,7 +413,7 @@ bool UVertigyroParticleFXComponent::KeepDrawnCards(const FEffectBurstView& View,
 {
     // Anyone else's change to the sections gives them new ids, and the cards are drawn afresh.
     if (!bCardsDrawn || Tick20Seed != DrawnTick20Seed || !IsSameEffectView(View, DrawnView) ||
-        MeshComponent->GetMeshSectionDataId(0) != DrawnSectionIds[0] ||
+        Palette != DrawnPalette || MeshComponent->GetMeshSectionDataId(0) != DrawnSectionIds[0] ||
         MeshComponent->GetMeshSectionDataId(1) != DrawnSectionIds[1])
     {
         return false;
