@@ -4,7 +4,9 @@
 // the burning train with its riders, crash effects), without wrecks and with 32 of them (every
 // third without a mesh). Targets (release): under 30 us each way without wrecks, under 5 ms read
 // with 32 wrecks. The record's own encoding and decoding, without the actor's capture and apply
-// and the nested effects record's, are shown apart.
+// and the nested effects record's, are shown apart. Read again and again, a record leaves the
+// effects' cards standing; read in turn with one a frame later, it has them drawn afresh each
+// time, which is shown apart too.
 //
 // The ground agents' saved-game records for the busy city's agents (up to 160 vehicles and 280
 // pedestrians; the counts reached are printed): every record written, every record parsed and
@@ -87,6 +89,35 @@ void BM_AmbientVehiclesRecordRead(benchmark::State& State)
     State.counters["bytes"] = static_cast<double>(Bytes.size());
 }
 BENCHMARK(BM_AmbientVehiclesRecordRead)->Arg(0)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+void BM_AmbientVehiclesRecordReadInTurn(benchmark::State& State)
+{
+    FBusyAmbientVehicles Busy(static_cast<int32>(State.range(0)));
+    AVertigyroAmbientVehiclesActor& Ambient = *Busy.Fixture->Ambient;
+    std::vector<uint8> Bytes[2];
+    if (!Busy.bReady || !Ambient.CaptureSaveState(Bytes[0]))
+    {
+        State.SkipWithError("the ambient vehicles could not be put to work");
+        return;
+    }
+    Busy.Fixture->City.Tick(1, 0.05f);
+    if (!Ambient.CaptureSaveState(Bytes[1]))
+    {
+        State.SkipWithError("the capture failed");
+        return;
+    }
+    std::size_t Next = 0;
+    for (auto _ : State)
+    {
+        if (!Ambient.RestoreSaveState(Bytes[Next]))
+        {
+            State.SkipWithError("the restore failed");
+            return;
+        }
+        Next ^= 1;
+    }
+}
+BENCHMARK(BM_AmbientVehiclesRecordReadInTurn)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_AmbientVehiclesRecordEncoding(benchmark::State& State)
 {

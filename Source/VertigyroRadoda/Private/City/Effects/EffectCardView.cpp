@@ -40,6 +40,13 @@ FEffectBurstView MakeEffectCardView(const USceneComponent& Component, const FVec
     return View;
 }
 
+bool IsSameEffectView(const FEffectBurstView& A, const FEffectBurstView& B)
+{
+    return A.Location == B.Location && A.Forward == B.Forward && A.Right == B.Right && A.Up == B.Up &&
+           A.WorldToMesh.Rotation == B.WorldToMesh.Rotation && A.WorldToMesh.Translation == B.WorldToMesh.Translation &&
+           A.WorldToMesh.Scale3D == B.WorldToMesh.Scale3D;
+}
+
 int32 GetEffectTick20(double TimeSeconds)
 {
     const float Scaled = static_cast<float>(TimeSeconds) * 40.0f - 0.5f;

@@ -18,6 +18,9 @@ struct FColor;
 // the component's own space.
 FEffectBurstView MakeEffectCardView(const USceneComponent& Component, const FVector& Location);
 
+// Whether cards drawn for one view stand where they would be drawn for the other.
+bool IsSameEffectView(const FEffectBurstView& A, const FEffectBurstView& B);
+
 // The first player's camera location, or the component's own without a camera.
 FVector GetEffectViewLocation(const USceneComponent& Component);
 

@@ -2,6 +2,7 @@
 
 #include "City/Effects/EffectFacingQuad.h"
 #include "City/Effects/OriginalEffectSelectors.h"
+#include "Render/Mesh/ProcMeshSection.h"
 
 #include <algorithm>
 #include <array>
@@ -104,8 +105,14 @@ FEffectSelectorUVs GetBurstSelectorUVs(uint8 BurstKind, int32 Phase, int32 Size)
     return SelectorUVTable[GetEffectColorGroup(BurstKind)][Phase & 7][std::clamp(Size, 0, EffectSelectorSizeCount - 1)];
 }
 
+FEffectSelectorCard MakeSelectorCard(uint8 BurstKind, const FEffectBurstSelector& Selector)
+{
+    return {BurstKind, static_cast<uint8>(Selector.Size), static_cast<uint8>(Selector.Phase),
+            GetSelectorSize(Selector.Size).PhaseStep};
+}
+
 void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
-                       FMeshSectionArrays& Section)
+                       FMeshSectionArrays& Section, std::vector<FEffectSelectorCard>* Cards)
 {
     const FVector Normal = -View.Forward;
     ForEachBurstSelector(
@@ -115,5 +122,17 @@ void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8
             const FEffectSelectorUVs UVs = GetBurstSelectorUVs(BurstKind, Selector.Phase, Selector.Size);
             AppendFacingQuad(View.WorldToMesh, Section, Selector.Center, View.Right, View.Up, Selector.HalfWidth,
                              Selector.HalfHeight, UVs.From, UVs.To, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f), Normal);
+            if (Cards)
+            {
+                Cards->push_back(MakeSelectorCard(BurstKind, Selector));
+            }
         });
+}
+
+void WriteSelectorCardUVs(FProcMeshVertex* Corners, const FEffectSelectorUVs& UVs)
+{
+    Corners[0].UV0 = FVector2D(UVs.From.X, UVs.To.Y);
+    Corners[1].UV0 = FVector2D(UVs.To.X, UVs.To.Y);
+    Corners[2].UV0 = FVector2D(UVs.To.X, UVs.From.Y);
+    Corners[3].UV0 = FVector2D(UVs.From.X, UVs.From.Y);
 }

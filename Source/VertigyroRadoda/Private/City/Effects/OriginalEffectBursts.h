@@ -6,7 +6,12 @@
 #include "Core/Math/Vector.h"
 #include "Core/Math/Vector2D.h"
 
+#include <cstddef>
+#include <span>
+#include <vector>
+
 struct FMeshSectionArrays;
+struct FProcMeshVertex;
 
 // Bursts of selectors as the original game scattered them around an effect point: its random
 // generator, its fall-off with distance and the burst shape of each burst kind (kinds 0 to 11;
@@ -113,6 +118,40 @@ struct FEffectSelectorUVs
 // The atlas corners of a selector of that kind, phase and size.
 FEffectSelectorUVs GetBurstSelectorUVs(uint8 BurstKind, int32 Phase, int32 Size);
 
-// Appends the quads of one burst (ForEachBurstSelector) to Section, white, facing the camera.
+// What a drawn selector card needs to take its next colour phase.
+struct FEffectSelectorCard
+{
+    uint8 BurstKind = 0;
+    uint8 Size = 0;
+    uint8 Phase = 0;
+    uint8 PhaseStep = 0;
+};
+
+FEffectSelectorCard MakeSelectorCard(uint8 BurstKind, const FEffectBurstSelector& Selector);
+
+// Appends the quads of one burst (ForEachBurstSelector) to Section, white, facing the camera, and
+// with Cards one card a quad.
 void EmitSelectorBurst(const FEffectBurstView& View, const FVector& Point, uint8 BurstKind, uint32 Seed,
-                       FMeshSectionArrays& Section);
+                       FMeshSectionArrays& Section, std::vector<FEffectSelectorCard>* Cards = nullptr);
+
+// The atlas corners of a card's four vertices, in the facing quad's corner order.
+void WriteSelectorCardUVs(FProcMeshVertex* Corners, const FEffectSelectorUVs& UVs);
+
+// Cards kept in a mesh taken on to the colour phases that drawing them afresh, in their order,
+// would take from the shared counter now: Rewrite(Index, UVs) for each card whose phase changed.
+template <typename TRewrite> void AdvanceSelectorCardPhases(std::span<FEffectSelectorCard> Cards, TRewrite&& Rewrite)
+{
+    uint32 Counter = static_cast<uint32>(GetSelectorPhaseCounter());
+    for (std::size_t Index = 0; Index < Cards.size(); ++Index)
+    {
+        FEffectSelectorCard& Card = Cards[Index];
+        const int32 Phase = static_cast<int32>(Counter & 7u);
+        Counter += Card.PhaseStep;
+        if (Phase != Card.Phase)
+        {
+            Card.Phase = static_cast<uint8>(Phase);
+            Rewrite(Index, GetBurstSelectorUVs(Card.BurstKind, Phase, Card.Size));
+        }
+    }
+    SetSelectorPhaseCounter(static_cast<int32>(Counter));
+}

@@ -31,13 +31,6 @@ constexpr std::size_t CornersPerCard = 4;
 constexpr std::size_t IndicesPerCard = 6;
 constexpr uint32 CardCorners[IndicesPerCard] = {0, 1, 2, 0, 2, 3};
 
-bool SameView(const FEffectBurstView& A, const FEffectBurstView& B)
-{
-    return A.Location == B.Location && A.Forward == B.Forward && A.Right == B.Right && A.Up == B.Up &&
-           A.WorldToMesh.Rotation == B.WorldToMesh.Rotation && A.WorldToMesh.Translation == B.WorldToMesh.Translation &&
-           A.WorldToMesh.Scale3D == B.WorldToMesh.Scale3D;
-}
-
 bool SameRequest(const FVertigyroFireCardRequest& A, const FVertigyroFireCardRequest& B)
 {
     return A.Id == B.Id && A.Location == B.Location &&
@@ -58,14 +51,6 @@ FFireCardFrame MakeCardFrame(const FEffectBurstView& View)
     return Frame;
 }
 
-void WriteCardUVs(FProcMeshVertex* Corners, const FEffectSelectorUVs& UVs)
-{
-    Corners[0].UV0 = FVector2D(UVs.From.X, UVs.To.Y);
-    Corners[1].UV0 = FVector2D(UVs.To.X, UVs.To.Y);
-    Corners[2].UV0 = FVector2D(UVs.To.X, UVs.From.Y);
-    Corners[3].UV0 = FVector2D(UVs.From.X, UVs.From.Y);
-}
-
 void WriteCard(FProcMeshVertex* Corners, const FFireCardFrame& Frame, const FEffectBurstSelector& Selector,
                const FEffectSelectorUVs& UVs, FVector& BoxMin, FVector& BoxMax)
 {
@@ -83,7 +68,7 @@ void WriteCard(FProcMeshVertex* Corners, const FFireCardFrame& Frame, const FEff
         BoxMin = FVector::Min(BoxMin, Positions[Corner]);
         BoxMax = FVector::Max(BoxMax, Positions[Corner]);
     }
-    WriteCardUVs(Corners, UVs);
+    WriteSelectorCardUVs(Corners, UVs);
 }
 } // namespace
 
@@ -189,7 +174,7 @@ void UVertigyroFireRenderComponent::UpdateFireCards(std::span<const FVertigyroFi
         MeshComponent->SetProcMeshSection(0, FProcMeshSection());
         DrawnFires.clear();
     }
-    const bool bViewStands = Tick20 == DrawnTick20 && SameView(View, DrawnView);
+    const bool bViewStands = Tick20 == DrawnTick20 && IsSameEffectView(View, DrawnView);
     // Taken for writing only once something changes, so an unchanged mesh keeps its contents id
     // and is not uploaded again.
     FProcMeshSection* Edited = nullptr;
@@ -214,21 +199,10 @@ void UVertigyroFireRenderComponent::UpdateFireCards(std::span<const FVertigyroFi
         else if (bViewStands && DrawnFires[Index].FirstQuad == Quad && SameRequest(DrawnFires[Index].Request, Request))
         {
             const FDrawnFire& Fire = DrawnFires[Index];
-            // The cards take the shared counter's phases in their order, as drawing them afresh would.
-            uint32 Counter = static_cast<uint32>(GetSelectorPhaseCounter());
-            for (uint32 Card = Fire.FirstQuad; Card < Fire.FirstQuad + Fire.QuadCount; ++Card)
-            {
-                FDrawnCard& Drawn = DrawnCards[Card];
-                const int32 Phase = static_cast<int32>(Counter & 7u);
-                Counter += Drawn.PhaseStep;
-                if (Phase != Drawn.Phase)
-                {
-                    Drawn.Phase = static_cast<uint8>(Phase);
-                    WriteCardUVs(&Edit().ProcVertexBuffer[Card * CornersPerCard],
-                                 GetBurstSelectorUVs(Drawn.BurstKind, Phase, Drawn.Size));
-                }
-            }
-            SetSelectorPhaseCounter(static_cast<int32>(Counter));
+            AdvanceSelectorCardPhases(
+                std::span(DrawnCards).subspan(Fire.FirstQuad, Fire.QuadCount),
+                [&](std::size_t Card, const FEffectSelectorUVs& UVs)
+                { WriteSelectorCardUVs(&Edit().ProcVertexBuffer[(Fire.FirstQuad + Card) * CornersPerCard], UVs); });
             Quad += Fire.QuadCount;
             Box += Fire.Box;
             continue;
@@ -303,28 +277,27 @@ uint32 UVertigyroFireRenderComponent::DrawFire(FProcMeshSection& Section, const 
         // The fire keeps the world's axes; only its points scale.
         const FVector Where = Request.Location + static_cast<double>(Request.Scale) * Point.Location;
         const uint32 Seed = FireSeed ^ (static_cast<uint32>(Index) * 0x85EBCA6Bu);
-        ForEachBurstSelector(
-            View, Where, Point.BurstKind, Seed,
-            [&](const FEffectBurstSelector& Selector, int32 Particle, int32 Count)
-            {
-                if (Particle == 0)
-                {
-                    const std::size_t End = Quad + static_cast<std::size_t>(Count);
-                    if (Section.ProcVertexBuffer.size() < End * CornersPerCard)
-                    {
-                        Section.ProcVertexBuffer.resize(End * CornersPerCard);
-                    }
-                    if (DrawnCards.size() < End)
-                    {
-                        DrawnCards.resize(End);
-                    }
-                }
-                WriteCard(&Section.ProcVertexBuffer[Quad * CornersPerCard], Frame, Selector,
-                          GetBurstSelectorUVs(Point.BurstKind, Selector.Phase, Selector.Size), BoxMin, BoxMax);
-                DrawnCards[Quad] = {Point.BurstKind, static_cast<uint8>(Selector.Size),
-                                    static_cast<uint8>(Selector.Phase), GetSelectorSize(Selector.Size).PhaseStep};
-                ++Quad;
-            });
+        ForEachBurstSelector(View, Where, Point.BurstKind, Seed,
+                             [&](const FEffectBurstSelector& Selector, int32 Particle, int32 Count)
+                             {
+                                 if (Particle == 0)
+                                 {
+                                     const std::size_t End = Quad + static_cast<std::size_t>(Count);
+                                     if (Section.ProcVertexBuffer.size() < End * CornersPerCard)
+                                     {
+                                         Section.ProcVertexBuffer.resize(End * CornersPerCard);
+                                     }
+                                     if (DrawnCards.size() < End)
+                                     {
+                                         DrawnCards.resize(End);
+                                     }
+                                 }
+                                 WriteCard(&Section.ProcVertexBuffer[Quad * CornersPerCard], Frame, Selector,
+                                           GetBurstSelectorUVs(Point.BurstKind, Selector.Phase, Selector.Size), BoxMin,
+                                           BoxMax);
+                                 DrawnCards[Quad] = MakeSelectorCard(Point.BurstKind, Selector);
+                                 ++Quad;
+                             });
     }
     OutBox = Quad > FirstQuad ? FBox(BoxMin, BoxMax) : FBox();
     return Quad - FirstQuad;

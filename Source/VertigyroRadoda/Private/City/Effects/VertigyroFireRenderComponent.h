@@ -77,18 +77,10 @@ private:
         uint32 QuadCount = 0;
         FBox Box;
     };
-    // What a card needs to take its next colour phase.
-    struct FDrawnCard
-    {
-        uint8 BurstKind = 0;
-        uint8 Size = 0;
-        uint8 Phase = 0;
-        uint8 PhaseStep = 0;
-    };
     // The fires and cards of the last update, in the mesh's order; the view and tick they were
     // drawn for.
     std::vector<FDrawnFire> DrawnFires;
-    std::vector<FDrawnCard> DrawnCards;
+    std::vector<FEffectSelectorCard> DrawnCards;
     FEffectBurstView DrawnView;
     uint32 DrawnTick20 = 0;
 

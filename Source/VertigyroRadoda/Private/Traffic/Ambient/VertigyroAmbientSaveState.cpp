@@ -63,7 +63,9 @@ bool AVertigyroAmbientVehiclesActor::RestoreSaveState(const std::vector<uint8>& 
         return Refuse("AMBI: the vehicles do not exist");
     }
     FVertigyroAmbientVehiclesRecord Record;
-    const std::string Fault = ReadAmbientVehiclesRecord(In, Record);
+    // The effects record is most of the bytes: read where it lies rather than copied out.
+    std::span<const uint8> EffectsRecord;
+    const std::string Fault = ReadAmbientVehiclesRecordInPlace(In, Record, EffectsRecord);
     if (!Fault.empty())
     {
         return Refuse(Fault);
@@ -74,10 +76,10 @@ bool AVertigyroAmbientVehiclesActor::RestoreSaveState(const std::vector<uint8>& 
     }
     // The effects restore is whole or nothing and the last check: nothing below can refuse. Its
     // reason is asked for only on a refusal, the decode being most of a restore's time.
-    if (!EffectComponent->RestoreState(Record.EffectsRecord))
+    if (!EffectComponent->RestoreState(EffectsRecord))
     {
         std::string EffectsFault;
-        EffectComponent->CheckState(Record.EffectsRecord, EffectsFault);
+        EffectComponent->CheckState(EffectsRecord, EffectsFault);
         return Refuse("AMBI: " + EffectsFault);
     }
 

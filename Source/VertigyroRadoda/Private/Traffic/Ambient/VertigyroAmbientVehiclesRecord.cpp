@@ -70,8 +70,8 @@ void SerializeWreck(FArchive& Ar, FVertigyroAmbientWreck& Wreck)
     Ar << Wreck.BurnSecondsLeft << Wreck.Location << Wreck.Heading << Wreck.YawOffsetDegrees;
 }
 
-// Everything after the magic and the version.
-void SerializeBody(FArchive& Ar, FVertigyroAmbientVehiclesRecord& R)
+// Everything after the magic and the version but the nested effects record.
+void SerializeVehicles(FArchive& Ar, FVertigyroAmbientVehiclesRecord& R)
 {
     Ar << R.Seed << R.UfoStepAccumulator << R.NextWreckNumber;
     for (FVertigyroAmbientAirVehicle& Air : R.AirVehicles)
@@ -88,7 +88,6 @@ void SerializeBody(FArchive& Ar, FVertigyroAmbientVehiclesRecord& R)
     {
         SerializeWreck(Ar, Wreck);
     }
-    SerializeArray(Ar, R.EffectsRecord);
 }
 
 bool IsFinite(const FVector& V)
@@ -97,7 +96,7 @@ bool IsFinite(const FVector& V)
 }
 
 // What the record's own counts and types allow; the reason, or empty.
-std::string CheckRecord(const FVertigyroAmbientVehiclesRecord& R)
+std::string CheckRecord(const FVertigyroAmbientVehiclesRecord& R, std::size_t EffectsBytes)
 {
     static constexpr int32 AirTypes[] = {AmbientPlaneType, AmbientUfoType};
     static constexpr int32 BoatTypes[] = {AmbientRescueBoatType, AmbientBoatType, AmbientBoatType};
@@ -162,7 +161,7 @@ std::string CheckRecord(const FVertigyroAmbientVehiclesRecord& R)
             return Printf("AMBI: wreck %zu holds a value that is not finite", Index);
         }
     }
-    if (R.EffectsRecord.empty())
+    if (EffectsBytes == 0)
     {
         return "AMBI: empty effects record";
     }
@@ -191,7 +190,8 @@ std::string WriteAmbientVehiclesRecord(FVertigyroAmbientVehiclesRecord& Record, 
     int32 Magic = VertigyroAmbientRecord::Magic;
     int32 Version = VertigyroAmbientRecord::Version;
     Writer << Magic << Version;
-    SerializeBody(Writer, Record);
+    SerializeVehicles(Writer, Record);
+    SerializeArray(Writer, Record.EffectsRecord);
     if (Writer.IsError())
     {
         Out.clear();
@@ -202,7 +202,17 @@ std::string WriteAmbientVehiclesRecord(FVertigyroAmbientVehiclesRecord& Record, 
 
 std::string ReadAmbientVehiclesRecord(const std::vector<uint8>& Bytes, FVertigyroAmbientVehiclesRecord& Out)
 {
+    std::span<const uint8> Effects;
+    std::string Fault = ReadAmbientVehiclesRecordInPlace(Bytes, Out, Effects);
+    Out.EffectsRecord.assign(Effects.begin(), Effects.end());
+    return Fault;
+}
+
+std::string ReadAmbientVehiclesRecordInPlace(const std::vector<uint8>& Bytes, FVertigyroAmbientVehiclesRecord& Out,
+                                             std::span<const uint8>& OutEffects)
+{
     Out = FVertigyroAmbientVehiclesRecord();
+    OutEffects = {};
     if (Bytes.empty())
     {
         return "AMBI: empty";
@@ -228,14 +238,24 @@ std::string ReadAmbientVehiclesRecord(const std::vector<uint8>& Bytes, FVertigyr
     {
         return Printf("AMBI: version %d, not %d", Version, VertigyroAmbientRecord::Version);
     }
-    SerializeBody(Reader, Out);
-    if (Reader.IsError())
+    SerializeVehicles(Reader, Out);
+    int32 EffectsBytes = 0;
+    Reader << EffectsBytes;
+    if (Reader.IsError() || EffectsBytes < 0 || EffectsBytes > Reader.BytesLeft())
     {
         return "AMBI: cut short";
     }
+    const int64 EffectsStart = Reader.Tell();
+    Reader.Seek(EffectsStart + EffectsBytes);
     if (!Reader.AtEnd())
     {
         return Printf("AMBI: %lld bytes after the effects record", static_cast<long long>(Reader.BytesLeft()));
     }
-    return CheckRecord(Out);
+    std::string Fault = CheckRecord(Out, static_cast<std::size_t>(EffectsBytes));
+    if (Fault.empty())
+    {
+        OutEffects = std::span<const uint8>(Bytes).subspan(static_cast<std::size_t>(EffectsStart),
+                                                           static_cast<std::size_t>(EffectsBytes));
+    }
+    return Fault;
 }

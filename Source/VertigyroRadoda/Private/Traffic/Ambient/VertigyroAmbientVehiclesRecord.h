@@ -7,6 +7,7 @@
 #include "Traffic/Ambient/VertigyroAmbientWreck.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,3 +54,7 @@ std::string WriteAmbientVehiclesRecord(FVertigyroAmbientVehiclesRecord& Record, 
 // Decodes and checks the whole stream (not the nested effects record's contents); empty when sound,
 // else the reason as the writer gives it.
 std::string ReadAmbientVehiclesRecord(const std::vector<uint8>& Bytes, FVertigyroAmbientVehiclesRecord& Out);
+// As ReadAmbientVehiclesRecord, the nested effects record left where it lies: Out.EffectsRecord
+// stays empty and, for a sound record, OutEffects views those bytes in Bytes.
+std::string ReadAmbientVehiclesRecordInPlace(const std::vector<uint8>& Bytes, FVertigyroAmbientVehiclesRecord& Out,
+                                             std::span<const uint8>& OutEffects);

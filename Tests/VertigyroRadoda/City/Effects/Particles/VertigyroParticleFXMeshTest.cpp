@@ -1,3 +1,4 @@
+#include "City/Effects/OriginalEffectSelectors.h"
 #include "City/Effects/Particles/VertigyroParticleFXComponent.h"
 #include "Render/Materials/MaterialInstanceDynamic.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
@@ -6,8 +7,11 @@
 #include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 #include "ParticlePoolTestWorld.h"
 #include "VertigyroRadoda/City/Effects/EffectTestPalette.h"
+#include "VertigyroRadoda/City/Effects/EffectTestSections.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -121,6 +125,85 @@ TEST_F(VertigyroParticleFXMeshTest, BurstPatternsDifferBySlotAndHoldForATwentiet
     Test.Pool->Slots[0].bLive = 0;
     Rebuild();
     EXPECT_NE(QuadCentres(*Test.Pool, 0), InSlot0);
+}
+
+// Cards kept from an earlier rebuild must be what drawing the pool afresh gives, colour phases and
+// the shared phase counter included, whatever changed in between.
+TEST_F(VertigyroParticleFXMeshTest, KeptCardsMatchAFreshDrawing)
+{
+    ASSERT_TRUE(Test.Pool->SpawnCategory8Effect(FVector(500.0, 0.0, 0.0), 1, -1, -1));
+    ASSERT_TRUE(Test.Pool->SpawnCategory8Effect(FVector(600.0, 50.0, 0.0), 3, -1, -1));
+    ASSERT_TRUE(Test.Pool->SpawnTypedEffect(8, FVector(100.0, 0.0, 0.0), FVector(0.0), 0.0f, -1, -1));
+    std::vector<int32> Puffs;
+    for (int32 Index = 0; Index < VertigyroEffectSlotCount; ++Index)
+    {
+        if (Test.Pool->Slots[Index].bLive != 0 && Test.Pool->Slots[Index].Category == VertigyroPuffCategory)
+        {
+            Puffs.push_back(Index);
+        }
+    }
+    ASSERT_EQ(Puffs.size(), 2u);
+    using FChange = std::function<void(UVertigyroParticleFXComponent&)>;
+    struct FStep
+    {
+        const char* What;
+        FChange Change;
+        // Whether the dots and lines stand: their section is then not made anew.
+        bool bStands = false;
+        FVector View = FVector(0.0);
+    };
+    const FChange Nothing = [](UVertigyroParticleFXComponent&) {};
+    const FStep Steps[] = {
+        {"first", Nothing},
+        {"nothing changes", Nothing, true},
+        {"a puff moves", [&](UVertigyroParticleFXComponent& Pool) { Pool.Slots[Puffs[0]].Location.Y += 10.0; }},
+        {"still", Nothing, true},
+        {"a puff ages without moving", [&](UVertigyroParticleFXComponent& Pool) { Pool.Slots[Puffs[0]].AgeFixed += 1; },
+         true},
+        {"a puff goes out", [&](UVertigyroParticleFXComponent& Pool) { Pool.Slots[Puffs[1]].bLive = 0; }},
+        {"it lives again", [&](UVertigyroParticleFXComponent& Pool) { Pool.Slots[Puffs[1]].bLive = 1; }},
+        {"the view moves", Nothing, false, FVector(-100.0, 0.0, 0.0)},
+        {"still there", Nothing, true, FVector(-100.0, 0.0, 0.0)},
+        {"the mesh is emptied elsewhere",
+         [](UVertigyroParticleFXComponent& Pool) { Pool.MeshComponent->ClearAllMeshSections(); }, false,
+         FVector(-100.0, 0.0, 0.0)},
+    };
+
+    AActor* const FreshOwner = Test.World->SpawnActor<AActor>();
+    UVertigyroParticleFXComponent* const Fresh = NewObject<UVertigyroParticleFXComponent>(FreshOwner, "Fresh");
+    FreshOwner->SetRootComponent(Fresh);
+    Fresh->RegisterComponent();
+    Fresh->SetWorldLocation(Test.Pool->GetComponentLocation());
+    ASSERT_NE(Fresh->MeshComponent, nullptr);
+
+    int32 Counter = 5;
+    for (const FStep& Step : Steps)
+    {
+        SCOPED_TRACE(Step.What);
+        Step.Change(*Test.Pool);
+        const uint64 DotsBefore = Test.Pool->MeshComponent->GetMeshSectionDataId(1);
+        Counter = Counter * 3 + 1;
+        SetSelectorPhaseCounter(Counter);
+        Test.Pool->RebuildCardMesh(Step.View);
+        const int32 KeptCounter = GetSelectorPhaseCounter();
+        EXPECT_EQ(Test.Pool->MeshComponent->GetMeshSectionDataId(1) == DotsBefore, Step.bStands);
+
+        Fresh->Slots = Test.Pool->Slots;
+        Fresh->MeshComponent->ClearAllMeshSections();
+        SetSelectorPhaseCounter(Counter);
+        Fresh->RebuildCardMesh(Step.View);
+        EXPECT_EQ(GetSelectorPhaseCounter(), KeptCounter);
+        for (int32 Section = 0; Section < 2; ++Section)
+        {
+            const FProcMeshSection* const KeptSection =
+                std::as_const(*Test.Pool->MeshComponent).GetProcMeshSection(Section);
+            const FProcMeshSection* const FreshSection =
+                std::as_const(*Fresh->MeshComponent).GetProcMeshSection(Section);
+            ASSERT_TRUE(KeptSection && FreshSection) << Section;
+            ASSERT_FALSE(FreshSection->ProcVertexBuffer.empty()) << Section;
+            ExpectSameSection(*KeptSection, *FreshSection);
+        }
+    }
 }
 
 TEST_F(VertigyroParticleFXMeshTest, EffectColoursFallBackToTheFixedOnes)

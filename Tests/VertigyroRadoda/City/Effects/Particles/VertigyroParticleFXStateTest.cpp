@@ -122,11 +122,16 @@ TEST(VertigyroParticleFXStateTest, BadRecordsLeaveThePoolAsItWas)
         EXPECT_EQ(Capture(*Target.Pool), Before) << Case.Name;
     }
 
-    // Any non-zero live byte counts as live.
+    // Any non-zero live or trail byte counts as set, and is written back as 1.
     std::vector<uint8> Loose = Good;
     Loose[Slot(0, 0)] = 7;
+    Loose[Slot(0, 108)] = 2;
     ASSERT_TRUE(Target.Pool->RestoreState(Loose));
     EXPECT_EQ(Target.Pool->Slots[0].bLive, 1);
+    EXPECT_TRUE(Target.Pool->Slots[0].bTrail);
+    const std::vector<uint8> Rewritten = Capture(*Target.Pool);
+    EXPECT_EQ(Rewritten[Slot(0, 0)], 1);
+    EXPECT_EQ(Rewritten[Slot(0, 108)], 1);
 }
 
 TEST(VertigyroParticleFXStateTest, RestoredCountersOutsideTheirTurnStillPickAShape)

@@ -15,6 +15,7 @@
 #include "World/Components/SceneComponent.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -113,10 +114,10 @@ class UVertigyroParticleFXComponent : public USceneComponent
     // Section: state record (VertigyroParticleFXState.cpp)
     bool CaptureState(std::vector<uint8>& OutBytes) const;
     // Changes nothing unless the whole record is sound.
-    bool RestoreState(const std::vector<uint8>& Bytes);
+    bool RestoreState(std::span<const uint8> Bytes);
     // The restore's decode and checks alone: true when RestoreState would accept the record, else
     // OutReason names the first fault.
-    bool CheckState(const std::vector<uint8>& Bytes, std::string& OutReason) const;
+    bool CheckState(std::span<const uint8> Bytes, std::string& OutReason) const;
 
 private:
     int32 AllocateEffectSlot(int32 Category);
@@ -132,7 +133,11 @@ private:
     AUrbanexCityActor* FindCityActor();
     void AppendDot(const FEffectBurstView& View, const FVector& Point, uint8 ColorIndex);
     void DrawShape(const FEffectBurstView& View, const FVertigyroEffectSlot& Slot, int32 SlotIndex, uint32 Tick20Seed);
-    void ShowSections();
+    // True when the live slots, the view and the tick are those the cards were last drawn for; the
+    // bursts' colour phases are then moved on in place.
+    bool KeepDrawnCards(const FEffectBurstView& View, uint32 Tick20Seed);
+    // The materials always; the sections only when bRebuilt.
+    void ShowSections(bool bRebuilt);
 
     TWeakObjectPtr<AUrbanexCityActor> CityActor;
     std::string StableId;
@@ -143,9 +148,21 @@ private:
     // Reused every frame: 0 the bursts, 1 the flat dots, lines and polygons.
     FMeshSectionArrays BurstSection;
     FMeshSectionArrays CardSection;
-    // A restore decodes here before taking the slots; kept so that each restore does not fault in
-    // a fresh pool's worth of pages.
-    std::array<FVertigyroEffectSlot, VertigyroEffectSlotCount> RestoreSlots;
+    // What the cards were last drawn from: a restore or a frame that changes none of it keeps them,
+    // as the fire cards are kept.
+    struct FDrawnSlot
+    {
+        int32 SlotIndex = 0;
+        FVertigyroEffectSlot Slot;
+    };
+    std::vector<FDrawnSlot> DrawnSlots;
+    // One a quad of the burst section, in its order.
+    std::vector<FEffectSelectorCard> DrawnBurstCards;
+    FEffectBurstView DrawnView;
+    uint32 DrawnTick20Seed = 0;
+    std::vector<FColor> DrawnPalette;
+    std::array<uint64, 2> DrawnSectionIds = {0, 0};
+    bool bCardsDrawn = false;
 };
 
 // Whether the water tool may release a drop: below 125 cm and a value above 280.0 (16.16).

@@ -15,8 +15,10 @@
 #include "World/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -173,6 +175,32 @@ void ShowSection(UProceduralMeshComponent& Mesh, int32 SectionIndex, const FMesh
         Mesh.SetMaterial(SectionIndex, Material);
     }
 }
+
+// A kept section takes a material changed since it was built, as a rebuilt one would.
+void KeepSectionMaterial(UProceduralMeshComponent& Mesh, int32 SectionIndex, UMaterialInterface* Material)
+{
+    const FProcMeshSection* const Section = std::as_const(Mesh).GetProcMeshSection(SectionIndex);
+    if (Material && Section && !Section->ProcVertexBuffer.empty() && Mesh.GetMaterial(SectionIndex) != Material)
+    {
+        Mesh.SetMaterial(SectionIndex, Material);
+    }
+}
+
+bool SameBits(const FVector& A, const FVector& B)
+{
+    return std::bit_cast<uint64>(A.X) == std::bit_cast<uint64>(B.X) &&
+           std::bit_cast<uint64>(A.Y) == std::bit_cast<uint64>(B.Y) &&
+           std::bit_cast<uint64>(A.Z) == std::bit_cast<uint64>(B.Z);
+}
+
+// Whether two live slots lay the same cards: every field the drawing reads.
+bool DrawsAlike(const FVertigyroEffectSlot& A, const FVertigyroEffectSlot& B)
+{
+    return SameBits(A.Location, B.Location) && SameBits(A.Velocity, B.Velocity) &&
+           std::bit_cast<uint32>(A.SizeCm) == std::bit_cast<uint32>(B.SizeCm) && A.PrimitiveKey == B.PrimitiveKey &&
+           A.DrawStyle == B.DrawStyle && A.ColorCount == B.ColorCount && A.Colors == B.Colors && A.bTrail == B.bTrail &&
+           A.Category == B.Category && A.BurstKind == B.BurstKind;
+}
 } // namespace
 
 UVertigyroParticleFXComponent::UVertigyroParticleFXComponent()
@@ -218,6 +246,8 @@ bool UVertigyroParticleFXComponent::InitializeFromOriginalGame(const std::string
         KernelMaterialInstance = MakeEffectAtlasMaterial(KernelMaterial, this, SelectorAtlas);
     }
     EffectPrimitives.clear();
+    // The shapes and colours the cards were drawn with change here.
+    bCardsDrawn = false;
     for (const int32 GeoId : EffectShapeGeoIds)
     {
         const std::vector<FColor>* FilePalette = nullptr;
@@ -275,7 +305,8 @@ void UVertigyroParticleFXComponent::DrawShape(const FEffectBurstView& View, cons
         else
         {
             EmitSelectorBurst(View, Place(Point.Location), Point.ColorIndex,
-                              BurstSeed(SlotIndex, static_cast<int32>(Index), Tick20Seed), BurstSection);
+                              BurstSeed(SlotIndex, static_cast<int32>(Index), Tick20Seed), BurstSection,
+                              &DrawnBurstCards);
         }
     }
     const FVector Normal = -View.Forward;
@@ -327,8 +358,15 @@ void UVertigyroParticleFXComponent::RebuildCardMesh(const FVector& ViewLocation)
         View.WorldToMesh = FTransform::Identity;
     }
     const uint32 Tick20Seed = GetTick20Seed(GetWorld());
+    if (KeepDrawnCards(View, Tick20Seed))
+    {
+        ShowSections(false);
+        return;
+    }
     BurstSection.Reset();
     CardSection.Reset();
+    DrawnSlots.clear();
+    DrawnBurstCards.clear();
     for (int32 SlotIndex = 0; SlotIndex < VertigyroEffectSlotCount; ++SlotIndex)
     {
         const FVertigyroEffectSlot& Slot = Slots[SlotIndex];
@@ -336,6 +374,7 @@ void UVertigyroParticleFXComponent::RebuildCardMesh(const FVector& ViewLocation)
         {
             continue;
         }
+        DrawnSlots.push_back({SlotIndex, Slot});
         if (Slot.DrawStyle == 0 && Slot.PrimitiveKey != -1)
         {
             DrawShape(View, Slot, SlotIndex, Tick20Seed);
@@ -357,14 +396,67 @@ void UVertigyroParticleFXComponent::RebuildCardMesh(const FVector& ViewLocation)
             else if (Slot.DrawStyle == BurstFaceKind)
             {
                 const uint8 Kind = Slot.Category == VertigyroPuffCategory ? Slot.BurstKind : Slot.Colors[Point];
-                EmitSelectorBurst(View, Where, Kind, BurstSeed(SlotIndex, Point, Tick20Seed), BurstSection);
+                EmitSelectorBurst(View, Where, Kind, BurstSeed(SlotIndex, Point, Tick20Seed), BurstSection,
+                                  &DrawnBurstCards);
             }
         }
     }
-    ShowSections();
+    ShowSections(true);
+    DrawnView = View;
+    DrawnTick20Seed = Tick20Seed;
+    DrawnPalette = Palette;
+    DrawnSectionIds = {MeshComponent->GetMeshSectionDataId(0), MeshComponent->GetMeshSectionDataId(1)};
+    bCardsDrawn = true;
 }
 
-void UVertigyroParticleFXComponent::ShowSections()
+bool UVertigyroParticleFXComponent::KeepDrawnCards(const FEffectBurstView& View, uint32 Tick20Seed)
+{
+    // Anyone else's change to the sections gives them new ids, and the cards are drawn afresh.
+    if (!bCardsDrawn || Tick20Seed != DrawnTick20Seed || !IsSameEffectView(View, DrawnView) ||
+        Palette != DrawnPalette || MeshComponent->GetMeshSectionDataId(0) != DrawnSectionIds[0] ||
+        MeshComponent->GetMeshSectionDataId(1) != DrawnSectionIds[1])
+    {
+        return false;
+    }
+    std::size_t Drawn = 0;
+    for (int32 SlotIndex = 0; SlotIndex < VertigyroEffectSlotCount; ++SlotIndex)
+    {
+        const FVertigyroEffectSlot& Slot = Slots[SlotIndex];
+        if (Slot.bLive == 0)
+        {
+            continue;
+        }
+        if (Drawn == DrawnSlots.size() || DrawnSlots[Drawn].SlotIndex != SlotIndex ||
+            !DrawsAlike(Slot, DrawnSlots[Drawn].Slot))
+        {
+            return false;
+        }
+        ++Drawn;
+    }
+    if (Drawn != DrawnSlots.size())
+    {
+        return false;
+    }
+    // Taken for writing only when a phase changes, so that cards that stand are not uploaded again.
+    FProcMeshSection* Bursts = nullptr;
+    AdvanceSelectorCardPhases(DrawnBurstCards,
+                              [&](std::size_t Card, const FEffectSelectorUVs& UVs)
+                              {
+                                  if (!Bursts)
+                                  {
+                                      Bursts = MeshComponent->GetProcMeshSection(0);
+                                  }
+                                  WriteSelectorCardUVs(&Bursts->ProcVertexBuffer[Card * 4], UVs);
+                              });
+    if (Bursts)
+    {
+        MeshComponent->MarkRenderStateDirty();
+        DrawnSectionIds[0] = MeshComponent->GetMeshSectionDataId(0);
+    }
+    return true;
+}
+
+void UVertigyroParticleFXComponent::ShowSections(bool bRebuilt)
 {
     UMaterialInterface* const CardBase = CardMaterialOverride ? CardMaterialOverride : CardMaterial;
     if (!CardMaterialInstance || (CardBase && CardMaterialInstance->GetParent() != CardBase))
@@ -380,11 +472,17 @@ void UVertigyroParticleFXComponent::ShowSections()
     {
         KernelMaterialInstance->SetScalarParameterValue("EmissiveNits", Nits);
     }
-    ShowSection(*MeshComponent, 0, BurstSection, KernelMaterialInstance);
     UMaterialInterface* CardSectionMaterial = CardMaterialInstance;
     if (!CardSectionMaterial)
     {
         CardSectionMaterial = CardMaterialOverride ? CardMaterialOverride : CardMaterial;
     }
+    if (!bRebuilt)
+    {
+        KeepSectionMaterial(*MeshComponent, 0, KernelMaterialInstance);
+        KeepSectionMaterial(*MeshComponent, 1, CardSectionMaterial);
+        return;
+    }
+    ShowSection(*MeshComponent, 0, BurstSection, KernelMaterialInstance);
     ShowSection(*MeshComponent, 1, CardSection, CardSectionMaterial);
 }
