@@ -280,7 +280,8 @@ public:
     void RemoveMarkerOverlay();
     // The hangar first, then the active events in table order.
     void CollectMarkerTargets(std::vector<FVertigyroMarkerTarget>& OutTargets) const;
-    // The visible message-log border and player 0's helicopter HUD, in viewport pixels.
+    // The visible message-log border and player 0's helicopter HUD. Here and below, screen places are
+    // in the viewport's layout units: pixels over the window's UI scale, as the HUD is laid out.
     void CollectHudRects(std::vector<FVertigyroScreenRect>& OutRects) const;
     // The card's centre for the target, pushed inside the screen edges; false without a world, player
     // 0, a viewport or a finite target.

@@ -7,6 +7,7 @@
 #include "Missions/Faces/VertigyroMissionHelicopter.h"
 #include "Missions/Markers/SVertigyroMissionMarkerCard.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Slate/Application/SlateApplication.h"
 #include "Slate/Styling/SlateDynamicImageBrush.h"
 #include "Slate/Styling/SlateVectorImageBrush.h"
 #include "Slate/Widgets/Layout/SBox.h"
@@ -143,12 +144,30 @@ bool IsFinite(const FVector& Location)
     return std::isfinite(Location.X) && std::isfinite(Location.Y) && std::isfinite(Location.Z);
 }
 
-// The game viewport's window size in pixels; zero without one. The viewport fills its window, so
-// window pixels are viewport pixels.
-FVector2D GetMarkerViewportSize()
+// The game viewport in its layout units (window pixels over the window's UI scale), the units the
+// HUD is laid out in, so the cards' sizes and paddings sit with it at any window size. The viewport
+// fills its window. A zero size without one.
+struct FMarkerViewport
 {
-    const UGameViewportClient* const Viewport = GEngine ? GEngine->GameViewport : nullptr;
-    return Viewport && Viewport->GetWindow() ? Viewport->GetWindow()->GetSizeInScreen() : FVector2D::ZeroVector;
+    FVector2D Size = FVector2D::ZeroVector;
+    double PixelsPerUnit = 1.0;
+};
+FMarkerViewport GetMarkerViewport()
+{
+    const UGameViewportClient* const Client = GEngine ? GEngine->GameViewport : nullptr;
+    const SWindow* const Window = Client ? Client->GetWindow().get() : nullptr;
+    if (!Window)
+    {
+        return {};
+    }
+    const double ApplicationScale =
+        FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetApplicationScale() : 1.0;
+    const double Scale = Window->GetDPIScale() * ApplicationScale;
+    if (!(Scale > 0.0) || !std::isfinite(Scale))
+    {
+        return {};
+    }
+    return {Window->GetSizeInScreen() / Scale, Scale};
 }
 
 bool IsShown(const SWidget& Widget)
@@ -298,7 +317,8 @@ void AVertigyroMissionSystemActor::CollectMarkerTargets(std::vector<FVertigyroMa
 void AVertigyroMissionSystemActor::CollectHudRects(std::vector<FVertigyroScreenRect>& OutRects) const
 {
     const UWorld* const World = GetWorld();
-    const FVector2D Viewport = GetMarkerViewportSize();
+    const FMarkerViewport MarkerViewport = GetMarkerViewport();
+    const FVector2D Viewport = MarkerViewport.Size;
     if (!World || !(Viewport.X > 0.0) || !(Viewport.Y > 0.0))
     {
         return;
@@ -326,11 +346,12 @@ void AVertigyroMissionSystemActor::CollectHudRects(std::vector<FVertigyroScreenR
             continue;
         }
         const FSlateRect Bounds = Geometry.GetRenderBoundingRect();
+        const double Unit = MarkerViewport.PixelsPerUnit;
         FVertigyroScreenRect Rect;
-        Rect.MinX = std::clamp(static_cast<double>(Bounds.Left), 0.0, Viewport.X);
-        Rect.MinY = std::clamp(static_cast<double>(Bounds.Top), 0.0, Viewport.Y);
-        Rect.MaxX = std::clamp(static_cast<double>(Bounds.Right), 0.0, Viewport.X);
-        Rect.MaxY = std::clamp(static_cast<double>(Bounds.Bottom), 0.0, Viewport.Y);
+        Rect.MinX = std::clamp(Bounds.Left / Unit, 0.0, Viewport.X);
+        Rect.MinY = std::clamp(Bounds.Top / Unit, 0.0, Viewport.Y);
+        Rect.MaxX = std::clamp(Bounds.Right / Unit, 0.0, Viewport.X);
+        Rect.MaxY = std::clamp(Bounds.Bottom / Unit, 0.0, Viewport.Y);
         if (Rect.MaxX - Rect.MinX > MinHudExtentPixels && Rect.MaxY - Rect.MinY > MinHudExtentPixels)
         {
             Rect.bActive = true;
@@ -348,9 +369,9 @@ bool AVertigyroMissionSystemActor::ProjectMarker(const FVertigyroMarkerTarget& T
 {
     const UWorld* const World = GetWorld();
     const APlayerController* const Player = World ? World->GetFirstPlayerController() : nullptr;
-    const FVector2D Viewport = GetMarkerViewportSize();
-    const double Width = Viewport.X;
-    const double Height = Viewport.Y;
+    const FMarkerViewport Viewport = GetMarkerViewport();
+    const double Width = Viewport.Size.X;
+    const double Height = Viewport.Size.Y;
     if (!Player || !(Width > 0.0) || !(Height > 0.0) || !IsFinite(Target.Location))
     {
         return false;
@@ -366,7 +387,11 @@ bool AVertigyroMissionSystemActor::ProjectMarker(const FVertigyroMarkerTarget& T
     FVector2D Screen;
     if (!bBehind)
     {
-        if (!Player->ProjectWorldLocationToScreen(Target.Location, Screen))
+        if (Player->ProjectWorldLocationToScreen(Target.Location, Screen))
+        {
+            Screen = Screen / Viewport.PixelsPerUnit;
+        }
+        else
         {
             const double Aspect = std::max(Width / std::max(Height, 1.0), MinAspect);
             const double Fov =
@@ -646,7 +671,7 @@ void AVertigyroMissionSystemActor::UpdateMissionMarkers()
     CollectMarkerTargets(MarkerTargets);
     CollectHudRects(MarkerHudRects);
     const FVector2D CardSize = ClampedCardSize(MissionMarkerSize);
-    const FVector2D Viewport = GetMarkerViewportSize();
+    const FVector2D Viewport = GetMarkerViewport().Size;
 
     bool bHasReference = false;
     FVector Reference = FVector::ZeroVector;
