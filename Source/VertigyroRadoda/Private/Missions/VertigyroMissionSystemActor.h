@@ -278,7 +278,7 @@ public:
     // Only with bShowMissionWorldMarkers and a game viewport.
     void BuildMarkerOverlay();
     void RemoveMarkerOverlay();
-    // The hangar first, then the active events in table order.
+    // Fills the list: the hangar first, then the active events in table order.
     void CollectMarkerTargets(std::vector<FVertigyroMarkerTarget>& OutTargets) const;
     // The visible message-log border and player 0's helicopter HUD. Here and below, screen places are
     // in the viewport's layout units: pixels over the window's UI scale, as the HUD is laid out.

@@ -271,14 +271,31 @@ std::string AVertigyroMissionSystemActor::FormatMarkerDistance(bool bHasReferenc
 
 void AVertigyroMissionSystemActor::CollectMarkerTargets(std::vector<FVertigyroMarkerTarget>& OutTargets) const
 {
+    // The list's entries are written over in place, so their strings keep their storage from frame
+    // to frame; what is left over goes at the end.
+    size_t Count = 0;
+    const auto Add = [&OutTargets, &Count](const FVector& Location, std::string_view Label, std::string_view Detail,
+                                           const FLinearColor& Colour)
+    {
+        if (Count == OutTargets.size())
+        {
+            OutTargets.emplace_back();
+        }
+        FVertigyroMarkerTarget& Target = OutTargets[Count++];
+        Target.Location = Location;
+        Target.Label.assign(Label);
+        Target.Detail.assign(Detail);
+        Target.Colour = Colour;
+    };
     const UWorld* const World = GetWorld();
     if (!World)
     {
+        OutTargets.resize(Count);
         return;
     }
     if (TActorIterator<AVertigyroHangar> Hangar(World); Hangar)
     {
-        OutTargets.push_back({(*Hangar)->GetRoofLocation(), HangarLabel, HangarDetail, HangarColour});
+        Add((*Hangar)->GetRoofLocation(), HangarLabel, HangarDetail, HangarColour);
     }
     const AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
     for (const FVertigyroMissionEvent& Event : Director.Events)
@@ -290,26 +307,26 @@ void AVertigyroMissionSystemActor::CollectMarkerTargets(std::vector<FVertigyroMa
         FVector Target;
         const bool bTargetValid = Traffic && Traffic->TileToWorld(Event.TargetX, Event.TargetY, Target);
         const FMarkerLabel Label = ChooseMarkerLabel(Event.TypeFlags, bTargetValid && HasEventPassengersAboard(Event));
-        FVertigyroMarkerTarget Marker{FVector::ZeroVector, Label.Label, Event.Name, Label.Colour};
-        FVector Vehicle;
+        FVector Location;
+        FLinearColor Colour = Label.Colour;
         int32 ServiceKind = 0;
         bool bOnScene = false;
-        if (Label.bBurglar && Traffic && Traffic->GetDispatchedVehicleInfo(Event.Id, Vehicle, ServiceKind, bOnScene) &&
+        if (Label.bBurglar && Traffic && Traffic->GetDispatchedVehicleInfo(Event.Id, Location, ServiceKind, bOnScene) &&
             !bOnScene)
         {
-            Marker.Location = Vehicle;
-            Marker.Colour = ServiceKind < 1 ? CriminalRed : ServiceAmber;
+            Colour = ServiceKind < 1 ? CriminalRed : ServiceAmber;
         }
         else if (Label.bAtTarget)
         {
-            Marker.Location = Target;
+            Location = Target;
         }
-        else if (!Traffic || !Traffic->TileToWorld(Event.TileX, Event.TileY, Marker.Location))
+        else if (!Traffic || !Traffic->TileToWorld(Event.TileX, Event.TileY, Location))
         {
             continue;
         }
-        OutTargets.push_back(std::move(Marker));
+        Add(Location, Label.Label, Event.Name, Colour);
     }
+    OutTargets.resize(Count);
 }
 
 // Section: HUD rectangles
@@ -548,6 +565,128 @@ void BuildCandidates(std::vector<double>& Values, double Start, double Low, doub
     AddSides(HudRects, false);
     AddSides(PlacedRects, true);
 }
+
+double SquaredDistance(const FVector2D& A, const FVector2D& B)
+{
+    const FVector2D Offset = A - B;
+    return Offset.X * Offset.X + Offset.Y * Offset.Y;
+}
+
+// The free (x, y) pair nearest the start, ties to the first in list order (x outside, y inside). The
+// pairs are visited nearest first (both lists sorted by their distance from the start, merged
+// through a heap), so a frame of many cards on one point checks a few pairs each instead of all.
+bool FindNearestFreeCandidate(const std::vector<double>& CandidateX, const std::vector<double>& CandidateY,
+                              const FVector2D& Start, std::span<const FVertigyroScreenRect> HudRects,
+                              std::span<const FVertigyroScreenRect> PlacedRects, const FPlacementFrame& Frame,
+                              FVector2D& OutCentre)
+{
+    struct FPair
+    {
+        double Distance;
+        int32 SortedX;
+        int32 SortedY;
+    };
+    thread_local std::vector<int32> OrderX;
+    thread_local std::vector<int32> OrderY;
+    thread_local std::vector<FPair> Heap;
+    const auto Sort = [](std::vector<int32>& Order, const std::vector<double>& Values, double From)
+    {
+        Order.resize(Values.size());
+        for (size_t Index = 0; Index < Values.size(); ++Index)
+        {
+            Order[Index] = static_cast<int32>(Index);
+        }
+        // Ties keep list order (a stable sort would ask for a buffer).
+        std::sort(Order.begin(), Order.end(),
+                  [&Values, From](int32 A, int32 B)
+                  {
+                      const double FromA = std::abs(Values[A] - From);
+                      const double FromB = std::abs(Values[B] - From);
+                      return FromA < FromB || (FromA == FromB && A < B);
+                  });
+    };
+    Sort(OrderX, CandidateX, Start.X);
+    Sort(OrderY, CandidateY, Start.Y);
+    const auto Make = [&](int32 SortedX, int32 SortedY)
+    {
+        const FVector2D Candidate(CandidateX[OrderX[SortedX]], CandidateY[OrderY[SortedY]]);
+        return FPair{SquaredDistance(Candidate, Start), SortedX, SortedY};
+    };
+    const auto Later = [](const FPair& A, const FPair& B) { return A.Distance > B.Distance; };
+    Heap.clear();
+    for (int32 SortedX = 0; SortedX < static_cast<int32>(OrderX.size()); ++SortedX)
+    {
+        Heap.push_back(Make(SortedX, 0));
+    }
+    std::make_heap(Heap.begin(), Heap.end(), Later);
+    bool bFound = false;
+    double FoundDistance = 0.0;
+    int32 FoundX = 0;
+    int32 FoundY = 0;
+    while (!Heap.empty())
+    {
+        std::pop_heap(Heap.begin(), Heap.end(), Later);
+        const FPair Pair = Heap.back();
+        Heap.pop_back();
+        // Only an exact tie can still beat the pair found, by coming first in list order.
+        if (bFound && Pair.Distance > FoundDistance)
+        {
+            break;
+        }
+        if (Pair.SortedY + 1 < static_cast<int32>(OrderY.size()))
+        {
+            Heap.push_back(Make(Pair.SortedX, Pair.SortedY + 1));
+            std::push_heap(Heap.begin(), Heap.end(), Later);
+        }
+        const int32 X = OrderX[Pair.SortedX];
+        const int32 Y = OrderY[Pair.SortedY];
+        if (bFound && (X > FoundX || (X == FoundX && Y > FoundY)))
+        {
+            continue;
+        }
+        if (IsCentreFree(FVector2D(CandidateX[X], CandidateY[Y]), HudRects, PlacedRects, Frame))
+        {
+            bFound = true;
+            FoundDistance = Pair.Distance;
+            FoundX = X;
+            FoundY = Y;
+        }
+    }
+    if (bFound)
+    {
+        OutCentre = FVector2D(CandidateX[FoundX], CandidateY[FoundY]);
+    }
+    return bFound;
+}
+
+// With no free pair: the least overlap score, ties within the epsilon to the nearer to the start.
+FVector2D FindLeastOverlappingCandidate(const std::vector<double>& CandidateX, const std::vector<double>& CandidateY,
+                                        const FVector2D& Start, std::span<const FVertigyroScreenRect> HudRects,
+                                        std::span<const FVertigyroScreenRect> PlacedRects, const FPlacementFrame& Frame)
+{
+    FVector2D Best = Start;
+    bool bHaveBest = false;
+    double BestScore = 0.0;
+    double BestDistance = 0.0;
+    for (const double X : CandidateX)
+    {
+        for (const double Y : CandidateY)
+        {
+            const FVector2D Candidate(X, Y);
+            const double Distance = SquaredDistance(Candidate, Start);
+            const double Score = OverlapScore(Candidate, HudRects, PlacedRects, Frame);
+            const bool bTie = std::abs(Score - BestScore) <= CandidateEpsilon;
+            if (!bHaveBest || (!bTie && Score < BestScore) || (bTie && Distance < BestDistance))
+            {
+                bHaveBest = true;
+                BestScore = Score;
+                BestDistance = Distance;
+                Best = Candidate;
+            }
+        }
+    }
+    return Best;
+}
 } // namespace
 
 FVector2D AVertigyroMissionSystemActor::PlaceMissionMarkerRect(const FVector2D& DesiredCentre, const FVector2D& Size,
@@ -580,42 +719,9 @@ FVector2D AVertigyroMissionSystemActor::PlaceMissionMarkerRect(const FVector2D& 
         thread_local std::vector<double> CandidateY;
         BuildCandidates(CandidateX, Start.X, LowX, HighX, HudRects, PlacedRects, Frame, true);
         BuildCandidates(CandidateY, Start.Y, LowY, HighY, HudRects, PlacedRects, Frame, false);
-        bool bFoundFree = false;
-        double BestDistance = 0.0;
-        bool bHaveFallback = false;
-        double FallbackScore = 0.0;
-        double FallbackDistance = 0.0;
-        for (const double X : CandidateX)
+        if (!FindNearestFreeCandidate(CandidateX, CandidateY, Start, HudRects, PlacedRects, Frame, Result))
         {
-            for (const double Y : CandidateY)
-            {
-                const FVector2D Candidate(X, Y);
-                const FVector2D FromStart = Candidate - Start;
-                const double Distance = FromStart.X * FromStart.X + FromStart.Y * FromStart.Y;
-                if (IsCentreFree(Candidate, HudRects, PlacedRects, Frame))
-                {
-                    if (!bFoundFree || Distance < BestDistance)
-                    {
-                        bFoundFree = true;
-                        BestDistance = Distance;
-                        Result = Candidate;
-                    }
-                    continue;
-                }
-                if (bFoundFree)
-                {
-                    continue;
-                }
-                const double Score = OverlapScore(Candidate, HudRects, PlacedRects, Frame);
-                const bool bTie = std::abs(Score - FallbackScore) <= CandidateEpsilon;
-                if (!bHaveFallback || (!bTie && Score < FallbackScore) || (bTie && Distance < FallbackDistance))
-                {
-                    bHaveFallback = true;
-                    FallbackScore = Score;
-                    FallbackDistance = Distance;
-                    Result = Candidate;
-                }
-            }
+            Result = FindLeastOverlappingCandidate(CandidateX, CandidateY, Start, HudRects, PlacedRects, Frame);
         }
     }
     const FVector2D Moved = Result - DesiredCentre;
@@ -665,7 +771,6 @@ void AVertigyroMissionSystemActor::UpdateMissionMarkers()
     {
         return;
     }
-    MarkerTargets.clear();
     MarkerHudRects.clear();
     PlacedMarkerRects.clear();
     CollectMarkerTargets(MarkerTargets);
