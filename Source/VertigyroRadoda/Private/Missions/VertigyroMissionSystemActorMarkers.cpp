@@ -461,51 +461,19 @@ struct FPlacementFrame
     double Keep; // 1 - the allowed overlap
 };
 
-FVector2D RectCentre(const FVertigyroScreenRect& Rect)
+// A rectangle as the placement meets it: its centre and the half extents a card's centre must keep
+// from it on each axis (grown by the card and the HUD padding, or shrunk by the allowed overlap).
+struct FObstacle
 {
-    return FVector2D((Rect.MinX + Rect.MaxX) / 2.0, (Rect.MinY + Rect.MaxY) / 2.0);
-}
+    FVector2D Centre;
+    FVector2D Limit;
+};
 
-// The half extents a centre must keep from the rectangle's centre on each axis.
-FVector2D ClearanceFrom(const FVertigyroScreenRect& Rect, const FPlacementFrame& Frame, bool bPlaced)
-{
-    const double RectHalfWidth = (Rect.MaxX - Rect.MinX) / 2.0;
-    const double RectHalfHeight = (Rect.MaxY - Rect.MinY) / 2.0;
-    if (bPlaced)
-    {
-        return FVector2D((RectHalfWidth + Frame.HalfWidth) * Frame.Keep,
-                         (RectHalfHeight + Frame.HalfHeight) * Frame.Keep);
-    }
-    return FVector2D(RectHalfWidth + Frame.HalfWidth + Rect.Padding, RectHalfHeight + Frame.HalfHeight + Rect.Padding);
-}
-
-bool IsCentreFree(const FVector2D& Centre, std::span<const FVertigyroScreenRect> HudRects,
-                  std::span<const FVertigyroScreenRect> PlacedRects, const FPlacementFrame& Frame)
-{
-    const auto Clear = [&](std::span<const FVertigyroScreenRect> Rects, bool bPlaced)
-    {
-        for (const FVertigyroScreenRect& Rect : Rects)
-        {
-            if (!Rect.bActive)
-            {
-                continue;
-            }
-            const FVector2D Limit = ClearanceFrom(Rect, Frame, bPlaced);
-            const FVector2D Offset = Centre - RectCentre(Rect);
-            if (std::abs(Offset.X) < Limit.X - CandidateEpsilon && std::abs(Offset.Y) < Limit.Y - CandidateEpsilon)
-            {
-                return false;
-            }
-        }
-        return true;
-    };
-    return Clear(HudRects, false) && Clear(PlacedRects, true);
-}
-
-double OverlapScore(const FVector2D& Centre, std::span<const FVertigyroScreenRect> HudRects,
+// The active HUD rectangles, then the active placed cards, in their order.
+void BuildObstacles(std::vector<FObstacle>& Out, std::span<const FVertigyroScreenRect> HudRects,
                     std::span<const FVertigyroScreenRect> PlacedRects, const FPlacementFrame& Frame)
 {
-    double Score = 0.0;
+    Out.clear();
     const auto Add = [&](std::span<const FVertigyroScreenRect> Rects, bool bPlaced)
     {
         for (const FVertigyroScreenRect& Rect : Rects)
@@ -514,13 +482,41 @@ double OverlapScore(const FVector2D& Centre, std::span<const FVertigyroScreenRec
             {
                 continue;
             }
-            const FVector2D Limit = ClearanceFrom(Rect, Frame, bPlaced);
-            const FVector2D Offset = Centre - RectCentre(Rect);
-            Score += std::max(Limit.X - std::abs(Offset.X), 0.0) * std::max(Limit.Y - std::abs(Offset.Y), 0.0);
+            const double HalfWidth = (Rect.MaxX - Rect.MinX) / 2.0;
+            const double HalfHeight = (Rect.MaxY - Rect.MinY) / 2.0;
+            const FVector2D Centre((Rect.MinX + Rect.MaxX) / 2.0, (Rect.MinY + Rect.MaxY) / 2.0);
+            const FVector2D Limit = bPlaced ? FVector2D((HalfWidth + Frame.HalfWidth) * Frame.Keep,
+                                                        (HalfHeight + Frame.HalfHeight) * Frame.Keep)
+                                            : FVector2D(HalfWidth + Frame.HalfWidth + Rect.Padding,
+                                                        HalfHeight + Frame.HalfHeight + Rect.Padding);
+            Out.push_back({Centre, Limit});
         }
     };
     Add(HudRects, false);
     Add(PlacedRects, true);
+}
+
+bool IsCentreFree(const FVector2D& Centre, std::span<const FObstacle> Obstacles)
+{
+    for (const FObstacle& Obstacle : Obstacles)
+    {
+        if (std::abs(Centre.X - Obstacle.Centre.X) < Obstacle.Limit.X - CandidateEpsilon &&
+            std::abs(Centre.Y - Obstacle.Centre.Y) < Obstacle.Limit.Y - CandidateEpsilon)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+double OverlapScore(const FVector2D& Centre, std::span<const FObstacle> Obstacles)
+{
+    double Score = 0.0;
+    for (const FObstacle& Obstacle : Obstacles)
+    {
+        Score += std::max(Obstacle.Limit.X - std::abs(Centre.X - Obstacle.Centre.X), 0.0) *
+                 std::max(Obstacle.Limit.Y - std::abs(Centre.Y - Obstacle.Centre.Y), 0.0);
+    }
     return Score;
 }
 
@@ -539,31 +535,19 @@ void AddCandidate(std::vector<double>& Values, double Value, double Low, double 
 
 // On one axis: the start, the range's ends and both sides of every rectangle, in that order.
 void BuildCandidates(std::vector<double>& Values, double Start, double Low, double High,
-                     std::span<const FVertigyroScreenRect> HudRects, std::span<const FVertigyroScreenRect> PlacedRects,
-                     const FPlacementFrame& Frame, bool bXAxis)
+                     std::span<const FObstacle> Obstacles, bool bXAxis)
 {
     Values.clear();
     AddCandidate(Values, Start, Low, High);
     AddCandidate(Values, Low, Low, High);
     AddCandidate(Values, High, Low, High);
-    const auto AddSides = [&](std::span<const FVertigyroScreenRect> Rects, bool bPlaced)
+    for (const FObstacle& Obstacle : Obstacles)
     {
-        for (const FVertigyroScreenRect& Rect : Rects)
-        {
-            if (!Rect.bActive)
-            {
-                continue;
-            }
-            const FVector2D Centre = RectCentre(Rect);
-            const FVector2D Limit = ClearanceFrom(Rect, Frame, bPlaced);
-            const double Middle = bXAxis ? Centre.X : Centre.Y;
-            const double Reach = bXAxis ? Limit.X : Limit.Y;
-            AddCandidate(Values, Middle - Reach, Low, High);
-            AddCandidate(Values, Middle + Reach, Low, High);
-        }
-    };
-    AddSides(HudRects, false);
-    AddSides(PlacedRects, true);
+        const double Middle = bXAxis ? Obstacle.Centre.X : Obstacle.Centre.Y;
+        const double Reach = bXAxis ? Obstacle.Limit.X : Obstacle.Limit.Y;
+        AddCandidate(Values, Middle - Reach, Low, High);
+        AddCandidate(Values, Middle + Reach, Low, High);
+    }
 }
 
 double SquaredDistance(const FVector2D& A, const FVector2D& B)
@@ -576,9 +560,7 @@ double SquaredDistance(const FVector2D& A, const FVector2D& B)
 // pairs are visited nearest first (both lists sorted by their distance from the start, merged
 // through a heap), so a frame of many cards on one point checks a few pairs each instead of all.
 bool FindNearestFreeCandidate(const std::vector<double>& CandidateX, const std::vector<double>& CandidateY,
-                              const FVector2D& Start, std::span<const FVertigyroScreenRect> HudRects,
-                              std::span<const FVertigyroScreenRect> PlacedRects, const FPlacementFrame& Frame,
-                              FVector2D& OutCentre)
+                              const FVector2D& Start, std::span<const FObstacle> Obstacles, FVector2D& OutCentre)
 {
     struct FPair
     {
@@ -644,7 +626,7 @@ bool FindNearestFreeCandidate(const std::vector<double>& CandidateX, const std::
         {
             continue;
         }
-        if (IsCentreFree(FVector2D(CandidateX[X], CandidateY[Y]), HudRects, PlacedRects, Frame))
+        if (IsCentreFree(FVector2D(CandidateX[X], CandidateY[Y]), Obstacles))
         {
             bFound = true;
             FoundDistance = Pair.Distance;
@@ -661,8 +643,7 @@ bool FindNearestFreeCandidate(const std::vector<double>& CandidateX, const std::
 
 // With no free pair: the least overlap score, ties within the epsilon to the nearer to the start.
 FVector2D FindLeastOverlappingCandidate(const std::vector<double>& CandidateX, const std::vector<double>& CandidateY,
-                                        const FVector2D& Start, std::span<const FVertigyroScreenRect> HudRects,
-                                        std::span<const FVertigyroScreenRect> PlacedRects, const FPlacementFrame& Frame)
+                                        const FVector2D& Start, std::span<const FObstacle> Obstacles)
 {
     FVector2D Best = Start;
     bool bHaveBest = false;
@@ -674,7 +655,7 @@ FVector2D FindLeastOverlappingCandidate(const std::vector<double>& CandidateX, c
         {
             const FVector2D Candidate(X, Y);
             const double Distance = SquaredDistance(Candidate, Start);
-            const double Score = OverlapScore(Candidate, HudRects, PlacedRects, Frame);
+            const double Score = OverlapScore(Candidate, Obstacles);
             const bool bTie = std::abs(Score - BestScore) <= CandidateEpsilon;
             if (!bHaveBest || (!bTie && Score < BestScore) || (bTie && Distance < BestDistance))
             {
@@ -711,17 +692,19 @@ FVector2D AVertigyroMissionSystemActor::PlaceMissionMarkerRect(const FVector2D& 
         LowY = HighY = ViewportSize.Y / 2.0;
     }
     const FVector2D Start(std::clamp(DesiredCentre.X, LowX, HighX), std::clamp(DesiredCentre.Y, LowY, HighY));
+    // Kept between calls: a frame of cards places them without allocating.
+    thread_local std::vector<FObstacle> Obstacles;
+    BuildObstacles(Obstacles, HudRects, PlacedRects, Frame);
     FVector2D Result = Start;
-    if (!IsCentreFree(Start, HudRects, PlacedRects, Frame))
+    if (!IsCentreFree(Start, Obstacles))
     {
-        // Kept between calls: a frame of cards places them without allocating.
         thread_local std::vector<double> CandidateX;
         thread_local std::vector<double> CandidateY;
-        BuildCandidates(CandidateX, Start.X, LowX, HighX, HudRects, PlacedRects, Frame, true);
-        BuildCandidates(CandidateY, Start.Y, LowY, HighY, HudRects, PlacedRects, Frame, false);
-        if (!FindNearestFreeCandidate(CandidateX, CandidateY, Start, HudRects, PlacedRects, Frame, Result))
+        BuildCandidates(CandidateX, Start.X, LowX, HighX, Obstacles, true);
+        BuildCandidates(CandidateY, Start.Y, LowY, HighY, Obstacles, false);
+        if (!FindNearestFreeCandidate(CandidateX, CandidateY, Start, Obstacles, Result))
         {
-            Result = FindLeastOverlappingCandidate(CandidateX, CandidateY, Start, HudRects, PlacedRects, Frame);
+            Result = FindLeastOverlappingCandidate(CandidateX, CandidateY, Start, Obstacles);
         }
     }
     const FVector2D Moved = Result - DesiredCentre;
