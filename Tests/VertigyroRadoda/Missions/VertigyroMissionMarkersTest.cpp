@@ -494,4 +494,12 @@ TEST(VertigyroMissionMarkers, KeepsClearOfTheVisibleMessageLog)
     EXPECT_NEAR(Rects[0].MaxY, Painted.Bottom, 1e-4);
     EXPECT_GT(Rects[0].MaxX - Rects[0].MinX, 0.5);
     EXPECT_NEAR(Rects[0].MinX, 18.0, 1e-4) << "the log's screen padding";
+
+    // A border its render transform folds onto a diagonal line has a box around it, but no area to
+    // keep clear.
+    Border->SetRenderTransform(std::optional<FSlateRenderTransform>(FSlateRenderTransform(1.0, 1.0, 1.0, 1.0, {})));
+    FSlateApplication::Get().TickAndDrawWidgets();
+    Rects.clear();
+    Missions.CollectHudRects(Rects);
+    EXPECT_TRUE(Rects.empty());
 }
