@@ -6,7 +6,7 @@ Packages=(
     cmake ninja-build g++ clang clang-format pkg-config ccache
     libsdl2-dev libepoxy-dev libopenal-dev libbullet-dev libfreetype-dev nlohmann-json3-dev libstb-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev librsvg2-dev
     libgl1-mesa-dri libegl-mesa0 libgl-dev
 )
 

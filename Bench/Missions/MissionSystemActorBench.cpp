@@ -14,13 +14,28 @@
 // (its boarding clock runs into the guidance) and one at a medevac's hospital with patients aboard
 // (its hand-over record runs). The three passenger steps are timed one by one inside the actor's
 // Tick, which is timed too, with the allocations of the frames that posted no message.
+//
+// The markers: 31 targets (the hangar and 30 events, half of them on one tile, so half the cards
+// share one screen point) in a 1920 x 1080 viewport with the message log shown and six HUD
+// rectangles the size of the helicopter's dashboard pieces, for a minute at 1/60 s. The markers
+// step is timed apart (mean, 99th percentile, worst, in microseconds) beside the whole Tick, with
+// the allocations of the steady frames and the cards built after the first frame.
 
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "City/Hangar/VertigyroHangar.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Missions/Faces/VertigyroMissionHelicopter.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/Layout/SBox.h"
+#include "Slate/Widgets/Layout/SConstraintCanvas.h"
 #include "Traffic/Types/VertigyroStationSite.h"
 #include "Traffic/Types/VertigyroStationUnit.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
+#include "World/GameFramework/Pawn.h"
+#include "World/GameFramework/PlayerController.h"
+#include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
 #include "Fixtures/Cities/BurningCity.h"
@@ -115,6 +130,39 @@ public:
     void Tick(float) override {}
 };
 IMPLEMENT_CLASS(AVertigyroParkedPassengerCraft);
+
+// Times the markers step of the Tick.
+class AVertigyroTimedMarkersMissionSystem : public AVertigyroMissionSystemActor
+{
+    DECLARE_CLASS(AVertigyroTimedMarkersMissionSystem, AVertigyroMissionSystemActor)
+
+public:
+    double MarkerMicroseconds = 0.0;
+    void UpdateMarkerOverlay(float DeltaSeconds) override
+    {
+        const auto Start = std::chrono::steady_clock::now();
+        AVertigyroMissionSystemActor::UpdateMarkerOverlay(DeltaSeconds);
+        MarkerMicroseconds =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count();
+    }
+};
+IMPLEMENT_CLASS(AVertigyroTimedMarkersMissionSystem);
+
+// A pilot whose HUD is six boxes where the dashboard, the map panel and the tool flaps stand.
+class AVertigyroBenchHudPawn : public APawn, public IVertigyroMissionHelicopter
+{
+    DECLARE_CLASS(AVertigyroBenchHudPawn, APawn)
+
+public:
+    std::vector<std::shared_ptr<SWidget>> Hud;
+    bool IsServicePadUnderCraft() const override { return false; }
+    void FillCareerCityTransfer(FVertigyroCareerCityTransfer& Transfer) const override { (void)Transfer; }
+    void CollectHudWidgets(std::vector<std::shared_ptr<SWidget>>& OutWidgets) const override
+    {
+        OutWidgets.insert(OutWidgets.end(), Hud.begin(), Hud.end());
+    }
+};
+IMPLEMENT_CLASS(AVertigyroBenchHudPawn);
 
 namespace
 {
@@ -448,4 +496,102 @@ void BM_MissionSystemActorPassengers(benchmark::State& State)
     }
 }
 BENCHMARK(BM_MissionSystemActorPassengers)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int32 MarkerEvents = 30;
+// Left, top, width, height in layout units of a 1080-line screen.
+constexpr float HudBoxes[6][4] = {{560, 880, 800, 200}, {1500, 700, 400, 360}, {20, 300, 90, 90},
+                                  {20, 400, 90, 90},    {20, 500, 90, 90},     {20, 600, 90, 90}};
+
+void BM_MissionMarkers(benchmark::State& State)
+{
+    const FGameViewportScope Viewport(FVector2D(1920.0, 1080.0));
+    for (auto _ : State)
+    {
+        FMissionSystemCity City(AVertigyroTimedMarkersMissionSystem::StaticClass());
+        auto* const Missions = static_cast<AVertigyroTimedMarkersMissionSystem*>(City.Missions);
+        City.BeginPlay();
+        Missions->StartFreeRoam(0);
+        const FIntPoint House = City.FindTileWithCode(113);
+        City.World->SpawnActor<AVertigyroHangar>()->SetActorLocation(City.TileCentre(House.X + 4, House.Y));
+        Missions->Director.Events.clear();
+        for (int32 Index = 0; Index < MarkerEvents; ++Index)
+        {
+            FVertigyroMissionEvent& Event = Missions->Director.Events.emplace_back();
+            Event.bActive = true;
+            Event.Id = 500 + Index;
+            Event.TypeFlags = 0x800; // a jam without cars stays open for the minute
+            const bool bShared = Index < MarkerEvents / 2;
+            Event.TileX = bShared ? House.X : House.X + (Index % 5) * 2 - 4;
+            Event.TileY = bShared ? House.Y : House.Y + (Index / 5) * 2 - 6;
+            Event.Name = "Marker " + std::to_string(Index);
+        }
+        AVertigyroBenchHudPawn* const Pilot = City.World->SpawnActor<AVertigyroBenchHudPawn>();
+        const std::shared_ptr<SConstraintCanvas> HudCanvas = SNew(SConstraintCanvas);
+        for (const auto& Box : HudBoxes)
+        {
+            const std::shared_ptr<SWidget> Widget = SNew(SBox);
+            HudCanvas->AddSlot().Offset(FMargin(Box[0], Box[1], Box[2], Box[3]))[Widget];
+            Pilot->Hud.push_back(Widget);
+        }
+        GEngine->GameViewport->AddViewportWidgetContent(HudCanvas, 1);
+        const FVector Focus = City.TileCentre(House.X, House.Y);
+        Pilot->SetActorLocation(Focus + FVector(-3000.0, -2500.0, 1800.0));
+        Pilot->SetActorRotation((Focus - Pilot->GetActorLocation()).Rotation());
+        City.Player->Possess(Pilot);
+        City.Player->PlayerCameraManager->UpdateCamera(FrameSeconds);
+        for (int32 Line = 0; Line < SteadyLogLines; ++Line)
+        {
+            Missions->AddMessageLogEntry("Standing line " + std::to_string(Line), FLinearColor::White, false);
+        }
+        // The HUD and the log are laid out once, as the frame before the first would.
+        FSlateApplication::Get().TickAndDrawWidgets();
+
+        std::vector<double> TickTimes;
+        std::vector<double> MarkerTimes;
+        TickTimes.reserve(Frames);
+        MarkerTimes.reserve(Frames);
+        int64 SteadyAllocations = 0;
+        int64 SteadyMarkerAllocations = 0;
+        size_t CardsAfterFirstFrame = 0;
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            const int64 AllocationsBefore = GAllocationCount.load();
+            const FClock::time_point Start = FClock::now();
+            Missions->Tick(FrameSeconds);
+            TickTimes.push_back(Microseconds(FClock::now() - Start));
+            MarkerTimes.push_back(Missions->MarkerMicroseconds);
+            SteadyAllocations += Frame > 0 ? GAllocationCount.load() - AllocationsBefore : 0;
+            if (Frame == 0)
+            {
+                CardsAfterFirstFrame = Missions->GetMarkerCards().size();
+            }
+            const int64 MarkerAllocationsBefore = GAllocationCount.load();
+            Missions->UpdateMissionMarkers();
+            SteadyMarkerAllocations += Frame > 0 ? GAllocationCount.load() - MarkerAllocationsBefore : 0;
+        }
+        const auto Report = [&State](const char* Name, std::vector<double> Times)
+        {
+            double Sum = 0.0;
+            for (const double Time : Times)
+            {
+                Sum += Time;
+            }
+            std::sort(Times.begin(), Times.end());
+            State.counters[std::string(Name) + "_mean_us"] = Sum / static_cast<double>(Times.size());
+            State.counters[std::string(Name) + "_p99_us"] = Times[static_cast<size_t>(Times.size() * 0.99)];
+            State.counters[std::string(Name) + "_worst_us"] = Times.back();
+        };
+        Report("tick", TickTimes);
+        Report("markers", MarkerTimes);
+        State.counters["targets"] = static_cast<double>(Missions->MarkerTargets.size());
+        State.counters["cards_shown"] = Missions->GetShownMarkerCount();
+        State.counters["hud_rects"] = static_cast<double>(Missions->MarkerHudRects.size());
+        State.counters["cards_built_after_first_frame"] =
+            static_cast<double>(Missions->GetMarkerCards().size() - CardsAfterFirstFrame);
+        State.counters["steady_tick_allocations"] = static_cast<double>(SteadyAllocations);
+        State.counters["steady_markers_allocations"] = static_cast<double>(SteadyMarkerAllocations);
+        GEngine->GameViewport->RemoveViewportWidgetContent(HudCanvas);
+    }
+}
+BENCHMARK(BM_MissionMarkers)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -43,6 +43,8 @@ FCoreStyle::FCoreStyle()
     Brushes["ToolTip.Background"] =
         MakeRounded(FLinearColor(0.02f, 0.02f, 0.02f, 0.95f), 3.0f, FLinearColor(0.4f, 0.4f, 0.4f, 1.0f), 1.0f);
     Brushes["Menu.Background"] = MakeColorBrush(Panel);
+    // Black with soft corners: the widget's tint sets how dark the shadow falls.
+    Brushes["BoxShadow"] = MakeRounded(FLinearColor::Black, 4.0f, FLinearColor::Transparent, 0.0f);
 
     auto NormalText = std::make_unique<FTextBlockStyle>();
     NormalText->Font = GetDefaultFontStyle("Regular", 9);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-// The engine's default look: named brushes ("WhiteBrush", "GenericWhiteBox", "NoBrush"), the
+// The engine's default look: named brushes ("WhiteBrush", "GenericWhiteBox", "NoBrush", "BoxShadow"), the
 // default fonts and the standard widgets' styles ("Button", "NormalText", "Checkbox", ...). An
 // unknown name gives the "Default" brush or a default-made style, never null.
 class FCoreStyle

@@ -4,6 +4,7 @@
 #include "Core/Serialization/ByteReader.h"
 #include "Core/Strings/Printf.h"
 #include "Render/Texture/Texture2D.h"
+#include "Slate/Styling/SlateImageTexture.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -119,30 +120,13 @@ UTexture2D* DecodePngToTexture(std::span<const uint8> Bytes, UObject* Outer, std
         OutError = Printf("the PNG data does not decode (%s)", stbi_failure_reason());
         return nullptr;
     }
-    UTexture2D* const Texture = UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8, {}, Outer);
+    UTexture2D* const Texture = MakeSlateImageTexture(Width, Height, Pixels, Outer);
+    stbi_image_free(Pixels);
     if (!Texture)
     {
-        stbi_image_free(Pixels);
         OutError = "no texture could be made";
         return nullptr;
     }
-    FTexture2DMipMap& Mip = Texture->GetPlatformData()->Mips[0];
-    uint8* const Destination = static_cast<uint8*>(Mip.BulkData.Lock(LOCK_READ_WRITE));
-    const std::size_t Count = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
-    for (std::size_t Index = 0; Index < Count; ++Index)
-    {
-        // RGBA in, BGRA out.
-        Destination[Index * 4 + 0] = Pixels[Index * 4 + 2];
-        Destination[Index * 4 + 1] = Pixels[Index * 4 + 1];
-        Destination[Index * 4 + 2] = Pixels[Index * 4 + 0];
-        Destination[Index * 4 + 3] = Pixels[Index * 4 + 3];
-    }
-    Mip.BulkData.Unlock();
-    stbi_image_free(Pixels);
-    Texture->AddressX = TA_Clamp;
-    Texture->AddressY = TA_Clamp;
-    Texture->SRGB = true;
-    Texture->UpdateResource();
     return Texture;
 }
 

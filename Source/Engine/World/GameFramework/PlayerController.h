@@ -41,6 +41,10 @@ class APlayerController : public AController
     void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
     // The pixels of the window the active render back end draws into; 0 x 0 without one.
     void GetViewportSize(int32& SizeX, int32& SizeY) const;
+    // The window pixel (origin top left) where the camera manager's last view sees the point, as the
+    // renderer projects it (horizontal field of view, the drawable's shape); false without a camera
+    // manager or a drawable, or for a point not in front of the camera.
+    bool ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& OutScreenLocation) const;
 
     // Section: rotation input (degrees, scaled by the input scales, applied once per tick)
     void AddPitchInput(float Value) { RotationInput.Pitch += Value * InputPitchScale; }

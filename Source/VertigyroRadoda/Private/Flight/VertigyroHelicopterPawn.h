@@ -422,7 +422,7 @@ class AVertigyroHelicopterPawn : public APawn,
     // The crosshair's rule: the HUD counts as built while the crosshair widget exists.
     bool AreHudWidgetsBuilt() const { return CrosshairRoot != nullptr; }
     // The live HUD widgets, in drawing order, that markers keep clear of.
-    void CollectHudWidgets(std::vector<std::shared_ptr<SWidget>>& OutWidgets) const;
+    void CollectHudWidgets(std::vector<std::shared_ptr<SWidget>>& OutWidgets) const override;
     void RestoreGameViewportFocus();
     // Creates FlapArt on first need and points it at the resolved root; false without its bitmaps.
     bool PrepareFlapArt();

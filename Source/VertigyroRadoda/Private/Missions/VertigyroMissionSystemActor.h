@@ -12,9 +12,11 @@
 #include "Missions/Types/VertigyroFlameTileCount.h"
 #include "Missions/Types/VertigyroHoseOscillator.h"
 #include "Missions/Types/VertigyroLevelCompletionState.h"
+#include "Missions/Types/VertigyroMarkerTarget.h"
 #include "Missions/Types/VertigyroMedevacHandoff.h"
 #include "Missions/Types/VertigyroMessageLogEntry.h"
 #include "Missions/Types/VertigyroPendingIgnition.h"
+#include "Missions/Types/VertigyroScreenRect.h"
 #include "Object/WeakObjectPtr.h"
 #include "Profile/Passengers/VertigyroMissionPassengerSlot.h"
 #include "Traffic/Ambient/VertigyroAmbientMissions.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AVertigyroAmbientVehiclesActor;
@@ -35,6 +38,11 @@ class AVertigyroGroundAgent;
 class AVertigyroTrafficSystemActor;
 class IVertigyroPassengerCarrier;
 class SBox;
+class SConstraintCanvas;
+class SOverlay;
+class SVertigyroMissionMarkerCard;
+class SWidget;
+struct FSlateBrush;
 class SVerticalBox;
 class UMaterialInterface;
 class UVertigyroFireRenderComponent;
@@ -280,8 +288,56 @@ public:
     void ResetLevelCompletion() { LevelCompletion.Reset(); }
 
     // Section: markers (VertigyroMissionSystemActorMarkers.cpp)
+    // Only with bShowMissionWorldMarkers and a game viewport.
     void BuildMarkerOverlay();
     void RemoveMarkerOverlay();
+    // Fills the list: the hangar first, then the active events in table order.
+    void CollectMarkerTargets(std::vector<FVertigyroMarkerTarget>& OutTargets) const;
+    // The visible message-log border and player 0's helicopter HUD. Here and below, screen places are
+    // in the viewport's layout units: pixels over the window's UI scale, as the HUD is laid out.
+    void CollectHudRects(std::vector<FVertigyroScreenRect>& OutRects) const;
+    // The card's centre for the target, pushed inside the screen edges; false without a world, player
+    // 0, a viewport or a finite target.
+    bool ProjectMarker(const FVertigyroMarkerTarget& Target, FVector2D& OutCentre, bool& bOutClamped) const;
+    // The free centre nearest the desired one, else the least overlapping candidate.
+    static FVector2D PlaceMissionMarkerRect(const FVector2D& DesiredCentre, const FVector2D& Size,
+                                            const FVector2D& ViewportSize, double EdgePadding,
+                                            std::span<const FVertigyroScreenRect> HudRects,
+                                            std::span<const FVertigyroScreenRect> PlacedRects, double AllowedOverlap,
+                                            bool& bOutMoved);
+    // What an event's flags show: its label and colour, and whether it stands at the target tile (its
+    // people aboard and the target in the grid) or at the burglar's dispatched vehicle.
+    struct FMarkerLabel
+    {
+        const char* Label;
+        FLinearColor Colour;
+        bool bAtTarget;
+        bool bBurglar;
+    };
+    static FMarkerLabel ChooseMarkerLabel(int32 TypeFlags, bool bAboardWithValidTarget);
+    static const char* GetMissionIconName(std::string_view Label);
+    // Process-wide, made on first use; an empty brush for a missing or damaged file.
+    static const FSlateBrush* GetMissionIconBrush(std::string_view Label);
+    static const FSlateBrush* GetMissionIconShadowBrush(std::string_view Label);
+    static const FSlateBrush* GetMissionAccentBrush();
+    // "1.2 KM", "15 KM", "350 M"; "-- M" without a reference point.
+    static std::string FormatMarkerDistance(bool bHasReference, double DistanceCm);
+    // The per-frame rebuild, the last step of the tick.
+    void UpdateMissionMarkers();
+    const std::shared_ptr<SOverlay>& GetMarkerOverlay() const { return MarkerOverlay; }
+    const std::shared_ptr<SConstraintCanvas>& GetMarkerCanvas() const { return MarkerCanvas; }
+    // Pooled: a frame with no more targets than any before builds no widget.
+    const std::vector<std::shared_ptr<SVertigyroMissionMarkerCard>>& GetMarkerCards() const { return MarkerCards; }
+    int32 GetShownMarkerCount() const { return ShownMarkerCount; }
+    std::shared_ptr<SOverlay> MarkerOverlay;
+    std::shared_ptr<SConstraintCanvas> MarkerCanvas;
+    std::vector<std::shared_ptr<SVertigyroMissionMarkerCard>> MarkerCards;
+    int32 ShownMarkerCount = 0;
+    // Reused every frame.
+    std::vector<FVertigyroMarkerTarget> MarkerTargets;
+    std::vector<FVertigyroScreenRect> MarkerHudRects;
+    std::vector<FVertigyroScreenRect> PlacedMarkerRects;
+    mutable std::vector<std::shared_ptr<SWidget>> MarkerHudWidgets;
 
     // Section: passengers (VertigyroMissionSystemActorPassengers.cpp)
     // Ordered by event id, so saves come out the same.

@@ -1,11 +1,837 @@
-// The mission markers drawn over the world.
+// The mission markers drawn over the world: one card on the hangar and on every active event.
+// Sections: labels and icons, targets, HUD rectangles, projection, placement, the overlay.
+#include "City/Hangar/VertigyroHangar.h"
+#include "Core/Files/Paths.h"
+#include "Core/Strings/CaseRules.h"
+#include "Missions/Director/VertigyroMissionEventType.h"
+#include "Missions/Faces/VertigyroMissionHelicopter.h"
+#include "Missions/Markers/SVertigyroMissionMarkerCard.h"
 #include "Missions/VertigyroMissionSystemActor.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Styling/SlateDynamicImageBrush.h"
+#include "Slate/Styling/SlateVectorImageBrush.h"
+#include "Slate/Widgets/Layout/SBox.h"
+#include "Slate/Widgets/Layout/SConstraintCanvas.h"
+#include "Slate/Widgets/Layout/SOverlay.h"
+#include "Slate/Widgets/SWindow.h"
+#include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/ActorIterator.h"
+#include "World/Engine.h"
+#include "World/GameFramework/Camera/PlayerCameraManager.h"
+#include "World/GameFramework/Pawn.h"
+#include "World/GameFramework/PlayerController.h"
+#include "World/Viewport/GameViewportClient.h"
+#include "World/World.h"
 
-void AVertigyroMissionSystemActor::BuildMarkerOverlay() {}
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
 
-void AVertigyroMissionSystemActor::RemoveMarkerOverlay() {}
+namespace
+{
+namespace Type = EVertigyroMissionEventType;
+
+constexpr int32 MarkerZOrder = 15;
+constexpr double MinCardWidth = 104.0;
+constexpr double MaxCardWidth = 160.0;
+constexpr double MinCardHeight = 63.0;
+constexpr double MaxCardHeight = 88.0;
+constexpr float FadedAlpha = 0.7f;
+// In front means more than this far along the view (cm).
+constexpr double InFrontCm = 1.0;
+constexpr double StraightAxisEpsilon = 0.0001;
+constexpr double DefaultFovDegrees = 90.0;
+constexpr double MinFovDegrees = 5.0;
+constexpr double MaxFovDegrees = 170.0;
+constexpr double MinAspect = 0.01;
+// A centre nearer than this to another counts as the same one.
+constexpr double MovedPixels = 0.5;
+constexpr double CandidateEpsilon = 0.001;
+constexpr double MinHudExtentPixels = 0.5;
+
+constexpr const char* HangarLabel = "HANGAR";
+constexpr const char* HangarDetail = "Base Location";
+const FLinearColor HangarColour(0.16f, 0.52f, 0.72f, 1.0f);
+const FLinearColor CriminalRed(0.86f, 0.18f, 0.18f, 1.0f);
+const FLinearColor ServiceAmber(1.0f, 0.78f, 0.12f, 1.0f);
+const FLinearColor DeliveryGreen(0.05f, 0.72f, 0.32f, 1.0f);
+
+// The first row whose flags match wins; bAboard rows need the people aboard and a target tile in
+// the grid. bAll asks for every flag of Flags, otherwise any one.
+struct FMarkerLabelRow
+{
+    int32 Flags;
+    bool bAll;
+    bool bAboard;
+    AVertigyroMissionSystemActor::FMarkerLabel Label;
+};
+const FMarkerLabelRow MarkerLabelRows[] = {
+    {Type::Transport, false, true, {"DROPOFF", DeliveryGreen, true, false}},
+    {Type::Transport, false, false, {"TRANSPORT", FLinearColor(0.08f, 0.46f, 0.95f, 1.0f), false, false}},
+    {Type::MedEvac, false, true, {"HOSPITAL", DeliveryGreen, true, false}},
+    {Type::MedEvac, false, false, {"PATIENT", FLinearColor(0.8f, 0.12f, 0.55f, 1.0f), false, false}},
+    {Type::Rescue, false, true, {"DROP", DeliveryGreen, true, false}},
+    {Type::RooftopRescue, true, false, {"ROOFTOP", FLinearColor(0.95f, 0.55f, 0.08f, 1.0f), false, false}},
+    {Type::Rescue, false, false, {"RESCUE", FLinearColor(0.95f, 0.55f, 0.08f, 1.0f), false, false}},
+    {Type::BuildingFire | Type::CarFire, false, false, {"FIRE", FLinearColor(0.96f, 0.14f, 0.08f, 1.0f), false, false}},
+    {Type::TrafficJam, false, false, {"JAM", ServiceAmber, false, false}},
+    {Type::Riot, false, false, {"RIOT", FLinearColor(0.68f, 0.22f, 0.82f, 1.0f), false, false}},
+    {Type::Burglar, false, false, {"BURGLAR", CriminalRed, false, true}},
+    {Type::Robber, false, false, {"ROBBER", CriminalRed, false, false}},
+    {Type::Arsonist, false, false, {"ARSONIST", CriminalRed, false, false}},
+    {Type::Mugger, false, false, {"MUGGER", CriminalRed, false, false}},
+};
+const AVertigyroMissionSystemActor::FMarkerLabel OtherMissionLabel = {"MISSION", FLinearColor(0.15f, 0.55f, 1.0f, 1.0f),
+                                                                      false, false};
+
+struct FMissionIconRow
+{
+    const char* Label;
+    const char* Icon;
+};
+constexpr FMissionIconRow MissionIconRows[] = {
+    {"HANGAR", "warehouse"},
+    {"TRANSPORT", "local_shipping"},
+    {"DROPOFF", "flag"},
+    {"PATIENT", "personal_injury"},
+    {"HOSPITAL", "local_hospital"},
+    {"RESCUE", "hail"},
+    {"FIRE", "local_fire_department"},
+    {"JAM", "traffic"},
+    {"RIOT", "campaign"},
+    {"BURGLAR", "directions_car"},
+    {"ROBBER", "my_location"},
+    {"ARSONIST", "my_location"},
+    {"MUGGER", "my_location"},
+    {"ROOFTOP", "hail"},
+};
+constexpr const char* PlainMarkerIcon = "location_on";
+
+constexpr const char* MissionIconFolder = "Slate/MissionIcons";
+constexpr const char* AccentGlowFile = "label_accent_glow.png";
+constexpr double IconPixels = 39.0;
+constexpr double IconShadowPixels = 43.0;
+const FVector2D AccentGlowSize(128.0, 2.0);
+
+// Brushes own their textures and outlive every world; kept for the process (never destroyed, so no
+// texture is let go after the object system at exit).
+struct FMissionIconCache
+{
+    std::map<std::string, std::unique_ptr<FSlateVectorImageBrush>, std::less<>> Icons;
+    std::map<std::string, std::unique_ptr<FSlateDynamicImageBrush>, std::less<>> Shadows;
+    std::unique_ptr<FSlateDynamicImageBrush> AccentGlow;
+};
+FMissionIconCache& GetMissionIconCache()
+{
+    static FMissionIconCache* const Cache = new FMissionIconCache();
+    return *Cache;
+}
+
+std::string MissionIconPath(std::string_view FileName)
+{
+    return FPaths::Combine(FPaths::ProjectContentDir(), MissionIconFolder, std::string(FileName));
+}
+
+FVector2D ClampedCardSize(const FVector2D& Size)
+{
+    return FVector2D(std::clamp(Size.X, MinCardWidth, MaxCardWidth), std::clamp(Size.Y, MinCardHeight, MaxCardHeight));
+}
+
+bool IsFinite(const FVector& Location)
+{
+    return std::isfinite(Location.X) && std::isfinite(Location.Y) && std::isfinite(Location.Z);
+}
+
+// The game viewport in its layout units (window pixels over the window's UI scale), the units the
+// HUD is laid out in, so the cards' sizes and paddings sit with it at any window size. The viewport
+// fills its window. A zero size without one.
+struct FMarkerViewport
+{
+    FVector2D Size = FVector2D::ZeroVector;
+    double PixelsPerUnit = 1.0;
+};
+FMarkerViewport GetMarkerViewport()
+{
+    const UGameViewportClient* const Client = GEngine ? GEngine->GameViewport : nullptr;
+    const SWindow* const Window = Client ? Client->GetWindow().get() : nullptr;
+    if (!Window)
+    {
+        return {};
+    }
+    const double ApplicationScale =
+        FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetApplicationScale() : 1.0;
+    const double Scale = Window->GetDPIScale() * ApplicationScale;
+    if (!(Scale > 0.0) || !std::isfinite(Scale))
+    {
+        return {};
+    }
+    return {Window->GetSizeInScreen() / Scale, Scale};
+}
+
+bool IsShown(const SWidget& Widget)
+{
+    const EVisibility Visibility = Widget.GetVisibility();
+    return Visibility != EVisibility::Collapsed && Visibility != EVisibility::Hidden;
+}
+} // namespace
+
+// Section: labels and icons
+
+AVertigyroMissionSystemActor::FMarkerLabel AVertigyroMissionSystemActor::ChooseMarkerLabel(int32 TypeFlags,
+                                                                                           bool bAboardWithValidTarget)
+{
+    for (const FMarkerLabelRow& Row : MarkerLabelRows)
+    {
+        const bool bFlags = Row.bAll ? (TypeFlags & Row.Flags) == Row.Flags : (TypeFlags & Row.Flags) != 0;
+        if (bFlags && (!Row.bAboard || bAboardWithValidTarget))
+        {
+            return Row.Label;
+        }
+    }
+    return OtherMissionLabel;
+}
+
+const char* AVertigyroMissionSystemActor::GetMissionIconName(std::string_view Label)
+{
+    for (const FMissionIconRow& Row : MissionIconRows)
+    {
+        if (EqualsIgnoreCase(Label, Row.Label))
+        {
+            return Row.Icon;
+        }
+    }
+    return PlainMarkerIcon;
+}
+
+const FSlateBrush* AVertigyroMissionSystemActor::GetMissionIconBrush(std::string_view Label)
+{
+    const char* const Icon = GetMissionIconName(Label);
+    auto& Icons = GetMissionIconCache().Icons;
+    auto Found = Icons.find(std::string_view(Icon));
+    if (Found == Icons.end())
+    {
+        Found = Icons
+                    .emplace(Icon, std::make_unique<FSlateVectorImageBrush>(MissionIconPath(std::string(Icon) + ".svg"),
+                                                                            FVector2D(IconPixels, IconPixels)))
+                    .first;
+    }
+    return Found->second.get();
+}
+
+const FSlateBrush* AVertigyroMissionSystemActor::GetMissionIconShadowBrush(std::string_view Label)
+{
+    const char* const Icon = GetMissionIconName(Label);
+    auto& Shadows = GetMissionIconCache().Shadows;
+    auto Found = Shadows.find(std::string_view(Icon));
+    if (Found == Shadows.end())
+    {
+        Found =
+            Shadows
+                .emplace(Icon,
+                         std::make_unique<FSlateDynamicImageBrush>(MissionIconPath(std::string(Icon) + "_shadow.png"),
+                                                                   FVector2D(IconShadowPixels, IconShadowPixels)))
+                .first;
+    }
+    return Found->second.get();
+}
+
+const FSlateBrush* AVertigyroMissionSystemActor::GetMissionAccentBrush()
+{
+    std::unique_ptr<FSlateDynamicImageBrush>& AccentGlow = GetMissionIconCache().AccentGlow;
+    if (!AccentGlow)
+    {
+        AccentGlow = std::make_unique<FSlateDynamicImageBrush>(MissionIconPath(AccentGlowFile), AccentGlowSize);
+    }
+    return AccentGlow.get();
+}
+
+std::string AVertigyroMissionSystemActor::FormatMarkerDistance(bool bHasReference, double DistanceCm)
+{
+    char Text[32];
+    if (!bHasReference || !std::isfinite(DistanceCm))
+    {
+        return "-- M";
+    }
+    const double Metres = std::max(DistanceCm / 100.0, 0.0);
+    if (Metres >= 1000.0)
+    {
+        const double Kilometres = Metres / 1000.0;
+        std::snprintf(Text, sizeof(Text), Kilometres < 10.0 ? "%.1f KM" : "%.0f KM", Kilometres);
+    }
+    else
+    {
+        std::snprintf(Text, sizeof(Text), "%d M", static_cast<int32>(std::lround(Metres)));
+    }
+    return Text;
+}
+
+// Section: targets
+
+void AVertigyroMissionSystemActor::CollectMarkerTargets(std::vector<FVertigyroMarkerTarget>& OutTargets) const
+{
+    // The list's entries are written over in place, so their strings keep their storage from frame
+    // to frame; what is left over goes at the end.
+    size_t Count = 0;
+    const auto Add = [&OutTargets, &Count](const FVector& Location, std::string_view Label, std::string_view Detail,
+                                           const FLinearColor& Colour)
+    {
+        if (Count == OutTargets.size())
+        {
+            OutTargets.emplace_back();
+        }
+        FVertigyroMarkerTarget& Target = OutTargets[Count++];
+        Target.Location = Location;
+        Target.Label.assign(Label);
+        Target.Detail.assign(Detail);
+        Target.Colour = Colour;
+    };
+    const UWorld* const World = GetWorld();
+    if (!World)
+    {
+        OutTargets.resize(Count);
+        return;
+    }
+    if (TActorIterator<AVertigyroHangar> Hangar(World); Hangar)
+    {
+        Add((*Hangar)->GetRoofLocation(), HangarLabel, HangarDetail, HangarColour);
+    }
+    const AVertigyroTrafficSystemActor* const Traffic = GetTrafficSystem();
+    for (const FVertigyroMissionEvent& Event : Director.Events)
+    {
+        if (!Event.bActive || Event.TypeFlags == 0)
+        {
+            continue;
+        }
+        FVector Target;
+        const bool bTargetValid = Traffic && Traffic->TileToWorld(Event.TargetX, Event.TargetY, Target);
+        const FMarkerLabel Label = ChooseMarkerLabel(Event.TypeFlags, bTargetValid && HasEventPassengersAboard(Event));
+        FVector Location;
+        FLinearColor Colour = Label.Colour;
+        int32 ServiceKind = 0;
+        bool bOnScene = false;
+        if (Label.bBurglar && Traffic && Traffic->GetDispatchedVehicleInfo(Event.Id, Location, ServiceKind, bOnScene) &&
+            !bOnScene)
+        {
+            Colour = ServiceKind < 1 ? CriminalRed : ServiceAmber;
+        }
+        else if (Label.bAtTarget)
+        {
+            Location = Target;
+        }
+        else if (!Traffic || !Traffic->TileToWorld(Event.TileX, Event.TileY, Location))
+        {
+            continue;
+        }
+        Add(Location, Label.Label, Event.Name, Colour);
+    }
+    OutTargets.resize(Count);
+}
+
+// Section: HUD rectangles
+
+void AVertigyroMissionSystemActor::CollectHudRects(std::vector<FVertigyroScreenRect>& OutRects) const
+{
+    const UWorld* const World = GetWorld();
+    const FMarkerViewport MarkerViewport = GetMarkerViewport();
+    const FVector2D Viewport = MarkerViewport.Size;
+    if (!World || !(Viewport.X > 0.0) || !(Viewport.Y > 0.0))
+    {
+        return;
+    }
+    MarkerHudWidgets.clear();
+    if (MessageLogOverlay && IsShown(*MessageLogOverlay) && MessageLogOverlay->GetNumChildren() > 0)
+    {
+        MarkerHudWidgets.push_back(MessageLogOverlay->GetChildAt(0));
+    }
+    const APlayerController* const Player = World->GetFirstPlayerController();
+    if (const auto* const Helicopter =
+            Player ? dynamic_cast<const IVertigyroMissionHelicopter*>(Player->GetPawn()) : nullptr)
+    {
+        Helicopter->CollectHudWidgets(MarkerHudWidgets);
+    }
+    for (const std::shared_ptr<SWidget>& Widget : MarkerHudWidgets)
+    {
+        if (!Widget || !IsShown(*Widget))
+        {
+            continue;
+        }
+        const FGeometry& Geometry = Widget->GetPaintSpaceGeometry();
+        if (!Geometry.IsFinite() || !Geometry.AccumulatedRenderTransform.IsInvertible())
+        {
+            continue;
+        }
+        const FSlateRect Bounds = Geometry.GetRenderBoundingRect();
+        const double Unit = MarkerViewport.PixelsPerUnit;
+        FVertigyroScreenRect Rect;
+        Rect.MinX = std::clamp(Bounds.Left / Unit, 0.0, Viewport.X);
+        Rect.MinY = std::clamp(Bounds.Top / Unit, 0.0, Viewport.Y);
+        Rect.MaxX = std::clamp(Bounds.Right / Unit, 0.0, Viewport.X);
+        Rect.MaxY = std::clamp(Bounds.Bottom / Unit, 0.0, Viewport.Y);
+        if (Rect.MaxX - Rect.MinX > MinHudExtentPixels && Rect.MaxY - Rect.MinY > MinHudExtentPixels)
+        {
+            Rect.bActive = true;
+            Rect.Padding = MissionMarkerUiPadding;
+            OutRects.push_back(Rect);
+        }
+    }
+    MarkerHudWidgets.clear();
+}
+
+// Section: projection
+
+bool AVertigyroMissionSystemActor::ProjectMarker(const FVertigyroMarkerTarget& Target, FVector2D& OutCentre,
+                                                 bool& bOutClamped) const
+{
+    const UWorld* const World = GetWorld();
+    const APlayerController* const Player = World ? World->GetFirstPlayerController() : nullptr;
+    const FMarkerViewport Viewport = GetMarkerViewport();
+    const double Width = Viewport.Size.X;
+    const double Height = Viewport.Size.Y;
+    if (!Player || !(Width > 0.0) || !(Height > 0.0) || !IsFinite(Target.Location))
+    {
+        return false;
+    }
+    FVector ViewLocation;
+    FRotator ViewRotation;
+    Player->GetPlayerViewPoint(ViewLocation, ViewRotation);
+    const FVector Delta = Target.Location - ViewLocation;
+    const double Forward = Delta | ViewRotation.RotateVector(FVector(1.0, 0.0, 0.0));
+    const double Right = Delta | ViewRotation.RotateVector(FVector(0.0, 1.0, 0.0));
+    const double Up = Delta | ViewRotation.RotateVector(FVector(0.0, 0.0, 1.0));
+    const bool bBehind = !(Forward > InFrontCm);
+    FVector2D Screen;
+    if (!bBehind)
+    {
+        if (Player->ProjectWorldLocationToScreen(Target.Location, Screen))
+        {
+            Screen = Screen / Viewport.PixelsPerUnit;
+        }
+        else
+        {
+            const double Aspect = std::max(Width / std::max(Height, 1.0), MinAspect);
+            const double Fov =
+                std::clamp(Player->PlayerCameraManager ? static_cast<double>(Player->PlayerCameraManager->GetFOVAngle())
+                                                       : DefaultFovDegrees,
+                           MinFovDegrees, MaxFovDegrees);
+            const double TanHalf = std::tan(Fov * std::numbers::pi / 360.0);
+            Screen.X = (Right / (TanHalf * Forward) + 1.0) * Width / 2.0;
+            Screen.Y = Height / 2.0 - Up / (TanHalf / Aspect * Forward) * Height / 2.0;
+        }
+    }
+    else
+    {
+        FVector2D Direction(Right, -Up);
+        if (std::abs(Right) <= StraightAxisEpsilon && std::abs(Up) <= StraightAxisEpsilon)
+        {
+            Direction = FVector2D(0.0, 1.0);
+        }
+        else
+        {
+            Direction = Direction / std::sqrt(Direction.X * Direction.X + Direction.Y * Direction.Y);
+        }
+        Screen = FVector2D(Width / 2.0, Height / 2.0) + Direction * std::max(Width, Height);
+    }
+    if (!std::isfinite(Screen.X) || !std::isfinite(Screen.Y))
+    {
+        return false;
+    }
+    const FVector2D Card = ClampedCardSize(MissionMarkerSize);
+    const double HalfWidth = Card.X / 2.0;
+    const double HalfHeight = Card.Y / 2.0;
+    const double Edge = MissionMarkerEdgePadding;
+    const FVector2D Raised(Screen.X, Screen.Y - HalfHeight - MissionMarkerScreenOffset);
+    // A screen too small for the card keeps the low bound, as the clamp's order gives it.
+    OutCentre.X = std::max(HalfWidth + Edge, std::min(Raised.X, Width - Edge - HalfWidth));
+    OutCentre.Y = std::max(HalfHeight + Edge, std::min(Raised.Y, Height - Edge - HalfHeight));
+    const FVector2D Moved = OutCentre - Raised;
+    bOutClamped = bBehind || Moved.X * Moved.X + Moved.Y * Moved.Y > MovedPixels * MovedPixels;
+    return true;
+}
+
+// Section: placement
+
+namespace
+{
+struct FPlacementFrame
+{
+    double HalfWidth;
+    double HalfHeight;
+    double Keep; // 1 - the allowed overlap
+};
+
+// A rectangle as the placement meets it: its centre and the half extents a card's centre must keep
+// from it on each axis (grown by the card and the HUD padding, or shrunk by the allowed overlap).
+struct FObstacle
+{
+    FVector2D Centre;
+    FVector2D Limit;
+};
+
+// The active HUD rectangles, then the active placed cards, in their order.
+void BuildObstacles(std::vector<FObstacle>& Out, std::span<const FVertigyroScreenRect> HudRects,
+                    std::span<const FVertigyroScreenRect> PlacedRects, const FPlacementFrame& Frame)
+{
+    Out.clear();
+    const auto Add = [&](std::span<const FVertigyroScreenRect> Rects, bool bPlaced)
+    {
+        for (const FVertigyroScreenRect& Rect : Rects)
+        {
+            if (!Rect.bActive)
+            {
+                continue;
+            }
+            const double HalfWidth = (Rect.MaxX - Rect.MinX) / 2.0;
+            const double HalfHeight = (Rect.MaxY - Rect.MinY) / 2.0;
+            const FVector2D Centre((Rect.MinX + Rect.MaxX) / 2.0, (Rect.MinY + Rect.MaxY) / 2.0);
+            const FVector2D Limit = bPlaced ? FVector2D((HalfWidth + Frame.HalfWidth) * Frame.Keep,
+                                                        (HalfHeight + Frame.HalfHeight) * Frame.Keep)
+                                            : FVector2D(HalfWidth + Frame.HalfWidth + Rect.Padding,
+                                                        HalfHeight + Frame.HalfHeight + Rect.Padding);
+            Out.push_back({Centre, Limit});
+        }
+    };
+    Add(HudRects, false);
+    Add(PlacedRects, true);
+}
+
+bool IsCentreFree(const FVector2D& Centre, std::span<const FObstacle> Obstacles)
+{
+    for (const FObstacle& Obstacle : Obstacles)
+    {
+        if (std::abs(Centre.X - Obstacle.Centre.X) < Obstacle.Limit.X - CandidateEpsilon &&
+            std::abs(Centre.Y - Obstacle.Centre.Y) < Obstacle.Limit.Y - CandidateEpsilon)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+double OverlapScore(const FVector2D& Centre, std::span<const FObstacle> Obstacles)
+{
+    double Score = 0.0;
+    for (const FObstacle& Obstacle : Obstacles)
+    {
+        Score += std::max(Obstacle.Limit.X - std::abs(Centre.X - Obstacle.Centre.X), 0.0) *
+                 std::max(Obstacle.Limit.Y - std::abs(Centre.Y - Obstacle.Centre.Y), 0.0);
+    }
+    return Score;
+}
+
+void AddCandidate(std::vector<double>& Values, double Value, double Low, double High)
+{
+    const double Clamped = std::clamp(Value, Low, High);
+    for (const double Kept : Values)
+    {
+        if (std::abs(Kept - Clamped) < CandidateEpsilon)
+        {
+            return;
+        }
+    }
+    Values.push_back(Clamped);
+}
+
+// On one axis: the start, the range's ends and both sides of every rectangle, in that order.
+void BuildCandidates(std::vector<double>& Values, double Start, double Low, double High,
+                     std::span<const FObstacle> Obstacles, bool bXAxis)
+{
+    Values.clear();
+    AddCandidate(Values, Start, Low, High);
+    AddCandidate(Values, Low, Low, High);
+    AddCandidate(Values, High, Low, High);
+    for (const FObstacle& Obstacle : Obstacles)
+    {
+        const double Middle = bXAxis ? Obstacle.Centre.X : Obstacle.Centre.Y;
+        const double Reach = bXAxis ? Obstacle.Limit.X : Obstacle.Limit.Y;
+        AddCandidate(Values, Middle - Reach, Low, High);
+        AddCandidate(Values, Middle + Reach, Low, High);
+    }
+}
+
+double SquaredDistance(const FVector2D& A, const FVector2D& B)
+{
+    const FVector2D Offset = A - B;
+    return Offset.X * Offset.X + Offset.Y * Offset.Y;
+}
+
+// The free (x, y) pair nearest the start, ties to the first in list order (x outside, y inside). The
+// pairs are visited nearest first (both lists sorted by their distance from the start, merged
+// through a heap), so a frame of many cards on one point checks a few pairs each instead of all.
+bool FindNearestFreeCandidate(const std::vector<double>& CandidateX, const std::vector<double>& CandidateY,
+                              const FVector2D& Start, std::span<const FObstacle> Obstacles, FVector2D& OutCentre)
+{
+    struct FPair
+    {
+        double Distance;
+        int32 SortedX;
+        int32 SortedY;
+    };
+    thread_local std::vector<int32> OrderX;
+    thread_local std::vector<int32> OrderY;
+    thread_local std::vector<FPair> Heap;
+    const auto Sort = [](std::vector<int32>& Order, const std::vector<double>& Values, double From)
+    {
+        Order.resize(Values.size());
+        for (size_t Index = 0; Index < Values.size(); ++Index)
+        {
+            Order[Index] = static_cast<int32>(Index);
+        }
+        // Ties keep list order (a stable sort would ask for a buffer).
+        std::sort(Order.begin(), Order.end(),
+                  [&Values, From](int32 A, int32 B)
+                  {
+                      const double FromA = std::abs(Values[A] - From);
+                      const double FromB = std::abs(Values[B] - From);
+                      return FromA < FromB || (FromA == FromB && A < B);
+                  });
+    };
+    Sort(OrderX, CandidateX, Start.X);
+    Sort(OrderY, CandidateY, Start.Y);
+    const auto Make = [&](int32 SortedX, int32 SortedY)
+    {
+        const FVector2D Candidate(CandidateX[OrderX[SortedX]], CandidateY[OrderY[SortedY]]);
+        return FPair{SquaredDistance(Candidate, Start), SortedX, SortedY};
+    };
+    const auto Later = [](const FPair& A, const FPair& B) { return A.Distance > B.Distance; };
+    Heap.clear();
+    for (int32 SortedX = 0; SortedX < static_cast<int32>(OrderX.size()); ++SortedX)
+    {
+        Heap.push_back(Make(SortedX, 0));
+    }
+    std::make_heap(Heap.begin(), Heap.end(), Later);
+    bool bFound = false;
+    double FoundDistance = 0.0;
+    int32 FoundX = 0;
+    int32 FoundY = 0;
+    while (!Heap.empty())
+    {
+        std::pop_heap(Heap.begin(), Heap.end(), Later);
+        const FPair Pair = Heap.back();
+        Heap.pop_back();
+        // Only an exact tie can still beat the pair found, by coming first in list order.
+        if (bFound && Pair.Distance > FoundDistance)
+        {
+            break;
+        }
+        if (Pair.SortedY + 1 < static_cast<int32>(OrderY.size()))
+        {
+            Heap.push_back(Make(Pair.SortedX, Pair.SortedY + 1));
+            std::push_heap(Heap.begin(), Heap.end(), Later);
+        }
+        const int32 X = OrderX[Pair.SortedX];
+        const int32 Y = OrderY[Pair.SortedY];
+        if (bFound && (X > FoundX || (X == FoundX && Y > FoundY)))
+        {
+            continue;
+        }
+        if (IsCentreFree(FVector2D(CandidateX[X], CandidateY[Y]), Obstacles))
+        {
+            bFound = true;
+            FoundDistance = Pair.Distance;
+            FoundX = X;
+            FoundY = Y;
+        }
+    }
+    if (bFound)
+    {
+        OutCentre = FVector2D(CandidateX[FoundX], CandidateY[FoundY]);
+    }
+    return bFound;
+}
+
+// With no free pair: the least overlap score, ties within the epsilon to the nearer to the start.
+FVector2D FindLeastOverlappingCandidate(const std::vector<double>& CandidateX, const std::vector<double>& CandidateY,
+                                        const FVector2D& Start, std::span<const FObstacle> Obstacles)
+{
+    FVector2D Best = Start;
+    bool bHaveBest = false;
+    double BestScore = 0.0;
+    double BestDistance = 0.0;
+    for (const double X : CandidateX)
+    {
+        for (const double Y : CandidateY)
+        {
+            const FVector2D Candidate(X, Y);
+            const double Distance = SquaredDistance(Candidate, Start);
+            const double Score = OverlapScore(Candidate, Obstacles);
+            const bool bTie = std::abs(Score - BestScore) <= CandidateEpsilon;
+            if (!bHaveBest || (!bTie && Score < BestScore) || (bTie && Distance < BestDistance))
+            {
+                bHaveBest = true;
+                BestScore = Score;
+                BestDistance = Distance;
+                Best = Candidate;
+            }
+        }
+    }
+    return Best;
+}
+} // namespace
+
+FVector2D AVertigyroMissionSystemActor::PlaceMissionMarkerRect(const FVector2D& DesiredCentre, const FVector2D& Size,
+                                                               const FVector2D& ViewportSize, double EdgePadding,
+                                                               std::span<const FVertigyroScreenRect> HudRects,
+                                                               std::span<const FVertigyroScreenRect> PlacedRects,
+                                                               double AllowedOverlap, bool& bOutMoved)
+{
+    const FPlacementFrame Frame{std::max(Size.X, 0.0) / 2.0, std::max(Size.Y, 0.0) / 2.0,
+                                1.0 - std::clamp(AllowedOverlap, 0.0, 1.0)};
+    const double Padding = std::max(EdgePadding, 0.0);
+    double LowX = Frame.HalfWidth + Padding;
+    double HighX = ViewportSize.X - Frame.HalfWidth - Padding;
+    double LowY = Frame.HalfHeight + Padding;
+    double HighY = ViewportSize.Y - Frame.HalfHeight - Padding;
+    if (!(LowX <= HighX))
+    {
+        LowX = HighX = ViewportSize.X / 2.0;
+    }
+    if (!(LowY <= HighY))
+    {
+        LowY = HighY = ViewportSize.Y / 2.0;
+    }
+    const FVector2D Start(std::clamp(DesiredCentre.X, LowX, HighX), std::clamp(DesiredCentre.Y, LowY, HighY));
+    // Kept between calls: a frame of cards places them without allocating.
+    thread_local std::vector<FObstacle> Obstacles;
+    BuildObstacles(Obstacles, HudRects, PlacedRects, Frame);
+    FVector2D Result = Start;
+    if (!IsCentreFree(Start, Obstacles))
+    {
+        thread_local std::vector<double> CandidateX;
+        thread_local std::vector<double> CandidateY;
+        BuildCandidates(CandidateX, Start.X, LowX, HighX, Obstacles, true);
+        BuildCandidates(CandidateY, Start.Y, LowY, HighY, Obstacles, false);
+        if (!FindNearestFreeCandidate(CandidateX, CandidateY, Start, Obstacles, Result))
+        {
+            Result = FindLeastOverlappingCandidate(CandidateX, CandidateY, Start, Obstacles);
+        }
+    }
+    const FVector2D Moved = Result - DesiredCentre;
+    bOutMoved = Moved.X * Moved.X + Moved.Y * Moved.Y > MovedPixels * MovedPixels;
+    return Result;
+}
+
+// Section: the overlay
+
+void AVertigyroMissionSystemActor::BuildMarkerOverlay()
+{
+    UGameViewportClient* const Viewport = GEngine ? GEngine->GameViewport : nullptr;
+    if (!bShowMissionWorldMarkers || !Viewport || !Viewport->GetWindow() || MarkerOverlay)
+    {
+        return;
+    }
+    MarkerCanvas = SNew(SConstraintCanvas).Visibility(EVisibility::HitTestInvisible);
+    MarkerOverlay = SNew(SOverlay).Visibility(EVisibility::Collapsed) + SOverlay::Slot()[MarkerCanvas];
+    Viewport->AddViewportWidgetContent(MarkerOverlay, MarkerZOrder);
+}
+
+void AVertigyroMissionSystemActor::RemoveMarkerOverlay()
+{
+    if (UGameViewportClient* const Viewport = GEngine ? GEngine->GameViewport : nullptr; Viewport && MarkerOverlay)
+    {
+        Viewport->RemoveViewportWidgetContent(MarkerOverlay);
+    }
+    MarkerOverlay.reset();
+    MarkerCanvas.reset();
+    MarkerCards.clear();
+    ShownMarkerCount = 0;
+}
 
 void AVertigyroMissionSystemActor::UpdateMarkerOverlay(float DeltaSeconds)
 {
     (void)DeltaSeconds;
+    UpdateMissionMarkers();
+}
+
+void AVertigyroMissionSystemActor::UpdateMissionMarkers()
+{
+    if (!MarkerCanvas)
+    {
+        BuildMarkerOverlay();
+    }
+    if (!MarkerCanvas)
+    {
+        return;
+    }
+    MarkerHudRects.clear();
+    PlacedMarkerRects.clear();
+    CollectMarkerTargets(MarkerTargets);
+    CollectHudRects(MarkerHudRects);
+    const FVector2D CardSize = ClampedCardSize(MissionMarkerSize);
+    const FVector2D Viewport = GetMarkerViewport().Size;
+
+    bool bHasReference = false;
+    FVector Reference = FVector::ZeroVector;
+    const UWorld* const World = GetWorld();
+    if (const APlayerController* const Player = World ? World->GetFirstPlayerController() : nullptr)
+    {
+        bHasReference = true;
+        if (const APawn* const Pawn = Player->GetPawn())
+        {
+            Reference = Pawn->GetActorLocation();
+        }
+        else
+        {
+            FRotator Unused;
+            Player->GetPlayerViewPoint(Reference, Unused);
+        }
+    }
+
+    int32 Shown = 0;
+    char Text[96];
+    for (const FVertigyroMarkerTarget& Target : MarkerTargets)
+    {
+        FVector2D Projected;
+        bool bClamped = false;
+        if (!ProjectMarker(Target, Projected, bClamped))
+        {
+            continue;
+        }
+        bool bMoved = false;
+        const FVector2D Centre =
+            PlaceMissionMarkerRect(Projected, CardSize, Viewport, MissionMarkerEdgePadding, MarkerHudRects,
+                                   PlacedMarkerRects, MissionMarkerAllowedOverlap, bMoved);
+        const FVector2D TopLeft = Centre - CardSize / 2.0;
+        PlacedMarkerRects.push_back({TopLeft.X, TopLeft.Y, TopLeft.X + CardSize.X, TopLeft.Y + CardSize.Y, true, 0.0f});
+        const float Alpha = bClamped || bMoved ? FadedAlpha : 1.0f;
+        const std::string Distance =
+            FormatMarkerDistance(bHasReference, bHasReference ? (Target.Location - Reference).Size() : 0.0);
+        std::snprintf(Text, sizeof(Text), "%s / %s", Target.Label.c_str(), Distance.c_str());
+
+        if (Shown == static_cast<int32>(MarkerCards.size()))
+        {
+            std::shared_ptr<SVertigyroMissionMarkerCard> Card = SNew(SVertigyroMissionMarkerCard);
+            const std::weak_ptr<SVertigyroMissionMarkerCard> Weak = Card;
+            MarkerCanvas->AddSlot()
+                .Anchors(FAnchors(0.0, 0.0))
+                .Offset_Lambda(
+                    [Weak]
+                    {
+                        const std::shared_ptr<SVertigyroMissionMarkerCard> Pinned = Weak.lock();
+                        if (!Pinned)
+                        {
+                            return FMargin();
+                        }
+                        const FVector2D Corner = Pinned->GetTopLeft();
+                        const FVector2D Extent = Pinned->GetCardSize();
+                        return FMargin(static_cast<float>(Corner.X), static_cast<float>(Corner.Y),
+                                       static_cast<float>(Extent.X), static_cast<float>(Extent.Y));
+                    })[Card];
+            MarkerCards.push_back(std::move(Card));
+        }
+        SVertigyroMissionMarkerCard& Card = *MarkerCards[static_cast<size_t>(Shown)];
+        Card.SetPlacement(TopLeft, CardSize);
+        Card.SetCard(Text, GetMissionIconBrush(Target.Label), GetMissionIconShadowBrush(Target.Label),
+                     GetMissionAccentBrush(), Target.Colour, Alpha);
+        Card.SetVisibility(EVisibility::HitTestInvisible);
+        ++Shown;
+    }
+    for (size_t Index = static_cast<size_t>(Shown); Index < MarkerCards.size(); ++Index)
+    {
+        MarkerCards[Index]->SetVisibility(EVisibility::Collapsed);
+    }
+    ShownMarkerCount = Shown;
+    const bool bCollapsed = bOverlaysHidden || MarkerTargets.empty();
+    MarkerOverlay->SetVisibility(bCollapsed ? EVisibility::Collapsed : EVisibility::HitTestInvisible);
 }

@@ -9,6 +9,7 @@
 #include "Slate/Widgets/Layout/SBorder.h"
 #include "Slate/Widgets/Layout/SBox.h"
 #include "Slate/Widgets/Layout/SBoxPanel.h"
+#include "Slate/Widgets/Layout/SOverlay.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "World/Engine.h"
 #include "World/Viewport/GameViewportClient.h"
@@ -299,4 +300,9 @@ void AVertigyroMissionSystemActor::SetOverlaysVisible(bool bHidden)
 {
     bOverlaysHidden = bHidden;
     UpdateMessageLogVisibility();
+    // The markers come back with the next frame's cards.
+    if (bHidden && MarkerOverlay)
+    {
+        MarkerOverlay->SetVisibility(EVisibility::Collapsed);
+    }
 }

@@ -509,6 +509,9 @@ public:
     virtual bool ReleaseUnitAtTile(uint8 Kind, int32 TileX, int32 TileY);
     // Every unit out released; how many. The spotlight tile is forgotten.
     virtual int32 ReleaseAllStationUnits();
+    // The first unit out (kinds fire, police, hospital, slots in order) working for the event whose
+    // vehicle lives: where that vehicle is, the unit's kind, and whether it is on the scene.
+    bool GetDispatchedVehicleInfo(int32 EventId, FVector& OutLocation, int32& OutKind, bool& bOutOnScene) const;
     // A person's report back to its post: a robber's car learns the code; an ambulance goes home.
     void OnStationUnitReturned(AVertigyroGroundAgent* Person, int32 Code) override;
     // Its site gets its unit back; the vehicle and marker go and the slot is free.

@@ -345,3 +345,28 @@ bool AVertigyroTrafficSystemActor::IsInSpotlight(const AVertigyroGroundAgent* Ve
     const FVector Offset = Vehicle->GetActorLocation() - SpotlightPoint;
     return Offset.X * Offset.X + Offset.Y * Offset.Y <= RadiusCm * RadiusCm;
 }
+
+bool AVertigyroTrafficSystemActor::GetDispatchedVehicleInfo(int32 EventId, FVector& OutLocation, int32& OutKind,
+                                                            bool& bOutOnScene) const
+{
+    if (EventId < 0)
+    {
+        return false;
+    }
+    for (int32 Kind = 0; Kind < StationKindCount; ++Kind)
+    {
+        for (const FVertigyroStationUnit& Unit : StationUnits[static_cast<size_t>(Kind)])
+        {
+            const AVertigyroGroundAgent* const Vehicle = Unit.Vehicle.Get();
+            if (Unit.State == EVertigyroDispatchUnitState::Free || Unit.EventId != EventId || !IsLiveUnitAgent(Vehicle))
+            {
+                continue;
+            }
+            OutLocation = Vehicle->GetActorLocation();
+            OutKind = Kind;
+            bOutOnScene = Unit.State == EVertigyroDispatchUnitState::OnScene;
+            return true;
+        }
+    }
+    return false;
+}
