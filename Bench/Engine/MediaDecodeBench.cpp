@@ -7,9 +7,9 @@
 #include "Platform/FFmpeg/FFmpegMediaBackend.h"
 #include "Platform/FFmpeg/FFmpegMediaDecoder.h"
 #include "Platform/FFmpeg/FFmpegMediaSession.h"
-#include "Platform/OpenGL/GLTextureCache.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
+#include "Platform/OpenGL/Scene/GLTextureCache.h"
 
 #include "Fixtures/Writers/Files/MediaClipWriter.h"
 

@@ -448,32 +448,34 @@ bool WriteOnFootRecordSeeds(const std::string& Folder)
     return Pilot->TakeCarriedPerson(Patient) && Pilot->CaptureState(Carrying) &&
            WriteSeed(Folder, "FuzzOnFootRecord", "fresh.bin", Fresh) &&
            WriteSeed(Folder, "FuzzOnFootRecord", "carrying.bin", Carrying);
-    // Mission records: a burning city with log lines, hospitals and hand-offs, one with every list
-    // empty, and the burning one marked version 2.
-    bool WriteMissionStateRecordSeeds(const std::string& Folder)
+}
+
+// Mission records: a burning city with log lines, hospitals and hand-offs, one with every list
+// empty, and the burning one marked version 2.
+bool WriteMissionStateRecordSeeds(const std::string& Folder)
+{
+    std::vector<uint8> Burning;
+    std::vector<uint8> Empty;
     {
-        std::vector<uint8> Burning;
-        std::vector<uint8> Empty;
+        FBurningMissionCity City({.LogLines = 3, .Hospitals = 2, .Handoffs = 3});
+        if (!City.bReady || !City.Missions->CaptureSaveState(Burning))
         {
-            FBurningMissionCity City({.LogLines = 3, .Hospitals = 2, .Handoffs = 3});
-            if (!City.bReady || !City.Missions->CaptureSaveState(Burning))
-            {
-                return false;
-            }
+            return false;
         }
-        {
-            FBurningMissionCity City({.LogLines = 0, .Hospitals = 0, .Handoffs = 0});
-            if (!City.bReady || !City.Missions->CaptureSaveState(Empty))
-            {
-                return false;
-            }
-        }
-        std::vector<uint8> Version2 = Burning;
-        Version2[4] = 2;
-        return WriteSeed(Folder, "FuzzMissionStateRecord", "burning.bin", Burning) &&
-               WriteSeed(Folder, "FuzzMissionStateRecord", "empty-lists.bin", Empty) &&
-               WriteSeed(Folder, "FuzzMissionStateRecord", "version-2.bin", Version2);
     }
+    {
+        FBurningMissionCity City({.LogLines = 0, .Hospitals = 0, .Handoffs = 0});
+        if (!City.bReady || !City.Missions->CaptureSaveState(Empty))
+        {
+            return false;
+        }
+    }
+    std::vector<uint8> Version2 = Burning;
+    Version2[4] = 2;
+    return WriteSeed(Folder, "FuzzMissionStateRecord", "burning.bin", Burning) &&
+           WriteSeed(Folder, "FuzzMissionStateRecord", "empty-lists.bin", Empty) &&
+           WriteSeed(Folder, "FuzzMissionStateRecord", "version-2.bin", Version2);
+}
 } // namespace
 
 int main(int ArgumentCount, char** Arguments)

@@ -3,8 +3,8 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
-#include "Platform/OpenGL/GLAutoExposure.h"
-#include "Platform/OpenGL/GLMeshCache.h"
+#include "Platform/OpenGL/Lighting/GLAutoExposure.h"
+#include "Platform/OpenGL/Scene/GLMeshCache.h"
 #include "Render/Backend/RenderBackend.h"
 
 #include <array>

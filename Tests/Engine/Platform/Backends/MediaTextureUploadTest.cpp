@@ -1,9 +1,9 @@
 #include "Engine/Platform/Support/MissingDevice.h"
 #include "Media/MediaSession.h"
 #include "Media/MediaTexture.h"
-#include "Platform/OpenGL/GLTextureCache.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
+#include "Platform/OpenGL/Scene/GLTextureCache.h"
 
 #include "Engine/Platform/Support/OffscreenRendering.h"
 

@@ -3,10 +3,10 @@
 #include "Fixtures/Scopes/PngSize.h"
 
 #include "Engine/World/WorldTestFixture.h"
-#include "Platform/OpenGL/GLMeshCache.h"
-#include "Platform/OpenGL/GLTextureCache.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
+#include "Platform/OpenGL/Scene/GLMeshCache.h"
+#include "Platform/OpenGL/Scene/GLTextureCache.h"
 #include "Render/Assets/AssetRegistry.h"
 #include "Render/Backend/RenderScene.h"
 #include "Render/Fog/ExponentialHeightFogComponent.h"

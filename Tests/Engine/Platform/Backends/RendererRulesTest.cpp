@@ -1,7 +1,7 @@
-#include "Platform/OpenGL/GLAutoExposure.h"
-#include "Platform/OpenGL/GLCoordinateFrame.h"
-#include "Platform/OpenGL/GLDrawChunks.h"
-#include "Platform/OpenGL/GLLightSelection.h"
+#include "Platform/OpenGL/Lighting/GLAutoExposure.h"
+#include "Platform/OpenGL/Lighting/GLLightSelection.h"
+#include "Platform/OpenGL/Scene/GLCoordinateFrame.h"
+#include "Platform/OpenGL/Scene/GLDrawChunks.h"
 
 #include "Fixtures/Scopes/RootObjectScope.h"
 #include "Render/Backend/RenderScene.h"

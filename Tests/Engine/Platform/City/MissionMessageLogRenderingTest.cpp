@@ -9,9 +9,9 @@
 #include "Fixtures/Scopes/GameViewportScope.h"
 #include "Fixtures/Scopes/ShippedFontsScope.h"
 #include "Missions/VertigyroMissionSystemActor.h"
-#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
+#include "Platform/OpenGL/Slate/GLSlateRenderer.h"
 #include "Render/Backend/RenderScene.h"
 #include "Slate/Application/SlateApplication.h"
 

@@ -2,9 +2,9 @@
 #include "Engine/Platform/Support/MissingDevice.h"
 #include "Engine/Platform/Support/OffscreenRendering.h"
 
-#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
 #include "Platform/OpenGL/PlatformRenderer.h"
+#include "Platform/OpenGL/Slate/GLSlateRenderer.h"
 #include "Render/Backend/RenderScene.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Styling/CoreStyle.h"

@@ -1,8 +1,8 @@
 #include "Engine/Platform/Support/CockpitRenderingFixture.h"
 
 #include "Flight/VertigyroHelicopterPawn.h"
-#include "Platform/OpenGL/GLSlateRenderer.h"
 #include "Platform/OpenGL/OpenGLRenderBackend.h"
+#include "Platform/OpenGL/Slate/GLSlateRenderer.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SWindow.h"
 #include "UI/Art/VertigyroHangarArt.h"

@@ -1,4 +1,4 @@
-#include "Platform/OpenGL/GLTextureCache.h"
+#include "Platform/OpenGL/Scene/GLTextureCache.h"
 
 #include "Core/Logging/LogMacros.h"
 #include "Render/Texture/Texture2D.h"

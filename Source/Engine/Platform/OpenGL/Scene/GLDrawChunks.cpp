@@ -1,4 +1,4 @@
-#include "Platform/OpenGL/GLDrawChunks.h"
+#include "Platform/OpenGL/Scene/GLDrawChunks.h"
 
 #include "Core/Math/Box.h"
 

@@ -1,7 +1,7 @@
-#include "Platform/OpenGL/GLProgram.h"
+#include "Platform/OpenGL/Programs/GLProgram.h"
 
 #include "Core/Strings/Printf.h"
-#include "Platform/OpenGL/GLCoordinateFrame.h"
+#include "Platform/OpenGL/Scene/GLCoordinateFrame.h"
 
 #include <vector>
 

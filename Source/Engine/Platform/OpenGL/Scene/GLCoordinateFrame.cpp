@@ -1,4 +1,4 @@
-#include "Platform/OpenGL/GLCoordinateFrame.h"
+#include "Platform/OpenGL/Scene/GLCoordinateFrame.h"
 
 #include "Core/Math/MathUtility.h"
 

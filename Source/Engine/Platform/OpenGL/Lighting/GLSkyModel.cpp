@@ -1,7 +1,7 @@
-#include "Platform/OpenGL/GLSkyModel.h"
+#include "Platform/OpenGL/Lighting/GLSkyModel.h"
 
 #include "Core/Math/MathUtility.h"
-#include "Platform/OpenGL/GLLightSelection.h"
+#include "Platform/OpenGL/Lighting/GLLightSelection.h"
 #include "Render/Materials/MaterialInterface.h"
 #include "Render/Sky/MoonDiscComponent.h"
 #include "Render/Sky/SkyAtmosphereComponent.h"

@@ -2,7 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Object/WeakObjectPtr.h"
-#include "Platform/OpenGL/GLDrawChunks.h"
+#include "Platform/OpenGL/Scene/GLDrawChunks.h"
 
 #include <epoxy/gl.h>
 

@@ -1,10 +1,10 @@
-#include "Platform/OpenGL/GLShaderLibrary.h"
+#include "Platform/OpenGL/Programs/GLShaderLibrary.h"
 
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
 #include "Core/Logging/LogMacros.h"
 #include "Core/Strings/Printf.h"
-#include "Platform/OpenGL/GLLightSelection.h"
+#include "Platform/OpenGL/Lighting/GLLightSelection.h"
 
 #include <tuple>
 

@@ -1,9 +1,9 @@
-#include "Platform/OpenGL/GLLoadingScreenPainter.h"
+#include "Platform/OpenGL/Slate/GLLoadingScreenPainter.h"
 
 #include "Core/Logging/LogMacros.h"
 #include "Core/Time/PlatformTime.h"
-#include "Platform/OpenGL/GLSlateRenderer.h"
-#include "Platform/OpenGL/GLTextureCache.h"
+#include "Platform/OpenGL/Scene/GLTextureCache.h"
+#include "Platform/OpenGL/Slate/GLSlateRenderer.h"
 #include "Platform/SDL/SdlGLWindow.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SWindow.h"

@@ -1,4 +1,4 @@
-#include "Platform/OpenGL/GLMeshCache.h"
+#include "Platform/OpenGL/Scene/GLMeshCache.h"
 
 #include "Core/Math/Matrix.h"
 #include "Render/Mesh/InstancedStaticMeshComponent.h"

@@ -1,4 +1,4 @@
-#include "Platform/OpenGL/GLLightSelection.h"
+#include "Platform/OpenGL/Lighting/GLLightSelection.h"
 
 #include "Core/Math/MathUtility.h"
 #include "Render/Backend/RenderScene.h"

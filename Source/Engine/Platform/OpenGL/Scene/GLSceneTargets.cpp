@@ -1,4 +1,4 @@
-#include "Platform/OpenGL/GLSceneTargets.h"
+#include "Platform/OpenGL/Scene/GLSceneTargets.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Platform/OpenGL/GLAutoExposure.h"
+#include "Platform/OpenGL/Lighting/GLAutoExposure.h"
 
 #include "Core/Math/MathUtility.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
-#include "Platform/OpenGL/GLProgram.h"
+#include "Platform/OpenGL/Programs/GLProgram.h"
 #include "Render/Materials/MaterialInterface.h"
 
 #include <map>

@@ -1,9 +1,9 @@
-#include "Platform/OpenGL/GLSlateRenderer.h"
+#include "Platform/OpenGL/Slate/GLSlateRenderer.h"
 
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
-#include "Platform/OpenGL/GLProgram.h"
-#include "Platform/OpenGL/GLTextureCache.h"
+#include "Platform/OpenGL/Programs/GLProgram.h"
+#include "Platform/OpenGL/Scene/GLTextureCache.h"
 #include "Render/Texture/Texture.h"
 #include "Slate/Fonts/SlateFontCache.h"
 
