@@ -143,6 +143,8 @@ void AVertigyroTrafficSystemActor::CollectEventCandidates(int32 EventId, const F
                                                           float HeightCm)
 {
     EventCandidateScratch.clear();
+    // Room for every person up front: the first crowd near a helicopter then grows no list mid-game.
+    EventCandidateScratch.reserve(PedestrianAgents.size());
     PedestrianLocations.Refresh(PedestrianAgents, this);
     const double RadiusSquared = static_cast<double>(RadiusCm) * RadiusCm;
     for (std::size_t Index = 0; Index < PedestrianAgents.size(); ++Index)
