@@ -188,14 +188,6 @@ template <typename T> std::unordered_map<FName, AActor*> MapRecordNames(UWorld& 
     return Names;
 }
 
-// Only a name some actor already carries can match, so a record's text never grows the name table.
-AActor* FindRecordActor(const std::unordered_map<FName, AActor*>& Names, const std::string& Text)
-{
-    const FName Wanted = FName::FindName(Text);
-    const auto Found = Wanted.IsNone() ? Names.end() : Names.find(Wanted);
-    return Found != Names.end() ? Found->second : nullptr;
-}
-
 FLinearColor FiniteColour(const FLinearColor& Colour)
 {
     return FMath::AreAllFinite({Colour.R, Colour.G, Colour.B, Colour.A}) ? Colour : FLinearColor::White;
@@ -304,7 +296,7 @@ bool AVertigyroMissionSystemActor::RestoreFromSave(const std::vector<uint8>& Byt
         Handoff.Seconds = Saved.Seconds;
         if (!IsUnsetName(Saved.HelicopterName))
         {
-            Handoff.Helicopter = FindRecordActor(Helicopters, Saved.HelicopterName);
+            Handoff.Helicopter = AVertigyroGroundAgent::FindByRecordName(Helicopters, Saved.HelicopterName);
             if (!Handoff.Helicopter.IsValid())
             {
                 return Refuse(Printf("no helicopter named \"%s\"", Saved.HelicopterName.c_str()));
@@ -312,7 +304,8 @@ bool AVertigyroMissionSystemActor::RestoreFromSave(const std::vector<uint8>& Byt
         }
         if (!IsUnsetName(Saved.AmbulanceName))
         {
-            Handoff.Ambulance = Cast<AVertigyroGroundAgent>(FindRecordActor(Agents, Saved.AmbulanceName));
+            Handoff.Ambulance =
+                Cast<AVertigyroGroundAgent>(AVertigyroGroundAgent::FindByRecordName(Agents, Saved.AmbulanceName));
             if (!Handoff.Ambulance.IsValid())
             {
                 return Refuse(Printf("no ground agent named \"%s\"", Saved.AmbulanceName.c_str()));

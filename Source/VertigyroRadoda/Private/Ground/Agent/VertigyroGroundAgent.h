@@ -344,6 +344,9 @@ public:
     void RelinkAfterLoad(const std::unordered_map<FName, AActor*>& NameMap, AActor* Helicopter);
     // What records call an actor: an agent's save name, a helicopter's identity, else the object name.
     static FName GetRecordName(const AActor* Actor);
+    // The actor a saved name gives in a map of record names. Only a name some actor already carries
+    // can match, so a record's text never grows the name table.
+    static AActor* FindByRecordName(const std::unordered_map<FName, AActor*>& Names, const std::string& Text);
     std::string LastStateRecordError;
 
     // Behaviour stepping.

@@ -73,6 +73,14 @@ AActor* AsActor(const FWeakObjectPtr& Weak)
 }
 } // namespace
 
+AActor* AVertigyroGroundAgent::FindByRecordName(const std::unordered_map<FName, AActor*>& Names,
+                                                const std::string& Text)
+{
+    const FName Wanted = FindSavedName(Text);
+    const auto Found = Wanted.IsNone() ? Names.end() : Names.find(Wanted);
+    return Found != Names.end() ? Found->second : nullptr;
+}
+
 FName AVertigyroGroundAgent::GetRecordName(const AActor* Actor)
 {
     if (!Actor)

@@ -32,13 +32,7 @@ std::string RecordName(const AActor* Actor)
 // The ground agent a saved name gives, without adding the name to the name table.
 AVertigyroGroundAgent* FindSavedAgent(const std::unordered_map<FName, AActor*>& Names, const std::string& Text)
 {
-    const FName Name = FName::FindName(Text);
-    if (Name.IsNone())
-    {
-        return nullptr;
-    }
-    const auto Found = Names.find(Name);
-    return Found != Names.end() ? Cast<AVertigyroGroundAgent>(Found->second) : nullptr;
+    return Cast<AVertigyroGroundAgent>(AVertigyroGroundAgent::FindByRecordName(Names, Text));
 }
 
 std::unordered_set<const AVertigyroGroundAgent*> ToSet(const std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>& List)
