@@ -569,17 +569,11 @@ void BM_MissionMarkers(benchmark::State& State)
             Missions->UpdateMissionMarkers();
             SteadyMarkerAllocations += Frame > 0 ? GAllocationCount.load() - MarkerAllocationsBefore : 0;
         }
-        const auto Report = [&State](const char* Name, std::vector<double> Times)
+        const auto Report = [&State](const char* Name, const std::vector<double>& Times)
         {
-            double Sum = 0.0;
-            for (const double Time : Times)
-            {
-                Sum += Time;
-            }
-            std::sort(Times.begin(), Times.end());
-            State.counters[std::string(Name) + "_mean_us"] = Sum / static_cast<double>(Times.size());
-            State.counters[std::string(Name) + "_p99_us"] = Times[static_cast<size_t>(Times.size() * 0.99)];
-            State.counters[std::string(Name) + "_worst_us"] = Times.back();
+            State.counters[std::string(Name) + "_mean_us"] = Mean(Times);
+            State.counters[std::string(Name) + "_p99_us"] = Percentile99(Times);
+            State.counters[std::string(Name) + "_worst_us"] = *std::max_element(Times.begin(), Times.end());
         };
         Report("tick", TickTimes);
         Report("markers", MarkerTimes);
