@@ -33,6 +33,7 @@
 #include "Traffic/Types/VertigyroStationSite.h"
 #include "Traffic/Types/VertigyroStationUnit.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
@@ -529,6 +530,10 @@ void RunMissionMarkers(benchmark::State& State, bool bPanning)
             Event.Name = "Marker " + std::to_string(Index);
         }
         AVertigyroBenchHudPawn* const Pilot = City.World->SpawnActor<AVertigyroBenchHudPawn>();
+        // A root, so the pilot stands and looks where it is put.
+        USceneComponent* const PilotRoot = NewObject<USceneComponent>(Pilot);
+        Pilot->SetRootComponent(PilotRoot);
+        PilotRoot->RegisterComponent();
         const std::shared_ptr<SConstraintCanvas> HudCanvas = SNew(SConstraintCanvas);
         for (const auto& Box : HudBoxes)
         {
@@ -544,7 +549,8 @@ void RunMissionMarkers(benchmark::State& State, bool bPanning)
             const FVector Around =
                 Offset.RotateAngleAxis(bPanning ? Frame * PanDegreesPerFrame : 0.0, FVector::UpVector);
             Pilot->SetActorLocation(Focus + Around);
-            Pilot->SetActorRotation((Focus - Pilot->GetActorLocation()).Rotation());
+            // The pilot's view turns with its controller.
+            City.Player->SetControlRotation((Focus - Pilot->GetActorLocation()).Rotation());
             City.Player->PlayerCameraManager->UpdateCamera(FrameSeconds);
         };
         City.Player->Possess(Pilot);

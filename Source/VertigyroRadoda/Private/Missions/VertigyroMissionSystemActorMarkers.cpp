@@ -25,8 +25,10 @@
 #include "World/World.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <numbers>
 
@@ -170,6 +172,56 @@ FMarkerViewport GetMarkerViewport()
     return {Window->GetSizeInScreen() / Scale, Scale};
 }
 
+// A card's text built in place, cut where the card's text always was: 95 characters, its distance
+// at 31.
+constexpr size_t MaxCardTextChars = 95;
+constexpr size_t MaxDistanceChars = 31;
+struct FMarkerText
+{
+    char Chars[MaxCardTextChars];
+    size_t Length = 0;
+
+    void Append(std::string_view Part, size_t Limit)
+    {
+        const size_t End = std::min(Limit, MaxCardTextChars);
+        const size_t Count = Length < End ? std::min(Part.size(), End - Length) : 0;
+        std::memcpy(Chars + Length, Part.data(), Count);
+        Length += Count;
+    }
+    std::string_view View() const { return std::string_view(Chars, Length); }
+};
+
+// "1.2 KM", "15 KM", "350 M", "-- M". to_chars writes the digits printf's "%.1f", "%.0f" and "%d"
+// would, without its cost per card.
+void AppendMarkerDistance(FMarkerText& Text, bool bHasReference, double DistanceCm)
+{
+    const size_t Limit = Text.Length + MaxDistanceChars;
+    if (!bHasReference || !std::isfinite(DistanceCm))
+    {
+        Text.Append("-- M", Limit);
+        return;
+    }
+    const double Metres = std::max(DistanceCm / 100.0, 0.0);
+    // Room for every digit of the largest distance.
+    char Digits[320];
+    std::to_chars_result Written;
+    std::string_view Unit;
+    if (Metres >= 1000.0)
+    {
+        const double Kilometres = Metres / 1000.0;
+        Written = std::to_chars(std::begin(Digits), std::end(Digits), Kilometres, std::chars_format::fixed,
+                                Kilometres < 10.0 ? 1 : 0);
+        Unit = " KM";
+    }
+    else
+    {
+        Written = std::to_chars(std::begin(Digits), std::end(Digits), static_cast<int32>(std::lround(Metres)));
+        Unit = " M";
+    }
+    Text.Append(std::string_view(Digits, static_cast<size_t>(Written.ptr - Digits)), Limit);
+    Text.Append(Unit, Limit);
+}
+
 bool IsShown(const SWidget& Widget)
 {
     const EVisibility Visibility = Widget.GetVisibility();
@@ -249,22 +301,9 @@ const FSlateBrush* AVertigyroMissionSystemActor::GetMissionAccentBrush()
 
 std::string AVertigyroMissionSystemActor::FormatMarkerDistance(bool bHasReference, double DistanceCm)
 {
-    char Text[32];
-    if (!bHasReference || !std::isfinite(DistanceCm))
-    {
-        return "-- M";
-    }
-    const double Metres = std::max(DistanceCm / 100.0, 0.0);
-    if (Metres >= 1000.0)
-    {
-        const double Kilometres = Metres / 1000.0;
-        std::snprintf(Text, sizeof(Text), Kilometres < 10.0 ? "%.1f KM" : "%.0f KM", Kilometres);
-    }
-    else
-    {
-        std::snprintf(Text, sizeof(Text), "%d M", static_cast<int32>(std::lround(Metres)));
-    }
-    return Text;
+    FMarkerText Text;
+    AppendMarkerDistance(Text, bHasReference, DistanceCm);
+    return std::string(Text.View());
 }
 
 // Section: targets
@@ -593,7 +632,7 @@ void AVertigyroMissionSystemActor::UpdateMissionMarkers()
         MakeMarkerProjection(Player, Viewport, MissionMarkerSize, MissionMarkerEdgePadding, MissionMarkerScreenOffset);
 
     int32 Shown = 0;
-    char Text[96];
+    FMarkerText Text;
     for (const FVertigyroMarkerTarget& Target : MarkerTargets)
     {
         FVector2D Projected;
@@ -606,9 +645,10 @@ void AVertigyroMissionSystemActor::UpdateMissionMarkers()
         const FVector2D Centre = MarkerPlacement.PlaceCard(Projected, bMoved);
         const FVector2D TopLeft = Centre - CardSize / 2.0;
         const float Alpha = bClamped || bMoved ? FadedAlpha : 1.0f;
-        const std::string Distance =
-            FormatMarkerDistance(bHasReference, bHasReference ? (Target.Location - Reference).Size() : 0.0);
-        std::snprintf(Text, sizeof(Text), "%s / %s", Target.Label.c_str(), Distance.c_str());
+        Text.Length = 0;
+        Text.Append(Target.Label, MaxCardTextChars);
+        Text.Append(" / ", MaxCardTextChars);
+        AppendMarkerDistance(Text, bHasReference, bHasReference ? (Target.Location - Reference).Size() : 0.0);
 
         if (Shown == static_cast<int32>(MarkerCards.size()))
         {
@@ -633,8 +673,12 @@ void AVertigyroMissionSystemActor::UpdateMissionMarkers()
         }
         SVertigyroMissionMarkerCard& Card = *MarkerCards[static_cast<size_t>(Shown)];
         Card.SetPlacement(TopLeft, CardSize);
-        Card.SetCard(Text, GetMissionIconBrush(Target.Label), GetMissionIconShadowBrush(Target.Label),
-                     GetMissionAccentBrush(), Target.Colour, Alpha);
+        if (!Card.ShowsIconsFor(Target.Label))
+        {
+            Card.SetIcons(Target.Label, GetMissionIconBrush(Target.Label), GetMissionIconShadowBrush(Target.Label),
+                          GetMissionAccentBrush());
+        }
+        Card.SetCard(Text.View(), Target.Colour, Alpha);
         Card.SetVisibility(EVisibility::HitTestInvisible);
         ++Shown;
     }

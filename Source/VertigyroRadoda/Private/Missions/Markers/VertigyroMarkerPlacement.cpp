@@ -264,28 +264,39 @@ void FVertigyroMarkerPlacement::RankCandidates(const std::vector<FCandidate>& Ed
         const double Offset = Candidate.Value - Start;
         return FRankedCandidate{Candidate.Value, Candidate.Position, Offset * Offset};
     };
-    OutRanked.clear();
-    OutRanked.push_back(Ranked(Kept[StartKept]));
-    std::ptrdiff_t Below = static_cast<std::ptrdiff_t>(StartKept) - 1;
+    OutRanked.resize(Kept.size());
+    size_t Count = 0;
+    OutRanked[Count++] = Ranked(Kept[StartKept]);
+    size_t Below = StartKept;
     size_t Above = StartKept + 1;
-    while (Below >= 0 || Above < Kept.size())
+    FRankedCandidate Lower = Below > 0 ? Ranked(Kept[Below - 1]) : FRankedCandidate{};
+    FRankedCandidate Upper = Above < Kept.size() ? Ranked(Kept[Above]) : FRankedCandidate{};
+    while (Below > 0 && Above < Kept.size())
     {
-        if (Above == Kept.size())
+        if (Lower.Squared < Upper.Squared || (Lower.Squared == Upper.Squared && Lower.Position < Upper.Position))
         {
-            OutRanked.push_back(Ranked(Kept[static_cast<size_t>(Below--)]));
-            continue;
+            OutRanked[Count++] = Lower;
+            if (--Below > 0)
+            {
+                Lower = Ranked(Kept[Below - 1]);
+            }
         }
-        if (Below < 0)
+        else
         {
-            OutRanked.push_back(Ranked(Kept[Above++]));
-            continue;
+            OutRanked[Count++] = Upper;
+            if (++Above < Kept.size())
+            {
+                Upper = Ranked(Kept[Above]);
+            }
         }
-        const FRankedCandidate Lower = Ranked(Kept[static_cast<size_t>(Below)]);
-        const FRankedCandidate Upper = Ranked(Kept[Above]);
-        const bool bLowerFirst =
-            Lower.Squared < Upper.Squared || (Lower.Squared == Upper.Squared && Lower.Position < Upper.Position);
-        OutRanked.push_back(bLowerFirst ? Lower : Upper);
-        bLowerFirst ? --Below : ++Above;
+    }
+    for (; Below > 0; --Below)
+    {
+        OutRanked[Count++] = Ranked(Kept[Below - 1]);
+    }
+    for (; Above < Kept.size(); ++Above)
+    {
+        OutRanked[Count++] = Ranked(Kept[Above]);
     }
 }
 
