@@ -9,6 +9,7 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 #include "Missions/Director/VertigyroMissionHost.h"
 #include "Missions/Faces/VertigyroMissionSessionMode.h"
+#include "Missions/Markers/VertigyroMarkerPlacement.h"
 #include "Missions/Types/VertigyroFlameTileCount.h"
 #include "Missions/Types/VertigyroHoseOscillator.h"
 #include "Missions/Types/VertigyroLevelCompletionState.h"
@@ -336,7 +337,7 @@ public:
     // Reused every frame.
     std::vector<FVertigyroMarkerTarget> MarkerTargets;
     std::vector<FVertigyroScreenRect> MarkerHudRects;
-    std::vector<FVertigyroScreenRect> PlacedMarkerRects;
+    FVertigyroMarkerPlacement MarkerPlacement;
     mutable std::vector<std::shared_ptr<SWidget>> MarkerHudWidgets;
 
     // Section: passengers (VertigyroMissionSystemActorPassengers.cpp)
