@@ -10,12 +10,14 @@
 #include "World/DaySequence/DaySequenceActor.h"
 #include "World/GameFramework/PlayerController.h"
 
+#include "Fixtures/Traffic/TrafficSmokeRun.h"
 #include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 
 namespace
 {
 constexpr int32 CareerCity = 1;
 constexpr int32 BuildingFireFlags = 0x1;
+const FVector PilotBesidePadCm(-300.0, 40.0, 100.0);
 
 FHelicopterInstallWriter MakeHelicopterInstall()
 {
@@ -107,11 +109,22 @@ FBusySavedCity::FBusySavedCity(const FBusySavedCityOptions& Options)
     }
     // The day sequence is found on the first frame.
     Tick(1);
+    // People come out where the player looks: the helicopter flies the town's loop while it fills,
+    // and is left over the town with the crowd round it unless the pilot is to stand beside it.
     for (int32 Frame = 0; Frame < Options.MaxFillFrames && (CountVehicles() < Options.MaxVehicleAgents ||
                                                             CountPedestrians() < Options.MaxPedestrianAgents);
          ++Frame)
     {
+        double Yaw = 0.0;
+        const FVector Location = LocationOnTownLoop(Traffic, Frame * FrameSeconds, &Yaw);
+        Helicopter->SetActorLocationAndRotation(Location, FRotator(0.0, Yaw, 0.0));
         Tick(1);
+    }
+    if (!Options.bPilotInHelicopter)
+    {
+        Traffic.GetHelipadLocation(0, Pad);
+        Helicopter->TeleportTo(Pad, 0.0f);
+        City.Pilot->TeleportTo(Pad + PilotBesidePadCm, FRotator(0.0, 30.0, 0.0), false, true);
     }
     if (Missions.Director.RunningEventCount + Missions.Director.PendingEventCount < Options.BuildingFires)
     {

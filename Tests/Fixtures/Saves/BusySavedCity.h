@@ -29,8 +29,9 @@ struct FBusySavedCityOptions
 
 // The fixture city as a career game runs it, for saving and loading: a career session (city 1),
 // the install with its helicopter meshes and tuning (types 0 and 4), a day sequence, the traffic
-// filling the town, city jobs with building fires, the ambient vehicles, the player's helicopter
-// on pad 0 and the parked ones on the next pads, the pilot aboard or beside it. Nothing of the
+// filling the town, city jobs with building fires, the ambient vehicles, the parked helicopters on
+// pads 1 and up. The player's helicopter fills the town flying round its loop, 20 m up, and stays
+// there with the pilot aboard; or it lands on pad 0 again, the pilot on foot beside it. Nothing of the
 // game mode: the stages are called by whoever loads into it.
 class FBusySavedCity
 {

@@ -169,8 +169,6 @@ TEST_F(VertigyroSaveRestoreTest, AnOnFootSaveRestoresThePilotBesideHisHelicopter
 {
     FBusySavedCity Busy(SmallTown(false));
     ASSERT_EQ(Busy.Error, "");
-    const FVector Beside = Busy.Helicopter->GetActorLocation() + FVector(-300.0, 40.0, 0.0);
-    Busy.City.Pilot->TeleportTo(Beside, FRotator(0.0, 30.0, 0.0), false, true);
     UVertigyroSaveGame* const Save = Capture(Busy);
     ASSERT_NE(Save, nullptr);
     EXPECT_FALSE(Save->bPlayerWasInHelicopter);
