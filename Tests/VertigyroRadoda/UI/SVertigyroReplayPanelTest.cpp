@@ -13,6 +13,8 @@
 #include "Slate/Widgets/Input/SButton.h"
 #include "Slate/Widgets/Input/SEditableTextBox.h"
 #include "Slate/Widgets/Input/SSlider.h"
+#include "Slate/Widgets/Layout/SBoxPanel.h"
+#include "Slate/Widgets/Layout/SScrollBox.h"
 #include "Slate/Widgets/SViewport.h"
 #include "Slate/Widgets/Text/STextBlock.h"
 #include "World/Engine.h"
@@ -332,4 +334,227 @@ TEST(SVertigyroReplayPanelWithoutReplay, AnInertPanelShowsItsFallbacksAndHandles
         EXPECT_EQ(Panel->GetStatusLineText().ToString(), "");
     }
     FSlateApplication::Shutdown();
+}
+
+namespace
+{
+const FLinearColor DecisionColor(0.55f, 0.72f, 0.95f, 1.0f);
+const FLinearColor MarkColor(0.42f, 0.92f, 0.48f, 1.0f);
+
+FVertigyroReplayEvent MakeEvent(int32 Frame, EVertigyroReplayEventKind Kind, const std::string& Text = "")
+{
+    FVertigyroReplayEvent Event;
+    Event.Frame = Frame;
+    Event.Kind = static_cast<uint8>(Kind);
+    Event.Text = Text;
+    return Event;
+}
+
+std::vector<std::string> TextsUnder(const std::shared_ptr<SWidget>& Root)
+{
+    std::vector<std::string> Texts;
+    for (const auto& Text : FindWidgetsOfType<STextBlock>(Root, "STextBlock"))
+    {
+        Texts.push_back(Text->GetText().ToString());
+    }
+    return Texts;
+}
+
+// The panel's lists over takes and clips the test puts in place.
+class SVertigyroReplayPanelListsTest : public SVertigyroReplayPanelTest
+{
+protected:
+    // A reviewed take of FrameCount frames holding Events, as an opened clip leaves it.
+    void Review(int32 FrameCount, std::vector<FVertigyroReplayEvent> Events)
+    {
+        Scene.Replay->Clip.FrameCount = FrameCount;
+        Scene.Replay->Clip.Events = std::move(Events);
+        Scene.Replay->State = EVertigyroReplayState::Reviewing;
+        Scene.Replay->NotifyChanged();
+    }
+    int32 CountMarkers(const FLinearColor& Color) const
+    {
+        int32 Count = 0;
+        for (const FVertigyroReplayTimelineMarker& Marker : Panel()->GetTimeline()->GetMarkers())
+        {
+            Count += Marker.Color == Color ? 1 : 0;
+        }
+        return Count;
+    }
+    // Saves the recorded take as a clip of this city under Name with Tracks tracks and Events events.
+    void SaveClip(const std::string& Name, int32 Frames, int32 Tracks, int32 Events)
+    {
+        FVertigyroReplayClip& Clip = Scene.Replay->Clip;
+        Clip.Reset();
+        Clip.FrameCount = Frames;
+        Clip.RecordedAt = FDateTime(FDateTime::UtcNow().GetTicks() + static_cast<int64>(++SavedClips));
+        for (int32 Track = 0; Track < Tracks; ++Track)
+        {
+            FVertigyroReplayTrack& Made = Clip.Tracks.emplace_back();
+            Made.Id = Track + 1;
+            Made.LastFrame = Frames - 1;
+            Made.Keys.emplace_back();
+        }
+        for (int32 Event = 0; Event < Events; ++Event)
+        {
+            Clip.Events.push_back(MakeEvent(Event, EVertigyroReplayEventKind::Decision, "walks"));
+        }
+        std::string Error;
+        ASSERT_TRUE(Scene.Replay->SaveClip(Name, Error)) << Error;
+        Scene.Replay->DiscardTake();
+    }
+    std::vector<std::shared_ptr<SButton>> ClipButtons() const
+    {
+        return FindWidgetsOfType<SButton>(Panel()->GetClipListBox(), "SButton");
+    }
+    int64 SavedClips = 0;
+};
+} // namespace
+
+TEST_F(SVertigyroReplayPanelListsTest, FrequentEventsAreThinnedToFourHundredMarkersWhileMissionsAndMarksAllShow)
+{
+    const struct
+    {
+        int32 Decisions;
+        int32 DecisionMarkers;
+    } Cases[] = {{1000, 334}, {400, 400}, {401, 201}, {1, 1}};
+    for (const auto& Case : Cases)
+    {
+        std::vector<FVertigyroReplayEvent> Events;
+        for (int32 Index = 0; Index < Case.Decisions; ++Index)
+        {
+            Events.push_back(MakeEvent(Index, EVertigyroReplayEventKind::Decision));
+            // Sounds pass every cap in recording and must not crowd the bar.
+            Events.push_back(MakeEvent(Index, EVertigyroReplayEventKind::Sound));
+        }
+        for (const int32 Frame : {5, 500, 900})
+        {
+            Events.push_back(MakeEvent(Frame, EVertigyroReplayEventKind::Mark, "here"));
+        }
+        Review(Case.Decisions + 1000, std::move(Events));
+        EXPECT_EQ(CountMarkers(DecisionColor), Case.DecisionMarkers) << Case.Decisions;
+        EXPECT_EQ(CountMarkers(MarkColor), 3) << Case.Decisions;
+        EXPECT_EQ(Panel()->GetTimeline()->GetMarkers().size(), static_cast<std::size_t>(Case.DecisionMarkers + 3));
+    }
+    // Of 1,000 decisions at frames 0..999 the 1st, 4th, 7th ... are marked.
+    std::vector<FVertigyroReplayEvent> Events;
+    for (int32 Index = 0; Index < 1000; ++Index)
+    {
+        Events.push_back(MakeEvent(Index, EVertigyroReplayEventKind::Decision));
+    }
+    Review(1000, std::move(Events));
+    const auto& Markers = Panel()->GetTimeline()->GetMarkers();
+    ASSERT_EQ(Markers.size(), 334u);
+    EXPECT_FLOAT_EQ(Markers[1].Time, 0.15f);
+    EXPECT_FLOAT_EQ(Markers.back().Time, 49.95f);
+
+    Scene.Replay->DiscardTake();
+    EXPECT_TRUE(Panel()->GetTimeline()->GetMarkers().empty()) << "an emptied take clears the bar";
+}
+
+TEST_F(SVertigyroReplayPanelListsTest, TheLogReadsTheEightNewestEventsUpToThePlayheadInTheirColours)
+{
+    std::vector<FVertigyroReplayEvent> Events = {MakeEvent(0, EVertigyroReplayEventKind::Mark, "Lap"),
+                                                 MakeEvent(0, EVertigyroReplayEventKind::Mission, "Fire out")};
+    for (int32 Index = 1; Index <= 12; ++Index)
+    {
+        Events.push_back(MakeEvent(Index * 100, EVertigyroReplayEventKind::Event, "event " + std::to_string(Index)));
+        Events.push_back(MakeEvent(Index * 100, EVertigyroReplayEventKind::SoundOff));
+    }
+    Events.push_back(MakeEvent(1305, EVertigyroReplayEventKind::Decision, "walks to {0} %s"));
+    Review(2000, std::move(Events));
+    Scene.Replay->PlayheadSeconds = 65.25f;
+    // The log follows the notifications, not the playhead itself.
+    EXPECT_EQ(TextsUnder(Panel()->GetEventLogScroll()).size(), 2u);
+    Scene.Replay->NotifyChanged();
+    const std::vector<std::string> Rows = TextsUnder(Panel()->GetEventLogScroll());
+    ASSERT_EQ(Rows.size(), 8u);
+    EXPECT_EQ(Rows[0], "1:05.25  DECISION  walks to {0} %s") << "file texts are arguments, never the pattern";
+    EXPECT_EQ(Rows[1], "1:00.00  EVENT     event 12");
+    EXPECT_EQ(Rows[7], "0:30.00  EVENT     event 6");
+    const auto Blocks = FindWidgetsOfType<STextBlock>(Panel()->GetEventLogScroll(), "STextBlock");
+    EXPECT_EQ(Blocks[0]->GetColorAndOpacity().GetSpecifiedColor(), DecisionColor);
+    EXPECT_EQ(Blocks[0]->GetFont().Size, 9.0f);
+
+    Scene.Replay->GoToStart();
+    EXPECT_EQ(TextsUnder(Panel()->GetEventLogScroll()),
+              (std::vector<std::string>{"0:00.00  MISSION   Fire out", "0:00.00  MARK      Lap"}));
+    EXPECT_EQ(FindWidgetsOfType<STextBlock>(Panel()->GetEventLogScroll(), "STextBlock")[0]
+                  ->GetColorAndOpacity()
+                  .GetSpecifiedColor(),
+              FLinearColor(0.98f, 0.62f, 0.16f, 1.0f));
+}
+
+TEST_F(SVertigyroReplayPanelListsTest, AnEmptyTakeShowsTheNoEventsTextAndNoMarkers)
+{
+    const auto Blocks = FindWidgetsOfType<STextBlock>(Panel()->GetEventLogScroll(), "STextBlock");
+    ASSERT_EQ(Blocks.size(), 1u);
+    EXPECT_EQ(Blocks[0]->GetText().ToString(),
+              "Nothing recorded yet. Press REC and play; every decision the city's people make is logged here.");
+    EXPECT_EQ(Blocks[0]->GetFont().Size, 10.0f);
+    EXPECT_TRUE(Panel()->GetTimeline()->GetMarkers().empty());
+}
+
+TEST_F(SVertigyroReplayPanelListsTest, LoadListsTheCitysClipsNewestFirstToOpenOrDelete)
+{
+    SaveClip("Harbour run", 1306, 1234, 5);
+    SaveClip("Bridge", 21, 2, 0);
+    Scene.Click(Button("LOAD"));
+    ASSERT_TRUE(Panel()->IsClipListOpen());
+    EXPECT_EQ(TextsUnder(Panel()->GetClipListBox()),
+              (std::vector<std::string>{"Bridge   —   0:01.00   —   2 actors, 0 events", "✕",
+                                        "Harbour run   —   1:05.25   —   1,234 actors, 5 events", "✕"}));
+
+    // Saving with the list open shows the new clip at once.
+    Scene.Record(10);
+    Scene.Replay->StopRecording();
+    Panel()->GetClipNameBox()->SetText(FText::FromString("Third"));
+    Scene.Click(Button("SAVE"));
+    EXPECT_EQ(TextsUnder(Panel()->GetClipListBox()).size(), 6u);
+    EXPECT_EQ(TextsUnder(Panel()->GetClipListBox())[0].rfind("Third   —   ", 0), 0u);
+
+    // Opening a clip closes the list and fills the name box.
+    Scene.Frame();
+    Scene.Click(ClipButtons()[4]);
+    EXPECT_EQ(Status(), "Loaded “Harbour run”.");
+    EXPECT_FALSE(Panel()->IsClipListOpen());
+    EXPECT_EQ(Panel()->GetClipNameBox()->GetText().ToString(), "Harbour run");
+    EXPECT_EQ(Scene.Replay->GetState(), EVertigyroReplayState::Reviewing);
+    EXPECT_EQ(Panel()->GetClipListVisibility(), EVisibility::Collapsed);
+}
+
+TEST_F(SVertigyroReplayPanelListsTest, FailedOpensKeepTheListAndDeletesRebuildItUntilNoClipIsLeft)
+{
+    SaveClip("Harbour run", 40, 1, 1);
+    Scene.Click(Button("LOAD"));
+    Scene.Frame();
+    std::vector<FVertigyroReplayClipInfo> Clips;
+    Scene.Replay->ListClips(Clips);
+    ASSERT_EQ(Clips.size(), 1u);
+    const std::string Path =
+        UVertigyroReplaySubsystem::GetClipFolder(Scene.Replay->CityKey) + "/" + Clips[0].FileName + ".vgreplay";
+
+    // The file goes behind the list's back: the row stays, and opening it fails in the status.
+    ASSERT_EQ(std::rename(Path.c_str(), Scene.Folder.File("Moved.vgreplay").c_str()), 0);
+    const std::shared_ptr<SButton> Row = ClipButtons()[0];
+    Scene.Click(Row);
+    EXPECT_EQ(Status(), "That clip could not be opened.");
+    EXPECT_TRUE(Panel()->IsClipListOpen());
+    EXPECT_EQ(ClipButtons()[0], Row) << "the list is not rebuilt";
+
+    // Deleting it now fails, shows why and rebuilds the list from what is on disk.
+    Scene.Click(ClipButtons()[1]);
+    EXPECT_EQ(Status(), "That clip could not be deleted.");
+    EXPECT_EQ(TextsUnder(Panel()->GetClipListBox()), (std::vector<std::string>{"No clips saved in this city yet."}));
+
+    ASSERT_EQ(std::rename(Scene.Folder.File("Moved.vgreplay").c_str(), Path.c_str()), 0);
+    Scene.Click(Button("LOAD"));
+    EXPECT_FALSE(Panel()->IsClipListOpen()) << "LOAD closes the list";
+    EXPECT_EQ(TextsUnder(Panel()->GetClipListBox()).size(), 1u) << "closing does not rebuild";
+    Scene.Click(Button("LOAD"));
+    Scene.Frame();
+    ASSERT_EQ(ClipButtons().size(), 2u);
+    Scene.Click(ClipButtons()[1]);
+    EXPECT_EQ(Status(), "Clip deleted.");
+    EXPECT_EQ(TextsUnder(Panel()->GetClipListBox()), (std::vector<std::string>{"No clips saved in this city yet."}));
 }

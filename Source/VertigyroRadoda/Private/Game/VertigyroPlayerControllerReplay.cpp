@@ -6,6 +6,7 @@
 #include "Slate/Application/SlateApplication.h"
 #include "UI/SVertigyroReplayPanel.h"
 #include "UI/SVertigyroReplayStatusLine.h"
+#include "UI/VertigyroGameViewportFocus.h"
 #include "World/Engine.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/InputModes.h"
@@ -34,19 +35,6 @@ const TAutoExecFunction<AVertigyroPlayerController>
     ReplayStatusCommand("VyrReplayStatus", &AVertigyroPlayerController::VyrReplayStatus,
                         "Logs which widget holds the keyboard focus, to tell whether the replay keys reach the "
                         "game or the replay panel's clip-name box.");
-
-UGameViewportClient* GetGameViewport()
-{
-    return GEngine ? GEngine->GameViewport : nullptr;
-}
-
-void FocusGameViewport()
-{
-    if (FSlateApplication::IsInitialized())
-    {
-        FSlateApplication::Get().SetAllUserFocusToGameViewport(EFocusCause::SetDirectly);
-    }
-}
 } // namespace
 
 void AVertigyroPlayerController::VyrReplay()

@@ -16,6 +16,7 @@
 #include "Slate/Widgets/Layout/SScrollBox.h"
 #include "Slate/Widgets/Layout/SSpacer.h"
 #include "Slate/Widgets/Text/STextBlock.h"
+#include "UI/VertigyroGameViewportFocus.h"
 #include "UI/VertigyroReplayKeyLabels.h"
 
 #include <algorithm>
@@ -789,10 +790,7 @@ void SVertigyroReplayPanel::OnClipNameCommitted(const FText& Text, ETextCommit::
         OnSaveClicked();
     }
     // Typing ends with any commit, so the flight and replay keys reach the game again.
-    if (FSlateApplication::IsInitialized())
-    {
-        FSlateApplication::Get().SetAllUserFocusToGameViewport(EFocusCause::SetDirectly);
-    }
+    FocusGameViewport();
 }
 
 void SVertigyroReplayPanel::OnSpeedChanged(float SliderValue)
@@ -833,21 +831,197 @@ void SVertigyroReplayPanel::OnTimelineScrubEnd()
 
 // Section: lists
 
-void SVertigyroReplayPanel::RebuildTimelineMarkers() {}
+namespace
+{
+const FLinearColor OpcodeColor(0.35f, 0.40f, 0.48f, 1.0f);
+const FLinearColor MissionColor(0.98f, 0.62f, 0.16f, 1.0f);
+const FLinearColor MarkColor(0.42f, 0.92f, 0.48f, 1.0f);
+const FLinearColor OtherEventColor(0.55f, 0.72f, 0.95f, 1.0f);
+// However long the take, the frequent kinds get at most this many ticks.
+constexpr int32 MaxFrequentMarkers = 400;
+constexpr int32 EventLogRows = 8;
+constexpr float DeleteButtonWidth = 28.0f;
 
-void SVertigyroReplayPanel::RebuildEventLog() {}
+const FLinearColor& GetEventKindColor(uint8 Kind)
+{
+    switch (static_cast<EVertigyroReplayEventKind>(Kind))
+    {
+    case EVertigyroReplayEventKind::Opcode:
+        return OpcodeColor;
+    case EVertigyroReplayEventKind::Mission:
+        return MissionColor;
+    case EVertigyroReplayEventKind::Mark:
+        return MarkColor;
+    default:
+        return OtherEventColor;
+    }
+}
 
-void SVertigyroReplayPanel::RebuildClipList() {}
+bool IsSoundEvent(uint8 Kind)
+{
+    return Kind == static_cast<uint8>(EVertigyroReplayEventKind::Sound) ||
+           Kind == static_cast<uint8>(EVertigyroReplayEventKind::SoundOff) ||
+           Kind == static_cast<uint8>(EVertigyroReplayEventKind::SoundPosition);
+}
+
+// Missions and marks are few and always shown; the frequent kinds are thinned.
+bool IsAlwaysMarked(uint8 Kind)
+{
+    return Kind == static_cast<uint8>(EVertigyroReplayEventKind::Mission) ||
+           Kind == static_cast<uint8>(EVertigyroReplayEventKind::Mark);
+}
+} // namespace
+
+void SVertigyroReplayPanel::RebuildTimelineMarkers()
+{
+    if (!Timeline)
+    {
+        return;
+    }
+    std::vector<FVertigyroReplayTimelineMarker> Markers;
+    const UVertigyroReplaySubsystem* const Subsystem = Replay.Get();
+    if (Subsystem && !Subsystem->GetClip().Events.empty())
+    {
+        const FVertigyroReplayClip& Clip = Subsystem->GetClip();
+        int32 FrequentCount = 0;
+        for (const FVertigyroReplayEvent& Event : Clip.Events)
+        {
+            FrequentCount += IsSoundEvent(Event.Kind) || IsAlwaysMarked(Event.Kind) ? 0 : 1;
+        }
+        const int32 Stride = std::max(1, (FrequentCount + MaxFrequentMarkers - 1) / MaxFrequentMarkers);
+        int32 Counter = 0;
+        for (const FVertigyroReplayEvent& Event : Clip.Events)
+        {
+            if (IsSoundEvent(Event.Kind))
+            {
+                continue;
+            }
+            if (!IsAlwaysMarked(Event.Kind) && Counter++ % Stride != 0)
+            {
+                continue;
+            }
+            Markers.push_back({Clip.FrameToSeconds(static_cast<float>(Event.Frame)), GetEventKindColor(Event.Kind)});
+        }
+    }
+    // Also when empty, so an emptied take clears the bar.
+    Timeline->SetMarkers(std::move(Markers));
+}
+
+void SVertigyroReplayPanel::RebuildEventLog()
+{
+    if (!EventLogScroll)
+    {
+        return;
+    }
+    EventLogScroll->ClearChildren();
+    const UVertigyroReplaySubsystem* const Subsystem = Replay.Get();
+    if (!Subsystem)
+    {
+        return;
+    }
+    std::vector<const FVertigyroReplayEvent*> Recent;
+    Subsystem->GetRecentEvents(EventLogRows, Recent);
+    for (const FVertigyroReplayEvent* const Event : Recent)
+    {
+        // Event texts come from clip files: they are arguments, never the pattern.
+        const std::string Row = Printf(
+            "%s  %-8s  %s",
+            FormatReplayTime(Subsystem->GetClip().FrameToSeconds(static_cast<float>(Event->Frame))).ToString().c_str(),
+            GetReplayEventKindName(Event->Kind), Event->Text.c_str());
+        EventLogScroll->AddSlot()[SNew(STextBlock)
+                                      .Text(FText::AsCultureInvariant(Row))
+                                      .Font(RegularFont(9.0f))
+                                      .ColorAndOpacity(GetEventKindColor(Event->Kind))];
+    }
+    if (Recent.empty())
+    {
+        EventLogScroll->AddSlot()[SNew(STextBlock)
+                                      .Text(LOCTEXT("NoEvents", "Nothing recorded yet. Press REC and play; every "
+                                                                "decision the city's people make is logged here."))
+                                      .Font(RegularFont(10.0f))
+                                      .ColorAndOpacity(LabelGrey)
+                                      .AutoWrapText(true)];
+    }
+}
+
+void SVertigyroReplayPanel::RebuildClipList()
+{
+    if (!ClipListBox)
+    {
+        return;
+    }
+    ClipListBox->ClearChildren();
+    const UVertigyroReplaySubsystem* const Subsystem = Replay.Get();
+    if (!Subsystem)
+    {
+        return;
+    }
+    std::vector<FVertigyroReplayClipInfo> Clips;
+    Subsystem->ListClips(Clips);
+    const auto Self = std::static_pointer_cast<SVertigyroReplayPanel>(shared_from_this());
+    for (const FVertigyroReplayClipInfo& Clip : Clips)
+    {
+        const FText RowText = FText::Format(LOCTEXT("ClipRow", "{0}   —   {1}   —   {2} actors, {3} events"),
+                                            FText::FromString(Clip.ClipName), FormatReplayTime(Clip.DurationSeconds),
+                                            FText::AsNumber(Clip.TrackCount), FText::AsNumber(Clip.EventCount));
+        ClipListBox->AddSlot().AutoHeight().Padding(
+            0.0f, 1.0f, 0.0f,
+            1.0f)[SNew(SHorizontalBox) +
+                  SHorizontalBox::Slot().FillWidth(
+                      1.0f)[SNew(SButton)
+                                .HAlign(HAlign_Left)
+                                .ContentPadding(FMargin(8.0f, 3.0f, 8.0f, 3.0f))
+                                .ButtonColorAndOpacity(FSlateColor(NormalTint))
+                                .IsFocusable(false)
+                                .OnClicked(FOnClicked::CreateSP(
+                                    Self, &SVertigyroReplayPanel::OnClipClicked,
+                                    Clip.FileName))[SNew(STextBlock).Text(RowText).Font(RegularFont(10.0f))]] +
+                  SHorizontalBox::Slot().AutoWidth().Padding(4.0f, 0.0f, 0.0f, 0.0f)[MakeButton(
+                      LOCTEXT("DeleteClip", "✕"),
+                      FOnClicked::CreateSP(Self, &SVertigyroReplayPanel::OnDeleteClipClicked, Clip.FileName),
+                      FSlateColor(NormalTint), DeleteButtonWidth, true)]];
+    }
+    if (Clips.empty())
+    {
+        ClipListBox->AddSlot()
+            .AutoHeight()[MakeLabel(LOCTEXT("NoClips", "No clips saved in this city yet."), RegularFont(10.0f))];
+    }
+}
 
 FReply SVertigyroReplayPanel::OnClipClicked(std::string FileName)
 {
-    (void)FileName;
+    UVertigyroReplaySubsystem* const Subsystem = Replay.Get();
+    if (!Subsystem)
+    {
+        return FReply::Handled();
+    }
+    std::string Error;
+    if (!Subsystem->OpenClip(FileName, Error))
+    {
+        StatusText = FText::FromString(Error);
+        return FReply::Handled();
+    }
+    bClipListOpen = false;
+    const FText Name = FText::FromString(Subsystem->GetClip().Name);
+    StatusText = FText::Format(LOCTEXT("ClipLoaded", "Loaded “{0}”."), Name);
+    if (ClipNameBox)
+    {
+        ClipNameBox->SetText(Name);
+    }
     return FReply::Handled();
 }
 
 FReply SVertigyroReplayPanel::OnDeleteClipClicked(std::string FileName)
 {
-    (void)FileName;
+    UVertigyroReplaySubsystem* const Subsystem = Replay.Get();
+    if (!Subsystem)
+    {
+        return FReply::Handled();
+    }
+    std::string Error;
+    StatusText =
+        Subsystem->DeleteClip(FileName, Error) ? LOCTEXT("ClipDeleted", "Clip deleted.") : FText::FromString(Error);
+    RebuildClipList();
     return FReply::Handled();
 }
 

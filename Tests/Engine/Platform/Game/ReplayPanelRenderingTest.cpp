@@ -15,6 +15,7 @@
 #include "Platform/OpenGL/PlatformRenderer.h"
 #include "Platform/OpenGL/Slate/GLSlateRenderer.h"
 #include "Render/Backend/RenderScene.h"
+#include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "Replay/VertigyroReplaySubsystem.h"
 #include "Slate/Application/SlateApplication.h"
 #include "UI/SVertigyroReplayPanel.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -60,16 +62,33 @@ protected:
         Viewport.reset();
     }
 
-    // Opens the panel as the controller does and records a take of Frames frames with two marks.
+    // Opens the panel as the controller does and records a take of Frames frames with an event of
+    // a kind in turn every tenth frame.
     void RecordWithThePanelOpen(int32 Frames)
     {
         Replay->OpenPanel();
         Panel = SNew(SVertigyroReplayPanel).Replay(Replay);
         Viewport->GetViewport()->AddViewportWidgetContent(Panel, 80);
         Replay->StartRecording();
+        const struct
+        {
+            EVertigyroReplayEventKind Kind;
+            const char* Text;
+        } Events[] = {
+            {EVertigyroReplayEventKind::Decision, "pedestrian 12 walks to the bus stop"},
+            {EVertigyroReplayEventKind::Event, "car 4 stops at the lights"},
+            {EVertigyroReplayEventKind::Mission, "Building fire on Harbour Street"},
+            {EVertigyroReplayEventKind::Decision, "officer 2 runs to the burning house"},
+            {EVertigyroReplayEventKind::Mark, "Mark"},
+        };
         for (int32 Frame = 1; Frame < Frames; ++Frame)
         {
             Car->MoveTo(40.0f * static_cast<float>(Frame));
+            if (Frame % 10 == 0)
+            {
+                const auto& Event = Events[(Frame / 10) % std::size(Events)];
+                RecordReplayEvent(static_cast<uint8>(Event.Kind), std::string(Event.Text), Car, -1);
+            }
             Replay->Tick(FVertigyroReplayClip::DefaultFrameIntervalSeconds);
         }
     }
@@ -165,4 +184,29 @@ TEST_F(ReplayPanelRendering, TheCornerLineAloneMatchesTheReference)
     std::string Message;
     EXPECT_TRUE(MatchesGoldenImage(Image.Crop(FIntPoint(Width - Corner.X, 0), Corner), "ReplayStatusLine", Message))
         << Message;
+}
+
+TEST_F(ReplayPanelRendering, TheStripWithItsClipListOpenOverTheCityMatchesTheReference)
+{
+    if (!Renderer)
+    {
+        VERTIGYRO_END_TEST_WITHOUT_DEVICE("No OpenGL context: " + Reason);
+    }
+    RecordWithThePanelOpen(150);
+    Replay->StopRecording();
+    // A minute apart, so the list's newest-first order is the reverse of this one.
+    const FDateTime First = Replay->GetClip().RecordedAt;
+    const char* const Names[] = {"Harbour run", "Bridge at dusk", "Riot downtown"};
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Replay->Clip.RecordedAt = FDateTime(First.GetTicks() + Index * 60 * ETimespan::TicksPerSecond);
+        std::string Error;
+        ASSERT_TRUE(Replay->SaveClip(Names[Index], Error)) << Error;
+    }
+    Replay->SeekTo(Replay->GetClip().GetDuration());
+    Panel->OnLoadClicked();
+    ASSERT_TRUE(Panel->IsClipListOpen());
+    const FRenderedImage Image = Draw("ReplayPanelClipListFull");
+    std::string Message;
+    EXPECT_TRUE(MatchesGoldenImage(StripOf(Image), "ReplayPanelClipList", Message)) << Message;
 }
