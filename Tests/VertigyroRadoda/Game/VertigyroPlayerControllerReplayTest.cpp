@@ -76,10 +76,13 @@ TEST_F(VertigyroPlayerControllerReplayTest, TabOpensAndClosesThePanelButNotOverA
     EXPECT_EQ(Controller->GetInputMode().MouseLockMode, EMouseLockMode::DoNotLock);
     EXPECT_TRUE(ViewportHasFocus()) << "the replay keys keep reaching the game";
 
-    const std::shared_ptr<SVertigyroReplayPanel> Panel = Controller->ReplayPanelWidget;
+    std::weak_ptr<SVertigyroReplayPanel> Panel = Controller->ReplayPanelWidget;
+    const void* const PanelAddress = Controller->ReplayPanelWidget.get();
+    EXPECT_TRUE(Replay->OnChanged.IsBoundToObject(PanelAddress));
     Scene.PressKey(EKeys::Tab);
     EXPECT_EQ(Controller->ReplayPanelWidget, nullptr);
-    EXPECT_EQ(FindViewportSlot(Panel), nullptr);
+    EXPECT_TRUE(Panel.expired()) << "the viewport let it go too";
+    EXPECT_FALSE(Replay->OnChanged.IsBoundToObject(PanelAddress)) << "the panel unbinds as it goes";
     EXPECT_FALSE(Replay->IsPanelOpen());
     // In the helicopter (here: a pawn that is not the pilot on foot) the cursor stays for the HUD.
     EXPECT_TRUE(Controller->bShowMouseCursor);
