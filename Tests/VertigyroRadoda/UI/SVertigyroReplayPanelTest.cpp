@@ -485,7 +485,7 @@ TEST_F(SVertigyroReplayPanelListsTest, TheLogReadsTheEightNewestEventsUpToThePla
               FLinearColor(0.98f, 0.62f, 0.16f, 1.0f));
 }
 
-TEST_F(SVertigyroReplayPanelListsTest, AnEmptyTakeShowsTheNoEventsTextAndNoMarkers)
+TEST_F(SVertigyroReplayPanelListsTest, AnEmptyTakeShowsTheWrappedNoEventsTextAndNoMarkers)
 {
     const auto Blocks = FindWidgetsOfType<STextBlock>(Panel()->GetEventLogScroll(), "STextBlock");
     ASSERT_EQ(Blocks.size(), 1u);
@@ -493,6 +493,20 @@ TEST_F(SVertigyroReplayPanelListsTest, AnEmptyTakeShowsTheNoEventsTextAndNoMarke
               "Nothing recorded yet. Press REC and play; every decision the city's people make is logged here.");
     EXPECT_EQ(Blocks[0]->GetFont().Size, 10.0f);
     EXPECT_TRUE(Panel()->GetTimeline()->GetMarkers().empty());
+
+    // On a narrow strip the text wraps to the log's width (the second paint wraps at the width the
+    // first laid out).
+    const auto OneLine = SNew(STextBlock).Text(FText::FromString("Nothing")).Font(Blocks[0]->GetFont());
+    OneLine->SlatePrepass(1.0f);
+    FSlateWindowElementList List;
+    for (int32 Paint = 0; Paint < 2; ++Paint)
+    {
+        List.Reset(FVector2D(420.0, 720.0));
+        FSlateApplication::PaintWidget(Panel(), FVector2D(420.0, 720.0), 1.0f, List);
+    }
+    const FVector2D Shown = Blocks[0]->GetCachedGeometry().GetLocalSize();
+    EXPECT_LE(Shown.X, 420.0);
+    EXPECT_GT(Shown.Y, 1.5 * OneLine->GetDesiredSize().Y);
 }
 
 TEST_F(SVertigyroReplayPanelListsTest, LoadListsTheCitysClipsNewestFirstToOpenOrDelete)
