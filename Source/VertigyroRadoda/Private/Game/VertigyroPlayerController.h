@@ -22,8 +22,8 @@ class UVertigyroHangarArt;
 // The player controller of the city map: the in-city menu key and the replay review keys, the
 // hand-over of the flight axes to the free review camera, and a Slate pre-processor that tells
 // whether a gamepad is in use (and which kind) and hands keyboard focus back to the game when a
-// HUD widget took it. The menus, saving, leaving and the replay panel live in
-// VertigyroPlayerControllerMenus.cpp.
+// HUD widget took it. The menus, saving and leaving live in VertigyroPlayerControllerMenus.cpp, the
+// replay panel and its status line in VertigyroPlayerControllerReplay.cpp.
 class AVertigyroPlayerController : public APlayerController, public IVertigyroGamepadInUse, public IVertigyroMenuPause
 {
     DECLARE_CLASS(AVertigyroPlayerController, APlayerController)
@@ -48,11 +48,20 @@ class AVertigyroPlayerController : public APlayerController, public IVertigyroGa
     void VyrSettings();
     // Closes the replay panel when it is open, else opens it when no in-city screen is.
     void VyrReplay();
+    // Logs the replay's state and its track table.
+    void VyrReplayDump();
+    // Logs the keyboard-focused widget.
+    void VyrReplayStatus();
 
     // Section: menus and replay flows
     void CloseSettingsMenu();
-    void OnReplayChanged();
+    // The game-only mode with a hidden cursor on foot, else game and UI with the cursor shown.
+    void RestoreGameInput();
+    void OpenReplayPanel();
     void CloseReplayPanel();
+    void OnReplayChanged();
+    // Shows the corner line while a take records or plays with the panel closed and the HUD shown.
+    void UpdateReplayStatusLine();
     void RemoveReplayStatusLine();
 
     // Section: free review camera
