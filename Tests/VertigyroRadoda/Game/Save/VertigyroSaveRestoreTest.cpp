@@ -5,6 +5,7 @@
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Game/Save/VertigyroSaveGame.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
+#include "Game/VertigyroGameMode.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Replay/VertigyroReplaySubsystem.h"
@@ -364,4 +365,33 @@ TEST_F(VertigyroSaveRestoreTest, AParkedHelicopterThatCannotBeSpawnedIsSkippedAn
     EXPECT_EQ(HelicopterIdentities(Fresh.City.World.World), Expected);
     EXPECT_EQ(Fresh.Saves->PendingLoadedGame, nullptr);
     EXPECT_TRUE(LiveWorldTicks(Fresh)) << "the city never stays held";
+}
+
+TEST_F(VertigyroSaveRestoreTest, TheCityGameModeRunsBothStagesAndTellsOfARefusedSave)
+{
+    FBusySavedCity Busy(SmallTown());
+    ASSERT_EQ(Busy.Error, "");
+    for (const bool bDamaged : {false, true})
+    {
+        FBusySavedCity Fresh(FreshTown(true));
+        ASSERT_EQ(Fresh.Error, "");
+        UVertigyroSaveGame* const Save = Capture(Busy);
+        ASSERT_NE(Save, nullptr);
+        if (bDamaged)
+        {
+            Save->TrafficRuntimeState.resize(Save->TrafficRuntimeState.size() / 2);
+        }
+        Fresh.Saves->PendingLoadedGame = Save;
+        // Play began with the city's own actors; the game mode's start finds them and runs stage one.
+        AVertigyroGameMode* const GameMode = Fresh.City.World->SpawnActor<AVertigyroGameMode>();
+        EXPECT_TRUE(Fresh.Saves->bPendingStageOneApplied) << bDamaged;
+        EXPECT_FALSE(LiveWorldTicks(Fresh)) << bDamaged;
+        Fresh.Tick(1, 0.0f);
+
+        EXPECT_EQ(Fresh.Saves->PendingLoadedGame, nullptr) << bDamaged;
+        EXPECT_TRUE(LiveWorldTicks(Fresh)) << bDamaged;
+        EXPECT_EQ(GameMode->CityStartMessage, bDamaged ? "The saved game could not be fully restored." : "");
+        EXPECT_EQ(HelicopterIdentities(Fresh.City.World.World) == HelicopterIdentities(Busy.City.World.World),
+                  !bDamaged);
+    }
 }

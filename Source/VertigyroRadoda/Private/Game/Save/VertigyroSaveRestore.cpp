@@ -241,11 +241,19 @@ bool UVertigyroSaveSubsystem::ApplyPendingToWorld(UWorld* World)
             std::vector<FIntPoint> ClearedTiles;
             Actors.City->DemolishBuildingsFromList(Save.DemolishedBuildingOrigins, ClearedTiles);
             Actors.Traffic->ClearTileCodes(ClearedTiles);
-            std::string MissionFault;
-            const bool bRecordsRestored = Helicopter->RestoreStateFromBytes(Save.AircraftRuntimeState) &&
-                                          Actors.Traffic->RestoreSaveState(Save.TrafficRuntimeState, Helicopter) &&
-                                          Actors.Ambient->RestoreSaveState(Save.AmbientVehicleRuntimeState) &&
-                                          Actors.Missions->RestoreFromSave(Save.MissionRuntimeState, &MissionFault);
+            const auto Restored = [](bool bRestored, const char* Record)
+            {
+                if (!bRestored)
+                {
+                    UE_LOG(LogVertigyroSaveRestore, Warning, "The saved %s record was not restored", Record);
+                }
+                return bRestored;
+            };
+            const bool bRecordsRestored =
+                Restored(Helicopter->RestoreStateFromBytes(Save.AircraftRuntimeState), "HELI") &&
+                Restored(Actors.Traffic->RestoreSaveState(Save.TrafficRuntimeState, Helicopter), "TRAF") &&
+                Restored(Actors.Ambient->RestoreSaveState(Save.AmbientVehicleRuntimeState), "AMBI") &&
+                Restored(Actors.Missions->RestoreFromSave(Save.MissionRuntimeState), "MSCR");
             bResult = bRecordsRestored && RestorePlayer(Save, *World, *Helicopter);
         }
         else
