@@ -209,6 +209,9 @@ TEST_F(VertigyroPlayerControllerTest, MenuKeysAreSwallowedAndHideHudWorksWithThe
     EXPECT_EQ(Changes, 2);
     ASSERT_TRUE(City.Controller->SetPause(true));
     Press(EKeys::Escape);
+    EXPECT_EQ(City.Controller->CurrentScreen, EVertigyroSettingsScreen::Menu);
+    City.Controller->CloseSettingsMenu();
+    ASSERT_TRUE(City.Controller->SetPause(true));
     Press(EKeys::U);
     EXPECT_TRUE(Replay->IsHudHidden());
     EXPECT_EQ(City.Pawn->EscapePresses, 0);
