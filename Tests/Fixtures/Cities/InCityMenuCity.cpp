@@ -96,7 +96,7 @@ bool FInCityMenuCity::Start(std::string& OutError)
     {
         return false;
     }
-    GEngine->GameViewport->CreateViewportWindow(FVector2D(1280.0, 720.0));
+    GEngine->GameViewport->CreateViewportWindow(WindowSize);
     Controller = World()->GetFirstPlayerController<AVertigyroPlayerController>();
     if (!Controller)
     {

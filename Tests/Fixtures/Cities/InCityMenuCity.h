@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Audio/NullAudioBackend.h"
+#include "Core/Math/Vector2D.h"
 #include "Engine/World/TestEngineOnMap.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/ScopedInputSettings.h"
@@ -9,6 +10,7 @@
 #include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Input/Backend/NullInputBackend.h"
 #include "Input/InputFrameStage.h"
+#include "World/GameFramework/GameModeBase.h"
 
 #include <string>
 #include <vector>
@@ -34,10 +36,11 @@ private:
 
 // A city map as the in-city menu meets it, without the city: the engine started on a map of the
 // given game mode (by default the game's player controller with the pilot on foot, no parked
-// helicopter and nothing else), a Slate application, the game's 1280 x 720 window, the null input back end with Escape
-// as the menu key, the shipped fonts, a user settings file, a saved folder and a project folder of
-// the test's own, and an install beside it with "sound/MUSIC.WAV" and "sound/RADIO.WAV", so the
-// world's audio plays through the stop-recording back end.
+// helicopter and nothing else), a Slate application, the game's window (1280 x 720 unless
+// WindowSize says otherwise), the null input back end with Escape as the menu key, the shipped
+// fonts, a user settings file, a saved folder and a project folder of the test's own, and an
+// install beside it with "sound/MUSIC.WAV" and "sound/RADIO.WAV", so the world's audio plays
+// through the stop-recording back end.
 class FInCityMenuCity
 {
 public:
@@ -74,6 +77,7 @@ public:
     FInputFrameStage Stage;
     FTestEngineOnMap Engine;
     AVertigyroPlayerController* Controller = nullptr;
+    FVector2D WindowSize{1280.0, 720.0};
 
 private:
     UClass* GameModeClass = nullptr;
