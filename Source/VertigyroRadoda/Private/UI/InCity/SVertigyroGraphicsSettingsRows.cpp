@@ -172,20 +172,19 @@ std::shared_ptr<SWidget> SVertigyroGraphicsSettings::MakeSliderRow(const FText& 
                                                                    FSetFloat SetPosition, FGetText ValueText,
                                                                    FGetBool IsEnabled) const
 {
-    std::shared_ptr<SVertigyroCheckupSlider> Slider =
-        SNew(SVertigyroCheckupSlider)
-            .IsEnabled(RowEnabled(IsEnabled))
-            .Orientation(Orient_Horizontal)
-            .ThumbBrush(SliderThumbBrush)
-            .TrackBrush(SliderTrackBrush)
-            .OnValueChanged_Lambda(
-                [SetPosition = std::move(SetPosition)](float Position)
-                {
-                    if (SetPosition)
-                    {
-                        SetPosition(Position);
-                    }
-                });
+    std::shared_ptr<SVertigyroCheckupSlider> Slider = SNew(SVertigyroCheckupSlider)
+                                                          .IsEnabled(RowEnabled(IsEnabled))
+                                                          .Orientation(Orient_Horizontal)
+                                                          .ThumbBrush(SliderThumbBrush)
+                                                          .TrackBrush(SliderTrackBrush)
+                                                          .OnValueChanged_Lambda(
+                                                              [SetPosition = std::move(SetPosition)](float Position)
+                                                              {
+                                                                  if (SetPosition)
+                                                                  {
+                                                                      SetPosition(Position);
+                                                                  }
+                                                              });
     if (GetPosition)
     {
         Slider->SetValue(GetPosition());
