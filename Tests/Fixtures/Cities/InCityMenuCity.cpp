@@ -6,6 +6,7 @@
 #include "Game/VertigyroPlayerController.h"
 #include "Input/Backend/InputBackend.h"
 #include "Slate/Application/SlateApplication.h"
+#include "World/DaySequence/DaySequenceActor.h"
 #include "World/Engine.h"
 #include "World/GameFramework/GameModeBase.h"
 #include "World/Viewport/GameViewportClient.h"
@@ -21,6 +22,12 @@ class AVertigyroInCityMenuGameMode : public AGameModeBase
     {
         PlayerControllerClass = AVertigyroPlayerController::StaticClass();
         DefaultPawnClass = AVertigyroOnFootPawn::StaticClass();
+    }
+    // The day goes on as in a city, so a save can take its time of day.
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        GetWorld()->SpawnActor<ADaySequenceActor>();
     }
     // The pilot alone: a parked helicopter beside it would be boarded in the first frames.
     APawn* SpawnDefaultPawnAtTransform(AController* NewPlayer, const FTransform& SpawnTransform) override

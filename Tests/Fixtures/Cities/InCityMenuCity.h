@@ -36,7 +36,7 @@ private:
 
 // A city map as the in-city menu meets it, without the city: the engine started on a map of the
 // given game mode (by default the game's player controller with the pilot on foot, no parked
-// helicopter and nothing else), a Slate application, the game's window (1280 x 720 unless
+// helicopter, a day sequence and nothing else), a Slate application, the game's window (1280 x 720 unless
 // WindowSize says otherwise), the null input back end with Escape as the menu key, the shipped
 // fonts, a user settings file, a saved folder and a project folder of the test's own, and an
 // install beside it with "sound/MUSIC.WAV" and "sound/RADIO.WAV", so the world's audio plays

@@ -2,9 +2,11 @@
 
 #include "Audio/AudioComponent.h"
 #include "Audio/VertigyroAudioSubsystem.h"
+#include "Core/Files/FileHelper.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Game/Save/VertigyroSaveGame.h"
+#include "Game/Save/VertigyroSaveSlots.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Game/VertigyroGameMode.h"
 #include "Game/VertigyroSessionSubsystem.h"
@@ -17,11 +19,14 @@
 #include "UI/InCity/SVertigyroSettingsMenu.h"
 #include "UI/InCity/SVertigyroSoundSettings.h"
 #include "UI/Menu/SVertigyroCheckupMenu.h"
+#include "World/Engine.h"
 #include "World/GameInstance.h"
 #include "World/World.h"
 #include "World/WorldDelegates.h"
 
 #include "Fixtures/Cities/InCityMenuCity.h"
+#include "Fixtures/Saves/BusySavedCity.h"
+#include "Fixtures/Scopes/GameViewportScope.h"
 #include "Fixtures/UI/WidgetSearch.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +302,151 @@ TEST_F(VertigyroPlayerControllerMenusTest, SaveNameOpensOnTheGamesLabelWithTheNa
     City.Press(EKeys::Escape);
     EXPECT_EQ(Screen(), EScreen::Menu);
     EXPECT_EQ(Controller().MenuFocusWidget, nullptr);
+}
+
+TEST_F(VertigyroPlayerControllerMenusTest, ASaveThatCannotTakeTheCityShowsTheCapturesOwnText)
+{
+    // A helicopter, the missions and the day, but no traffic system: the live city cannot be taken.
+    Subsystem<UVertigyroSessionSubsystem>()->StartUserGame(City.Folder.File("Vertigyro/cities/Town.ux2"));
+    City.World()->SpawnActor<AVertigyroMissionSystemActor>();
+    AVertigyroHelicopterPawn* const Helicopter =
+        City.World()->SpawnActor<AVertigyroHelicopterPawn>(FVector(100000.0, 0.0, 0.0), FRotator());
+    Controller().Possess(Helicopter);
+    City.Frame();
+
+    OpenMenuAtRow(4);
+    City.Press(EKeys::Enter);
+    ASSERT_EQ(Screen(), EScreen::Message);
+    EXPECT_EQ(MessageShown(), "The live city state could not be captured.");
+    City.Press(EKeys::Enter);
+    EXPECT_EQ(Screen(), EScreen::Menu) << "OK goes back to the menu";
+
+    // Save As: the dialog's Enter saves under the name it opened with, and fails the same way.
+    for (int32 Row = 0; Row < 5; ++Row)
+    {
+        City.Press(EKeys::Down);
+    }
+    City.Press(EKeys::Enter);
+    ASSERT_EQ(Screen(), EScreen::SaveName);
+    City.Press(EKeys::Enter);
+    ASSERT_EQ(Screen(), EScreen::Message);
+    EXPECT_EQ(MessageShown(), "The live city state could not be captured.");
+    EXPECT_FALSE(AnySaveWritten());
+    EXPECT_TRUE(Paused()) << "still over the paused city";
+}
+
+namespace
+{
+// The busy saved city with the game's player controller in it and a game viewport for its
+// screens: the keys go to Slate, which gives them to the focused screen.
+class VertigyroPlayerControllerSaveFlowsTest : public testing::Test
+{
+protected:
+    static FBusySavedCityOptions SmallTown()
+    {
+        FBusySavedCityOptions Options;
+        Options.MaxVehicleAgents = 12;
+        Options.MaxPedestrianAgents = 20;
+        Options.MaxFillFrames = 40;
+        return Options;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Town.Error.empty()) << Town.Error;
+        Controller = Town.City.World->SpawnActor<AVertigyroPlayerController>();
+        ASSERT_NE(Controller, nullptr);
+    }
+    void Press(const FKey& Key) const
+    {
+        FSlateApplication& App = FSlateApplication::Get();
+        const FInputDeviceId Keyboard = FInputDeviceId::CreateFromInternalId(0);
+        App.OnKeyDown(Key, 0, false, Keyboard);
+        App.OnKeyUp(Key, 0, false, Keyboard);
+        App.Tick(1.0f / 60.0f);
+        App.TickAndDrawWidgets();
+    }
+    std::string Message() const
+    {
+        return Controller->CurrentScreen == EScreen::Message ? Controller->PendingMessage.ToString() : "";
+    }
+    bool SlotWritten(const std::string& Slot) const
+    {
+        return std::filesystem::exists(Saved.File("SaveGames/" + Slot + ".sav"));
+    }
+
+    FTemporaryFolder Saved;
+    FScopedEnvironmentVariable SavedDir{"VERTIGYRO_SAVED_DIR", Saved.Path()};
+    FGameViewportScope Viewport;
+    FBusySavedCity Town{SmallTown()};
+    AVertigyroPlayerController* Controller = nullptr;
+};
+
+// While it lives, saves fail after writing that many bytes, as on a full disk.
+struct FScopedSaveWriteFailure
+{
+    explicit FScopedSaveWriteFailure(int64 Bytes) { FFileHelper::TestFailWriteAfterBytes = Bytes; }
+    ~FScopedSaveWriteFailure() { FFileHelper::TestFailWriteAfterBytes = -1; }
+};
+} // namespace
+
+TEST_F(VertigyroPlayerControllerSaveFlowsTest, SavesFromTheMenuAndTheConsoleWriteTheirSlotsAndSayHowItWent)
+{
+    const EVertigyroSessionKind Career = EVertigyroSessionKind::Career;
+    Controller->VyrSettings();
+    ASSERT_EQ(Controller->CurrentScreen, EScreen::Menu);
+    // A career menu starts at Options, so Save Game is three rows down.
+    for (const FKey& Key : {EKeys::Down, EKeys::Down, EKeys::Down, EKeys::Enter})
+    {
+        Press(Key);
+    }
+    EXPECT_EQ(Message(), "Quick save updated!");
+    EXPECT_TRUE(SlotWritten(VertigyroSaveSlots::QuickSaveSlotName(Career)));
+    Press(EKeys::Enter);
+    ASSERT_EQ(Controller->CurrentScreen, EScreen::Menu);
+
+    Controller->OnSaveNameAccepted("Evening Flight");
+    EXPECT_EQ(Message(), "Game saved!");
+    EXPECT_TRUE(SlotWritten(VertigyroSaveSlots::MakeSaveSlotName(Career, "Evening Flight")));
+    Controller->OnSaveNameAccepted("   ");
+    EXPECT_EQ(Message(), "Enter a name for the saved game.") << "the service's own reason";
+    Controller->CloseSettingsMenu();
+
+    // The console saves without a word on screen.
+    std::filesystem::remove_all(Saved.File("SaveGames"));
+    Controller->VyrSaveGame(std::string("Night Shift"));
+    Controller->VyrSaveGame(std::nullopt);
+    EXPECT_EQ(Controller->CurrentScreen, EScreen::None);
+    EXPECT_TRUE(SlotWritten(VertigyroSaveSlots::MakeSaveSlotName(Career, "Night Shift")));
+    EXPECT_TRUE(SlotWritten(VertigyroSaveSlots::QuickSaveSlotName(Career)));
+}
+
+TEST_F(VertigyroPlayerControllerSaveFlowsTest, LeavingWithASaveWritesTheExitSlotAndAFailedSaveKeepsThePlayerInTheCity)
+{
+    const std::string ExitSlot = VertigyroSaveSlots::ExitSaveSlotName(EVertigyroSessionKind::Career);
+    const auto LeaveAndSave = [this]
+    {
+        Controller->VyrSettings();
+        for (const FKey& Key : {EKeys::L, EKeys::Enter, EKeys::Enter, EKeys::Enter})
+        {
+            Press(Key);
+        }
+    };
+    {
+        const FScopedSaveWriteFailure Failure(0);
+        LeaveAndSave();
+    }
+    EXPECT_EQ(Message(), "The saved-game file could not be written.");
+    EXPECT_FALSE(SlotWritten(ExitSlot));
+    EXPECT_FALSE(GEngine->HasPendingTravel());
+    EXPECT_EQ(Town.Session->Kind, EVertigyroSessionKind::Career) << "still in the city";
+    Controller->CloseSettingsMenu();
+
+    LeaveAndSave();
+    EXPECT_TRUE(SlotWritten(ExitSlot));
+    EXPECT_TRUE(GEngine->HasPendingTravel()) << "to the front end";
+    EXPECT_EQ(Town.Session->Kind, EVertigyroSessionKind::None);
+    EXPECT_EQ(Controller->CurrentScreen, EScreen::None);
 }
 
 namespace
