@@ -1,12 +1,21 @@
 // The in-city menu as the player controller runs it over a city map at 1920 x 1080 on the fixture
 // art: the menu opened by its key's command, and each screen switched to from the menu. Either is
 // the screen built, put on the viewport and then laid out and painted in one Slate frame;
-// "us_per_open" and "us_per_switch" are microseconds per open or switch.
+// "us_per_open" and "us_per_switch" are microseconds per open or switch. Then a quick save of the
+// busy saved city (filled up to 160 vehicles and 280 people, two building fires, three
+// helicopters) chosen on the menu, until its message is painted: "ms_per_save". Targets: under
+// 2 ms per open or switch, under 50 ms per quick save, in the release build.
 
 #include "Game/VertigyroPlayerController.h"
 #include "Slate/Application/SlateApplication.h"
+#include "UI/InCity/SVertigyroSettingsMenu.h"
+#include "World/World.h"
 
 #include "Fixtures/Cities/InCityMenuCity.h"
+#include "Fixtures/Saves/BusySavedCity.h"
+#include "Fixtures/Scopes/GameViewportScope.h"
+#include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
+#include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Fixtures/Writers/Installs/FrontEndArtWriter.h"
 #include "Fixtures/Writers/Installs/HangarArtFolders.h"
 
@@ -108,4 +117,40 @@ BENCHMARK(BM_SwitchScreen)
                  static_cast<int>(EVertigyroSettingsScreen::SaveBeforeLeave))
     ->Iterations(100)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_QuickSaveFromMenu(benchmark::State& State)
+{
+    FTemporaryFolder Saved;
+    FScopedEnvironmentVariable SavedDir("VERTIGYRO_SAVED_DIR", Saved.Path());
+    FGameViewportScope Viewport(FVector2D(1920.0, 1080.0));
+    FBusySavedCity Town;
+    if (!Town.Error.empty())
+    {
+        State.SkipWithError(Town.Error.c_str());
+        return;
+    }
+    AVertigyroPlayerController* const Controller = Town.City.World->SpawnActor<AVertigyroPlayerController>();
+    Controller->VyrSettings();
+    const auto SlateFrame = []
+    {
+        FSlateApplication::Get().Tick(1.0f / 60.0f);
+        FSlateApplication::Get().TickAndDrawWidgets();
+    };
+    const FTimedPasses Passes = TimePasses(
+        State,
+        [&]
+        {
+            Controller->OnMenuItemSelected(static_cast<int32>(EVertigyroSettingsMenuAction::SaveGame));
+            SlateFrame();
+        },
+        [&] { Controller->ShowSettingsScreen(EVertigyroSettingsScreen::Menu); });
+    if (Controller->PendingMessage.ToString() != "Quick save updated!")
+    {
+        State.SkipWithError(Controller->PendingMessage.ToString().c_str());
+    }
+    State.counters["ms_per_save"] = Passes.PerItem(State, 1.0, MillisecondsPerSecond);
+    State.counters["vehicles"] = Town.CountVehicles();
+    State.counters["people"] = Town.CountPedestrians();
+}
+BENCHMARK(BM_QuickSaveFromMenu)->Iterations(20)->Unit(benchmark::kMillisecond);
 } // namespace
