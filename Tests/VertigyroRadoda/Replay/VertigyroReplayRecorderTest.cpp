@@ -1,6 +1,7 @@
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Engine/World/WorldTestFixture.h"
+#include "Fixtures/Replay/FakeReplayRecordable.h"
 #include "Fixtures/Scopes/ScopedConsoleValue.h"
 #include "Replay/Hooks/VertigyroReplayHooks.h"
 #include "Replay/Hooks/VertigyroReplayNameTable.h"
@@ -18,39 +19,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace
-{
-// Shows whatever pose the test gives it.
-class AFakeRecordable : public AActor, public IVertigyroReplayRecordable
-{
-    DECLARE_CLASS(AFakeRecordable, AActor)
-
-public:
-    AFakeRecordable() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
-
-    uint8 GetReplayKind() const override { return static_cast<uint8>(EVertigyroReplayTrackKind::Vehicle); }
-    std::string GetReplayLabel() const override { return Label; }
-    int32 GetReplayRoleId() const override { return 7; }
-    void GetReplayDescription(FVertigyroReplayActorDescription& OutDescription) const override
-    {
-        OutDescription.MeshTableName = "CAR1";
-    }
-    void CaptureReplaySample(FVertigyroReplayNameTable& Names, FVertigyroReplaySample& OutSample) const override
-    {
-        OutSample = Pose;
-        OutSample.NameIndex = Names.Intern(Label);
-    }
-    void ApplyReplaySample(const FVertigyroReplayNameTable&, const FVertigyroReplaySample&) override {}
-
-    void MoveTo(float X) { Pose.Location[0] = X; }
-
-    std::string Label = "car";
-    FVertigyroReplaySample Pose;
-};
-} // namespace
-
-IMPLEMENT_CLASS(AFakeRecordable);
 
 namespace
 {
@@ -87,9 +55,9 @@ protected:
     }
     void TearDown() override { Replay->DiscardTake(); }
 
-    AFakeRecordable* Spawn(const std::string& Label)
+    AFakeReplayRecordable* Spawn(const std::string& Label)
     {
-        AFakeRecordable* const Actor = World->SpawnActor<AFakeRecordable>();
+        AFakeReplayRecordable* const Actor = World->SpawnActor<AFakeReplayRecordable>();
         Actor->Label = Label;
         return Actor;
     }
@@ -145,12 +113,12 @@ TEST_F(VertigyroReplayRecorderTest, RecordingStartsOnlyFromAnOpenIdlePanelAndOut
 TEST_F(VertigyroReplayRecorderTest, KeysAreKeptOnlyForChangesWithHoldsAndClosingKeys)
 {
     Spawn("parked");
-    AFakeRecordable* const Mover = Spawn("mover");
-    AFakeRecordable* const Doomed = Spawn("doomed");
-    AFakeRecordable* const Broken = Spawn("broken");
-    AFakeRecordable* const Glitchy = Spawn("glitchy");
+    AFakeReplayRecordable* const Mover = Spawn("mover");
+    AFakeReplayRecordable* const Doomed = Spawn("doomed");
+    AFakeReplayRecordable* const Broken = Spawn("broken");
+    AFakeReplayRecordable* const Glitchy = Spawn("glitchy");
     Broken->Pose.Rotation[1] = std::numeric_limits<float>::quiet_NaN();
-    AFakeRecordable* Late = nullptr;
+    AFakeReplayRecordable* Late = nullptr;
     Start();
     for (int32 Frame = 1; Frame < 200; ++Frame)
     {
@@ -253,15 +221,15 @@ TEST_F(VertigyroReplayRecorderTest, KeysAreKeptOnlyForChangesWithHoldsAndClosing
 // An actor that takes over the object slot of one destroyed since the last frame is a new actor.
 TEST_F(VertigyroReplayRecorderTest, AnActorInADestroyedActorsSlotStartsItsOwnTrack)
 {
-    AFakeRecordable* const First = Spawn("first");
+    AFakeReplayRecordable* const First = Spawn("first");
     Start();
     const int32 FreedSlot = First->GetUniqueIndex();
     First->Destroy();
-    AFakeRecordable* Second = nullptr;
+    AFakeReplayRecordable* Second = nullptr;
     // Freed slots are handed out last first, the actor's and its root's in turn.
     for (int32 Attempt = 0; Attempt < 8 && !Second; ++Attempt)
     {
-        AFakeRecordable* const Candidate = Spawn("second");
+        AFakeReplayRecordable* const Candidate = Spawn("second");
         if (Candidate->GetUniqueIndex() == FreedSlot)
         {
             Second = Candidate;
@@ -291,11 +259,11 @@ TEST_F(VertigyroReplayRecorderTest, AnActorInADestroyedActorsSlotStartsItsOwnTra
 
 TEST_F(VertigyroReplayRecorderTest, EventsKeepTheirSourceAndAtMostNinetySixNonSoundsAFrame)
 {
-    AFakeRecordable* const Walker = Spawn("walker");
+    AFakeReplayRecordable* const Walker = Spawn("walker");
     Walker->SetActorLocation(FVector(100.0, 200.0, 300.0));
     Start();
     // Spawned after the capture: a source without a track yet.
-    AFakeRecordable* const Newcomer = Spawn("newcomer");
+    AFakeReplayRecordable* const Newcomer = Spawn("newcomer");
     Newcomer->SetActorLocation(FVector(1.0, 2.0, 3.0));
 
     RecordReplayEvent(1, std::string(), Walker, 3);

@@ -437,6 +437,11 @@ class AVertigyroHelicopterPawn : public APawn,
     FText GetClimbBindingLabel(bool bGamepad) const;
     FText GetExitBindingLabel(bool bGamepad) const;
     static std::string GetBindingKeyLabel(const FKey& Key);
+    // Every key of the keyboard and mouse (or of the pad) bound to the action, with its modifiers
+    // ("Ctrl+X"), once each in mapping order.
+    static std::vector<std::string> GetActionBindingLabels(const FName& ActionName, bool bGamepad);
+    // The keys bound to the axis on the side of Scale's sign, once each in mapping order.
+    static std::vector<std::string> GetAxisBindingLabels(const FName& AxisName, bool bPositive, bool bGamepad);
     FText FormatTakeoffPrompt() const;
     std::string GetToolAvailabilityLabel(EVertigyroHelicopterTool Tool) const;
     // Gauge reads for the dashboard; none divides by zero.

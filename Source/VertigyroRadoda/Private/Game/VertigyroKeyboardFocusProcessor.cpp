@@ -9,6 +9,7 @@
 #include "Slate/Widgets/SViewport.h"
 #include "UI/Gamepad/SVertigyroControllerHelp.h"
 #include "UI/SVertigyroReplayPanel.h"
+#include "UI/VertigyroGameViewportFocus.h"
 #include "World/Engine.h"
 #include "World/Viewport/GameViewportClient.h"
 
@@ -18,11 +19,6 @@ namespace
 {
 // Cursor moves of up to 2 pixels are a hand resting on the mouse, not a switch away from the pad.
 constexpr double MouseJitterSquaredPixels = 4.0;
-
-UGameViewportClient* GetGameViewport()
-{
-    return GEngine ? GEngine->GameViewport : nullptr;
-}
 
 bool IsWithin(std::shared_ptr<SWidget> Widget, const SWidget* Ancestor)
 {

@@ -26,7 +26,8 @@ struct FVertigyroSoundSettingsValues;
 // hand-over of the flight axes to the free review camera, and a Slate pre-processor that tells
 // whether a gamepad is in use (and which kind) and hands keyboard focus back to the game when a
 // HUD widget took it. The in-city menu lives in VertigyroPlayerControllerMenus.cpp, saving and
-// leaving the city in VertigyroPlayerControllerSaveFlows.cpp.
+// leaving the city in VertigyroPlayerControllerSaveFlows.cpp, the replay panel and its status line
+// in VertigyroPlayerControllerReplay.cpp.
 class AVertigyroPlayerController : public APlayerController, public IVertigyroGamepadInUse, public IVertigyroMenuPause
 {
     DECLARE_CLASS(AVertigyroPlayerController, APlayerController)
@@ -53,6 +54,10 @@ class AVertigyroPlayerController : public APlayerController, public IVertigyroGa
     void VyrSaveGame(std::optional<std::string> Name);
     // Closes the replay panel when it is open, else opens it when no in-city screen is.
     void VyrReplay();
+    // Logs the replay's state and its track table.
+    void VyrReplayDump();
+    // Logs the keyboard-focused widget.
+    void VyrReplayStatus();
 
     // Section: in-city menu (VertigyroPlayerControllerMenus.cpp)
     // Replaces the open screen (if any) by a new one of Screen and gives it the user interface.
@@ -62,8 +67,6 @@ class AVertigyroPlayerController : public APlayerController, public IVertigyroGa
     void ShowMessageScreen(const FText& Message);
     // What the city start has to tell the player, over the paused city as the menu pauses it.
     void ShowCityStartMessage(const std::string& Message);
-    // The input mode of play for the controlled pawn.
-    void RestoreGameInput();
     // The play menu's entry numbers, 0 (city settings) to 7 (resume); others do nothing.
     void OnMenuItemSelected(int32 Entry);
     // The city settings screen's difficulty and weights into the active city record.
@@ -78,9 +81,14 @@ class AVertigyroPlayerController : public APlayerController, public IVertigyroGa
     void SaveAndLeaveCity();
     void LeaveCity();
 
-    // Section: replay flows
-    void OnReplayChanged();
+    // Section: replay flows (VertigyroPlayerControllerReplay.cpp)
+    // The game-only mode with a hidden cursor on foot, else game and UI with the cursor shown.
+    void RestoreGameInput();
+    void OpenReplayPanel();
     void CloseReplayPanel();
+    void OnReplayChanged();
+    // Shows the corner line while a take records or plays with the panel closed and the HUD shown.
+    void UpdateReplayStatusLine();
     void RemoveReplayStatusLine();
 
     // Section: free review camera

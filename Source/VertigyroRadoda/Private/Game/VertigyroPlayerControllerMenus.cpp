@@ -1,10 +1,8 @@
 // The player controller's in-city menu: the play menu over the paused city, its settings screens
-// and message boxes, one screen at a time. The replay panel and status line come with the replay's
-// own flows.
+// and message boxes, one screen at a time.
 #include "Game/VertigyroPlayerController.h"
 
 #include "Audio/Radio/VertigyroRadioSubsystem.h"
-#include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Missions/VertigyroMissionSystemActor.h"
@@ -19,6 +17,7 @@
 #include "UI/InCity/SVertigyroSettingsMenu.h"
 #include "UI/InCity/SVertigyroSoundSettings.h"
 #include "UI/Pickers/SVertigyroSaveNameDialog.h"
+#include "UI/VertigyroGameViewportFocus.h"
 #include "World/Engine.h"
 #include "World/ExecFunctions.h"
 #include "World/GameFramework/InputModes.h"
@@ -38,11 +37,6 @@ const TAutoExecFunction<AVertigyroPlayerController>
 
 // Above the cockpit HUD and the replay panel.
 constexpr int32 MenuZOrder = 200;
-
-UGameViewportClient* GetGameViewport()
-{
-    return GEngine ? GEngine->GameViewport : nullptr;
-}
 
 const FText& LeaveCityConfirmText()
 {
@@ -290,20 +284,6 @@ void AVertigyroPlayerController::ShowCityStartMessage(const std::string& Message
     ShowMessageScreen(FText::FromString(Message));
 }
 
-void AVertigyroPlayerController::RestoreGameInput()
-{
-    if (Cast<AVertigyroOnFootPawn>(GetPawn()))
-    {
-        SetInputMode(FInputModeGameOnly());
-        bShowMouseCursor = false;
-        return;
-    }
-    FInputModeGameAndUI Mode;
-    Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock);
-    SetInputMode(Mode);
-    bShowMouseCursor = true;
-}
-
 void AVertigyroPlayerController::OnMenuItemSelected(int32 Entry)
 {
     using EAction = EVertigyroSettingsMenuAction;
@@ -379,14 +359,3 @@ void AVertigyroPlayerController::ApplySoundValues(const FVertigyroSoundSettingsV
     Settings->SetAutoQuiet(Values.bAutoQuiet);
     Settings->ApplyAudioSettings(this);
 }
-
-void AVertigyroPlayerController::VyrReplay() {}
-
-void AVertigyroPlayerController::OnReplayChanged()
-{
-    UpdateFreeCameraInput();
-}
-
-void AVertigyroPlayerController::CloseReplayPanel() {}
-
-void AVertigyroPlayerController::RemoveReplayStatusLine() {}

@@ -105,20 +105,6 @@ std::vector<EHue> FindTextRows(const FRenderedImage& Image)
     return Rows;
 }
 
-FRenderedImage Crop(const FRenderedImage& Image, const FIntPoint& Size)
-{
-    FRenderedImage Corner;
-    Corner.Size = Size;
-    for (int32 Y = 0; Y < Size.Y; ++Y)
-    {
-        for (int32 X = 0; X < Size.X; ++X)
-        {
-            Corner.Pixels.push_back(Image.At(X, Y));
-        }
-    }
-    return Corner;
-}
-
 FVertigyroMissionMessage MakeMessage(int32 Kind, int32 Value, int32 Value2)
 {
     FVertigyroMissionMessage Message;
@@ -169,5 +155,6 @@ TEST(MissionMessageLogRendering, ThreeLinesInTheirColoursOverTheFixtureCity)
     EXPECT_EQ(FindTextRows(Image), (std::vector<EHue>{EHue::Red, EHue::Gold, EHue::Blue}))
         << "newest first: the loss in red, the cash in gold, the start in blue";
     std::string Message;
-    EXPECT_TRUE(MatchesGoldenImage(Crop(Image, ReferenceSize), "MissionMessageLog", Message)) << Message;
+    EXPECT_TRUE(MatchesGoldenImage(Image.Crop(FIntPoint(0, 0), ReferenceSize), "MissionMessageLog", Message))
+        << Message;
 }

@@ -19,6 +19,21 @@ const FColor& FRenderedImage::AtFraction(float X, float Y) const
     return At(PixelX, PixelY);
 }
 
+FRenderedImage FRenderedImage::Crop(const FIntPoint& Origin, const FIntPoint& PartSize) const
+{
+    FRenderedImage Part;
+    Part.Size = PartSize;
+    Part.Pixels.reserve(static_cast<std::size_t>(PartSize.X) * PartSize.Y);
+    for (int32 Y = 0; Y < PartSize.Y; ++Y)
+    {
+        for (int32 X = 0; X < PartSize.X; ++X)
+        {
+            Part.Pixels.push_back(At(Origin.X + X, Origin.Y + Y));
+        }
+    }
+    return Part;
+}
+
 int32 FRenderedImage::CountDistinctColors() const
 {
     std::unordered_set<uint32> Colors;

@@ -23,6 +23,8 @@ struct FRenderedImage
     // The pixel at fractions of the width and height (0..1).
     const FColor& AtFraction(float X, float Y) const;
     int32 CountDistinctColors() const;
+    // The part of Size pixels whose top-left pixel is Origin; the part lies inside the image.
+    FRenderedImage Crop(const FIntPoint& Origin, const FIntPoint& Size) const;
     // Pixels whose channels differ from Other's by MinChannelSum or more in all; the images are
     // the same size.
     int32 CountChangedPixels(const FRenderedImage& Other, int32 MinChannelSum = 30) const;

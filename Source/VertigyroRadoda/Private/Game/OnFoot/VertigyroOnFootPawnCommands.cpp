@@ -10,6 +10,7 @@
 #include "Slate/Widgets/Layout/SOverlay.h"
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "UI/Gamepad/SVertigyroControllerOverlay.h"
+#include "UI/VertigyroGameViewportFocus.h"
 #include "World/ActorIterator.h"
 #include "World/Engine.h"
 #include "World/ExecFunctions.h"
@@ -36,19 +37,6 @@ const TAutoExecFunction<Self, int32>
                 "Moves the pilot beside an ambient vehicle (0 train, 1 boat, 2 aircraft, else a wreck).");
 const TAutoExecFunction<Self, int32> StartMission("VyrStartMission", &Self::VyrStartMission,
                                                   "Starts a mission of those type flags.");
-
-UGameViewportClient* GetGameViewport()
-{
-    return GEngine ? GEngine->GameViewport : nullptr;
-}
-
-void FocusGameViewport()
-{
-    if (FSlateApplication::IsInitialized())
-    {
-        FSlateApplication::Get().SetAllUserFocusToGameViewport(EFocusCause::SetDirectly);
-    }
-}
 } // namespace
 
 void AVertigyroOnFootPawn::CreateControllerOverlay()

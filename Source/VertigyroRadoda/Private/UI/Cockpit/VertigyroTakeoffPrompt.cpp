@@ -85,12 +85,12 @@ FText AVertigyroHelicopterPawn::GetClimbBindingLabel(bool bGamepad) const
     return JoinLabels(Labels, NSLOCTEXT("Vertigyro", "NoClimbBinding", "[climb unbound]"));
 }
 
-FText AVertigyroHelicopterPawn::GetExitBindingLabel(bool bGamepad) const
+std::vector<std::string> AVertigyroHelicopterPawn::GetActionBindingLabels(const FName& ActionName, bool bGamepad)
 {
     std::vector<std::string> Labels;
     for (const FInputActionKeyMapping& Mapping : UInputSettings::GetInputSettings()->GetActionMappings())
     {
-        if (Mapping.ActionName != InteractActionName || !IsKeyForDevice(Mapping.Key, bGamepad))
+        if (Mapping.ActionName != ActionName || !IsKeyForDevice(Mapping.Key, bGamepad))
         {
             continue;
         }
@@ -101,6 +101,27 @@ FText AVertigyroHelicopterPawn::GetExitBindingLabel(bool bGamepad) const
         Label += Mapping.bCmd ? "Cmd+" : "";
         AddUnique(Labels, Label + GetBindingKeyLabel(Mapping.Key));
     }
+    return Labels;
+}
+
+std::vector<std::string> AVertigyroHelicopterPawn::GetAxisBindingLabels(const FName& AxisName, bool bPositive,
+                                                                        bool bGamepad)
+{
+    std::vector<std::string> Labels;
+    for (const FInputAxisKeyMapping& Mapping : UInputSettings::GetInputSettings()->GetAxisMappings())
+    {
+        if (Mapping.AxisName == AxisName && Mapping.Scale != 0.0f && (Mapping.Scale > 0.0f) == bPositive &&
+            IsKeyForDevice(Mapping.Key, bGamepad))
+        {
+            AddUnique(Labels, GetBindingKeyLabel(Mapping.Key));
+        }
+    }
+    return Labels;
+}
+
+FText AVertigyroHelicopterPawn::GetExitBindingLabel(bool bGamepad) const
+{
+    std::vector<std::string> Labels = GetActionBindingLabels(InteractActionName, bGamepad);
     if (bGamepad)
     {
         AddUnique(Labels, PadExitButtonLabel);
