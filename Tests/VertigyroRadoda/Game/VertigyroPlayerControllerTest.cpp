@@ -201,14 +201,19 @@ TEST_F(VertigyroPlayerControllerTest, MenuKeysAreSwallowedAndHideHudWorksWithThe
     EXPECT_FALSE(Replay->IsHudHidden());
     OpenPanel();
     int32 Changes = 0;
-    Replay->OnChanged.AddLambda([&Changes] { ++Changes; });
+    const FDelegateHandle Counting = Replay->OnChanged.AddLambda([&Changes] { ++Changes; });
     Press(EKeys::U);
     EXPECT_TRUE(Replay->IsHudHidden());
     Press(EKeys::U);
     EXPECT_FALSE(Replay->IsHudHidden());
     EXPECT_EQ(Changes, 2);
+    // The city's end closes the panel, which notifies after this test's counter is gone.
+    Replay->OnChanged.Remove(Counting);
     ASSERT_TRUE(City.Controller->SetPause(true));
     Press(EKeys::Escape);
+    EXPECT_EQ(City.Controller->CurrentScreen, EVertigyroSettingsScreen::Menu);
+    City.Controller->CloseSettingsMenu();
+    ASSERT_TRUE(City.Controller->SetPause(true));
     Press(EKeys::U);
     EXPECT_TRUE(Replay->IsHudHidden());
     EXPECT_EQ(City.Pawn->EscapePresses, 0);

@@ -353,4 +353,9 @@ void AVertigyroGameMode::FinishCityStart()
     {
         Loading->HideLoadingScreen();
     }
+    // A restore that failed is told, never passed off as the saved game.
+    if (AVertigyroPlayerController* const Controller = Cast<AVertigyroPlayerController>(Player))
+    {
+        Controller->ShowCityStartMessage(CityStartMessage);
+    }
 }

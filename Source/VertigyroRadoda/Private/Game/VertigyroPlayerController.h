@@ -10,6 +10,7 @@
 #include "World/GameFramework/PlayerController.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class APawn;
@@ -18,12 +19,15 @@ class FVertigyroKeyboardFocusProcessor;
 class SVertigyroReplayPanel;
 class SWidget;
 class UVertigyroHangarArt;
+struct FVertigyroCitySettingsValues;
+struct FVertigyroSoundSettingsValues;
 
 // The player controller of the city map: the in-city menu key and the replay review keys, the
 // hand-over of the flight axes to the free review camera, and a Slate pre-processor that tells
 // whether a gamepad is in use (and which kind) and hands keyboard focus back to the game when a
-// HUD widget took it. The menus, saving and leaving live in VertigyroPlayerControllerMenus.cpp, the
-// replay panel and its status line in VertigyroPlayerControllerReplay.cpp.
+// HUD widget took it. The in-city menu lives in VertigyroPlayerControllerMenus.cpp, saving and
+// leaving the city in VertigyroPlayerControllerSaveFlows.cpp, the replay panel and its status line
+// in VertigyroPlayerControllerReplay.cpp.
 class AVertigyroPlayerController : public APlayerController, public IVertigyroGamepadInUse, public IVertigyroMenuPause
 {
     DECLARE_CLASS(AVertigyroPlayerController, APlayerController)
@@ -46,6 +50,8 @@ class AVertigyroPlayerController : public APlayerController, public IVertigyroGa
     void VyrInputFocus();
     // Toggles the in-city menu.
     void VyrSettings();
+    // A name saves under it, none quick-saves; the outcome goes to the log only.
+    void VyrSaveGame(std::optional<std::string> Name);
     // Closes the replay panel when it is open, else opens it when no in-city screen is.
     void VyrReplay();
     // Logs the replay's state and its track table.
@@ -53,8 +59,29 @@ class AVertigyroPlayerController : public APlayerController, public IVertigyroGa
     // Logs the keyboard-focused widget.
     void VyrReplayStatus();
 
-    // Section: menus and replay flows
+    // Section: in-city menu (VertigyroPlayerControllerMenus.cpp)
+    // Replaces the open screen (if any) by a new one of Screen and gives it the user interface.
+    void ShowSettingsScreen(EVertigyroSettingsScreen Screen);
+    // Closes the open screen, lifts its pause and gives the game its input back.
     void CloseSettingsMenu();
+    void ShowMessageScreen(const FText& Message);
+    // What the city start has to tell the player, over the paused city as the menu pauses it.
+    void ShowCityStartMessage(const std::string& Message);
+    // The play menu's entry numbers, 0 (city settings) to 7 (resume); others do nothing.
+    void OnMenuItemSelected(int32 Entry);
+    // The city settings screen's difficulty and weights into the active city record.
+    void ApplyCityValues(const FVertigyroCitySettingsValues& Values);
+    // The sound screen's values through the settings' setters, then heard at once.
+    void ApplySoundValues(const FVertigyroSoundSettingsValues& Values);
+
+    // Section: saving and leaving (VertigyroPlayerControllerSaveFlows.cpp)
+    void QuickSaveFromMenu();
+    void OnSaveNameAccepted(const std::string& Name);
+    // An exit save, then the front end; a failed save keeps the player in the city.
+    void SaveAndLeaveCity();
+    void LeaveCity();
+
+    // Section: replay flows (VertigyroPlayerControllerReplay.cpp)
     // The game-only mode with a hidden cursor on foot, else game and UI with the cursor shown.
     void RestoreGameInput();
     void OpenReplayPanel();
@@ -103,6 +130,10 @@ class AVertigyroPlayerController : public APlayerController, public IVertigyroGa
     FDelegateHandle ActivationChangedHandle;
 
 private:
+    // The widget of Screen with its answers bound; sets MenuFocusWidget when the screen has one.
+    std::shared_ptr<SWidget> BuildSettingsScreen(EVertigyroSettingsScreen Screen);
+    // Raises the menu's pause request, pausing the game when it is the first.
+    void HoldMenuPause();
     // The replay keys' effects; the panel's keys do nothing while it is closed.
     void ToggleReplayHud();
     void CycleReplayCamera();

@@ -12,9 +12,11 @@
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
 #include "Fixtures/Writers/Installs/CockpitArtWriter.h"
+#include "Fixtures/Writers/Installs/FrontEndArtWriter.h"
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/MainMenu/VertigyroMainMenuGameMode.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
+#include "Game/VertigyroPlayerController.h"
 #include "Render/Mesh/ProceduralMeshComponent.h"
 #include "Render/Mesh/StaticMeshComponent.h"
 #include "World/Engine.h"
@@ -55,7 +57,9 @@ public:
         std::filesystem::create_directory_symlink(Repository + "Config", Folder.File("Project/Config"));
         ProjectDir.emplace("VERTIGYRO_PROJECT_DIR", Folder.File("Project"));
         const std::string City = WriteFixtureCity(Folder.File("Vertigyro"));
-        WriteCockpitArt(FHangarArtFolders(Folder.File("Vertigyro"), Folder.File("Project/Content")));
+        const FHangarArtFolders ArtFolders(Folder.File("Vertigyro"), Folder.File("Project/Content"));
+        WriteCockpitArt(ArtFolders);
+        WriteInCityMenuBitmaps(ArtFolders);
         Folder.MakeFolder("Vertigyro/cities/career");
         // The fixture has no tuning or sound files, but a whole install has their folders.
         Folder.MakeFolder("Vertigyro/tweak");
@@ -238,8 +242,8 @@ protected:
         EXPECT_LE(Middle.Y, BoxShape.Max.Y);
     }
 
-    // From the main menu: the keys given, then the city, aboard and up.
-    void FlyFromTheMainMenu(const std::vector<std::pair<SDL_Scancode, SDL_Keycode>>& Keys)
+    // From the main menu: the keys given, then the city with the pilot on foot in it.
+    void EnterTheCity(const std::vector<std::pair<SDL_Scancode, SDL_Keycode>>& Keys)
     {
         ASSERT_TRUE(RunUntil([this] { return FrontEndScreen() == EVertigyroFrontEndScreen::MainMenu; }, 2.0f))
             << "the intro has no clips here, so it gives way at once";
@@ -250,6 +254,12 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return World()->GetMapName().find("CityRender") != std::string::npos; }, 2.0f));
         ASSERT_TRUE(RunUntil([this] { return Cast<AVertigyroOnFootPawn>(PlayerPawn()) != nullptr; }, 2.0f));
         Run(0.5f);
+    }
+
+    // From the main menu: the keys given, then the city, aboard and up.
+    void FlyFromTheMainMenu(const std::vector<std::pair<SDL_Scancode, SDL_Keycode>>& Keys)
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterTheCity(Keys));
         ExpectPilotDrawnAsFigure();
 
         PushKey(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
@@ -299,4 +309,35 @@ TEST_F(FreshStartToFlightTest, AUserGameStartsOnTheFirstListedCityAndFlies)
                         {SDL_SCANCODE_DOWN, SDLK_DOWN},
                         {SDL_SCANCODE_RETURN, SDLK_RETURN},
                         {SDL_SCANCODE_RETURN, SDLK_RETURN}});
+}
+
+TEST_F(FreshStartToFlightTest, EscapeShowsThePlayMenuOverThePausedCityAndLeavingReachesTheFrontEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheCity({{SDL_SCANCODE_RETURN, SDLK_RETURN}, {SDL_SCANCODE_RETURN, SDLK_RETURN}}));
+    const auto Controller = [this] { return World()->GetFirstPlayerController<AVertigyroPlayerController>(); };
+    ASSERT_NE(Controller(), nullptr);
+    Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    ASSERT_EQ(Controller()->CurrentScreen, EVertigyroSettingsScreen::Menu);
+    EXPECT_TRUE(World()->IsPaused());
+    const FVector Pilot = PlayerPawn()->GetActorLocation();
+    Run(0.25f);
+    EXPECT_EQ(PlayerPawn()->GetActorLocation(), Pilot) << "the city stands still under the menu";
+
+    FRenderedImage Menu;
+    ASSERT_NO_FATAL_FAILURE(CaptureFrame(Menu));
+    const std::string MenuShot = Shot.substr(0, Shot.size() - 4) + "PlayMenu.png";
+    std::filesystem::copy_file(Shot, MenuShot, std::filesystem::copy_options::overwrite_existing);
+    std::printf("Screenshot of the play menu: %s\n", MenuShot.c_str());
+    std::string Message;
+    EXPECT_TRUE(MatchesGoldenImage(Menu, "InCityPlayMenuOverCity", Message)) << Message;
+
+    // Leave City by its initial, yes to leaving, no to saving first.
+    Press(SDL_SCANCODE_L, SDLK_l);
+    Press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    ASSERT_EQ(Controller()->CurrentScreen, EVertigyroSettingsScreen::Confirm);
+    Press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    ASSERT_EQ(Controller()->CurrentScreen, EVertigyroSettingsScreen::SaveBeforeLeave);
+    Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    EXPECT_TRUE(RunUntil([this] { return FrontEndScreen() == EVertigyroFrontEndScreen::MainMenu; }, 2.0f));
+    EXPECT_FALSE(World()->IsPaused());
 }

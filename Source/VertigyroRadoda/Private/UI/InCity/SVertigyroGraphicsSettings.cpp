@@ -59,6 +59,7 @@ void SVertigyroGraphicsSettings::Construct(const FArguments& InArgs)
     OnAccepted = InArgs._OnAccepted;
     OnCancelled = InArgs._OnCancelled;
     TakeSnapshot();
+    FindSliderBrushes();
     SVertigyroNavigableMenu::Construct(SVertigyroNavigableMenu::FArguments()[MakeScaledPage(BuildPage())]);
 }
 

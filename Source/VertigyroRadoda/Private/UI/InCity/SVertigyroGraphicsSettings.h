@@ -141,6 +141,8 @@ private:
     // A row-high line in the dim colour.
     std::shared_ptr<SWidget> MakeDimLineRow(const FText& Text) const;
     void TakeSnapshot();
+    // Every slider row shares them; each art lookup searches the replacement pictures' folder.
+    void FindSliderBrushes();
     void Cancel();
 
     UVertigyroHangarArt* Art = nullptr;
@@ -153,6 +155,8 @@ private:
     std::vector<std::unique_ptr<std::vector<int32>>> ComboChoices;
     FVertigyroButtonStyleList ButtonStyles;
     FSlateBrush PanelBrush;
+    const FSlateBrush* SliderThumbBrush = nullptr;
+    const FSlateBrush* SliderTrackBrush = nullptr;
 };
 
 // The settings of the game instance whose world the engine's game viewport shows; null when the

@@ -66,6 +66,13 @@ const FSlateBrush* FindSliderBrush(UVertigyroHangarArt* Art, const char* Name)
 }
 } // namespace
 
+void SVertigyroGraphicsSettings::FindSliderBrushes()
+{
+    const FSlateBrush* const Thumb = FindSliderBrush(Art, "SLIDERTH.BMP");
+    SliderThumbBrush = Thumb ? Thumb : FindSliderBrush(Art, "SLIDERTV.BMP");
+    SliderTrackBrush = FindSliderBrush(Art, "SLIDERBH.BMP");
+}
+
 std::shared_ptr<SWidget> SVertigyroGraphicsSettings::MakeCategoryHeader(const FText& Text) const
 {
     return SNew(SBorder)
@@ -165,21 +172,19 @@ std::shared_ptr<SWidget> SVertigyroGraphicsSettings::MakeSliderRow(const FText& 
                                                                    FSetFloat SetPosition, FGetText ValueText,
                                                                    FGetBool IsEnabled) const
 {
-    const FSlateBrush* const Thumb = FindSliderBrush(Art, "SLIDERTH.BMP");
-    std::shared_ptr<SVertigyroCheckupSlider> Slider =
-        SNew(SVertigyroCheckupSlider)
-            .IsEnabled(RowEnabled(IsEnabled))
-            .Orientation(Orient_Horizontal)
-            .ThumbBrush(Thumb ? Thumb : FindSliderBrush(Art, "SLIDERTV.BMP"))
-            .TrackBrush(FindSliderBrush(Art, "SLIDERBH.BMP"))
-            .OnValueChanged_Lambda(
-                [SetPosition = std::move(SetPosition)](float Position)
-                {
-                    if (SetPosition)
-                    {
-                        SetPosition(Position);
-                    }
-                });
+    std::shared_ptr<SVertigyroCheckupSlider> Slider = SNew(SVertigyroCheckupSlider)
+                                                          .IsEnabled(RowEnabled(IsEnabled))
+                                                          .Orientation(Orient_Horizontal)
+                                                          .ThumbBrush(SliderThumbBrush)
+                                                          .TrackBrush(SliderTrackBrush)
+                                                          .OnValueChanged_Lambda(
+                                                              [SetPosition = std::move(SetPosition)](float Position)
+                                                              {
+                                                                  if (SetPosition)
+                                                                  {
+                                                                      SetPosition(Position);
+                                                                  }
+                                                              });
     if (GetPosition)
     {
         Slider->SetValue(GetPosition());
