@@ -38,4 +38,9 @@ struct FVertigyroTrafficRuleScratch
     std::vector<FVector> Points;
     FTrafficNeighbourGrid Grid;
     std::vector<int32> Near;
+    // The contact pass: one vehicle's partners still to test, in list order, and the vehicles a
+    // contact has moved off the places the grid holds.
+    std::vector<int32> ContactPartners;
+    std::vector<uint8> bMovedSinceIndexed;
+    std::vector<int32> MovedSinceIndexed;
 };
