@@ -142,8 +142,12 @@ void FTrafficNeighbourGrid::Gather(const FVector& Centre, double Reach, std::vec
         for (int32 Row = RowOf(Centre.Y - Half); Row <= LastRow; ++Row)
         {
             const int32 RowStart = Row * Columns;
-            Out.insert(Out.end(), Items.begin() + CellStart[RowStart + FirstColumn],
-                       Items.begin() + CellStart[RowStart + LastColumn + 1]);
+            // A few entries a row: copied one by one into the room reserved above, without the
+            // range insert's call.
+            for (int32 Slot = CellStart[RowStart + FirstColumn]; Slot < CellStart[RowStart + LastColumn + 1]; ++Slot)
+            {
+                Out.push_back(Items[Slot]);
+            }
         }
     }
     if (Out.size() > InsertionSortLimit)

@@ -106,6 +106,8 @@ void AVertigyroTrafficSystemActor::ApplyTrafficJamQueues(float DeltaSeconds)
     std::vector<int32>& Walk = RuleScratch.Walk;
     std::vector<int32>& Behind = RuleScratch.Followers;
     Walk.clear();
+    // Room for everybody, so a queue growing through the day never grows the walk.
+    Walk.reserve(Count);
     for (int32 Index = 0; Index < Count; ++Index)
     {
         FVertigyroRuleVehicle& Candidate = Candidates[Index];
