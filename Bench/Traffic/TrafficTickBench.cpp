@@ -1,8 +1,13 @@
 // The traffic of the fixture city at 1/60 s frames with 160 vehicles and 280 pedestrians standing
 // and the far population on, while player 0's pawn flies round the town. Once the town is full,
-// 30 s of frames: the traffic actor's own Tick (mean, 99th percentile, worst, in microseconds) and
+// 30 s of frames: the traffic actor's own Tick (mean, 99th percentile, worst, in microseconds), on
+// the wall clock and on the thread's own CPU clock (which leaves out the time a busy machine took
+// the core away, so a slow frame that is the Tick's own shows apart from one the machine made), and
 // apart from it the ground agents' ticks of the same frames, and the two summed frame by frame as
-// the city's simulation per frame. Targets: the traffic's mean and 99th percentile under 1 ms on one
+// the city's simulation per frame. The Tick's frames are also told apart by whether the spawn think
+// ran in them (every 0.1 s; it spawns the people a move of the player's tile uncovers, and the
+// whole-map step of every 0.2 s lands on its frames too): the percentile of each kind, and the share
+// of think frames. Targets: the traffic's mean and 99th percentile under 1 ms on one
 // core; the city's simulation under 2 ms mean and 3 ms at the 99th percentile. Three vehicles
 // are claimed by a jam and twenty people riot from then on; after each timed Tick the speed rules
 // run once more at no time step, timed one by one for their share of the Tick, and must not
@@ -28,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -42,6 +48,13 @@ constexpr int32 MeasuredFrames = 30 * 60;
 double SecondsSince(std::chrono::steady_clock::time_point Start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+double ThreadCpuSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) + 1e-9 * static_cast<double>(Now.tv_nsec);
 }
 
 void ReportFigures(benchmark::State& State, const char* Prefix, std::vector<double> Microseconds)
@@ -184,12 +197,18 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         {
             State.counters["units_sent"] = SendStationUnitsOut(Traffic, StationUnitSlotsPerKind);
         }
+        double TrafficCpuSeconds = 0.0;
+        bool bThinkRan = false;
         const auto Frame = [&](double& TrafficSeconds, double& AgentSeconds)
         {
             Run.Prepare(FrameSeconds);
+            const double TrafficCpuStart = ThreadCpuSeconds();
             const auto TrafficStart = std::chrono::steady_clock::now();
             Traffic.Tick(FrameSeconds);
             TrafficSeconds = SecondsSince(TrafficStart);
+            TrafficCpuSeconds = ThreadCpuSeconds() - TrafficCpuStart;
+            // The think sets its clock back to 0 when it runs.
+            bThinkRan = Traffic.SpawnThinkSeconds == 0.0f;
             const auto AgentStart = std::chrono::steady_clock::now();
             Run.World->Tick(FrameSeconds);
             AgentSeconds = SecondsSince(AgentStart);
@@ -214,6 +233,9 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         std::vector<double> RuleSeconds(Rules.size(), 0.0);
         int64 RuleAllocations = 0;
         std::vector<double> TrafficMicroseconds;
+        std::vector<double> TrafficCpuMicroseconds;
+        std::vector<double> ThinkMicroseconds;
+        std::vector<double> BetweenThinksMicroseconds;
         std::vector<double> AgentMicroseconds;
         std::vector<double> CityMicroseconds;
         int64 Vehicles = 0;
@@ -245,6 +267,8 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
             // The first frame sizes the rules' scratch.
             RuleAllocations += Measured > 0 ? GAllocationCount.load() - AllocationsBefore : 0;
             TrafficMicroseconds.push_back(TrafficSeconds * 1e6);
+            TrafficCpuMicroseconds.push_back(TrafficCpuSeconds * 1e6);
+            (bThinkRan ? ThinkMicroseconds : BetweenThinksMicroseconds).push_back(TrafficSeconds * 1e6);
             AgentMicroseconds.push_back(AgentSeconds * 1e6);
             CityMicroseconds.push_back((TrafficSeconds + AgentSeconds) * 1e6);
             Vehicles += Run.CountVehicles();
@@ -252,6 +276,13 @@ void RunTraffic(benchmark::State& State, EVertigyroTrafficAiMode Mode, bool bUni
         }
         const double TickSeconds = std::accumulate(TrafficMicroseconds.begin(), TrafficMicroseconds.end(), 0.0) / 1e6;
         ReportFigures(State, "traffic_tick", TrafficMicroseconds);
+        ReportFigures(State, "traffic_tick_cpu", TrafficCpuMicroseconds);
+        if (!ThinkMicroseconds.empty() && !BetweenThinksMicroseconds.empty())
+        {
+            ReportFigures(State, "think_frames", ThinkMicroseconds);
+            ReportFigures(State, "other_frames", BetweenThinksMicroseconds);
+            State.counters["think_frames_pct"] = 100.0 * ThinkMicroseconds.size() / MeasuredFrames;
+        }
         for (size_t Rule = 0; Rule < Rules.size(); ++Rule)
         {
             State.counters[std::string("share_") + Rules[Rule].first + "_pct"] =

@@ -314,27 +314,102 @@ void AVertigyroTrafficSystemActor::ResolveVehicleOverlaps()
 {
     FillRuleVehicles();
     std::vector<FVertigyroRuleVehicle>& Vehicles = RuleScratch.Vehicles;
+    const int32 Count = static_cast<int32>(Vehicles.size());
+    if (Count < 2)
+    {
+        return;
+    }
     const auto HasMemory = [](const FVertigyroRuleVehicle& Vehicle)
     { return Vehicle.State && Vehicle.State->CollisionMemorySeconds > 0.0f; };
     const auto LeadsFor = [](const FVertigyroRuleVehicle& Follower, const FVertigyroRuleVehicle& Leader)
     { return Follower.State && Follower.State->JamLeader.Get() == Leader.Agent; };
-    const auto Move = [](FVertigyroRuleVehicle& Vehicle, const FVector& Offset)
-    {
-        Vehicle.Agent->AddWorldOffsetAndSettle(Offset);
-        Vehicle.Location = Vehicle.Agent->GetActorLocation();
-    };
     // Found once, and only for the first contact that may start an event.
     bool bLookedForMissions = false;
     IVertigyroUnitMissions* Missions = nullptr;
+
+    // Every pair (I, K > I) is tried in list order against where both stand at that moment, as a
+    // walk over all pairs would; the grid only leaves out partners too far to touch. A contact
+    // moves its vehicles off the places the grid holds, so a moved partner is always tried and a
+    // moved vehicle looks for its partners again from where it went.
+    double NarrowestRadius = std::numeric_limits<double>::infinity();
+    double WidestRadius = -NarrowestRadius;
+    for (const FVertigyroRuleVehicle& Vehicle : Vehicles)
+    {
+        const double Radius = Vehicle.Radius;
+        if (std::isnan(Radius))
+        {
+            // Then every reach below is no number either, and gathers everybody.
+            NarrowestRadius = WidestRadius = Radius;
+            break;
+        }
+        NarrowestRadius = std::min(NarrowestRadius, Radius);
+        WidestRadius = std::max(WidestRadius, Radius);
+    }
+    std::vector<int32>& Near = RuleScratch.Near;
+    std::vector<int32>& Partners = RuleScratch.ContactPartners;
+    std::vector<uint8>& bMoved = RuleScratch.bMovedSinceIndexed;
+    std::vector<int32>& MovedList = RuleScratch.MovedSinceIndexed;
+    Partners.reserve(Count);
+    MovedList.reserve(Count);
+    // Partners after the given one, from the grid around where I stands now and from the moved.
+    const auto GatherPartners = [&](int32 I, int32 After)
+    {
+        const double Own = static_cast<double>(Vehicles[I].Radius) + VehicleOverlapPaddingCm;
+        const double Shortest = Own + NarrowestRadius;
+        const double Longest = Own + WidestRadius;
+        // The widest gap any partner may have, with a centimetre to spare for rounding at a cell's
+        // edge; a gap that is no number reaches everybody, as its test lets everybody through.
+        const double Reach = std::isnan(Shortest) || std::isnan(Longest)
+                                 ? Shortest + Longest
+                                 : std::max(std::abs(Shortest), std::abs(Longest)) + 1.0;
+        RuleScratch.Grid.Gather(Vehicles[I].Location, Reach, Near);
+        Partners.clear();
+        for (const int32 K : Near)
+        {
+            if (K > After && !bMoved[K])
+            {
+                Partners.push_back(K);
+            }
+        }
+        const size_t FromGrid = Partners.size();
+        for (const int32 K : MovedList)
+        {
+            if (K > After)
+            {
+                Partners.push_back(K);
+            }
+        }
+        if (Partners.size() > FromGrid)
+        {
+            std::sort(Partners.begin(), Partners.end());
+        }
+    };
+    const auto Move = [&](int32 Index, const FVector& Offset)
+    {
+        FVertigyroRuleVehicle& Vehicle = Vehicles[Index];
+        Vehicle.Agent->AddWorldOffsetAndSettle(Offset);
+        Vehicle.Location = Vehicle.Agent->GetActorLocation();
+        if (!bMoved[Index])
+        {
+            bMoved[Index] = 1;
+            MovedList.push_back(Index);
+        }
+    };
 
     for (int32 Pass = 0; Pass < 2; ++Pass)
     {
         const bool bFirstPass = Pass == 0;
         bool bAnyContact = false;
-        for (size_t I = 0; I < Vehicles.size(); ++I)
+        IndexRuleVehicles(Vehicles, 2.0 * WidestRadius + VehicleOverlapPaddingCm);
+        bMoved.assign(Count, 0);
+        MovedList.clear();
+        for (int32 I = 0; I < Count; ++I)
         {
-            for (size_t K = I + 1; K < Vehicles.size(); ++K)
+            GatherPartners(I, I);
+            size_t Next = 0;
+            while (Next < Partners.size())
             {
+                const int32 K = Partners[Next++];
                 FVertigyroRuleVehicle& A = Vehicles[I];
                 FVertigyroRuleVehicle& B = Vehicles[K];
                 const double Gap = static_cast<double>(A.Radius) + B.Radius + VehicleOverlapPaddingCm;
@@ -360,19 +435,22 @@ void AVertigyroTrafficSystemActor::ResolveVehicleOverlaps()
                     Depth = Gap - std::sqrt(DistanceSquared);
                 }
                 const FVector Push = Normal * ((std::max(Depth, 0.0) + 1.0) * 0.5);
+                bool bMovedI = false;
                 // A queued vehicle is pushed back rather than its leader forward.
                 if (LeadsFor(A, B))
                 {
-                    Move(A, -2.0 * Push);
+                    Move(I, -2.0 * Push);
+                    bMovedI = true;
                 }
                 else if (LeadsFor(B, A))
                 {
-                    Move(B, 2.0 * Push);
+                    Move(K, 2.0 * Push);
                 }
                 else
                 {
-                    Move(A, -Push);
-                    Move(B, Push);
+                    Move(I, -Push);
+                    Move(K, Push);
+                    bMovedI = true;
                 }
 
                 const bool bFresh = bFirstPass && !HasMemory(A) && !HasMemory(B);
@@ -407,6 +485,11 @@ void AVertigyroTrafficSystemActor::ResolveVehicleOverlaps()
                 }
                 A.Agent->CapSpeedScale(ContactSpeedScale);
                 B.Agent->CapSpeedScale(ContactSpeedScale);
+                if (bMovedI)
+                {
+                    GatherPartners(I, K);
+                    Next = 0;
+                }
             }
         }
         if (!bAnyContact)

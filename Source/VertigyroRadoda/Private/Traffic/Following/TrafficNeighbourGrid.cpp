@@ -15,11 +15,19 @@ bool IsFinitePlanar(const FVector& Point)
 }
 
 // The cell along one axis, clamped to the grid; an offset that is no number lands in the first.
+// From 1 up truncation is the floor, and Count - 1 is whole, so neither needs the library's floor.
 int32 CellAlong(double Offset, double Cell, int32 Count)
 {
-    const double Slot = std::floor(Offset / Cell);
-    return Slot >= 1.0 ? static_cast<int32>(std::min(Slot, static_cast<double>(Count - 1))) : 0;
+    const double Slot = Offset / Cell;
+    if (!(Slot >= 1.0))
+    {
+        return 0;
+    }
+    return Slot >= static_cast<double>(Count - 1) ? Count - 1 : static_cast<int32>(Slot);
 }
+
+// Short runs sort faster by insertion than through the general sort's set-up.
+constexpr size_t InsertionSortLimit = 32;
 } // namespace
 
 void FTrafficNeighbourGrid::Build(const std::vector<FVector>& Points, double CellSize)
@@ -69,8 +77,8 @@ void FTrafficNeighbourGrid::Build(const std::vector<FVector>& Points, double Cel
 
     // Sized once for the most cells a grid may have, so a town spreading out never grows them.
     CellStart.reserve(static_cast<size_t>(MaxCells) + 2);
-    Cursor.reserve(static_cast<size_t>(MaxCells) + 1);
-    CellStart.assign(static_cast<size_t>(Columns) * Rows + 1, 0);
+    const size_t CellCount = static_cast<size_t>(Columns) * Rows;
+    CellStart.assign(CellCount + 1, 0);
     CellOfPoint.assign(PointCount, -1);
     for (int32 Index = 0; Index < PointCount; ++Index)
     {
@@ -79,21 +87,23 @@ void FTrafficNeighbourGrid::Build(const std::vector<FVector>& Points, double Cel
         {
             const int32 CellIndex = ColumnOf(Point.X) + RowOf(Point.Y) * Columns;
             CellOfPoint[Index] = CellIndex;
-            ++CellStart[CellIndex + 1];
+            ++CellStart[CellIndex];
         }
     }
-    for (size_t CellIndex = 1; CellIndex < CellStart.size(); ++CellIndex)
+    // Each cell's count becomes the end of its run, and filling the runs from their ends leaves
+    // every entry at its run's start.
+    for (size_t CellIndex = 1; CellIndex < CellCount; ++CellIndex)
     {
         CellStart[CellIndex] += CellStart[CellIndex - 1];
     }
-    Items.resize(static_cast<size_t>(CellStart.back()));
-    Cursor.assign(CellStart.begin(), CellStart.end() - 1);
-    // Filled in index order, so each cell's run comes out ascending.
-    for (int32 Index = 0; Index < PointCount; ++Index)
+    CellStart[CellCount] = CellCount > 0 ? CellStart[CellCount - 1] : 0;
+    Items.resize(static_cast<size_t>(CellStart[CellCount]));
+    // Filled from the last index down, so each cell's run comes out ascending.
+    for (int32 Index = PointCount; Index-- > 0;)
     {
         if (const int32 CellIndex = CellOfPoint[Index]; CellIndex >= 0)
         {
-            Items[Cursor[CellIndex]++] = Index;
+            Items[--CellStart[CellIndex]] = Index;
         }
     }
 }
@@ -132,9 +142,27 @@ void FTrafficNeighbourGrid::Gather(const FVector& Centre, double Reach, std::vec
         for (int32 Row = RowOf(Centre.Y - Half); Row <= LastRow; ++Row)
         {
             const int32 RowStart = Row * Columns;
-            Out.insert(Out.end(), Items.begin() + CellStart[RowStart + FirstColumn],
-                       Items.begin() + CellStart[RowStart + LastColumn + 1]);
+            // A few entries a row: copied one by one into the room reserved above, without the
+            // range insert's call.
+            for (int32 Slot = CellStart[RowStart + FirstColumn]; Slot < CellStart[RowStart + LastColumn + 1]; ++Slot)
+            {
+                Out.push_back(Items[Slot]);
+            }
         }
     }
-    std::sort(Out.begin(), Out.end());
+    if (Out.size() > InsertionSortLimit)
+    {
+        std::sort(Out.begin(), Out.end());
+        return;
+    }
+    for (size_t Index = 1; Index < Out.size(); ++Index)
+    {
+        const int32 Item = Out[Index];
+        size_t Slot = Index;
+        for (; Slot > 0 && Out[Slot - 1] > Item; --Slot)
+        {
+            Out[Slot] = Out[Slot - 1];
+        }
+        Out[Slot] = Item;
+    }
 }

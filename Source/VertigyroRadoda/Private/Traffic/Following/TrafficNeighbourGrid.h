@@ -35,6 +35,5 @@ private:
     std::vector<int32> CellStart;
     std::vector<int32> Items;
     std::vector<int32> CellOfPoint;
-    std::vector<int32> Cursor;
     std::vector<int32> Unplaced;
 };

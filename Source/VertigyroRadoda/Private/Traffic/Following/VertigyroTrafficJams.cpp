@@ -67,11 +67,12 @@ void AVertigyroTrafficSystemActor::ApplyTrafficJamQueues(float DeltaSeconds)
     const double LookAhead = std::max(0.5 * Tile, static_cast<double>(TrafficJamQueueLookAheadCm));
     const double WidestRadius = IndexRuleVehicles(Candidates, LookAhead);
     std::vector<int32>& Near = RuleScratch.Near;
-    for (FVertigyroRuleVehicle& I : Candidates)
+    // The vehicle directly ahead of I in its queue, or none; found only for the vehicles the walk
+    // below reaches.
+    const auto FindLeader = [&](int32 Index)
     {
-        I.bClaimed = I.State->bJamClaimed ? 1 : 0;
-        I.bAffected = 0;
-        I.Leader = -1;
+        FVertigyroRuleVehicle& I = Candidates[Index];
+        I.bLeaderFound = 1;
         // A leader lies at most LookAhead ahead and the widest queue's width aside.
         RuleScratch.Grid.Gather(I.Location, LookAhead + QueueBaseWidthTileFraction * Tile + I.Radius + WidestRadius,
                                 Near);
@@ -96,50 +97,50 @@ void AVertigyroTrafficSystemActor::ApplyTrafficJamQueues(float DeltaSeconds)
                 I.LeaderAhead = static_cast<float>(Ahead);
             }
         }
-    }
+    };
 
-    // Followers grouped by leader, then a walk out from the claimed vehicles; leader chains can
-    // close into rings, so each vehicle joins the walk once.
-    std::vector<int32>& Start = RuleScratch.FollowerStart;
-    std::vector<int32>& Followers = RuleScratch.Followers;
+    // A walk out from the claimed vehicles through everyone whose leader is already in the queue;
+    // leader chains can close into rings, so each vehicle joins the walk once. A follower lies
+    // within the look-ahead and the widest queue's width of its leader (a centimetre spare for
+    // rounding), so the vehicles near each one walked are the only ones whose leader matters.
     std::vector<int32>& Walk = RuleScratch.Walk;
-    Start.assign(Count + 1, 0);
-    for (const FVertigyroRuleVehicle& Candidate : Candidates)
-    {
-        Start[Candidate.Leader + 1] += Candidate.Leader >= 0 ? 1 : 0;
-    }
-    for (int32 Index = 0; Index < Count; ++Index)
-    {
-        Start[Index + 1] += Start[Index];
-    }
-    Followers.assign(Count, -1);
-    Walk.assign(Start.begin(), Start.end() - 1);
-    for (int32 Index = 0; Index < Count; ++Index)
-    {
-        if (const int32 Leader = Candidates[Index].Leader; Leader >= 0)
-        {
-            Followers[Walk[Leader]++] = Index;
-        }
-    }
+    std::vector<int32>& Behind = RuleScratch.Followers;
     Walk.clear();
+    // Room for everybody, so a queue growing through the day never grows the walk.
+    Walk.reserve(Count);
     for (int32 Index = 0; Index < Count; ++Index)
     {
-        if (Candidates[Index].bClaimed)
+        FVertigyroRuleVehicle& Candidate = Candidates[Index];
+        Candidate.bClaimed = Candidate.State->bJamClaimed ? 1 : 0;
+        Candidate.bAffected = Candidate.bClaimed;
+        Candidate.bLeaderFound = 0;
+        Candidate.Leader = -1;
+        if (Candidate.bClaimed)
         {
-            Candidates[Index].bAffected = 1;
             Walk.push_back(Index);
         }
     }
+    const double FollowerReach =
+        LookAhead + QueueBaseWidthTileFraction * Tile + 2.0 * std::max(WidestRadius, 0.0) + 1.0;
     for (size_t Next = 0; Next < Walk.size(); ++Next)
     {
         const int32 Leader = Walk[Next];
-        for (int32 Slot = Start[Leader]; Slot < Start[Leader + 1]; ++Slot)
+        RuleScratch.Grid.Gather(Candidates[Leader].Location, FollowerReach, Behind);
+        for (const int32 Follower : Behind)
         {
-            FVertigyroRuleVehicle& Follower = Candidates[Followers[Slot]];
-            if (!Follower.bAffected)
+            FVertigyroRuleVehicle& Candidate = Candidates[Follower];
+            if (Candidate.bAffected)
             {
-                Follower.bAffected = 1;
-                Walk.push_back(Followers[Slot]);
+                continue;
+            }
+            if (!Candidate.bLeaderFound)
+            {
+                FindLeader(Follower);
+            }
+            if (Candidate.Leader == Leader)
+            {
+                Candidate.bAffected = 1;
+                Walk.push_back(Follower);
             }
         }
     }

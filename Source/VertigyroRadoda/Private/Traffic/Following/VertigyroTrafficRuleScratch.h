@@ -22,6 +22,8 @@ struct FVertigyroRuleVehicle
     float LeaderAhead = 0.0f;
     uint8 bClaimed = 0;
     uint8 bAffected = 0;
+    // Leader and LeaderAhead hold the jam's answer.
+    uint8 bLeaderFound = 0;
 };
 
 // Refilled by each rule of the tick; kept on the actor so a full city runs its rules without
@@ -29,8 +31,7 @@ struct FVertigyroRuleVehicle
 struct FVertigyroTrafficRuleScratch
 {
     std::vector<FVertigyroRuleVehicle> Vehicles;
-    // The jam walk: each leader's followers (FollowerStart[i] .. FollowerStart[i + 1]) and the queue.
-    std::vector<int32> FollowerStart;
+    // The jam walk: the queue, and the vehicles near the one it is at.
     std::vector<int32> Followers;
     std::vector<int32> Walk;
     std::vector<FVector> Obstacles;
@@ -38,4 +39,9 @@ struct FVertigyroTrafficRuleScratch
     std::vector<FVector> Points;
     FTrafficNeighbourGrid Grid;
     std::vector<int32> Near;
+    // The contact pass: one vehicle's partners still to test, in list order, and the vehicles a
+    // contact has moved off the places the grid holds.
+    std::vector<int32> ContactPartners;
+    std::vector<uint8> bMovedSinceIndexed;
+    std::vector<int32> MovedSinceIndexed;
 };

@@ -118,14 +118,16 @@ bool AVertigyroTrafficSystemActor::ProbePedestrianSpawnGround(const FVector& Poi
                                  : ProbeToleranceCm;
     static const FName ProbeTag("VertigyroPedSpawnProbe");
     const FCollisionQueryParams Params(ProbeTag);
-    FHitResult Hit;
     const FVector Start(Point.X, Point.Y, Ground + ProbeAboveGroundCm);
     const FVector End(Point.X, Point.Y, Ground - ProbeBelowGroundCm);
-    if (!World->LineTraceSingleByChannel(Hit, Start, End, ECC_Camera, Params) || !Hit.bBlockingHit)
+    // Straight down, so the scene answers from the elements over the point instead of walking its
+    // whole tree along a 125 m ray: a crowd spawned in one frame probes once per person.
+    FVector Impact;
+    if (!World->LineTraceBlockingPointByChannel(Impact, Start, End, ECC_Camera, Params))
     {
         return true;
     }
-    return Hit.ImpactPoint.Z <= Ground + Tolerance;
+    return Impact.Z <= Ground + Tolerance;
 }
 
 bool AVertigyroTrafficSystemActor::SpawnAmbientPedestrians(const FVector& Focus, int32 Attempts)
