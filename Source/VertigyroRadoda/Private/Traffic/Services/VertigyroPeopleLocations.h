@@ -3,6 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
 #include "Object/WeakObjectPtr.h"
+#include "Traffic/Following/TrafficNeighbourGrid.h"
 
 #include <limits>
 #include <vector>
@@ -37,6 +38,12 @@ public:
     template <typename FMeasure, typename FAccepts>
     int32 FindNearest(const FPeople& People, double Limit, FMeasure&& Measure, FAccepts&& Accepts);
 
+    // Ascending, the refreshed list's entries that may stand within RadiusCm of Centre on the plane,
+    // and some beyond: a scan of these in order comes to what a scan of the whole list would. The
+    // whole list while any entry is read from its root or stands at no ordinary place, or when the
+    // centre or radius is none. Valid until the next call.
+    const std::vector<int32>& GatherNear(const FVector& Centre, double RadiusCm);
+
     // The person moved: its kept entry, when it has one, follows.
     void NoteMoved(const AVertigyroGroundAgent& Person, const FVector& Location);
     // The person left the keeper: its entry is read from its root from now on.
@@ -51,12 +58,18 @@ private:
     static constexpr int32 SmallestFirstRounds = 2;
 
     int32 FindKeptEntry(const AVertigyroGroundAgent& Person) const;
+    void RebuildNearGrid();
 
     std::vector<FWeakObjectPtr> Keys;
     std::vector<FVector> Locations;
     std::vector<uint8> bKept;
     // Scratch of the searches, kept so they do not allocate.
     std::vector<double> Measures;
+    // The kept entries bucketed for GatherNear, built again at its first call after any change.
+    FTrafficNeighbourGrid NearGrid;
+    bool bNearGridStale = true;
+    bool bNearGridAnswers = false;
+    std::vector<int32> Near;
 };
 
 template <typename FMeasure, typename FAccepts>
