@@ -118,9 +118,10 @@ const std::vector<int32>& FVertigyroPeopleLocations::GatherNear(const FVector& C
 void FVertigyroPeopleLocations::RebuildNearGrid()
 {
     bNearGridStale = false;
-    bNearGridAnswers = std::all_of(bKept.begin(), bKept.end(), [](uint8 bEntryKept) { return bEntryKept != 0; }) &&
-                       std::all_of(Locations.begin(), Locations.end(), [](const FVector& Location)
-                                   { return IsOrdinary(Location.X) && IsOrdinary(Location.Y); });
+    bNearGridAnswers =
+        std::all_of(bKept.begin(), bKept.end(), [](uint8 bEntryKept) { return bEntryKept != 0; }) &&
+        std::all_of(Locations.begin(), Locations.end(),
+                    [](const FVector& Location) { return IsOrdinary(Location.X) && IsOrdinary(Location.Y); });
     if (bNearGridAnswers)
     {
         NearGrid.Build(Locations, NearCellCm);
