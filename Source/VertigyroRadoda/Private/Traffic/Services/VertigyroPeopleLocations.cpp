@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <type_traits>
 
@@ -15,6 +16,9 @@ namespace
 // About the widest reach the missions ask (a paramedic within 900 cm), so a question looks at a
 // few cells.
 constexpr double NearCellCm = 2048.0;
+// How far people may walk from where the grid has them before it is built again; questions reach
+// that much further meanwhile. A walker takes seconds to cover it.
+constexpr double NearGridSlackCm = 512.0;
 // Past this a coordinate or a reach is no place in a city, and the squares the scans compare could
 // round or overflow where the grid's bounds do not.
 constexpr double OrdinaryLimitCm = 1.0e12;
@@ -82,7 +86,7 @@ void FVertigyroPeopleLocations::NoteMoved(const AVertigyroGroundAgent& Person, c
     if (Entry >= 0)
     {
         Locations[static_cast<std::size_t>(Entry)] = Location;
-        bNearGridStale = true;
+        bMovedSinceNearGridCheck = true;
     }
 }
 
@@ -98,12 +102,18 @@ void FVertigyroPeopleLocations::Forget(const AVertigyroGroundAgent& Person)
 
 const std::vector<int32>& FVertigyroPeopleLocations::GatherNear(const FVector& Centre, double RadiusCm)
 {
+    if (!bNearGridStale && bMovedSinceNearGridCheck)
+    {
+        NearGridDriftCm = MeasureNearGridDrift();
+        bNearGridStale = NearGridDriftCm > NearGridSlackCm;
+    }
+    bMovedSinceNearGridCheck = false;
     if (bNearGridStale)
     {
         RebuildNearGrid();
     }
     // The margin covers the rounding of the squares the scans compare.
-    const double Reach = std::abs(RadiusCm) * (1.0 + 1e-6) + 1.0;
+    const double Reach = std::abs(RadiusCm) * (1.0 + 1e-6) + 1.0 + NearGridDriftCm;
     if (bNearGridAnswers && IsOrdinary(Centre.X) && IsOrdinary(Centre.Y) && IsOrdinary(Reach))
     {
         NearGrid.Gather(Centre, Reach, Near);
@@ -118,12 +128,37 @@ const std::vector<int32>& FVertigyroPeopleLocations::GatherNear(const FVector& C
 void FVertigyroPeopleLocations::RebuildNearGrid()
 {
     bNearGridStale = false;
+    NearGridDriftCm = 0.0;
     bNearGridAnswers =
         std::all_of(bKept.begin(), bKept.end(), [](uint8 bEntryKept) { return bEntryKept != 0; }) &&
         std::all_of(Locations.begin(), Locations.end(),
                     [](const FVector& Location) { return IsOrdinary(Location.X) && IsOrdinary(Location.Y); });
     if (bNearGridAnswers)
     {
-        NearGrid.Build(Locations, NearCellCm);
+        NearGridLocations.assign(Locations.begin(), Locations.end());
+        NearGrid.Build(NearGridLocations, NearCellCm);
     }
+}
+
+double FVertigyroPeopleLocations::MeasureNearGridDrift() const
+{
+    constexpr double Unbounded = std::numeric_limits<double>::infinity();
+    if (!bNearGridAnswers)
+    {
+        // A person who moved may be the one the grid could not answer for.
+        return Unbounded;
+    }
+    double Drift = 0.0;
+    for (std::size_t Index = 0; Index < Locations.size(); ++Index)
+    {
+        const double AlongX = std::abs(Locations[Index].X - NearGridLocations[Index].X);
+        const double AlongY = std::abs(Locations[Index].Y - NearGridLocations[Index].Y);
+        // Also when either is no number.
+        if (!(AlongX <= NearGridSlackCm && AlongY <= NearGridSlackCm))
+        {
+            return Unbounded;
+        }
+        Drift = std::max({Drift, AlongX, AlongY});
+    }
+    return Drift;
 }

@@ -65,10 +65,18 @@ private:
     std::vector<uint8> bKept;
     // Scratch of the searches, kept so they do not allocate.
     std::vector<double> Measures;
-    // The kept entries bucketed for GatherNear, built again at its first call after any change.
+    double MeasureNearGridDrift() const;
+
+    // The kept entries bucketed for GatherNear where they stood when it was built, and built again
+    // at its first call after the list changed or someone walked off further than the slack: people
+    // move every frame, and a rebuild costs more than all of a frame's questions.
     FTrafficNeighbourGrid NearGrid;
+    std::vector<FVector> NearGridLocations;
     bool bNearGridStale = true;
+    bool bMovedSinceNearGridCheck = false;
     bool bNearGridAnswers = false;
+    // The furthest anyone stands from where the grid has them, along either planar axis.
+    double NearGridDriftCm = 0.0;
     std::vector<int32> Near;
 };
 
