@@ -13,9 +13,9 @@
 // at tier 4 among the same 280 pedestrians, one helicopter landed beside a transport's waiting fares
 // (its boarding clock runs into the guidance) and one at a medevac's hospital with patients aboard
 // (its hand-over record runs). Before each frame one bystander takes a walker's step, as the
-// traffic's walkers do every frame, so the steps find the traffic's copy of where people stand changed. The
-// three passenger steps are timed one by one inside the actor's Tick, which is timed too, with the
-// allocations of the frames that posted no message.
+// traffic's walkers do every frame, so the steps find the traffic's copy of where people stand
+// changed. The three passenger steps are timed one by one inside the actor's Tick, which is timed
+// too, with the allocations of the frames that posted no message.
 //
 // The markers: 31 targets (the hangar and 30 events, half of them on one tile, so half the cards
 // share one screen point) in a 1920 x 1080 viewport with the message log shown and six HUD

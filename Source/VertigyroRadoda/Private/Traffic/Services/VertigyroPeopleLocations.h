@@ -59,13 +59,13 @@ private:
 
     int32 FindKeptEntry(const AVertigyroGroundAgent& Person) const;
     void RebuildNearGrid();
+    double MeasureNearGridDrift() const;
 
     std::vector<FWeakObjectPtr> Keys;
     std::vector<FVector> Locations;
     std::vector<uint8> bKept;
     // Scratch of the searches, kept so they do not allocate.
     std::vector<double> Measures;
-    double MeasureNearGridDrift() const;
 
     // The kept entries bucketed for GatherNear where they stood when it was built, and built again
     // at its first call after the list changed or someone walked off further than the slack: people
