@@ -158,7 +158,7 @@ double FVertigyroPeopleLocations::MeasureNearGridDrift() const
         {
             return Unbounded;
         }
-        Drift = std::max({Drift, AlongX, AlongY});
+        Drift = std::max(Drift, std::max(AlongX, AlongY));
     }
     return Drift;
 }
