@@ -230,6 +230,12 @@ TEST_F(VertigyroTrafficMissionServicesTest, NearestQueriesSeeThePeopleWhereTheyN
             << "step " << Step << ": not where it stood before";
     }
 
+    // A narrow question first, a wide one around the same point after it.
+    const FVector Here = Walker->GetActorLocation();
+    Walker->SetActorLocation(Here + FVector(3000.0, 0.0, 0.0));
+    EXPECT_EQ(Traffic->FindNearestFreeEventAgent(EventId, Here, 10.0f, 10.0f), nullptr);
+    EXPECT_EQ(Traffic->FindNearestFreeEventAgent(EventId, Here, 3100.0f, 10.0f), Walker);
+
     // One the traffic does not own tells it of no move: it is found where it stands all the same.
     AServicePerson* const Stranger = Person(Start);
     Stranger->SetOwner(nullptr);

@@ -102,6 +102,13 @@ void FVertigyroPeopleLocations::Forget(const AVertigyroGroundAgent& Person)
 
 const std::vector<int32>& FVertigyroPeopleLocations::GatherNear(const FVector& Centre, double RadiusCm)
 {
+    if (bNearGridStale || bMovedSinceNearGridCheck)
+    {
+        for (FNearAnswer& Answer : NearAnswers)
+        {
+            Answer.ReachCm = -1.0;
+        }
+    }
     if (!bNearGridStale && bMovedSinceNearGridCheck)
     {
         NearGridDriftCm = MeasureNearGridDrift();
@@ -116,8 +123,20 @@ const std::vector<int32>& FVertigyroPeopleLocations::GatherNear(const FVector& C
     const double Reach = std::abs(RadiusCm) * (1.0 + 1e-6) + 1.0 + NearGridDriftCm;
     if (bNearGridAnswers && IsOrdinary(Centre.X) && IsOrdinary(Centre.Y) && IsOrdinary(Reach))
     {
-        NearGrid.Gather(Centre, Reach, Near);
-        return Near;
+        // A wider answer around the same point holds everyone a narrower one would.
+        for (const FNearAnswer& Answer : NearAnswers)
+        {
+            if (Answer.ReachCm >= Reach && Answer.Centre.X == Centre.X && Answer.Centre.Y == Centre.Y)
+            {
+                return Answer.Entries;
+            }
+        }
+        FNearAnswer& Answer = NearAnswers[NextNearAnswer];
+        NextNearAnswer = (NextNearAnswer + 1) % NearAnswerCount;
+        NearGrid.Gather(Centre, Reach, Answer.Entries);
+        Answer.Centre = Centre;
+        Answer.ReachCm = Reach;
+        return Answer.Entries;
     }
     // A scan that met a person at no number would take everyone after it, near or not.
     Near.resize(Keys.size());

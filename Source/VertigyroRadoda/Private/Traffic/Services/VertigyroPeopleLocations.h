@@ -5,6 +5,7 @@
 #include "Object/WeakObjectPtr.h"
 #include "Traffic/Following/TrafficNeighbourGrid.h"
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -77,6 +78,17 @@ private:
     bool bNearGridAnswers = false;
     // The furthest anyone stands from where the grid has them, along either planar axis.
     double NearGridDriftCm = 0.0;
+    // The last few answers, for as long as the grid and everyone on it stay as they were: the
+    // steps ask again and again around the same helicopter, each event in turn.
+    struct FNearAnswer
+    {
+        FVector Centre = FVector::ZeroVector;
+        double ReachCm = -1.0;
+        std::vector<int32> Entries;
+    };
+    static constexpr std::size_t NearAnswerCount = 4;
+    std::array<FNearAnswer, NearAnswerCount> NearAnswers;
+    std::size_t NextNearAnswer = 0;
     std::vector<int32> Near;
 };
 
