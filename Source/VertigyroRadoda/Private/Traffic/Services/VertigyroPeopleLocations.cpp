@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numeric>
 #include <type_traits>
 
@@ -86,7 +85,7 @@ void FVertigyroPeopleLocations::NoteMoved(const AVertigyroGroundAgent& Person, c
     if (Entry >= 0)
     {
         Locations[static_cast<std::size_t>(Entry)] = Location;
-        bMovedSinceNearGridCheck = true;
+        NoteNearGridMove(static_cast<std::size_t>(Entry));
     }
 }
 
@@ -102,19 +101,6 @@ void FVertigyroPeopleLocations::Forget(const AVertigyroGroundAgent& Person)
 
 const std::vector<int32>& FVertigyroPeopleLocations::GatherNear(const FVector& Centre, double RadiusCm)
 {
-    if (bNearGridStale || bMovedSinceNearGridCheck)
-    {
-        for (FNearAnswer& Answer : NearAnswers)
-        {
-            Answer.ReachCm = -1.0;
-        }
-    }
-    if (!bNearGridStale && bMovedSinceNearGridCheck)
-    {
-        NearGridDriftCm = MeasureNearGridDrift();
-        bNearGridStale = NearGridDriftCm > NearGridSlackCm;
-    }
-    bMovedSinceNearGridCheck = false;
     if (bNearGridStale)
     {
         RebuildNearGrid();
@@ -148,6 +134,10 @@ void FVertigyroPeopleLocations::RebuildNearGrid()
 {
     bNearGridStale = false;
     NearGridDriftCm = 0.0;
+    for (FNearAnswer& Answer : NearAnswers)
+    {
+        Answer.ReachCm = -1.0;
+    }
     bNearGridAnswers =
         std::all_of(bKept.begin(), bKept.end(), [](uint8 bEntryKept) { return bEntryKept != 0; }) &&
         std::all_of(Locations.begin(), Locations.end(),
@@ -159,25 +149,25 @@ void FVertigyroPeopleLocations::RebuildNearGrid()
     }
 }
 
-double FVertigyroPeopleLocations::MeasureNearGridDrift() const
+void FVertigyroPeopleLocations::NoteNearGridMove(std::size_t Entry)
 {
-    constexpr double Unbounded = std::numeric_limits<double>::infinity();
+    if (bNearGridStale)
+    {
+        return;
+    }
     if (!bNearGridAnswers)
     {
-        // A person who moved may be the one the grid could not answer for.
-        return Unbounded;
+        // The one who moved may be the one the grid could not answer for.
+        bNearGridStale = true;
+        return;
     }
-    double Drift = 0.0;
-    for (std::size_t Index = 0; Index < Locations.size(); ++Index)
+    const double AlongX = std::abs(Locations[Entry].X - NearGridLocations[Entry].X);
+    const double AlongY = std::abs(Locations[Entry].Y - NearGridLocations[Entry].Y);
+    // Also when either is no number.
+    if (!(AlongX <= NearGridSlackCm && AlongY <= NearGridSlackCm))
     {
-        const double AlongX = std::abs(Locations[Index].X - NearGridLocations[Index].X);
-        const double AlongY = std::abs(Locations[Index].Y - NearGridLocations[Index].Y);
-        // Also when either is no number.
-        if (!(AlongX <= NearGridSlackCm && AlongY <= NearGridSlackCm))
-        {
-            return Unbounded;
-        }
-        Drift = std::max(Drift, std::max(AlongX, AlongY));
+        bNearGridStale = true;
+        return;
     }
-    return Drift;
+    NearGridDriftCm = std::max(NearGridDriftCm, std::max(AlongX, AlongY));
 }

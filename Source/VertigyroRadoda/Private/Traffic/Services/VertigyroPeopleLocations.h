@@ -60,7 +60,7 @@ private:
 
     int32 FindKeptEntry(const AVertigyroGroundAgent& Person) const;
     void RebuildNearGrid();
-    double MeasureNearGridDrift() const;
+    void NoteNearGridMove(std::size_t Entry);
 
     std::vector<FWeakObjectPtr> Keys;
     std::vector<FVector> Locations;
@@ -74,12 +74,12 @@ private:
     FTrafficNeighbourGrid NearGrid;
     std::vector<FVector> NearGridLocations;
     bool bNearGridStale = true;
-    bool bMovedSinceNearGridCheck = false;
     bool bNearGridAnswers = false;
-    // The furthest anyone stands from where the grid has them, along either planar axis.
+    // The furthest anyone has walked from where the grid has them, along either planar axis.
     double NearGridDriftCm = 0.0;
-    // The last few answers, for as long as the grid and everyone on it stay as they were: the
-    // steps ask again and again around the same helicopter, each event in turn.
+    // The last few answers of this grid: what it gathers depends on where people stood when it was
+    // built, and a wider reach covers the drift since. The steps ask again and again around the
+    // same helicopter, each event in turn and frame after frame.
     struct FNearAnswer
     {
         FVector Centre = FVector::ZeroVector;
