@@ -12,8 +12,10 @@
 // The passengers' frame: 10 passenger events (four transports, three medevacs, three rooftop rescues)
 // at tier 4 among the same 280 pedestrians, one helicopter landed beside a transport's waiting fares
 // (its boarding clock runs into the guidance) and one at a medevac's hospital with patients aboard
-// (its hand-over record runs). The three passenger steps are timed one by one inside the actor's
-// Tick, which is timed too, with the allocations of the frames that posted no message.
+// (its hand-over record runs). Before each frame one bystander takes a walker's step, as the
+// traffic's walkers do every frame, so the steps find the traffic's copy of where people stand
+// changed. The three passenger steps are timed one by one inside the actor's Tick, which is timed
+// too, with the allocations of the frames that posted no message.
 //
 // The markers: 31 targets (the hangar and 30 events, half of them on one tile, so half the cards
 // share one screen point) in a 1920 x 1080 viewport with the message log shown and six HUD
@@ -450,6 +452,16 @@ void BM_MissionSystemActorPassengers(benchmark::State& State)
             Waiting->AddMissionPassengersInternal(1, Medevac->Id, EVertigyroMissionPassengerKind::Medevac, nullptr);
         }
         (void)Boarding;
+        AVertigyroGroundAgent* Bystander = nullptr;
+        for (const auto& Weak : City.Traffic->PedestrianAgents)
+        {
+            if (Weak.Get() && Weak.Get()->MissionEventId == -1)
+            {
+                Bystander = Weak.Get();
+                break;
+            }
+        }
+        const FVector BystanderHome = Bystander ? Bystander->GetActorLocation() : FVector::ZeroVector;
 
         std::vector<double> TickTimes;
         std::vector<double> PassengerTimes;
@@ -464,6 +476,12 @@ void BM_MissionSystemActorPassengers(benchmark::State& State)
         int32 QuietFrames = 0;
         for (int32 Frame = 0; Frame < Frames; ++Frame)
         {
+            if (Bystander)
+            {
+                // At a walker's 150 cm/s, ten metres out and back.
+                const int32 Leg = Frame % 800;
+                Bystander->SetActorLocation(BystanderHome + FVector(2.5 * (Leg < 400 ? Leg : 800 - Leg), 0.0, 0.0));
+            }
             const int64 Messages = Missions->MessageCount;
             const int64 AllocationsBefore = GAllocationCount.load();
             const FClock::time_point Start = FClock::now();
@@ -491,6 +509,7 @@ void BM_MissionSystemActorPassengers(benchmark::State& State)
         State.counters["tick_p99_us"] = Percentile99(TickTimes);
         State.counters["quiet_frames"] = QuietFrames;
         State.counters["quiet_allocations_after_1s"] = static_cast<double>(QuietAllocationsAfterFirstSecond);
+        State.counters["bystander_steps"] = Bystander ? Frames : 0;
         State.counters["fares_picked_up"] = Transports.empty() ? 0
                                             : Missions->Director.FindEvent(Transports[0])
                                                 ? Missions->Director.FindEvent(Transports[0])->PickedUp

@@ -11,10 +11,24 @@
 #include "World/Subsystems/WorldSubsystem.h"
 
 #include <algorithm>
+#include <atomic>
 
 IMPLEMENT_CLASS(UWorld);
 
-UWorld::UWorld() : Subsystems(UWorldSubsystem::StaticClass()) {}
+namespace
+{
+// Shared by every world, so no two worlds ever read the same version.
+uint64 NextActorsVersion()
+{
+    static std::atomic<uint64> LastVersion{0};
+    return ++LastVersion;
+}
+} // namespace
+
+UWorld::UWorld() : Subsystems(UWorldSubsystem::StaticClass())
+{
+    ActorsVersion = NextActorsVersion();
+}
 
 UWorld* UWorld::CreateWorld(UGameInstance* GameInstance, std::string_view InMapName, std::string_view InMapPath)
 {
@@ -135,6 +149,7 @@ AActor* UWorld::SpawnActor(const UClass* Class, const FTransform* Transform,
     }
     Actors.push_back(Actor);
     ++NumLiveActors;
+    ActorsVersion = NextActorsVersion();
     Actor->PostSpawnInitialize(Transform ? *Transform : FTransform::Identity, SpawnParameters.bDeferConstruction,
                                false);
     return IsValid(Actor) ? Actor : nullptr;
@@ -189,6 +204,7 @@ bool UWorld::DestroyActor(AActor* Actor)
         --NumLiveActors;
         bHasDestroyedActors = true;
     }
+    ActorsVersion = NextActorsVersion();
     if (Actor == AuthorityGameMode)
     {
         AuthorityGameMode = nullptr;
@@ -411,6 +427,7 @@ void UWorld::BeginDestroy()
     }
     Actors.clear();
     NumLiveActors = 0;
+    ActorsVersion = NextActorsVersion();
     AuthorityGameMode = nullptr;
     Super::BeginDestroy();
 }

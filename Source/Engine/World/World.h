@@ -125,6 +125,9 @@ class UWorld : public UObject, public FWorldCollisionQueries
     // until then.
     const std::vector<AActor*>& GetActors() const { return Actors; }
     int32 GetNumActors() const { return NumLiveActors; }
+    // Changes whenever an actor joins or leaves the world, and is never the same in two worlds: a
+    // list of actors gathered from GetActors holds while it reads the same.
+    uint64 GetActorsVersion() const { return ActorsVersion; }
 
     // Section: game framework
     AGameModeBase* GetAuthGameMode() const;
@@ -197,6 +200,7 @@ private:
     std::vector<AActor*> ControllersTickedEarly;
     int32 NumLiveActors = 0;
     bool bHasDestroyedActors = false;
+    uint64 ActorsVersion = 0;
     bool bBegunPlay = false;
     bool bTearingDown = false;
     AGameModeBase* AuthorityGameMode = nullptr;

@@ -209,6 +209,27 @@ TEST_F(ActorLifecycleTest, IteratorWalksLiveActorsOfAClassInSpawnOrder)
     EXPECT_EQ(World->GetNumActors(), 3);
 }
 
+TEST_F(ActorLifecycleTest, TheActorsVersionChangesWhenAnActorComesOrGoesAndIsNoOtherWorlds)
+{
+    FTestWorld World;
+    FTestWorld Other;
+    EXPECT_NE(World->GetActorsVersion(), Other->GetActorsVersion());
+    const uint64 Empty = World->GetActorsVersion();
+    AEventActor* const Actor = SpawnNamed(World.World, "A");
+    const uint64 WithActor = World->GetActorsVersion();
+    EXPECT_NE(WithActor, Empty);
+    World.Tick(3);
+    EXPECT_EQ(World->GetActorsVersion(), WithActor) << "frames alone change nothing";
+    Actor->Destroy();
+    const uint64 WithoutActor = World->GetActorsVersion();
+    EXPECT_NE(WithoutActor, WithActor);
+    EXPECT_NE(WithoutActor, Empty) << "the same actors again is still a change";
+    World.Tick(1);
+    EXPECT_EQ(World->GetActorsVersion(), WithoutActor) << "closing the gap it left is no change";
+    SpawnNamed(Other.World, "B");
+    EXPECT_NE(Other->GetActorsVersion(), WithoutActor);
+}
+
 TEST_F(ActorLifecycleTest, TickIntervalGathersTheTimeBetweenTicks)
 {
     FTestWorld World;

@@ -401,7 +401,8 @@ private:
         // This frame, for the event in hand: a free person of it within the pick-up radius.
         bool bPeopleNear = false;
     };
-    void CollectPassengerCraft(std::vector<FPassengerCraft>& OutCraft) const;
+    // PassengerCraft: the world's helicopters in spawn order, gathered again once an actor came or went.
+    void CollectPassengerCraft();
     bool IsDropOffGroundBelow(int32 HeightRule, const FVector& WorldLocation, float AnchorHeight) const;
     // Against the frame's list of craft, which CollectPassengerCraft filled.
     bool IsCraftAnchorOnDropOffGround(int32 HeightRule, const IVertigyroPassengerCarrier& Seats) const;
@@ -443,6 +444,8 @@ private:
     std::vector<FVertigyroBurningVehicle> BurningVehicles;
     std::vector<FPassengerEventNote> PassengerNotes;
     std::vector<FPassengerCraft> PassengerCraft;
+    // The world's actors version PassengerCraft was gathered at.
+    uint64 PassengerCraftActorsVersion = 0;
     std::vector<FPassengerCraft> BoardingCraft;
     uint32 DemolitionCount = 0;
 };

@@ -258,10 +258,18 @@ void AVertigyroMissionSystemActor::ReturnPickedUpPassengers(int32 EventId, int32
 
 // [queries]
 
-void AVertigyroMissionSystemActor::CollectPassengerCraft(std::vector<FPassengerCraft>& OutCraft) const
+void AVertigyroMissionSystemActor::CollectPassengerCraft()
 {
-    OutCraft.clear();
     const UWorld* const World = GetWorld();
+    // Walking every actor of the city three times a frame costs more than the passengers' steps.
+    if (World && World->GetActorsVersion() == PassengerCraftActorsVersion &&
+        std::none_of(PassengerCraft.begin(), PassengerCraft.end(),
+                     [](const FPassengerCraft& Craft) { return Craft.Actor->IsActorBeingDestroyed(); }))
+    {
+        return;
+    }
+    PassengerCraft.clear();
+    PassengerCraftActorsVersion = World ? World->GetActorsVersion() : 0;
     if (!World)
     {
         return;
@@ -270,7 +278,7 @@ void AVertigyroMissionSystemActor::CollectPassengerCraft(std::vector<FPassengerC
     {
         if (IVertigyroPassengerCarrier* const Seats = AsCraft(*It))
         {
-            OutCraft.push_back({*It, Seats});
+            PassengerCraft.push_back({*It, Seats});
         }
     }
 }
@@ -577,7 +585,7 @@ void AVertigyroMissionSystemActor::TickTransportPassengers(float DeltaSeconds)
         return;
     }
     const float Seconds = FrameSeconds(DeltaSeconds);
-    CollectPassengerCraft(PassengerCraft);
+    CollectPassengerCraft();
     BoardingCraft.clear();
     std::copy_if(PassengerCraft.begin(), PassengerCraft.end(), std::back_inserter(BoardingCraft),
                  [](const FPassengerCraft& Craft) { return Craft.Seats->CanBoardMissionPassengers(); });
@@ -618,7 +626,7 @@ void AVertigyroMissionSystemActor::TickRescuePassengers(float DeltaSeconds)
     {
         return;
     }
-    CollectPassengerCraft(PassengerCraft);
+    CollectPassengerCraft();
     for (const FVertigyroMissionEvent& Event : Director.Events)
     {
         if (!Event.bActive || (Event.TypeFlags & Type::Rescue) == 0)
@@ -693,7 +701,7 @@ void AVertigyroMissionSystemActor::TickMedevacHandoffs(float DeltaSeconds)
             MedevacHospitals.insert_or_assign(Event.Id, FIntPoint(Event.TargetX, Event.TargetY));
         }
     }
-    CollectPassengerCraft(PassengerCraft);
+    CollectPassengerCraft();
     BoardingCraft.clear();
     std::copy_if(PassengerCraft.begin(), PassengerCraft.end(), std::back_inserter(BoardingCraft),
                  [](const FPassengerCraft& Craft) { return Craft.Seats->CanTransferMissionPassengers(); });

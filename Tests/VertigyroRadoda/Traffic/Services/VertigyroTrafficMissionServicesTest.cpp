@@ -207,6 +207,45 @@ TEST_F(VertigyroTrafficMissionServicesTest, FreePeopleOfTheRightKindAreTheOnlyOn
     EXPECT_EQ(Traffic->FindAgentCarriedBy(nullptr, -1, EVertigyroMissionPassengerKind::Medevac), nullptr);
 }
 
+TEST_F(VertigyroTrafficMissionServicesTest, NearestQueriesSeeThePeopleWhereTheyNowStandAnywhereInTheCity)
+{
+    // Two at the city's corners spread the crowd; the question walks across the city, the person
+    // just inside its radius each time.
+    Person(TileCentre(2, 2))->MissionEventId = EventId + 1;
+    Person(TileCentre(125, 125))->MissionEventId = EventId + 1;
+    const FVector Start = TileCentre(30, 40);
+    AServicePerson* const Walker = Person(Start);
+    const FVector JustInside(-140.0, 140.0, 0.0);
+    for (int32 Step = 0; Step < 60; ++Step)
+    {
+        const FVector Point = Start + FVector(Step * 97.0, Step * -41.0, 0.0);
+        Walker->SetActorLocation(Point + JustInside);
+        EXPECT_EQ(Traffic->FindNearestFreeEventAgent(EventId, Point, 200.0f, 10.0f), Walker) << "step " << Step;
+        EXPECT_EQ(Traffic->FindNearestFreePersonWithRole(Point, EVertigyroPersonState::HospitalWorker, 200.0f, true),
+                  Walker)
+            << "step " << Step;
+        EXPECT_EQ(Traffic->CollectEventAgentsInRadius(EventId, Point, Point, 1, 200.0f, 10.0f, 0.45f, 125.0f), 1)
+            << "step " << Step;
+        EXPECT_EQ(Traffic->FindNearestFreeEventAgent(EventId, Point + JustInside * 2.0, 1.0f, 10.0f), nullptr)
+            << "step " << Step << ": not where it stood before";
+    }
+
+    // A narrow question first, a wide one around the same point after it.
+    const FVector Here = Walker->GetActorLocation();
+    Walker->SetActorLocation(Here + FVector(3000.0, 0.0, 0.0));
+    EXPECT_EQ(Traffic->FindNearestFreeEventAgent(EventId, Here, 10.0f, 10.0f), nullptr);
+    EXPECT_EQ(Traffic->FindNearestFreeEventAgent(EventId, Here, 3100.0f, 10.0f), Walker);
+
+    // One the traffic does not own tells it of no move: it is found where it stands all the same.
+    AServicePerson* const Stranger = Person(Start);
+    Stranger->SetOwner(nullptr);
+    const FVector Point = TileCentre(90, 20);
+    Stranger->SetActorLocation(Point);
+    EXPECT_EQ(Traffic->FindNearestFreeEventAgent(EventId, Point, 50.0f, 10.0f), Stranger);
+    Walker->SetActorLocation(Point + FVector(20.0, 0.0, 0.0));
+    EXPECT_EQ(Traffic->FindNearestFreeEventAgent(EventId, Point + FVector(30.0, 0.0, 0.0), 50.0f, 10.0f), Walker);
+}
+
 TEST_F(VertigyroTrafficMissionServicesTest, TheRiotCensusCountsTheEventsRioters)
 {
     std::string Text = "old";

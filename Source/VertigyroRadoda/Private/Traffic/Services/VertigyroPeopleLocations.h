@@ -3,7 +3,9 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
 #include "Object/WeakObjectPtr.h"
+#include "Traffic/Following/TrafficNeighbourGrid.h"
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -37,6 +39,12 @@ public:
     template <typename FMeasure, typename FAccepts>
     int32 FindNearest(const FPeople& People, double Limit, FMeasure&& Measure, FAccepts&& Accepts);
 
+    // Ascending, the refreshed list's entries that may stand within RadiusCm of Centre on the plane,
+    // and some beyond: a scan of these in order comes to what a scan of the whole list would. The
+    // whole list while any entry is read from its root or stands at no ordinary place, or when the
+    // centre or radius is none. Valid until the next call.
+    const std::vector<int32>& GatherNear(const FVector& Centre, double RadiusCm);
+
     // The person moved: its kept entry, when it has one, follows.
     void NoteMoved(const AVertigyroGroundAgent& Person, const FVector& Location);
     // The person left the keeper: its entry is read from its root from now on.
@@ -51,12 +59,37 @@ private:
     static constexpr int32 SmallestFirstRounds = 2;
 
     int32 FindKeptEntry(const AVertigyroGroundAgent& Person) const;
+    void RebuildNearGrid();
+    void NoteNearGridMove(std::size_t Entry);
 
     std::vector<FWeakObjectPtr> Keys;
     std::vector<FVector> Locations;
     std::vector<uint8> bKept;
     // Scratch of the searches, kept so they do not allocate.
     std::vector<double> Measures;
+
+    // The kept entries bucketed for GatherNear where they stood when it was built, and built again
+    // at its first call after the list changed or someone walked off further than the slack: people
+    // move every frame, and a rebuild costs more than all of a frame's questions.
+    FTrafficNeighbourGrid NearGrid;
+    std::vector<FVector> NearGridLocations;
+    bool bNearGridStale = true;
+    bool bNearGridAnswers = false;
+    // The furthest anyone has walked from where the grid has them, along either planar axis.
+    double NearGridDriftCm = 0.0;
+    // The last few answers of this grid: what it gathers depends on where people stood when it was
+    // built, and a wider reach covers the drift since. The steps ask again and again around the
+    // same helicopter, each event in turn and frame after frame.
+    struct FNearAnswer
+    {
+        FVector Centre = FVector::ZeroVector;
+        double ReachCm = -1.0;
+        std::vector<int32> Entries;
+    };
+    static constexpr std::size_t NearAnswerCount = 4;
+    std::array<FNearAnswer, NearAnswerCount> NearAnswers;
+    std::size_t NextNearAnswer = 0;
+    std::vector<int32> Near;
 };
 
 template <typename FMeasure, typename FAccepts>

@@ -45,8 +45,9 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestFreeEventAgent(i
     PedestrianLocations.Refresh(PedestrianAgents, this);
     AVertigyroGroundAgent* Nearest = nullptr;
     double NearestSquared = static_cast<double>(RadiusCm) * RadiusCm;
-    for (std::size_t Index = 0; Index < PedestrianAgents.size(); ++Index)
+    for (const int32 Near : PedestrianLocations.GatherNear(Point, RadiusCm))
     {
+        const std::size_t Index = static_cast<std::size_t>(Near);
         // Where the person stands is read from the compact copy before the person itself.
         const FVector Location = PedestrianLocations.GetLocation(Index, PedestrianAgents);
         const double Squared = FVector::DistSquared2D(Location, Point);
@@ -80,8 +81,9 @@ AVertigyroGroundAgent* AVertigyroTrafficSystemActor::FindNearestFreePersonWithRo
     PedestrianLocations.Refresh(PedestrianAgents, this);
     AVertigyroGroundAgent* Nearest = nullptr;
     double NearestSquared = static_cast<double>(RadiusCm) * RadiusCm;
-    for (std::size_t Index = 0; Index < PedestrianAgents.size(); ++Index)
+    for (const int32 Near : PedestrianLocations.GatherNear(Point, RadiusCm))
     {
+        const std::size_t Index = static_cast<std::size_t>(Near);
         const double Squared = FVector::DistSquared2D(PedestrianLocations.GetLocation(Index, PedestrianAgents), Point);
         if (Squared > NearestSquared)
         {
@@ -147,8 +149,9 @@ void AVertigyroTrafficSystemActor::CollectEventCandidates(int32 EventId, const F
     EventCandidateScratch.reserve(PedestrianAgents.size());
     PedestrianLocations.Refresh(PedestrianAgents, this);
     const double RadiusSquared = static_cast<double>(RadiusCm) * RadiusCm;
-    for (std::size_t Index = 0; Index < PedestrianAgents.size(); ++Index)
+    for (const int32 Near : PedestrianLocations.GatherNear(Point, RadiusCm))
     {
+        const std::size_t Index = static_cast<std::size_t>(Near);
         const FVector Location = PedestrianLocations.GetLocation(Index, PedestrianAgents);
         const double Squared = FVector::DistSquared2D(Location, Point);
         if (Squared > RadiusSquared || !IsWithinHeight(Location, Point, HeightCm))
