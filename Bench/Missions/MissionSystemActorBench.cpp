@@ -19,7 +19,8 @@
 // share one screen point) in a 1920 x 1080 viewport with the message log shown and six HUD
 // rectangles the size of the helicopter's dashboard pieces, for a minute at 1/60 s. The markers
 // step is timed apart (mean, 99th percentile, worst, in microseconds) beside the whole Tick, with
-// the allocations of the steady frames and the cards built after the first frame.
+// the allocations of the steady frames and the cards built after the first frame. The pilot hovers
+// still, or (Panning) circles the crowded point so that every card moves on screen every frame.
 
 #include "Audio/VertigyroAudioSubsystem.h"
 #include "City/Hangar/VertigyroHangar.h"
@@ -32,6 +33,7 @@
 #include "Traffic/Types/VertigyroStationSite.h"
 #include "Traffic/Types/VertigyroStationUnit.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/Components/SceneComponent.h"
 #include "World/GameFramework/Camera/PlayerCameraManager.h"
 #include "World/GameFramework/Pawn.h"
 #include "World/GameFramework/PlayerController.h"
@@ -498,11 +500,13 @@ void BM_MissionSystemActorPassengers(benchmark::State& State)
 BENCHMARK(BM_MissionSystemActorPassengers)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 constexpr int32 MarkerEvents = 30;
+// A turn in a minute.
+constexpr double PanDegreesPerFrame = 360.0 / Frames;
 // Left, top, width, height in layout units of a 1080-line screen.
 constexpr float HudBoxes[6][4] = {{560, 880, 800, 200}, {1500, 700, 400, 360}, {20, 300, 90, 90},
                                   {20, 400, 90, 90},    {20, 500, 90, 90},     {20, 600, 90, 90}};
 
-void BM_MissionMarkers(benchmark::State& State)
+void RunMissionMarkers(benchmark::State& State, bool bPanning)
 {
     const FGameViewportScope Viewport(FVector2D(1920.0, 1080.0));
     for (auto _ : State)
@@ -526,6 +530,10 @@ void BM_MissionMarkers(benchmark::State& State)
             Event.Name = "Marker " + std::to_string(Index);
         }
         AVertigyroBenchHudPawn* const Pilot = City.World->SpawnActor<AVertigyroBenchHudPawn>();
+        // A root, so the pilot stands and looks where it is put.
+        USceneComponent* const PilotRoot = NewObject<USceneComponent>(Pilot);
+        Pilot->SetRootComponent(PilotRoot);
+        PilotRoot->RegisterComponent();
         const std::shared_ptr<SConstraintCanvas> HudCanvas = SNew(SConstraintCanvas);
         for (const auto& Box : HudBoxes)
         {
@@ -535,10 +543,18 @@ void BM_MissionMarkers(benchmark::State& State)
         }
         GEngine->GameViewport->AddViewportWidgetContent(HudCanvas, 1);
         const FVector Focus = City.TileCentre(House.X, House.Y);
-        Pilot->SetActorLocation(Focus + FVector(-3000.0, -2500.0, 1800.0));
-        Pilot->SetActorRotation((Focus - Pilot->GetActorLocation()).Rotation());
+        const FVector Offset(-3000.0, -2500.0, 1800.0);
+        const auto Look = [&](int32 Frame)
+        {
+            const FVector Around =
+                Offset.RotateAngleAxis(bPanning ? Frame * PanDegreesPerFrame : 0.0, FVector::UpVector);
+            Pilot->SetActorLocation(Focus + Around);
+            // The pilot's view turns with its controller.
+            City.Player->SetControlRotation((Focus - Pilot->GetActorLocation()).Rotation());
+            City.Player->PlayerCameraManager->UpdateCamera(FrameSeconds);
+        };
         City.Player->Possess(Pilot);
-        City.Player->PlayerCameraManager->UpdateCamera(FrameSeconds);
+        Look(0);
         for (int32 Line = 0; Line < SteadyLogLines; ++Line)
         {
             Missions->AddMessageLogEntry("Standing line " + std::to_string(Line), FLinearColor::White, false);
@@ -555,6 +571,10 @@ void BM_MissionMarkers(benchmark::State& State)
         size_t CardsAfterFirstFrame = 0;
         for (int32 Frame = 0; Frame < Frames; ++Frame)
         {
+            if (bPanning)
+            {
+                Look(Frame);
+            }
             const int64 AllocationsBefore = GAllocationCount.load();
             const FClock::time_point Start = FClock::now();
             Missions->Tick(FrameSeconds);
@@ -587,5 +607,15 @@ void BM_MissionMarkers(benchmark::State& State)
         GEngine->GameViewport->RemoveViewportWidgetContent(HudCanvas);
     }
 }
+void BM_MissionMarkers(benchmark::State& State)
+{
+    RunMissionMarkers(State, false);
+}
 BENCHMARK(BM_MissionMarkers)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MissionMarkersPanning(benchmark::State& State)
+{
+    RunMissionMarkers(State, true);
+}
+BENCHMARK(BM_MissionMarkersPanning)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -6,6 +6,7 @@
 #include "Fixtures/Flight/BusyHelicopter.h"
 #include "Fixtures/Missions/BurningMissionCity.h"
 #include "Fixtures/Replay/ReplayTakes.h"
+#include "Fixtures/Saves/BusySavedCity.h"
 #include "Fixtures/Saves/FilledSaveGame.h"
 #include "Fixtures/Traffic/AmbientVehiclesCity.h"
 #include "Fixtures/Traffic/BusyAmbientVehicles.h"
@@ -30,6 +31,7 @@
 #include "Flight/VertigyroHelicopterPawn.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Game/Save/VertigyroSaveGame.h"
+#include "Game/Save/VertigyroSaveSubsystem.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Ground/Agent/VertigyroGroundAgentRecord.h"
 #include "Missions/VertigyroMissionSystemActor.h"
@@ -291,7 +293,25 @@ bool WriteSlatePngSeeds(const std::string& Folder)
     Padded.insert(Found - 4, std::begin(EmptyImageData), std::end(EmptyImageData));
     return WriteSeed(Folder, "FuzzSlatePng", "empty-first-idat.png", Padded);
 }
-// Saved games' fields: a new object, a career and a user save, and a first-version one.
+bool WriteBusySaveGameSeed(const std::string& Folder)
+{
+    FBusySavedCity Busy;
+    std::string Error;
+    UVertigyroSaveGame* const Save =
+        Busy.Error.empty() ? Busy.Saves->CaptureSaveGame(Busy.City.World.World, "Busy City", Error) : nullptr;
+    if (!Save)
+    {
+        return false;
+    }
+    std::vector<uint8> Bytes;
+    FMemoryWriter Writer(Bytes, true);
+    Save->Serialize(Writer);
+    Save->ConditionalBeginDestroy();
+    return WriteSeed(Folder, "FuzzSaveGame", "busy-city.bin", Bytes);
+}
+
+// Saved games' fields: a new object, a career and a user save, a first-version one, and the busy
+// city captured whole (every owner's record as a game writes it).
 bool WriteSaveGameSeeds(const std::string& Folder)
 {
     const auto Payload = [](UVertigyroSaveGame* Save)
@@ -310,7 +330,7 @@ bool WriteSaveGameSeeds(const std::string& Folder)
            WriteSeed(Folder, "FuzzSaveGame", "career.bin",
                      Payload(MakeFilledSaveGame(EVertigyroSessionKind::Career))) &&
            WriteSeed(Folder, "FuzzSaveGame", "user.bin", Payload(MakeFilledSaveGame(EVertigyroSessionKind::User))) &&
-           WriteSeed(Folder, "FuzzSaveGame", "version1.bin", Payload(FirstVersion));
+           WriteSeed(Folder, "FuzzSaveGame", "version1.bin", Payload(FirstVersion)) && WriteBusySaveGameSeed(Folder);
 }
 
 // Replay clips: a small take with every event kind and spawn form, an empty clip, a one-key track.

@@ -780,7 +780,9 @@ std::string WriteFixtureCity(const std::string& RootFolder, const FFixtureCityOp
     }
     if (Options.bWriteMeshFiles)
     {
-        const std::vector<FQuorlMeshFileWriter> Files = MakeMeshFiles();
+        std::vector<FQuorlMeshFileWriter> Files = MakeMeshFiles();
+        Files[0].Objects.insert(Files[0].Objects.end(), Options.ExtraMeshObjects.begin(),
+                                Options.ExtraMeshObjects.end());
         for (std::size_t Index = 0; Index < Files.size(); ++Index)
         {
             if (!SaveBytes(Files[Index].Build(), FPaths::Combine(Root, "GEO", QuorlLibraryFileNames[Index])))

@@ -2,8 +2,10 @@
 
 #include "Core/CoreTypes.h"
 #include "Fixtures/Writers/Files/CityFileWriter.h"
+#include "Fixtures/Writers/Files/QuorlMeshFileWriter.h"
 
 #include <string>
+#include <vector>
 
 // A believable city for tests and for looking at, written as a small original-game root:
 //
@@ -63,6 +65,8 @@ struct FFixtureCityOptions
     // VYR3D.BMP also holds images 15 to 40, image 40 being the 256 x 256 texture sheet whose 64
     // cells of 32 x 32 are each one colour, palette index 1 + the cell's number.
     bool bWriteTextureSheet = false;
+    // Added to the first mesh file: a helicopter's objects, for a city whose helicopters switch type.
+    std::vector<FQuorlMeshFileWriter::FObject> ExtraMeshObjects;
 };
 
 // The fixture city's tile layers, for tests that change a tile or two before writing.

@@ -18,10 +18,10 @@ namespace
 // The fixture city, three career cities, the mission sounds, the sirens and the hose, and the
 // ambient vehicles' crash and loops; the city file's path.
 std::string WriteMissionInstall(const FTemporaryFolder& Folder, const std::string& Root,
-                                const FCityFileWriter* CityFile)
+                                const FCityFileWriter* CityFile, const FFixtureCityOptions& CityOptions)
 {
     Folder.MakeFolder("Game/Content");
-    std::string CityPath = WriteFixtureCity(Root);
+    std::string CityPath = WriteFixtureCity(Root, CityOptions);
     if (CityFile && !CityFile->SaveToFile(CityPath))
     {
         CityPath.clear();
@@ -45,9 +45,10 @@ std::string WriteMissionInstall(const FTemporaryFolder& Folder, const std::strin
 }
 } // namespace
 
-FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClass, const FCityFileWriter* CityFile)
+FMissionSystemCity::FMissionSystemCity(UClass* MissionClass, UClass* TrafficClass, const FCityFileWriter* CityFile,
+                                       const FFixtureCityOptions& CityOptions)
     : ProjectDir("VERTIGYRO_PROJECT_DIR", Folder.File("Game")), Root(Folder.File("Vertigyro")),
-      CityPath(WriteMissionInstall(Folder, Root, CityFile))
+      CityPath(WriteMissionInstall(Folder, Root, CityFile, CityOptions))
 {
     City = SpawnRebuiltCityActor(*World.World, CityPath, Root);
     FActorSpawnParameters Parameters;

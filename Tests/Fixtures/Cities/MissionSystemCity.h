@@ -3,6 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Vector.h"
+#include "Fixtures/Cities/FixtureCityGenerator.h"
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
 #include "Fixtures/Scopes/TemporaryFolder.h"
 
@@ -23,12 +24,12 @@ class UClass;
 // fires and crimes with a 100-point goal, tier 3 fires), the demolition, fuse and fire-loop
 // sounds, the three sirens and the hose, and the ambient vehicles' crash and loops, the city actor, its traffic, player
 // 0 with a pilot on foot, and the mission actor. With CityFile, that city stands in the fixture city's place, with the
-// fixture's meshes and art.
+// fixture's meshes and art; CityOptions are the fixture city's.
 class FMissionSystemCity
 {
 public:
     explicit FMissionSystemCity(UClass* MissionClass = nullptr, UClass* TrafficClass = nullptr,
-                                const FCityFileWriter* CityFile = nullptr);
+                                const FCityFileWriter* CityFile = nullptr, const FFixtureCityOptions& CityOptions = {});
 
     void BeginPlay();
     void Tick(int32 Frames, float DeltaSeconds = 0.05f) { World.Tick(Frames, DeltaSeconds); }

@@ -11,9 +11,6 @@
 #include "World/Viewport/GameViewportClient.h"
 #include "World/World.h"
 
-#include <cmath>
-#include <numbers>
-
 IMPLEMENT_CLASS(APlayerController);
 
 APlayerController::APlayerController()
@@ -257,7 +254,7 @@ void APlayerController::GetViewportSize(int32& SizeX, int32& SizeY) const
     SizeY = Size.Y;
 }
 
-bool APlayerController::ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& OutScreenLocation) const
+bool APlayerController::GetWorldToScreenProjection(FWorldToScreenProjection& OutProjection) const
 {
     int32 Width = 0;
     int32 Height = 0;
@@ -267,19 +264,15 @@ bool APlayerController::ProjectWorldLocationToScreen(const FVector& WorldLocatio
         return false;
     }
     const FMinimalViewInfo& View = PlayerCameraManager->GetCameraCacheView();
-    const FVector Delta = WorldLocation - View.Location;
-    const double Forward = Delta | View.Rotation.RotateVector(FVector(1.0, 0.0, 0.0));
-    const double Right = Delta | View.Rotation.RotateVector(FVector(0.0, 1.0, 0.0));
-    const double Up = Delta | View.Rotation.RotateVector(FVector(0.0, 0.0, 1.0));
-    const double TanHalf = std::tan(PlayerCameraManager->GetFOVAngle() * std::numbers::pi / 360.0);
-    if (!(Forward > 0.0) || !(TanHalf > 0.0))
-    {
-        return false;
-    }
-    const double Aspect = static_cast<double>(Width) / Height;
-    OutScreenLocation.X = (1.0 + Right / (TanHalf * Forward)) * Width * 0.5;
-    OutScreenLocation.Y = (1.0 - Up * Aspect / (TanHalf * Forward)) * Height * 0.5;
-    return std::isfinite(OutScreenLocation.X) && std::isfinite(OutScreenLocation.Y);
+    OutProjection =
+        FWorldToScreenProjection(View.Location, View.Rotation, PlayerCameraManager->GetFOVAngle(), Width, Height);
+    return true;
+}
+
+bool APlayerController::ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& OutScreenLocation) const
+{
+    FWorldToScreenProjection Projection;
+    return GetWorldToScreenProjection(Projection) && Projection.Project(WorldLocation, OutScreenLocation);
 }
 
 void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const

@@ -5,6 +5,7 @@
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "World/GameFramework/Camera/CameraTypes.h"
+#include "World/GameFramework/Camera/WorldToScreenProjection.h"
 #include "World/GameFramework/Controller.h"
 #include "World/GameFramework/InputModes.h"
 
@@ -45,6 +46,8 @@ class APlayerController : public AController
     // renderer projects it (horizontal field of view, the drawable's shape); false without a camera
     // manager or a drawable, or for a point not in front of the camera.
     bool ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& OutScreenLocation) const;
+    // The same projection set up once, for many points; false without a camera manager or a drawable.
+    bool GetWorldToScreenProjection(FWorldToScreenProjection& OutProjection) const;
 
     // Section: rotation input (degrees, scaled by the input scales, applied once per tick)
     void AddPitchInput(float Value) { RotationInput.Pitch += Value * InputPitchScale; }

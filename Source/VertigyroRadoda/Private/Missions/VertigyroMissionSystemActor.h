@@ -9,6 +9,7 @@
 #include "Missions/Director/VertigyroMissionDirector.h"
 #include "Missions/Director/VertigyroMissionHost.h"
 #include "Missions/Faces/VertigyroMissionSessionMode.h"
+#include "Missions/Markers/VertigyroMarkerPlacement.h"
 #include "Missions/Types/VertigyroFlameTileCount.h"
 #include "Missions/Types/VertigyroHoseOscillator.h"
 #include "Missions/Types/VertigyroLevelCompletionState.h"
@@ -43,6 +44,7 @@ class SOverlay;
 class SVertigyroMissionMarkerCard;
 class SWidget;
 struct FSlateBrush;
+struct FVertigyroRestoredNames;
 class SVerticalBox;
 class UMaterialInterface;
 class UVertigyroFireRenderComponent;
@@ -251,6 +253,10 @@ public:
     // Whole or nothing: a refused record changes nothing, and OutReason, when given, names the fault
     // for the saved game's message.
     bool RestoreFromSave(const std::vector<uint8>& Bytes, std::string* OutReason = nullptr);
+    // The restore's decode and checks alone, applying nothing; the hand-offs' helicopters and
+    // ambulances are looked for among the names the saved game's restore brings.
+    bool CheckSaveState(const std::vector<uint8>& Bytes, const FVertigyroRestoredNames& Names,
+                        std::string& OutReason) const;
     // The flame cards drawn from the flames and burning vehicles as they stand (Fires file); a restore
     // raises no smoke, so what it restored is what a capture writes.
     void BuildFireCards(bool bRaiseSmoke);
@@ -336,7 +342,7 @@ public:
     // Reused every frame.
     std::vector<FVertigyroMarkerTarget> MarkerTargets;
     std::vector<FVertigyroScreenRect> MarkerHudRects;
-    std::vector<FVertigyroScreenRect> PlacedMarkerRects;
+    FVertigyroMarkerPlacement MarkerPlacement;
     mutable std::vector<std::shared_ptr<SWidget>> MarkerHudWidgets;
 
     // Section: passengers (VertigyroMissionSystemActorPassengers.cpp)

@@ -6,6 +6,7 @@
 #include "Missions/Director/VertigyroMissionEventType.h"
 #include "Missions/Faces/VertigyroMissionHelicopter.h"
 #include "Missions/Markers/SVertigyroMissionMarkerCard.h"
+#include "Missions/Markers/VertigyroMarkerPlacement.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Styling/SlateDynamicImageBrush.h"
@@ -24,8 +25,10 @@
 #include "World/World.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <numbers>
 
@@ -48,7 +51,6 @@ constexpr double MaxFovDegrees = 170.0;
 constexpr double MinAspect = 0.01;
 // A centre nearer than this to another counts as the same one.
 constexpr double MovedPixels = 0.5;
-constexpr double CandidateEpsilon = 0.001;
 constexpr double MinHudExtentPixels = 0.5;
 
 constexpr const char* HangarLabel = "HANGAR";
@@ -170,6 +172,56 @@ FMarkerViewport GetMarkerViewport()
     return {Window->GetSizeInScreen() / Scale, Scale};
 }
 
+// A card's text built in place, cut where the card's text always was: 95 characters, its distance
+// at 31.
+constexpr size_t MaxCardTextChars = 95;
+constexpr size_t MaxDistanceChars = 31;
+struct FMarkerText
+{
+    char Chars[MaxCardTextChars];
+    size_t Length = 0;
+
+    void Append(std::string_view Part, size_t Limit)
+    {
+        const size_t End = std::min(Limit, MaxCardTextChars);
+        const size_t Count = Length < End ? std::min(Part.size(), End - Length) : 0;
+        std::memcpy(Chars + Length, Part.data(), Count);
+        Length += Count;
+    }
+    std::string_view View() const { return std::string_view(Chars, Length); }
+};
+
+// "1.2 KM", "15 KM", "350 M", "-- M". to_chars writes the digits printf's "%.1f", "%.0f" and "%d"
+// would, without its cost per card.
+void AppendMarkerDistance(FMarkerText& Text, bool bHasReference, double DistanceCm)
+{
+    const size_t Limit = Text.Length + MaxDistanceChars;
+    if (!bHasReference || !std::isfinite(DistanceCm))
+    {
+        Text.Append("-- M", Limit);
+        return;
+    }
+    const double Metres = std::max(DistanceCm / 100.0, 0.0);
+    // Room for every digit of the largest distance.
+    char Digits[320];
+    std::to_chars_result Written;
+    std::string_view Unit;
+    if (Metres >= 1000.0)
+    {
+        const double Kilometres = Metres / 1000.0;
+        Written = std::to_chars(std::begin(Digits), std::end(Digits), Kilometres, std::chars_format::fixed,
+                                Kilometres < 10.0 ? 1 : 0);
+        Unit = " KM";
+    }
+    else
+    {
+        Written = std::to_chars(std::begin(Digits), std::end(Digits), static_cast<int32>(std::lround(Metres)));
+        Unit = " M";
+    }
+    Text.Append(std::string_view(Digits, static_cast<size_t>(Written.ptr - Digits)), Limit);
+    Text.Append(Unit, Limit);
+}
+
 bool IsShown(const SWidget& Widget)
 {
     const EVisibility Visibility = Widget.GetVisibility();
@@ -249,22 +301,9 @@ const FSlateBrush* AVertigyroMissionSystemActor::GetMissionAccentBrush()
 
 std::string AVertigyroMissionSystemActor::FormatMarkerDistance(bool bHasReference, double DistanceCm)
 {
-    char Text[32];
-    if (!bHasReference || !std::isfinite(DistanceCm))
-    {
-        return "-- M";
-    }
-    const double Metres = std::max(DistanceCm / 100.0, 0.0);
-    if (Metres >= 1000.0)
-    {
-        const double Kilometres = Metres / 1000.0;
-        std::snprintf(Text, sizeof(Text), Kilometres < 10.0 ? "%.1f KM" : "%.0f KM", Kilometres);
-    }
-    else
-    {
-        std::snprintf(Text, sizeof(Text), "%d M", static_cast<int32>(std::lround(Metres)));
-    }
-    return Text;
+    FMarkerText Text;
+    AppendMarkerDistance(Text, bHasReference, DistanceCm);
+    return std::string(Text.View());
 }
 
 // Section: targets
@@ -381,43 +420,88 @@ void AVertigyroMissionSystemActor::CollectHudRects(std::vector<FVertigyroScreenR
 
 // Section: projection
 
-bool AVertigyroMissionSystemActor::ProjectMarker(const FVertigyroMarkerTarget& Target, FVector2D& OutCentre,
-                                                 bool& bOutClamped) const
+namespace
 {
-    const UWorld* const World = GetWorld();
-    const APlayerController* const Player = World ? World->GetFirstPlayerController() : nullptr;
-    const FMarkerViewport Viewport = GetMarkerViewport();
-    const double Width = Viewport.Size.X;
-    const double Height = Viewport.Size.Y;
-    if (!Player || !(Width > 0.0) || !(Height > 0.0) || !IsFinite(Target.Location))
+// What projecting a frame's targets needs, set up once: the view, the engine's projection where the
+// renderer has a drawable, the hand projection's terms, and where a card's centre may stand.
+struct FMarkerProjection
+{
+    bool bValid = false;
+    double Width = 0.0;
+    double Height = 0.0;
+    double PixelsPerUnit = 1.0;
+    FVector ViewLocation = FVector::ZeroVector;
+    FVector Forward = FVector::ZeroVector;
+    FVector Right = FVector::ZeroVector;
+    FVector Up = FVector::ZeroVector;
+    bool bEngineProjection = false;
+    FWorldToScreenProjection Engine;
+    double Aspect = 1.0;
+    double TanHalfFov = 1.0;
+    double HalfWidth = 0.0;
+    double HalfHeight = 0.0;
+    double Edge = 0.0;
+    double Raise = 0.0;
+};
+
+FMarkerProjection MakeMarkerProjection(const APlayerController* Player, const FMarkerViewport& Viewport,
+                                       const FVector2D& CardSize, double EdgePadding, double ScreenOffset)
+{
+    FMarkerProjection Projection;
+    Projection.Width = Viewport.Size.X;
+    Projection.Height = Viewport.Size.Y;
+    if (!Player || !(Projection.Width > 0.0) || !(Projection.Height > 0.0))
+    {
+        return Projection;
+    }
+    Projection.bValid = true;
+    Projection.PixelsPerUnit = Viewport.PixelsPerUnit;
+    FRotator ViewRotation;
+    Player->GetPlayerViewPoint(Projection.ViewLocation, ViewRotation);
+    Projection.Forward = ViewRotation.RotateVector(FVector(1.0, 0.0, 0.0));
+    Projection.Right = ViewRotation.RotateVector(FVector(0.0, 1.0, 0.0));
+    Projection.Up = ViewRotation.RotateVector(FVector(0.0, 0.0, 1.0));
+    Projection.bEngineProjection = Player->GetWorldToScreenProjection(Projection.Engine);
+    Projection.Aspect = std::max(Projection.Width / std::max(Projection.Height, 1.0), MinAspect);
+    const double Fov =
+        std::clamp(Player->PlayerCameraManager ? static_cast<double>(Player->PlayerCameraManager->GetFOVAngle())
+                                               : DefaultFovDegrees,
+                   MinFovDegrees, MaxFovDegrees);
+    Projection.TanHalfFov = std::tan(Fov * std::numbers::pi / 360.0);
+    const FVector2D Card = ClampedCardSize(CardSize);
+    Projection.HalfWidth = Card.X / 2.0;
+    Projection.HalfHeight = Card.Y / 2.0;
+    Projection.Edge = EdgePadding;
+    Projection.Raise = ScreenOffset;
+    return Projection;
+}
+
+bool ProjectMarkerWith(const FMarkerProjection& Projection, const FVector& Location, FVector2D& OutCentre,
+                       bool& bOutClamped)
+{
+    if (!Projection.bValid || !IsFinite(Location))
     {
         return false;
     }
-    FVector ViewLocation;
-    FRotator ViewRotation;
-    Player->GetPlayerViewPoint(ViewLocation, ViewRotation);
-    const FVector Delta = Target.Location - ViewLocation;
-    const double Forward = Delta | ViewRotation.RotateVector(FVector(1.0, 0.0, 0.0));
-    const double Right = Delta | ViewRotation.RotateVector(FVector(0.0, 1.0, 0.0));
-    const double Up = Delta | ViewRotation.RotateVector(FVector(0.0, 0.0, 1.0));
+    const double Width = Projection.Width;
+    const double Height = Projection.Height;
+    const FVector Delta = Location - Projection.ViewLocation;
+    const double Forward = Delta | Projection.Forward;
+    const double Right = Delta | Projection.Right;
+    const double Up = Delta | Projection.Up;
     const bool bBehind = !(Forward > InFrontCm);
     FVector2D Screen;
     if (!bBehind)
     {
-        if (Player->ProjectWorldLocationToScreen(Target.Location, Screen))
+        if (Projection.bEngineProjection && Projection.Engine.Project(Location, Screen))
         {
-            Screen = Screen / Viewport.PixelsPerUnit;
+            Screen = Screen / Projection.PixelsPerUnit;
         }
         else
         {
-            const double Aspect = std::max(Width / std::max(Height, 1.0), MinAspect);
-            const double Fov =
-                std::clamp(Player->PlayerCameraManager ? static_cast<double>(Player->PlayerCameraManager->GetFOVAngle())
-                                                       : DefaultFovDegrees,
-                           MinFovDegrees, MaxFovDegrees);
-            const double TanHalf = std::tan(Fov * std::numbers::pi / 360.0);
+            const double TanHalf = Projection.TanHalfFov;
             Screen.X = (Right / (TanHalf * Forward) + 1.0) * Width / 2.0;
-            Screen.Y = Height / 2.0 - Up / (TanHalf / Aspect * Forward) * Height / 2.0;
+            Screen.Y = Height / 2.0 - Up / (TanHalf / Projection.Aspect * Forward) * Height / 2.0;
         }
     }
     else
@@ -437,11 +521,10 @@ bool AVertigyroMissionSystemActor::ProjectMarker(const FVertigyroMarkerTarget& T
     {
         return false;
     }
-    const FVector2D Card = ClampedCardSize(MissionMarkerSize);
-    const double HalfWidth = Card.X / 2.0;
-    const double HalfHeight = Card.Y / 2.0;
-    const double Edge = MissionMarkerEdgePadding;
-    const FVector2D Raised(Screen.X, Screen.Y - HalfHeight - MissionMarkerScreenOffset);
+    const double HalfWidth = Projection.HalfWidth;
+    const double HalfHeight = Projection.HalfHeight;
+    const double Edge = Projection.Edge;
+    const FVector2D Raised(Screen.X, Screen.Y - HalfHeight - Projection.Raise);
     // A screen too small for the card keeps the low bound, as the clamp's order gives it.
     OutCentre.X = std::max(HalfWidth + Edge, std::min(Raised.X, Width - Edge - HalfWidth));
     OutCentre.Y = std::max(HalfHeight + Edge, std::min(Raised.Y, Height - Edge - HalfHeight));
@@ -449,226 +532,19 @@ bool AVertigyroMissionSystemActor::ProjectMarker(const FVertigyroMarkerTarget& T
     bOutClamped = bBehind || Moved.X * Moved.X + Moved.Y * Moved.Y > MovedPixels * MovedPixels;
     return true;
 }
+} // namespace
+
+bool AVertigyroMissionSystemActor::ProjectMarker(const FVertigyroMarkerTarget& Target, FVector2D& OutCentre,
+                                                 bool& bOutClamped) const
+{
+    const UWorld* const World = GetWorld();
+    const FMarkerProjection Projection =
+        MakeMarkerProjection(World ? World->GetFirstPlayerController() : nullptr, GetMarkerViewport(),
+                             MissionMarkerSize, MissionMarkerEdgePadding, MissionMarkerScreenOffset);
+    return ProjectMarkerWith(Projection, Target.Location, OutCentre, bOutClamped);
+}
 
 // Section: placement
-
-namespace
-{
-struct FPlacementFrame
-{
-    double HalfWidth;
-    double HalfHeight;
-    double Keep; // 1 - the allowed overlap
-};
-
-// A rectangle as the placement meets it: its centre and the half extents a card's centre must keep
-// from it on each axis (grown by the card and the HUD padding, or shrunk by the allowed overlap).
-struct FObstacle
-{
-    FVector2D Centre;
-    FVector2D Limit;
-};
-
-// The active HUD rectangles, then the active placed cards, in their order.
-void BuildObstacles(std::vector<FObstacle>& Out, std::span<const FVertigyroScreenRect> HudRects,
-                    std::span<const FVertigyroScreenRect> PlacedRects, const FPlacementFrame& Frame)
-{
-    Out.clear();
-    const auto Add = [&](std::span<const FVertigyroScreenRect> Rects, bool bPlaced)
-    {
-        for (const FVertigyroScreenRect& Rect : Rects)
-        {
-            if (!Rect.bActive)
-            {
-                continue;
-            }
-            const double HalfWidth = (Rect.MaxX - Rect.MinX) / 2.0;
-            const double HalfHeight = (Rect.MaxY - Rect.MinY) / 2.0;
-            const FVector2D Centre((Rect.MinX + Rect.MaxX) / 2.0, (Rect.MinY + Rect.MaxY) / 2.0);
-            const FVector2D Limit = bPlaced ? FVector2D((HalfWidth + Frame.HalfWidth) * Frame.Keep,
-                                                        (HalfHeight + Frame.HalfHeight) * Frame.Keep)
-                                            : FVector2D(HalfWidth + Frame.HalfWidth + Rect.Padding,
-                                                        HalfHeight + Frame.HalfHeight + Rect.Padding);
-            Out.push_back({Centre, Limit});
-        }
-    };
-    Add(HudRects, false);
-    Add(PlacedRects, true);
-}
-
-bool IsCentreFree(const FVector2D& Centre, std::span<const FObstacle> Obstacles)
-{
-    for (const FObstacle& Obstacle : Obstacles)
-    {
-        if (std::abs(Centre.X - Obstacle.Centre.X) < Obstacle.Limit.X - CandidateEpsilon &&
-            std::abs(Centre.Y - Obstacle.Centre.Y) < Obstacle.Limit.Y - CandidateEpsilon)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-double OverlapScore(const FVector2D& Centre, std::span<const FObstacle> Obstacles)
-{
-    double Score = 0.0;
-    for (const FObstacle& Obstacle : Obstacles)
-    {
-        Score += std::max(Obstacle.Limit.X - std::abs(Centre.X - Obstacle.Centre.X), 0.0) *
-                 std::max(Obstacle.Limit.Y - std::abs(Centre.Y - Obstacle.Centre.Y), 0.0);
-    }
-    return Score;
-}
-
-void AddCandidate(std::vector<double>& Values, double Value, double Low, double High)
-{
-    const double Clamped = std::clamp(Value, Low, High);
-    for (const double Kept : Values)
-    {
-        if (std::abs(Kept - Clamped) < CandidateEpsilon)
-        {
-            return;
-        }
-    }
-    Values.push_back(Clamped);
-}
-
-// On one axis: the start, the range's ends and both sides of every rectangle, in that order.
-void BuildCandidates(std::vector<double>& Values, double Start, double Low, double High,
-                     std::span<const FObstacle> Obstacles, bool bXAxis)
-{
-    Values.clear();
-    AddCandidate(Values, Start, Low, High);
-    AddCandidate(Values, Low, Low, High);
-    AddCandidate(Values, High, Low, High);
-    for (const FObstacle& Obstacle : Obstacles)
-    {
-        const double Middle = bXAxis ? Obstacle.Centre.X : Obstacle.Centre.Y;
-        const double Reach = bXAxis ? Obstacle.Limit.X : Obstacle.Limit.Y;
-        AddCandidate(Values, Middle - Reach, Low, High);
-        AddCandidate(Values, Middle + Reach, Low, High);
-    }
-}
-
-double SquaredDistance(const FVector2D& A, const FVector2D& B)
-{
-    const FVector2D Offset = A - B;
-    return Offset.X * Offset.X + Offset.Y * Offset.Y;
-}
-
-// The free (x, y) pair nearest the start, ties to the first in list order (x outside, y inside). The
-// pairs are visited nearest first (both lists sorted by their distance from the start, merged
-// through a heap), so a frame of many cards on one point checks a few pairs each instead of all.
-bool FindNearestFreeCandidate(const std::vector<double>& CandidateX, const std::vector<double>& CandidateY,
-                              const FVector2D& Start, std::span<const FObstacle> Obstacles, FVector2D& OutCentre)
-{
-    struct FPair
-    {
-        double Distance;
-        int32 SortedX;
-        int32 SortedY;
-    };
-    thread_local std::vector<int32> OrderX;
-    thread_local std::vector<int32> OrderY;
-    thread_local std::vector<FPair> Heap;
-    const auto Sort = [](std::vector<int32>& Order, const std::vector<double>& Values, double From)
-    {
-        Order.resize(Values.size());
-        for (size_t Index = 0; Index < Values.size(); ++Index)
-        {
-            Order[Index] = static_cast<int32>(Index);
-        }
-        // Ties keep list order (a stable sort would ask for a buffer).
-        std::sort(Order.begin(), Order.end(),
-                  [&Values, From](int32 A, int32 B)
-                  {
-                      const double FromA = std::abs(Values[A] - From);
-                      const double FromB = std::abs(Values[B] - From);
-                      return FromA < FromB || (FromA == FromB && A < B);
-                  });
-    };
-    Sort(OrderX, CandidateX, Start.X);
-    Sort(OrderY, CandidateY, Start.Y);
-    const auto Make = [&](int32 SortedX, int32 SortedY)
-    {
-        const FVector2D Candidate(CandidateX[OrderX[SortedX]], CandidateY[OrderY[SortedY]]);
-        return FPair{SquaredDistance(Candidate, Start), SortedX, SortedY};
-    };
-    const auto Later = [](const FPair& A, const FPair& B) { return A.Distance > B.Distance; };
-    Heap.clear();
-    for (int32 SortedX = 0; SortedX < static_cast<int32>(OrderX.size()); ++SortedX)
-    {
-        Heap.push_back(Make(SortedX, 0));
-    }
-    std::make_heap(Heap.begin(), Heap.end(), Later);
-    bool bFound = false;
-    double FoundDistance = 0.0;
-    int32 FoundX = 0;
-    int32 FoundY = 0;
-    while (!Heap.empty())
-    {
-        std::pop_heap(Heap.begin(), Heap.end(), Later);
-        const FPair Pair = Heap.back();
-        Heap.pop_back();
-        // Only an exact tie can still beat the pair found, by coming first in list order.
-        if (bFound && Pair.Distance > FoundDistance)
-        {
-            break;
-        }
-        if (Pair.SortedY + 1 < static_cast<int32>(OrderY.size()))
-        {
-            Heap.push_back(Make(Pair.SortedX, Pair.SortedY + 1));
-            std::push_heap(Heap.begin(), Heap.end(), Later);
-        }
-        const int32 X = OrderX[Pair.SortedX];
-        const int32 Y = OrderY[Pair.SortedY];
-        if (bFound && (X > FoundX || (X == FoundX && Y > FoundY)))
-        {
-            continue;
-        }
-        if (IsCentreFree(FVector2D(CandidateX[X], CandidateY[Y]), Obstacles))
-        {
-            bFound = true;
-            FoundDistance = Pair.Distance;
-            FoundX = X;
-            FoundY = Y;
-        }
-    }
-    if (bFound)
-    {
-        OutCentre = FVector2D(CandidateX[FoundX], CandidateY[FoundY]);
-    }
-    return bFound;
-}
-
-// With no free pair: the least overlap score, ties within the epsilon to the nearer to the start.
-FVector2D FindLeastOverlappingCandidate(const std::vector<double>& CandidateX, const std::vector<double>& CandidateY,
-                                        const FVector2D& Start, std::span<const FObstacle> Obstacles)
-{
-    FVector2D Best = Start;
-    bool bHaveBest = false;
-    double BestScore = 0.0;
-    double BestDistance = 0.0;
-    for (const double X : CandidateX)
-    {
-        for (const double Y : CandidateY)
-        {
-            const FVector2D Candidate(X, Y);
-            const double Distance = SquaredDistance(Candidate, Start);
-            const double Score = OverlapScore(Candidate, Obstacles);
-            const bool bTie = std::abs(Score - BestScore) <= CandidateEpsilon;
-            if (!bHaveBest || (!bTie && Score < BestScore) || (bTie && Distance < BestDistance))
-            {
-                bHaveBest = true;
-                BestScore = Score;
-                BestDistance = Distance;
-                Best = Candidate;
-            }
-        }
-    }
-    return Best;
-}
-} // namespace
 
 FVector2D AVertigyroMissionSystemActor::PlaceMissionMarkerRect(const FVector2D& DesiredCentre, const FVector2D& Size,
                                                                const FVector2D& ViewportSize, double EdgePadding,
@@ -676,40 +552,13 @@ FVector2D AVertigyroMissionSystemActor::PlaceMissionMarkerRect(const FVector2D& 
                                                                std::span<const FVertigyroScreenRect> PlacedRects,
                                                                double AllowedOverlap, bool& bOutMoved)
 {
-    const FPlacementFrame Frame{std::max(Size.X, 0.0) / 2.0, std::max(Size.Y, 0.0) / 2.0,
-                                1.0 - std::clamp(AllowedOverlap, 0.0, 1.0)};
-    const double Padding = std::max(EdgePadding, 0.0);
-    double LowX = Frame.HalfWidth + Padding;
-    double HighX = ViewportSize.X - Frame.HalfWidth - Padding;
-    double LowY = Frame.HalfHeight + Padding;
-    double HighY = ViewportSize.Y - Frame.HalfHeight - Padding;
-    if (!(LowX <= HighX))
+    FVertigyroMarkerPlacement Placement;
+    Placement.BeginFrame(Size, ViewportSize, EdgePadding, AllowedOverlap, HudRects);
+    for (const FVertigyroScreenRect& Rect : PlacedRects)
     {
-        LowX = HighX = ViewportSize.X / 2.0;
+        Placement.AddPlacedRect(Rect);
     }
-    if (!(LowY <= HighY))
-    {
-        LowY = HighY = ViewportSize.Y / 2.0;
-    }
-    const FVector2D Start(std::clamp(DesiredCentre.X, LowX, HighX), std::clamp(DesiredCentre.Y, LowY, HighY));
-    // Kept between calls: a frame of cards places them without allocating.
-    thread_local std::vector<FObstacle> Obstacles;
-    BuildObstacles(Obstacles, HudRects, PlacedRects, Frame);
-    FVector2D Result = Start;
-    if (!IsCentreFree(Start, Obstacles))
-    {
-        thread_local std::vector<double> CandidateX;
-        thread_local std::vector<double> CandidateY;
-        BuildCandidates(CandidateX, Start.X, LowX, HighX, Obstacles, true);
-        BuildCandidates(CandidateY, Start.Y, LowY, HighY, Obstacles, false);
-        if (!FindNearestFreeCandidate(CandidateX, CandidateY, Start, Obstacles, Result))
-        {
-            Result = FindLeastOverlappingCandidate(CandidateX, CandidateY, Start, Obstacles);
-        }
-    }
-    const FVector2D Moved = Result - DesiredCentre;
-    bOutMoved = Moved.X * Moved.X + Moved.Y * Moved.Y > MovedPixels * MovedPixels;
-    return Result;
+    return Placement.FindCentre(DesiredCentre, bOutMoved);
 }
 
 // Section: the overlay
@@ -755,16 +604,18 @@ void AVertigyroMissionSystemActor::UpdateMissionMarkers()
         return;
     }
     MarkerHudRects.clear();
-    PlacedMarkerRects.clear();
     CollectMarkerTargets(MarkerTargets);
     CollectHudRects(MarkerHudRects);
     const FVector2D CardSize = ClampedCardSize(MissionMarkerSize);
-    const FVector2D Viewport = GetMarkerViewport().Size;
+    const FMarkerViewport Viewport = GetMarkerViewport();
+    MarkerPlacement.BeginFrame(CardSize, Viewport.Size, MissionMarkerEdgePadding, MissionMarkerAllowedOverlap,
+                               MarkerHudRects);
 
     bool bHasReference = false;
     FVector Reference = FVector::ZeroVector;
     const UWorld* const World = GetWorld();
-    if (const APlayerController* const Player = World ? World->GetFirstPlayerController() : nullptr)
+    const APlayerController* const Player = World ? World->GetFirstPlayerController() : nullptr;
+    if (Player)
     {
         bHasReference = true;
         if (const APawn* const Pawn = Player->GetPawn())
@@ -777,27 +628,27 @@ void AVertigyroMissionSystemActor::UpdateMissionMarkers()
             Player->GetPlayerViewPoint(Reference, Unused);
         }
     }
+    const FMarkerProjection Projection =
+        MakeMarkerProjection(Player, Viewport, MissionMarkerSize, MissionMarkerEdgePadding, MissionMarkerScreenOffset);
 
     int32 Shown = 0;
-    char Text[96];
+    FMarkerText Text;
     for (const FVertigyroMarkerTarget& Target : MarkerTargets)
     {
         FVector2D Projected;
         bool bClamped = false;
-        if (!ProjectMarker(Target, Projected, bClamped))
+        if (!ProjectMarkerWith(Projection, Target.Location, Projected, bClamped))
         {
             continue;
         }
         bool bMoved = false;
-        const FVector2D Centre =
-            PlaceMissionMarkerRect(Projected, CardSize, Viewport, MissionMarkerEdgePadding, MarkerHudRects,
-                                   PlacedMarkerRects, MissionMarkerAllowedOverlap, bMoved);
+        const FVector2D Centre = MarkerPlacement.PlaceCard(Projected, bMoved);
         const FVector2D TopLeft = Centre - CardSize / 2.0;
-        PlacedMarkerRects.push_back({TopLeft.X, TopLeft.Y, TopLeft.X + CardSize.X, TopLeft.Y + CardSize.Y, true, 0.0f});
         const float Alpha = bClamped || bMoved ? FadedAlpha : 1.0f;
-        const std::string Distance =
-            FormatMarkerDistance(bHasReference, bHasReference ? (Target.Location - Reference).Size() : 0.0);
-        std::snprintf(Text, sizeof(Text), "%s / %s", Target.Label.c_str(), Distance.c_str());
+        Text.Length = 0;
+        Text.Append(Target.Label, MaxCardTextChars);
+        Text.Append(" / ", MaxCardTextChars);
+        AppendMarkerDistance(Text, bHasReference, bHasReference ? (Target.Location - Reference).Size() : 0.0);
 
         if (Shown == static_cast<int32>(MarkerCards.size()))
         {
@@ -822,8 +673,12 @@ void AVertigyroMissionSystemActor::UpdateMissionMarkers()
         }
         SVertigyroMissionMarkerCard& Card = *MarkerCards[static_cast<size_t>(Shown)];
         Card.SetPlacement(TopLeft, CardSize);
-        Card.SetCard(Text, GetMissionIconBrush(Target.Label), GetMissionIconShadowBrush(Target.Label),
-                     GetMissionAccentBrush(), Target.Colour, Alpha);
+        if (!Card.ShowsIconsFor(Target.Label))
+        {
+            Card.SetIcons(Target.Label, GetMissionIconBrush(Target.Label), GetMissionIconShadowBrush(Target.Label),
+                          GetMissionAccentBrush());
+        }
+        Card.SetCard(Text.View(), Target.Colour, Alpha);
         Card.SetVisibility(EVisibility::HitTestInvisible);
         ++Shown;
     }

@@ -9,6 +9,7 @@
 #include "Core/Strings/CaseRules.h"
 #include "Core/Strings/Printf.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Ground/Agent/VertigyroRestoredNames.h"
 #include "Ground/Faces/VertigyroPassengerCarrier.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "World/ActorIterator.h"
@@ -167,6 +168,26 @@ std::string TransferRecord(FArchive& Ar, FVertigyroMissionDirector& Director, FM
     return {};
 }
 
+// The whole record read into a copy of the director and the fields; empty, or the first fault.
+std::string DecodeMissionRecord(const std::vector<uint8>& Bytes, bool bCanRestore, FVertigyroMissionDirector& Staged,
+                                FMissionRecordFields& Fields)
+{
+    if (Bytes.empty())
+    {
+        return "empty";
+    }
+    if (static_cast<int64>(Bytes.size()) > MaxRecordBytes)
+    {
+        return Printf("%zu bytes, more than %lld", Bytes.size(), static_cast<long long>(MaxRecordBytes));
+    }
+    if (!bCanRestore)
+    {
+        return "no world or smoke effects to restore into";
+    }
+    FMemoryReader Reader(Bytes);
+    return TransferRecord(Reader, Staged, Fields);
+}
+
 bool IsUnsetName(const std::string& Text)
 {
     return Text.empty() || EqualsIgnoreCase(Text, UnsetName);
@@ -258,24 +279,11 @@ bool AVertigyroMissionSystemActor::RestoreFromSave(const std::vector<uint8>& Byt
         }
         return false;
     };
-    if (Bytes.empty())
-    {
-        return Refuse("empty");
-    }
-    if (static_cast<int64>(Bytes.size()) > MaxRecordBytes)
-    {
-        return Refuse(Printf("%zu bytes, more than %lld", Bytes.size(), static_cast<long long>(MaxRecordBytes)));
-    }
     UWorld* const World = GetWorld();
-    if (!World || !FireSmokeComponent)
-    {
-        return Refuse("no world or smoke effects to restore into");
-    }
-
     FVertigyroMissionDirector StagedDirector = Director;
     FMissionRecordFields Fields;
-    FMemoryReader Reader(Bytes);
-    if (const std::string Fault = TransferRecord(Reader, StagedDirector, Fields); !Fault.empty())
+    if (const std::string Fault = DecodeMissionRecord(Bytes, World && FireSmokeComponent, StagedDirector, Fields);
+        !Fault.empty())
     {
         return Refuse(Fault);
     }
@@ -347,4 +355,30 @@ bool AVertigyroMissionSystemActor::RestoreFromSave(const std::vector<uint8>& Byt
     BuildFireCards(false);
     RefreshMessageLogWidget();
     return true;
+}
+
+bool AVertigyroMissionSystemActor::CheckSaveState(const std::vector<uint8>& Bytes, const FVertigyroRestoredNames& Names,
+                                                  std::string& OutReason) const
+{
+    FVertigyroMissionDirector StagedDirector = Director;
+    FMissionRecordFields Fields;
+    std::string Fault = DecodeMissionRecord(Bytes, GetWorld() && FireSmokeComponent, StagedDirector, Fields);
+    for (std::size_t Index = 0; Fault.empty() && Index < Fields.Handoffs.size(); ++Index)
+    {
+        const FSavedHandoff& Saved = Fields.Handoffs[Index];
+        if (!IsUnsetName(Saved.HelicopterName) && !Names.HasHelicopter(Saved.HelicopterName))
+        {
+            Fault = Printf("no helicopter named \"%s\"", Saved.HelicopterName.c_str());
+        }
+        else if (!IsUnsetName(Saved.AmbulanceName) && !Names.FindAgentEvent(Saved.AmbulanceName))
+        {
+            Fault = Printf("no ground agent named \"%s\"", Saved.AmbulanceName.c_str());
+        }
+    }
+    if (Fault.empty())
+    {
+        FireSmokeComponent->CheckState(Fields.EffectsRecord, Fault);
+    }
+    OutReason = Fault.empty() ? std::string() : "MSCR: " + Fault;
+    return Fault.empty();
 }

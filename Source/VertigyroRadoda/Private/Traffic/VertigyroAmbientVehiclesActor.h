@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,7 @@ class UProceduralMeshComponent;
 class USceneComponent;
 class UVertigyroParticleFXComponent;
 struct FQuorlMeshLibrary;
+struct FVertigyroAmbientVehiclesRecord;
 
 // The city's vehicles that are not ground agents: two aircraft, three boats, the train and the
 // wrecks crashes leave. Not placed in the map: the mission system spawns it. Its concerns live in
@@ -95,6 +97,8 @@ public:
     // Checks the whole record before it changes anything: a refused one logs its reason and leaves
     // the actor as it was.
     bool RestoreSaveState(const std::vector<uint8>& In);
+    // The restore's decode and checks alone, applying nothing (the vehicles need not exist yet).
+    bool CheckSaveState(const std::vector<uint8>& In, std::string& OutReason) const;
 
     // Section: the vehicle of a mission event (VertigyroAmbientEventHooks.cpp); true when it
     // started, and no notice when it did not. Virtual so tests can script them.
@@ -224,6 +228,9 @@ public:
     void CollectBurningWrecks(std::vector<FVertigyroBurningVehicle>& OutFires) const;
 
 private:
+    // The record decoded, its effects left where they lie in In; empty, or the reason.
+    std::string ReadSaveState(const std::vector<uint8>& In, FVertigyroAmbientVehiclesRecord& Out,
+                              std::span<const uint8>& OutEffects) const;
     // The crash effects' bytes between captures: a fresh buffer each save faulted in its pages anew.
     std::vector<uint8> EffectsCaptureBytes;
     USceneComponent* Root = nullptr;

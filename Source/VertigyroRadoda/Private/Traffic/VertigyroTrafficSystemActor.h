@@ -42,6 +42,7 @@ enum class EVertigyroGroundAgentKind : uint8;
 class UInstancedStaticMeshComponent;
 struct FCityFileData;
 struct FVertigyroTrafficRecord;
+struct FVertigyroRestoredNames;
 struct FCollisionQueryParams;
 
 // The traffic system: brings the loaded city to life with pedestrians and road vehicles, all on the
@@ -265,6 +266,10 @@ public:
     // agents' relinking.
     bool CaptureSaveState(std::vector<uint8>& Out);
     bool RestoreSaveState(const std::vector<uint8>& Bytes, AActor* Helicopter);
+    // The restore's parse and checks alone, applying nothing; OutNames, when given, learns every
+    // saved agent's name and mission event.
+    bool CheckSaveState(const std::vector<uint8>& Bytes, FVertigyroRestoredNames* OutNames,
+                        std::string& OutReason) const;
     // The most agents a record may hold: the caps and a margin, and never fewer than 4096.
     int32 GetSavedAgentLimit() const;
 
@@ -624,6 +629,7 @@ private:
     std::vector<int32> UnitRouteScratch;
 
     // Section: the saved record's apply, once the whole record is checked
+    std::string ParseSaveState(const std::vector<uint8>& Bytes, FVertigyroTrafficRecord& Out) const;
     bool ApplyTrafficRecord(FVertigyroTrafficRecord& Record, AActor* Helicopter);
     void DestroyOwnedAgents();
 

@@ -246,12 +246,15 @@ TEST_F(VertigyroSaveSubsystemTest, FailedWriteKeepsTheEarlierSaveByteForByte)
     EXPECT_EQ(Error, "The saved-game file could not be written.");
     EXPECT_EQ(Folder.ReadFile(SavesFile("Vertigyro_C_keep.sav")), Before);
 
-    // Nothing in play can be captured yet, so every save operation says so and writes nothing.
+    // Without a game in play every save operation says so and writes nothing.
     FFileHelper::TestFailWriteAfterBytes = -1;
     EXPECT_FALSE(Saves->SaveGameNamed(GameInstance, " \t", Error));
     EXPECT_EQ(Error, "Enter a name for the saved game.");
     EXPECT_FALSE(Saves->SaveGameNamed(GameInstance, "abc", Error));
-    EXPECT_EQ(Error, "The mission session is not ready yet.");
-    EXPECT_FALSE(Saves->QuickSave(GameInstance, Error));
+    EXPECT_EQ(Error, "There is no career or user-game session to save.");
+    EXPECT_FALSE(Saves->QuickSave(nullptr, Error));
+    EXPECT_EQ(Error, "There is no active game to save.");
+    Session->StartCareer(12);
+    EXPECT_FALSE(Saves->ExitSave(GameInstance, Error));
     EXPECT_EQ(Error, "The mission session is not ready yet.");
 }

@@ -17,6 +17,7 @@ class AUrbanexCityActor;
 class AVertigyroGroundAgent;
 class AVertigyroHelicopterPawn;
 class AVertigyroMissionSystemActor;
+struct FVertigyroRestoredNames;
 struct FFigureClipSections;
 struct FPrivAnimClip;
 class SWidget;
@@ -199,6 +200,10 @@ public:
     // LastStateRecordError and changes nothing; a carried person must already stand in the world.
     bool CaptureState(std::vector<uint8>& OutBytes) const;
     bool RestoreState(const std::vector<uint8>& Bytes);
+    // The restore's decode and checks alone, applying nothing; the carried person is looked for
+    // among the names the saved game's restore brings.
+    bool CheckState(const std::vector<uint8>& Bytes, const FVertigyroRestoredNames& Names,
+                    std::string& OutReason) const;
     std::string LastStateRecordError;
 
 private:

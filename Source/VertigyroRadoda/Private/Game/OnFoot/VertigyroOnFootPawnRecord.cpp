@@ -7,6 +7,7 @@
 #include "Core/Strings/Utf.h"
 #include "Game/OnFoot/VertigyroOnFootPawn.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Ground/Agent/VertigyroRestoredNames.h"
 #include "OriginalAssets/PrivAnimFigureMesh.h"
 #include "World/ActorIterator.h"
 #include "World/Components/ShapeComponent.h"
@@ -134,6 +135,49 @@ std::string CheckFootRecord(const FFootRecord& R, int32 JumpMaxCount)
     return {};
 }
 
+// The whole record read and checked by its own rules; empty, or the reason.
+std::string DecodeFootRecord(const std::vector<uint8>& Bytes, int32 JumpMaxCount, FFootRecord& R)
+{
+    if (Bytes.size() > FootMaxBytes)
+    {
+        return Printf("FOOT: %zu bytes, more than %zu", Bytes.size(), FootMaxBytes);
+    }
+    FMemoryReader Reader(Bytes);
+    SerializeFootRecord(Reader, R);
+    if (Reader.IsError())
+    {
+        return "FOOT: cut short";
+    }
+    if (R.Magic != FootMagic)
+    {
+        return Printf("FOOT: magic 0x%08X, not 0x%08X", static_cast<uint32>(R.Magic), static_cast<uint32>(FootMagic));
+    }
+    if (R.Version != FootVersion)
+    {
+        return Printf("FOOT: version %d, not %d", R.Version, FootVersion);
+    }
+    if (!Reader.AtEnd())
+    {
+        return Printf("FOOT: %lld bytes after the last field", static_cast<long long>(Reader.BytesLeft()));
+    }
+    return CheckFootRecord(R, JumpMaxCount);
+}
+
+// The carried person, by the mission event it belongs to (null when nobody goes by its name);
+// checked here rather than found missing halfway through the apply.
+std::string CheckCarriedPerson(const FFootRecord& R, const int32* PersonEventId, const UShapeComponent* Capsule)
+{
+    if (!PersonEventId)
+    {
+        return "FOOT: the carried person is not in the world";
+    }
+    if (*PersonEventId != R.CarriedPersonEventId)
+    {
+        return Printf("FOOT: the carried person belongs to event %d, not %d", *PersonEventId, R.CarriedPersonEventId);
+    }
+    return Capsule ? std::string() : "FOOT: no capsule to carry the person on";
+}
+
 // The live ground agent that goes by the name, without adding the name to the name table.
 AVertigyroGroundAgent* FindPersonNamed(UWorld* World, const std::string& Text)
 {
@@ -203,31 +247,8 @@ bool AVertigyroOnFootPawn::RestoreState(const std::vector<uint8>& Bytes)
         LastStateRecordError = std::move(Reason);
         return false;
     };
-    if (Bytes.size() > FootMaxBytes)
-    {
-        return Refuse(Printf("FOOT: %zu bytes, more than %zu", Bytes.size(), FootMaxBytes));
-    }
     FFootRecord R;
-    FMemoryReader Reader(Bytes);
-    SerializeFootRecord(Reader, R);
-    if (Reader.IsError())
-    {
-        return Refuse("FOOT: cut short");
-    }
-    if (R.Magic != FootMagic)
-    {
-        return Refuse(
-            Printf("FOOT: magic 0x%08X, not 0x%08X", static_cast<uint32>(R.Magic), static_cast<uint32>(FootMagic)));
-    }
-    if (R.Version != FootVersion)
-    {
-        return Refuse(Printf("FOOT: version %d, not %d", R.Version, FootVersion));
-    }
-    if (!Reader.AtEnd())
-    {
-        return Refuse(Printf("FOOT: %lld bytes after the last field", static_cast<long long>(Reader.BytesLeft())));
-    }
-    if (std::string Fault = CheckFootRecord(R, JumpMaxCount); !Fault.empty())
+    if (std::string Fault = DecodeFootRecord(Bytes, JumpMaxCount, R); !Fault.empty())
     {
         return Refuse(std::move(Fault));
     }
@@ -235,19 +256,10 @@ bool AVertigyroOnFootPawn::RestoreState(const std::vector<uint8>& Bytes)
     if (R.CarriedPersonName != NoPerson)
     {
         Person = FindPersonNamed(GetWorld(), R.CarriedPersonName);
-        if (!Person)
+        std::string Fault = CheckCarriedPerson(R, Person ? &Person->MissionEventId : nullptr, GetCapsuleComponent());
+        if (!Fault.empty())
         {
-            return Refuse("FOOT: the carried person is not in the world");
-        }
-        if (Person->MissionEventId != R.CarriedPersonEventId)
-        {
-            return Refuse(Printf("FOOT: the carried person belongs to event %d, not %d", Person->MissionEventId,
-                                 R.CarriedPersonEventId));
-        }
-        // Checked here rather than found missing halfway through the apply.
-        if (!GetCapsuleComponent())
-        {
-            return Refuse("FOOT: no capsule to carry the person on");
+            return Refuse(std::move(Fault));
         }
     }
 
@@ -291,4 +303,16 @@ bool AVertigyroOnFootPawn::RestoreState(const std::vector<uint8>& Bytes)
     JumpCurrentCountPreJump = R.JumpCurrentCountPreJump;
     LastStateRecordError.clear();
     return true;
+}
+
+bool AVertigyroOnFootPawn::CheckState(const std::vector<uint8>& Bytes, const FVertigyroRestoredNames& Names,
+                                      std::string& OutReason) const
+{
+    FFootRecord R;
+    OutReason = DecodeFootRecord(Bytes, JumpMaxCount, R);
+    if (OutReason.empty() && R.CarriedPersonName != NoPerson)
+    {
+        OutReason = CheckCarriedPerson(R, Names.FindAgentEvent(R.CarriedPersonName), GetCapsuleComponent());
+    }
+    return OutReason.empty();
 }

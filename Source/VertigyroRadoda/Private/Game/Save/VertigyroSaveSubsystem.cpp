@@ -9,6 +9,7 @@
 #include "Game/Save/VertigyroSaveGame.h"
 #include "Game/Save/VertigyroSaveSlots.h"
 #include "Game/Save/VertigyroSaveValidation.h"
+#include "Game/Save/VertigyroSaveWorld.h"
 #include "Game/VertigyroSessionSubsystem.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Profile/Career/VertigyroCareerLadder.h"
@@ -34,17 +35,6 @@ template <typename T> void EnableTicking(UWorld* World)
         (*It)->SetActorTickEnabled(true);
     }
 }
-// The game instance itself, or the one of the object's world.
-const UGameInstance* GameInstanceOf(const UObject* WorldContextObject)
-{
-    if (const UGameInstance* const GameInstance = Cast<const UGameInstance>(WorldContextObject))
-    {
-        return GameInstance;
-    }
-    const UWorld* const World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    return World ? World->GetGameInstance() : nullptr;
-}
-
 std::string Unreadable()
 {
     return NSLOCTEXT("VertigyroSave", "Unreadable", "The saved-game file could not be read.").ToString();
@@ -114,32 +104,9 @@ std::string UVertigyroSaveSubsystem::GetCurrentGameLabel(const UObject* WorldCon
     return Printf("User - %s", FPaths::GetBaseFilename(Session->CityFilePath).c_str());
 }
 
-bool UVertigyroSaveSubsystem::ApplyPendingToMissionSystem(AVertigyroMissionSystemActor* MissionSystem)
-{
-    if (!PendingLoadedGame || !MissionSystem)
-    {
-        return false;
-    }
-    bPendingStageOneApplied = true;
-    return true;
-}
-
-bool UVertigyroSaveSubsystem::ApplyPendingToWorld(UWorld* World)
-{
-    if (!PendingLoadedGame || !bPendingStageOneApplied || !World)
-    {
-        return false;
-    }
-    // The live aircraft state comes with the saved-game format; until then there is none to restore.
-    PendingLoadedGame = nullptr;
-    bPendingStageOneApplied = false;
-    return true;
-}
-
 void UVertigyroSaveSubsystem::ClearPendingLoad()
 {
-    PendingLoadedGame = nullptr;
-    bPendingStageOneApplied = false;
+    ForgetPendingLoad();
     const UGameInstance* const GameInstance = GetGameInstance();
     if (UVertigyroCareerSubsystem* const Career = UVertigyroCareerSubsystem::Get(GameInstance))
     {
@@ -240,19 +207,9 @@ bool UVertigyroSaveSubsystem::LoadGame(const std::string& SlotName, uint8 Expect
     {
         PendingLoadedGame->ConditionalBeginDestroy();
     }
+    ForgetPendingLoad();
     PendingLoadedGame = Save;
-    bPendingStageOneApplied = false;
     return true;
-}
-
-UVertigyroSaveGame* UVertigyroSaveSubsystem::CaptureSaveGame(const UObject* WorldContextObject,
-                                                             const std::string& DisplayName, std::string& OutError)
-{
-    // Taking the live city into a save comes with restoring one; until then nothing in play is saved.
-    (void)WorldContextObject;
-    (void)DisplayName;
-    OutError = NSLOCTEXT("VertigyroSave", "NotReady", "The mission session is not ready yet.").ToString();
-    return nullptr;
 }
 
 bool UVertigyroSaveSubsystem::WriteSaveGame(UVertigyroSaveGame* Save, const std::string& SlotName,
@@ -320,6 +277,5 @@ void UVertigyroSaveSubsystem::ReleasePendingLoad(UWorld* World)
         EnableTicking<AVertigyroTrafficSystemActor>(World);
         EnableTicking<AVertigyroAmbientVehiclesActor>(World);
     }
-    PendingLoadedGame = nullptr;
-    bPendingStageOneApplied = false;
+    ForgetPendingLoad();
 }

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Missions/Director/VertigyroCareerCityParams.h"
+#include "Object/WeakObjectPtr.h"
+#include "Profile/Career/VertigyroCareerRecords.h"
 #include "Profile/Save/VertigyroSaveNames.h"
 #include "Profile/Save/VertigyroSaveSummary.h"
 #include "World/Subsystems/GameInstanceSubsystem.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class AVertigyroHelicopterPawn;
 class AVertigyroMissionSystemActor;
+class UClass;
 class UObject;
 class UVertigyroSaveGame;
 class UWorld;
@@ -28,10 +34,20 @@ public:
     // "Career - <city>" or "User - <city file>" for the session, "Saved Game" without one.
     static std::string GetCurrentGameLabel(const UObject* WorldContextObject);
 
-    // Stage one; false without a pending game.
+    // Stage one, before anything ticks: the career city record, balance, session seconds and career
+    // values, and with a live world the mission, traffic and ambient actors held still. False
+    // without a pending game or mission system. (VertigyroSaveRestore.cpp)
     bool ApplyPendingToMissionSystem(AVertigyroMissionSystemActor* MissionSystem);
-    // Stage two; false without a pending game whose first stage ran.
+    // Stage two, once the city stands: every record is checked by its owner first, and a refusal
+    // puts stage one back and leaves the fresh city running. Then the time of day, the player's
+    // helicopter, the parked ones, the demolished buildings and the live records. False without a
+    // pending game whose first stage ran, or when anything was left out; the pending game is
+    // forgotten, except while its helicopter is not there yet.
     bool ApplyPendingToWorld(UWorld* World);
+    // Stands in for a parked helicopter's deferred spawn when set (tests refuse one with it).
+    std::function<AVertigyroHelicopterPawn*(UWorld& World, UClass* Class)> SpawnParkedHelicopterOverride;
+    // The game's own deferred spawn of a parked helicopter: at the origin, whatever collides.
+    static AVertigyroHelicopterPawn* SpawnParkedHelicopterDeferred(UWorld& World, UClass* Class);
     // The name rules; the save-name dialog, a floor below, reaches them in Profile.
     static std::string CleanDisplayName(const std::string& Name) { return VertigyroSaveNames::CleanDisplayName(Name); }
     static bool ValidateSaveName(const std::string& Name, std::string& OutError)
@@ -64,6 +80,27 @@ public:
     void ReleasePendingLoad(UWorld* World);
 
 private:
+    // What stage one replaced, put back when stage two refuses the save.
+    struct FStageOneBackup
+    {
+        TWeakObjectPtr<AVertigyroMissionSystemActor> Missions;
+        FVertigyroCareerCityParams CityRecord;
+        int32 Points = 0;
+        int32 Money = 0;
+        float ElapsedSeconds = 0.0f;
+        bool bHasCareer = false;
+        int32 OwnedHelicopterMask = 0;
+        std::vector<int32> HelicopterDepreciation;
+        std::vector<FVertigyroCareerLogEntry> CareerLog;
+        bool bCareerOpen = false;
+    };
+    FStageOneBackup StageOneBackup;
+
+    void ForgetPendingLoad();
+    void PutBackStageOne();
+    // Empty when every record stage two would apply passes its owner's check; else the record and
+    // the reason.
+    std::string CheckPendingRecords(UWorld& World, AVertigyroHelicopterPawn& Helicopter) const;
     bool CaptureAndWrite(const UObject* WorldContextObject, const char* DisplayName,
                          std::string (*SlotForKind)(EVertigyroSessionKind), std::string& OutError);
 };

@@ -73,18 +73,23 @@ void SVertigyroMissionMarkerCard::Construct(const FArguments& InArgs)
     SetVisibility(EVisibility::HitTestInvisible);
 }
 
-void SVertigyroMissionMarkerCard::SetCard(std::string_view InText, const FSlateBrush* Icon,
-                                          const FSlateBrush* IconShadow, const FSlateBrush* AccentGlow,
-                                          const FLinearColor& InAccent, float InAlpha)
+void SVertigyroMissionMarkerCard::SetIcons(std::string_view Label, const FSlateBrush* Icon,
+                                           const FSlateBrush* IconShadow, const FSlateBrush* AccentGlow)
+{
+    IconLabel.assign(Label);
+    bHasIcons = true;
+    IconImage->SetImage(Icon);
+    IconShadowImage->SetImage(IconShadow);
+    AccentImage->SetImage(AccentGlow);
+}
+
+void SVertigyroMissionMarkerCard::SetCard(std::string_view InText, const FLinearColor& InAccent, float InAlpha)
 {
     if (Text != InText)
     {
         Text.assign(InText);
         Label->SetText(FText::FromString(Text));
     }
-    IconImage->SetImage(Icon);
-    IconShadowImage->SetImage(IconShadow);
-    AccentImage->SetImage(AccentGlow);
     if (Accent != InAccent || Alpha != InAlpha)
     {
         Accent = InAccent;

@@ -24,8 +24,11 @@ public:
 
     void Construct(const FArguments& InArgs);
 
-    void SetCard(std::string_view Text, const FSlateBrush* Icon, const FSlateBrush* IconShadow,
-                 const FSlateBrush* AccentGlow, const FLinearColor& Accent, float Alpha);
+    // The icons drawn for a label; a card keeps them until its label changes.
+    bool ShowsIconsFor(std::string_view Label) const { return bHasIcons && IconLabel == Label; }
+    void SetIcons(std::string_view Label, const FSlateBrush* Icon, const FSlateBrush* IconShadow,
+                  const FSlateBrush* AccentGlow);
+    void SetCard(std::string_view Text, const FLinearColor& Accent, float Alpha);
     // Canvas pixels of the card's top left corner, and its size.
     void SetPlacement(const FVector2D& InTopLeft, const FVector2D& InSize);
     FVector2D GetTopLeft() const { return TopLeft; }
@@ -46,6 +49,8 @@ private:
     std::shared_ptr<STextBlock> Label;
     std::shared_ptr<SImage> AccentImage;
     std::string Text;
+    std::string IconLabel;
+    bool bHasIcons = false;
     FLinearColor Accent = FLinearColor::White;
     float Alpha = -1.0f;
     FVector2D TopLeft;

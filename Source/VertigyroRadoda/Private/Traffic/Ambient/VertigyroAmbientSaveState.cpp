@@ -55,6 +55,31 @@ bool AVertigyroAmbientVehiclesActor::CaptureSaveState(std::vector<uint8>& Out)
     return Fault.empty() || Refuse(Fault);
 }
 
+std::string AVertigyroAmbientVehiclesActor::ReadSaveState(const std::vector<uint8>& In,
+                                                          FVertigyroAmbientVehiclesRecord& Out,
+                                                          std::span<const uint8>& OutEffects) const
+{
+    // The effects record is most of the bytes: read where it lies rather than copied out.
+    std::string Fault = ReadAmbientVehiclesRecordInPlace(In, Out, OutEffects);
+    if (Fault.empty() && !EffectComponent)
+    {
+        Fault = "AMBI: no crash effects component";
+    }
+    return Fault;
+}
+
+bool AVertigyroAmbientVehiclesActor::CheckSaveState(const std::vector<uint8>& In, std::string& OutReason) const
+{
+    FVertigyroAmbientVehiclesRecord Record;
+    std::span<const uint8> EffectsRecord;
+    OutReason = ReadSaveState(In, Record, EffectsRecord);
+    if (OutReason.empty() && !EffectComponent->CheckState(EffectsRecord, OutReason))
+    {
+        OutReason = "AMBI: " + OutReason;
+    }
+    return OutReason.empty();
+}
+
 bool AVertigyroAmbientVehiclesActor::RestoreSaveState(const std::vector<uint8>& In)
 {
     EnsureVehicles();
@@ -63,16 +88,11 @@ bool AVertigyroAmbientVehiclesActor::RestoreSaveState(const std::vector<uint8>& 
         return Refuse("AMBI: the vehicles do not exist");
     }
     FVertigyroAmbientVehiclesRecord Record;
-    // The effects record is most of the bytes: read where it lies rather than copied out.
     std::span<const uint8> EffectsRecord;
-    const std::string Fault = ReadAmbientVehiclesRecordInPlace(In, Record, EffectsRecord);
+    const std::string Fault = ReadSaveState(In, Record, EffectsRecord);
     if (!Fault.empty())
     {
         return Refuse(Fault);
-    }
-    if (!EffectComponent)
-    {
-        return Refuse("AMBI: no crash effects component");
     }
     // The effects restore is whole or nothing and the last check: nothing below can refuse. Its
     // reason is asked for only on a refusal, the decode being most of a restore's time.

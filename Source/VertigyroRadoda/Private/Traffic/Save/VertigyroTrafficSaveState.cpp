@@ -2,6 +2,7 @@
 // applied whole.
 #include "Core/Logging/LogMacros.h"
 #include "Ground/Agent/VertigyroGroundAgent.h"
+#include "Ground/Agent/VertigyroRestoredNames.h"
 #include "Ground/Faces/VertigyroPassengerCarrier.h"
 #include "Traffic/Save/VertigyroTrafficRecord.h"
 #include "Traffic/Types/TrafficLiveAgent.h"
@@ -149,22 +150,47 @@ bool AVertigyroTrafficSystemActor::CaptureSaveState(std::vector<uint8>& Out)
     return Fault.empty() || Refuse(Fault);
 }
 
-bool AVertigyroTrafficSystemActor::RestoreSaveState(const std::vector<uint8>& Bytes, AActor* Helicopter)
+std::string AVertigyroTrafficSystemActor::ParseSaveState(const std::vector<uint8>& Bytes,
+                                                         FVertigyroTrafficRecord& Out) const
 {
     if (Bytes.empty() || !GetWorld() || !GetGroundAgentClass())
     {
-        return Refuse("TRAF: nothing to restore, or no world or agent class to restore it in");
+        return "TRAF: nothing to restore, or no world or agent class to restore it in";
     }
     FVertigyroTrafficRecordLimits Limits;
     Limits.MaxAgents = GetSavedAgentLimit();
     Limits.RoadNodeCount = static_cast<int32>(RoadNodes.size());
+    return ParseTrafficRecord(Bytes, Limits, Out);
+}
+
+bool AVertigyroTrafficSystemActor::RestoreSaveState(const std::vector<uint8>& Bytes, AActor* Helicopter)
+{
     FVertigyroTrafficRecord Record;
-    const std::string Fault = ParseTrafficRecord(Bytes, Limits, Record);
+    const std::string Fault = ParseSaveState(Bytes, Record);
     if (!Fault.empty())
     {
         return Refuse(Fault);
     }
     return ApplyTrafficRecord(Record, Helicopter);
+}
+
+bool AVertigyroTrafficSystemActor::CheckSaveState(const std::vector<uint8>& Bytes, FVertigyroRestoredNames* OutNames,
+                                                  std::string& OutReason) const
+{
+    FVertigyroTrafficRecord Record;
+    OutReason = ParseSaveState(Bytes, Record);
+    if (!OutReason.empty())
+    {
+        return false;
+    }
+    if (OutNames)
+    {
+        for (const FVertigyroSavedTrafficAgent& Agent : Record.Agents)
+        {
+            OutNames->AgentEvents.insert_or_assign(FName(Agent.Name), Agent.Parsed.MissionEventId);
+        }
+    }
+    return true;
 }
 
 void AVertigyroTrafficSystemActor::DestroyOwnedAgents()
