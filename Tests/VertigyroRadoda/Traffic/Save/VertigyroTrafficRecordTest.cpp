@@ -296,6 +296,19 @@ TEST_F(VertigyroTrafficRecordTest, RestoresEveryAgentListStateUnitAndTunnelVehic
     EXPECT_EQ(Diff.first - Again.begin(), static_cast<long>(Again.size()));
 }
 
+TEST_F(VertigyroTrafficRecordTest, TheListsKeepTheirOrderThroughARestore)
+{
+    // Unlike the world's actor order: a vehicle back from a tunnel joins the end of its list, and
+    // the traffic draws its random routes in list order.
+    Traffic->VehicleAgents = {PoliceCar, Car};
+    Traffic->PedestrianAgents = {Officer, Walker};
+    ASSERT_TRUE(Traffic->RestoreSaveState(Capture(), nullptr));
+    EXPECT_EQ(Traffic->VehicleAgents,
+              (std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>{FindOwned("PoliceCar"), FindOwned("Car")}));
+    EXPECT_EQ(Traffic->PedestrianAgents,
+              (std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>{FindOwned("Officer"), FindOwned("Walker")}));
+}
+
 TEST_F(VertigyroTrafficRecordTest, RefusedRecordsChangeNothing)
 {
     const std::vector<uint8> Saved = Capture();
@@ -334,13 +347,13 @@ TEST_F(VertigyroTrafficRecordTest, RefusedRecordsChangeNothing)
         {"a negative far count", nullptr, [](std::vector<uint8>& B) { Put<int32>(B, HeaderBytes + 4, -1); },
          "TRAF: -1 far pedestrian records, not 0..100000"},
         {"both lists", [&](FVertigyroTrafficRecord& R) { Agent(R, "Car").bInPedestrianList = true; }, nullptr,
-         "TRAF: agent 2 is in both lists"},
+         "TRAF: agent 0 is in both lists"},
         {"an empty agent record", [&](FVertigyroTrafficRecord& R) { Agent(R, "Walker").AgentRecord.clear(); }, nullptr,
-         "TRAF: agent 0 has an empty agent record"},
+         "TRAF: agent 2 has an empty agent record"},
         {"a refused agent record", [&](FVertigyroTrafficRecord& R) { Agent(R, "Officer").AgentRecord[0] ^= 1; },
-         nullptr, "TRAF: agent 1: AGEN: magic 0x4147454F, not 0x4147454E"},
+         nullptr, "TRAF: agent 3: AGEN: magic 0x4147454F, not 0x4147454E"},
         {"a walker's traffic state", [&](FVertigyroTrafficRecord& R) { Agent(R, "Walker").bHasTrafficState = true; },
-         nullptr, "TRAF: agent 0 has a traffic state but is no vehicle"},
+         nullptr, "TRAF: agent 2 has a traffic state but is no vehicle"},
         {"four station kinds",
          [](FVertigyroTrafficRecord& R)
          {
