@@ -13,6 +13,7 @@
 #include "Traffic/VertigyroAmbientVehiclesActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
 #include "World/ActorIterator.h"
+#include "World/GameFramework/PlayerController.h"
 #include "World/World.h"
 
 #include <algorithm>
@@ -138,8 +139,10 @@ uint64 HashTraffic(const UWorld& World)
     FCityStateHasher Hasher;
     for (TActorIterator<AVertigyroTrafficSystemActor> It(&World); It; ++It)
     {
+        // Not the pursuit check's counter: the traffic keeps it outside its record, so a loaded city
+        // counts afresh (a lost pursuit vehicle is then replaced on another frame, which the agents show).
         Hasher.AddAll(It->TrafficRandom.GetCurrentSeed(), static_cast<int32>(It->TrafficLfsr), It->SpawnThinkSeconds,
-                      It->WholeMapStepSeconds, It->PursuitCheckCounter);
+                      It->WholeMapStepSeconds);
     }
     return Hasher.Hash;
 }
@@ -203,10 +206,13 @@ uint64 HashParticles(const UWorld& World)
 uint64 HashPilot(const UWorld& World)
 {
     FCityStateHasher Hasher;
-    for (TActorIterator<AVertigyroOnFootPawn> It(&World); It; ++It)
+    // Only the player's: a pilot left behind on boarding lingers hidden a moment and counts for nothing.
+    const APlayerController* const Player = World.GetFirstPlayerController();
+    if (const AVertigyroOnFootPawn* const Pilot = Player ? Cast<AVertigyroOnFootPawn>(Player->GetPawn()) : nullptr)
     {
-        Hasher.AddAll(It->GetActorLocation(), It->GetActorRotation(), It->GetVelocity(), It->CameraPitchDegrees,
-                      It->BobSeconds, It->CarriedPersonEventId, It->RepickupCooldownSeconds);
+        Hasher.AddAll(Pilot->GetActorLocation(), Pilot->GetActorRotation(), Pilot->GetVelocity(),
+                      Pilot->CameraPitchDegrees, Pilot->BobSeconds, Pilot->CarriedPersonEventId,
+                      Pilot->RepickupCooldownSeconds);
     }
     return Hasher.Hash;
 }

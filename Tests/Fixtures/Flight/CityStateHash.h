@@ -15,7 +15,7 @@ struct FCityStateHash
     uint64 Helicopters = 0;
     // The director's block, the session clock, the hose and the medevac hand-offs.
     uint64 Missions = 0;
-    // The traffic's random draws and timers.
+    // The traffic's random draws and timers (those its record keeps).
     uint64 Traffic = 0;
     // The ambient vehicles' random stream, timers and vehicles.
     uint64 Ambient = 0;
@@ -23,7 +23,7 @@ struct FCityStateHash
     uint64 Agents = 0;
     // Every effect pool's slots and counters.
     uint64 Particles = 0;
-    // The pilot on foot.
+    // The player's pilot on foot.
     uint64 Pilot = 0;
     // The time of day.
     uint64 Hour = 0;

@@ -17,6 +17,7 @@
 
 #include "Fixtures/Flight/HelicopterFlightWorld.h"
 #include "Fixtures/Traffic/TrafficSmokeRun.h"
+#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 #include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 
 #include <limits>
@@ -45,6 +46,24 @@ constexpr int32 SplitNameSuffix = 1000000;
 const FVector PilotStepAside(0.0, -600.0, 0.0);
 constexpr int32 WalkTurnFrame = 240;
 constexpr int32 WalkBackFrame = 840;
+
+// The type a helicopter starts as, in the install, so that a parked one respawned from a save can
+// switch to it.
+constexpr int32 DefaultHelicopterType = 4;
+
+FHelicopterInstallWriter MakeHelicopterInstall()
+{
+    FHelicopterInstallWriter Install;
+    Install.AddType({.TypeIndex = DefaultHelicopterType});
+    return Install;
+}
+
+FFixtureCityOptions MakeHelicopterCityOptions()
+{
+    FFixtureCityOptions Options;
+    Options.ExtraMeshObjects = MakeHelicopterInstall().MakeMeshFile().Objects;
+    return Options;
+}
 } // namespace
 
 FScriptedCityRun::FNamesCountedAlike::FNamesCountedAlike()
@@ -53,8 +72,10 @@ FScriptedCityRun::FNamesCountedAlike::FNamesCountedAlike()
 }
 
 FScriptedCityRun::FScriptedCityRun(bool bInOnFoot, const std::string& InLoadSlot)
-    : bOnFoot(bInOnFoot), LoadSlot(InLoadSlot), Frame(InLoadSlot.empty() ? 0 : ScriptedCitySaveFrame)
+    : City(nullptr, nullptr, nullptr, MakeHelicopterCityOptions()), bOnFoot(bInOnFoot), LoadSlot(InLoadSlot),
+      Frame(InLoadSlot.empty() ? 0 : ScriptedCitySaveFrame)
 {
+    MakeHelicopterInstall().MakeTweakFile().SaveToFile(City.Root + "/tweak/heli.twk");
     UWorld* const World = City.World.World;
     // The people's behaviour programs, read when the traffic starts.
     City.Folder.WriteBytes("Vertigyro/X/people.df", FPeopleInstallWriter::BuildProgramFile());
