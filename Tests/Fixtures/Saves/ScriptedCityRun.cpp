@@ -16,8 +16,8 @@
 #include "World/World.h"
 
 #include "Fixtures/Flight/HelicopterFlightWorld.h"
+#include "Fixtures/Saves/SavedCityHelicopters.h"
 #include "Fixtures/Traffic/TrafficSmokeRun.h"
-#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 #include "Fixtures/Writers/Installs/PeopleInstallWriter.h"
 
 #include <limits>
@@ -44,26 +44,10 @@ constexpr int32 SplitRandomSeed = 4242;
 constexpr int32 SplitNameSuffix = 1000000;
 // The pilot's walk, away from the row of pads: left, then left and back, then back.
 const FVector PilotStepAside(0.0, -600.0, 0.0);
+// Within the reach the pilot looks for a parked helicopter at play's start, so he brings none.
+const FVector HelicopterSpawnPoint(0.0, 0.0, 3000.0);
 constexpr int32 WalkTurnFrame = 240;
 constexpr int32 WalkBackFrame = 840;
-
-// The type a helicopter starts as, in the install, so that a parked one respawned from a save can
-// switch to it.
-constexpr int32 DefaultHelicopterType = 4;
-
-FHelicopterInstallWriter MakeHelicopterInstall()
-{
-    FHelicopterInstallWriter Install;
-    Install.AddType({.TypeIndex = DefaultHelicopterType});
-    return Install;
-}
-
-FFixtureCityOptions MakeHelicopterCityOptions()
-{
-    FFixtureCityOptions Options;
-    Options.ExtraMeshObjects = MakeHelicopterInstall().MakeMeshFile().Objects;
-    return Options;
-}
 } // namespace
 
 FScriptedCityRun::FNamesCountedAlike::FNamesCountedAlike()
@@ -72,10 +56,13 @@ FScriptedCityRun::FNamesCountedAlike::FNamesCountedAlike()
 }
 
 FScriptedCityRun::FScriptedCityRun(bool bInOnFoot, const std::string& InLoadSlot)
-    : City(nullptr, nullptr, nullptr, MakeHelicopterCityOptions()), bOnFoot(bInOnFoot), LoadSlot(InLoadSlot),
+    : City(nullptr, nullptr, nullptr, MakeSavedCityOptions()), bOnFoot(bInOnFoot), LoadSlot(InLoadSlot),
       Frame(InLoadSlot.empty() ? 0 : ScriptedCitySaveFrame)
 {
-    MakeHelicopterInstall().MakeTweakFile().SaveToFile(City.Root + "/tweak/heli.twk");
+    if (City.CityPath.empty() || !WriteSavedCityHelicopterTuning(City.Root))
+    {
+        SetupError = "the install could not be written";
+    }
     UWorld* const World = City.World.World;
     // The people's behaviour programs, read when the traffic starts.
     City.Folder.WriteBytes("Vertigyro/X/people.df", FPeopleInstallWriter::BuildProgramFile());
@@ -86,8 +73,7 @@ FScriptedCityRun::FScriptedCityRun(bool bInOnFoot, const std::string& InLoadSlot
     {
         FActorSpawnParameters Parameters;
         Parameters.Name = "CityHelicopter" + std::to_string(Index + 1);
-        Helicopters[Index] =
-            World->SpawnActor<AScriptedCityHelicopter>(FVector(0.0, 0.0, 9000.0), FRotator(), Parameters);
+        Helicopters[Index] = World->SpawnActor<AScriptedCityHelicopter>(HelicopterSpawnPoint, FRotator(), Parameters);
     }
     GameMode = World->SpawnActor<AVertigyroGameMode>();
     World->SetGameMode(GameMode);
@@ -98,6 +84,11 @@ FScriptedCityRun::~FScriptedCityRun() = default;
 
 bool FScriptedCityRun::Start(std::string& OutError)
 {
+    if (!SetupError.empty())
+    {
+        OutError = SetupError;
+        return false;
+    }
     UVertigyroSessionSubsystem* const Session = UVertigyroSessionSubsystem::Get(City.World.GameInstance);
     if (!Session || !Saves || !GameMode)
     {

@@ -77,6 +77,7 @@ private:
 
     bool bOnFoot = false;
     std::string LoadSlot;
+    std::string SetupError;
     int32 Frame = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "Game/Save/VertigyroSaveSlots.h"
 #include "Missions/VertigyroMissionSystemActor.h"
 #include "Traffic/VertigyroTrafficSystemActor.h"
+#include "World/ActorIterator.h"
 #include "World/GameFramework/PlayerController.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,12 @@ protected:
         EXPECT_GT(Run.City.Traffic->VehicleAgents.size(), 20u);
         EXPECT_GT(Run.City.Traffic->PedestrianAgents.size(), 10u);
         EXPECT_EQ(Run.Helicopters[0]->FlightState.IsFlying(), !OnFoot());
+        int32 Helicopters = 0;
+        for (TActorIterator<AVertigyroHelicopterPawn> It(Run.City.World.World); It; ++It)
+        {
+            ++Helicopters;
+        }
+        EXPECT_EQ(Helicopters, 3);
         EXPECT_EQ(Run.City.Player->GetPawn() == Run.City.Pilot, OnFoot());
     }
 
