@@ -150,6 +150,9 @@ void FScriptedCityRun::LightTwoFires()
     }
 }
 
+// The fixture city has no hospital for the mission system to start a hand-off at, so the one it
+// would start is laid down as it lays it: a medevac patient aboard the second helicopter, its
+// hospital under the helicopter's pad and the nearest person as the paramedic.
 void FScriptedCityRun::StartHandoff()
 {
     AScriptedCityHelicopter* const Craft = Helicopters[1];

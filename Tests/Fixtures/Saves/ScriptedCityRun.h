@@ -6,7 +6,6 @@
 #include "Fixtures/Cities/MissionSystemCity.h"
 #include "Fixtures/Flight/CityStateHash.h"
 
-#include <memory>
 #include <string>
 
 class AVertigyroGameMode;
@@ -69,6 +68,7 @@ public:
     FMissionSystemCity City;
     AVertigyroGameMode* GameMode = nullptr;
     UVertigyroSaveSubsystem* Saves = nullptr;
+    // By name; in a loaded run only the first stays, stage two respawning the parked ones.
     AScriptedCityHelicopter* Helicopters[3] = {};
 
 private:
