@@ -134,6 +134,12 @@ bool AVertigyroTrafficSystemActor::CaptureSaveState(std::vector<uint8>& Out)
                 return Refuse("TRAF: the record of agent '" + Agent->GetName() + "' could not be written");
             }
             Entry.Name = RecordName(Agent);
+            // A despawned or released agent lingers hidden until its life span runs out; without its
+            // time a loaded one would linger for ever.
+            if (const float SecondsLeft = Agent->GetLifeSpan(); SecondsLeft > 0.0f)
+            {
+                R.DepartingAgents.push_back({Entry.Name, SecondsLeft});
+            }
             Entry.bInPedestrianList = Pedestrians.count(Agent) != 0;
             Entry.bInVehicleList = Vehicles.count(Agent) != 0;
             const auto State = VehicleStates.find(TWeakObjectPtr<AVertigyroGroundAgent>(Agent));
@@ -363,6 +369,14 @@ bool AVertigyroTrafficSystemActor::ApplyTrafficRecord(FVertigyroTrafficRecord& R
             VehicleAgents.end());
         Entry.Transit.Vehicle = Vehicle;
         TunnelTransits.push_back(Entry.Transit);
+    }
+    for (const FVertigyroSavedDepartingAgent& Entry : R.DepartingAgents)
+    {
+        if (AVertigyroGroundAgent* const Agent = FindSavedAgent(Names, Entry.Name))
+        {
+            Agent->SetActorHiddenInGame(true);
+            Agent->SetLifeSpan(Entry.SecondsLeft);
+        }
     }
 
     FillFarPopulationInstances();
