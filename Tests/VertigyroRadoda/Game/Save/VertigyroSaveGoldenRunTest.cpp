@@ -2,9 +2,13 @@
 // scripted city, frame by frame over the last 600 frames (A never saves; B saves at frame 600 and
 // plays on; C loads B's save through the front end into a fresh world and plays on).
 //
-// State no record holds is kept out of the script rather than hashed away: FMath's process-wide
-// generator is reseeded alike at the save in every run, and no pending ignition (a firebomb's fuse)
-// is ever started.
+// State no record holds is kept out of the script rather than hashed away:
+// - FMath's process-wide generator and the process-wide counts that name new objects (a person's
+//   generator is seeded from its name) restart alike at the save in every run;
+// - no pending ignition (a firebomb's fuse) is ever started;
+// - the pursuit check's counter is left out of the hash (the traffic keeps it outside its record);
+// - the world's clock, which the traffic lights' phases follow, starts afresh in a loaded world, so
+//   it runs 600 frames behind the played one's: 10 s, two whole 5 s light phases, and the lights agree.
 #include "Fixtures/Saves/ScriptedCityRun.h"
 
 #include "Fixtures/Scopes/ScopedEnvironmentVariable.h"
