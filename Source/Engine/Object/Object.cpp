@@ -74,6 +74,8 @@ public:
     int32 NumLive = 0;
     std::unordered_map<FNameKey, UObject*, FNameKeyHash> Names;
     std::unordered_map<std::string, int32> NextSuffix;
+    // Where a base name seen for the first time starts counting.
+    int32 FirstSuffix = 0;
     std::vector<UObject*> PendingDelete;
 
     void Add(UObject* Object)
@@ -270,7 +272,7 @@ std::string MakeUniqueObjectName(const UObject* Outer, const UClass* Class, std:
     FObjectRegistry& Registry = FObjectRegistry::Get();
     const std::string_view Base =
         BaseName.empty() ? std::string_view(Class ? Class->GetName() : std::string_view("Object")) : BaseName;
-    int32& Suffix = Registry.NextSuffix[FoldName(Base)];
+    int32& Suffix = Registry.NextSuffix.try_emplace(FoldName(Base), Registry.FirstSuffix).first->second;
     // Written in place: every spawn names its actor and components here.
     std::string Candidate(Base);
     Candidate += '_';
@@ -285,6 +287,16 @@ std::string MakeUniqueObjectName(const UObject* Outer, const UClass* Class, std:
         {
             return Candidate;
         }
+    }
+}
+
+void RestartObjectNameSuffixes(int32 FirstSuffix)
+{
+    FObjectRegistry& Registry = FObjectRegistry::Get();
+    Registry.FirstSuffix = FirstSuffix;
+    for (auto& [Base, Suffix] : Registry.NextSuffix)
+    {
+        Suffix = FirstSuffix;
     }
 }
 

@@ -33,6 +33,10 @@ T* NewObject(UObject* Outer, const UClass* Class, std::string_view Name = {}, EO
 // "Base_N" with the smallest N counted per base name that is free inside Outer. Base defaults to
 // the class name without its prefix ("Actor_0", "Actor_1" ...).
 std::string MakeUniqueObjectName(const UObject* Outer, const UClass* Class, std::string_view BaseName = {});
+// Every base name counts on from FirstSuffix (names already taken are still skipped). The counts
+// are process-wide, so two worlds built one after the other name their objects alike only when
+// each starts from the same count.
+void RestartObjectNameSuffixes(int32 FirstSuffix);
 
 // The object named Name (ignoring letter case) directly inside Outer, or null.
 UObject* StaticFindObjectFast(const UObject* Outer, std::string_view Name);

@@ -97,6 +97,29 @@ TEST(ObjectNameTest, NamesAreUniqueWithinAnOuterIgnoringCase)
     EXPECT_EQ(StaticFindObjectFast(Outer, Unique), nullptr);
 }
 
+TEST(ObjectNameTest, RestartedCountsNameAlikeAndStillSkipTakenNames)
+{
+    FRootObjectScope Scope;
+    const auto NameTwoIn = [&Scope](UObject* Outer)
+    {
+        RestartObjectNameSuffixes(40);
+        const std::string First = NewObject<UObjectTestThing>(Outer)->GetName();
+        return First + " " + NewObject<UObjectTestUnrelated>(Outer, "Blade")->GetName();
+    };
+    UObject* const Earlier = Scope.Make<UObjectTestThing>();
+    UObject* const Later = Scope.Make<UObjectTestThing>();
+    EXPECT_EQ(NameTwoIn(Earlier), "ObjectTestThing_40 Blade");
+    EXPECT_EQ(NameTwoIn(Later), "ObjectTestThing_40 Blade") << "a second outer named from the same counts";
+
+    NewObject<UObjectTestThing>(Earlier, "ObjectTestThing_41");
+    RestartObjectNameSuffixes(40);
+    EXPECT_EQ(NewObject<UObjectTestThing>(Earlier)->GetName(), "ObjectTestThing_42");
+    // A base name first seen after the restart counts from there too.
+    EXPECT_EQ(NewObject<UObjectTestThing>(Earlier, "NeverUsedBefore")->GetName(), "NeverUsedBefore");
+    EXPECT_EQ(NewObject<UObjectTestThing>(Earlier, "NeverUsedBefore")->GetName(), "NeverUsedBefore_40");
+    RestartObjectNameSuffixes(0);
+}
+
 TEST(ObjectLifetimeTest, WeakPointerIsInvalidTheMomentItsObjectIsDestroyed)
 {
     FRootObjectScope Scope;

@@ -10,35 +10,20 @@
 #include "World/DaySequence/DaySequenceActor.h"
 #include "World/GameFramework/PlayerController.h"
 
+#include "Fixtures/Saves/SavedCityHelicopters.h"
 #include "Fixtures/Traffic/TrafficSmokeRun.h"
-#include "Fixtures/Writers/Installs/HelicopterInstallWriter.h"
 
 namespace
 {
 constexpr int32 CareerCity = 1;
 constexpr int32 BuildingFireFlags = 0x1;
 const FVector PilotBesidePadCm(-300.0, 40.0, 100.0);
-
-FHelicopterInstallWriter MakeHelicopterInstall()
-{
-    FHelicopterInstallWriter Install;
-    Install.AddType({.TypeIndex = 0}).AddType({.TypeIndex = FBusySavedCity::PlayerHelicopterType});
-    return Install;
-}
-
-FFixtureCityOptions MakeCityOptions()
-{
-    FFixtureCityOptions Options;
-    Options.ExtraMeshObjects = MakeHelicopterInstall().MakeMeshFile().Objects;
-    return Options;
-}
-
 } // namespace
 
 FBusySavedCity::FBusySavedCity(const FBusySavedCityOptions& Options)
-    : City(nullptr, nullptr, nullptr, MakeCityOptions())
+    : City(nullptr, nullptr, nullptr, MakeSavedCityOptions())
 {
-    if (City.CityPath.empty() || !MakeHelicopterInstall().MakeTweakFile().SaveToFile(City.Root + "/tweak/heli.twk"))
+    if (City.CityPath.empty() || !WriteSavedCityHelicopterTuning(City.Root))
     {
         Error = "the install could not be written";
         return;

@@ -52,13 +52,7 @@ FTrafficSmokeRun::FTrafficSmokeRun(const FTrafficSmokeRunOptions& InOptions) : O
     FActorSpawnParameters Deferred;
     Deferred.bDeferConstruction = true;
     Traffic = World->SpawnActor<AVertigyroTrafficSystemActor>(Deferred);
-    Traffic->RandomSeed = Options.Seed;
-    Traffic->TrafficAiMode = Options.AiMode;
-    Traffic->MaxVehicleAgents = Options.MaxVehicleAgents;
-    Traffic->MaxPedestrianAgents = Options.MaxPedestrianAgents;
-    Traffic->OriginalAmbientRandomCap = Options.AmbientPedestrianCap;
-    Traffic->OriginalAmbientPeriodCap = Options.AmbientScanCap;
-    Traffic->bSimulateWholeMap = Options.bSimulateWholeMap;
+    ApplyTrafficSmokeRunOptions(*Traffic, Options);
     Traffic->FinishSpawning(FTransform());
 
     Pawn = World->SpawnActor<APawn>();
@@ -78,6 +72,17 @@ FTrafficSmokeRun::FTrafficSmokeRun(const FTrafficSmokeRunOptions& InOptions) : O
 }
 
 FTrafficSmokeRun::~FTrafficSmokeRun() = default;
+
+void ApplyTrafficSmokeRunOptions(AVertigyroTrafficSystemActor& Traffic, const FTrafficSmokeRunOptions& Options)
+{
+    Traffic.RandomSeed = Options.Seed;
+    Traffic.TrafficAiMode = Options.AiMode;
+    Traffic.MaxVehicleAgents = Options.MaxVehicleAgents;
+    Traffic.MaxPedestrianAgents = Options.MaxPedestrianAgents;
+    Traffic.OriginalAmbientRandomCap = Options.AmbientPedestrianCap;
+    Traffic.OriginalAmbientPeriodCap = Options.AmbientScanCap;
+    Traffic.bSimulateWholeMap = Options.bSimulateWholeMap;
+}
 
 FVector LocationOnTownLoop(const AVertigyroTrafficSystemActor& Traffic, double Seconds, double* OutYawDegrees)
 {

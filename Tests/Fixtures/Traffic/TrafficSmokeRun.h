@@ -25,6 +25,9 @@ struct FTrafficSmokeRunOptions
     int32 Seed = 1996;
 };
 
+// The options onto a traffic system before its play begins.
+void ApplyTrafficSmokeRunOptions(AVertigyroTrafficSystemActor& Traffic, const FTrafficSmokeRunOptions& Options);
+
 // Where on the town's loop of crossings, 20 m over the roads at 15 m/s, a flight is after Seconds,
 // and with OutYawDegrees the way it heads.
 FVector LocationOnTownLoop(const AVertigyroTrafficSystemActor& Traffic, double Seconds,

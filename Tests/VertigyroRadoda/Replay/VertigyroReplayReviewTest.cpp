@@ -176,7 +176,7 @@ TEST_F(VertigyroReplayReviewTest, ReviewFreezesTheCityAndExitHandsItBackAsItWas)
     }
     const bool bTrafficTicked = Traffic->IsActorTickEnabled();
     const FVector HelicopterWhere = Helicopter->GetActorLocation();
-    const uint64 CityBefore = HashCityState(*World.World);
+    const FCityStateHash CityBefore = HashCityState(*World.World);
 
     Replay->StopRecording();
     ASSERT_EQ(Replay->GetState(), EVertigyroReplayState::Reviewing);

@@ -44,6 +44,49 @@ bool IsUpdateRequested()
     const char* const Value = std::getenv("VERTIGYRO_UPDATE_GOLDEN");
     return Value && std::strcmp(Value, "1") == 0;
 }
+
+// The halved drawing against the reference, both at half size; the message names the reference
+// as GoldenPath and ends with Advice.
+bool MatchesWithinTolerance(const FRenderedImage& Half, const FRenderedImage& Golden, const std::string& GoldenPath,
+                            const std::string& ImagePath, const std::string& Name,
+                            const FGoldenImageTolerance& Tolerance, const char* Advice, std::string& OutMessage)
+{
+    if (Golden.Size != Half.Size)
+    {
+        OutMessage = Printf("Reference %s is %dx%d, the drawn image halves to %dx%d.", GoldenPath.c_str(),
+                            Golden.Size.X, Golden.Size.Y, Half.Size.X, Half.Size.Y);
+        return false;
+    }
+    FRenderedImage Difference = Half;
+    double ErrorSum = 0.0;
+    int64 LargeErrors = 0;
+    for (std::size_t Index = 0; Index < Half.Pixels.size(); ++Index)
+    {
+        const FColor& A = Half.Pixels[Index];
+        const FColor& B = Golden.Pixels[Index];
+        const int32 DeltaR = std::abs(A.R - B.R);
+        const int32 DeltaG = std::abs(A.G - B.G);
+        const int32 DeltaB = std::abs(A.B - B.B);
+        ErrorSum += DeltaR + DeltaG + DeltaB;
+        const int32 Largest = std::max({DeltaR, DeltaG, DeltaB});
+        LargeErrors += Largest > Tolerance.LargeError ? 1 : 0;
+        const uint8 Shown = static_cast<uint8>(std::min(255, Largest * 4));
+        Difference.Pixels[Index] = FColor(Shown, Shown, Shown, 255);
+    }
+    const double MeanError = ErrorSum / (3.0 * static_cast<double>(Half.Pixels.size()));
+    const double LargeFraction = static_cast<double>(LargeErrors) / static_cast<double>(Half.Pixels.size());
+    if (MeanError <= Tolerance.MaxMeanError && LargeFraction <= Tolerance.MaxLargeErrorFraction)
+    {
+        return true;
+    }
+    const std::string DifferencePath = KeepArtifact(Difference, Name + ".difference");
+    OutMessage =
+        Printf("Drawn image differs from %s: mean error %.2f levels (allowed %.2f), %.2f%% of pixels off by "
+               "more than %d (allowed %.2f%%). Drawn: %s, difference: %s.%s",
+               GoldenPath.c_str(), MeanError, Tolerance.MaxMeanError, LargeFraction * 100.0, Tolerance.LargeError,
+               Tolerance.MaxLargeErrorFraction * 100.0, ImagePath.c_str(), DifferencePath.c_str(), Advice);
+    return false;
+}
 } // namespace
 
 bool LoadPngImage(const std::string& Path, FRenderedImage& OutImage)
@@ -95,40 +138,16 @@ bool MatchesGoldenImage(const FRenderedImage& Image, const std::string& Name, st
                             GoldenPath.c_str(), ImagePath.c_str());
         return false;
     }
-    if (Golden.Size != Half.Size)
-    {
-        OutMessage = Printf("Reference %s is %dx%d, the drawn image halves to %dx%d.", GoldenPath.c_str(),
-                            Golden.Size.X, Golden.Size.Y, Half.Size.X, Half.Size.Y);
-        return false;
-    }
-    FRenderedImage Difference = Half;
-    double ErrorSum = 0.0;
-    int64 LargeErrors = 0;
-    for (std::size_t Index = 0; Index < Half.Pixels.size(); ++Index)
-    {
-        const FColor& A = Half.Pixels[Index];
-        const FColor& B = Golden.Pixels[Index];
-        const int32 DeltaR = std::abs(A.R - B.R);
-        const int32 DeltaG = std::abs(A.G - B.G);
-        const int32 DeltaB = std::abs(A.B - B.B);
-        ErrorSum += DeltaR + DeltaG + DeltaB;
-        const int32 Largest = std::max({DeltaR, DeltaG, DeltaB});
-        LargeErrors += Largest > Tolerance.LargeError ? 1 : 0;
-        const uint8 Shown = static_cast<uint8>(std::min(255, Largest * 4));
-        Difference.Pixels[Index] = FColor(Shown, Shown, Shown, 255);
-    }
-    const double MeanError = ErrorSum / (3.0 * static_cast<double>(Half.Pixels.size()));
-    const double LargeFraction = static_cast<double>(LargeErrors) / static_cast<double>(Half.Pixels.size());
-    if (MeanError <= Tolerance.MaxMeanError && LargeFraction <= Tolerance.MaxLargeErrorFraction)
-    {
-        return true;
-    }
-    const std::string DifferencePath = KeepArtifact(Difference, Name + ".difference");
-    OutMessage =
-        Printf("Drawn image differs from %s: mean error %.2f levels (allowed %.2f), %.2f%% of pixels off by "
-               "more than %d (allowed %.2f%%). Drawn: %s, difference: %s. If the change is intended, run "
-               "with VERTIGYRO_UPDATE_GOLDEN=1.",
-               GoldenPath.c_str(), MeanError, Tolerance.MaxMeanError, LargeFraction * 100.0, Tolerance.LargeError,
-               Tolerance.MaxLargeErrorFraction * 100.0, ImagePath.c_str(), DifferencePath.c_str());
-    return false;
+    return MatchesWithinTolerance(Half, Golden, GoldenPath, ImagePath, Name, Tolerance,
+                                  " If the change is intended, run with VERTIGYRO_UPDATE_GOLDEN=1.", OutMessage);
+}
+
+bool MatchesDrawnImage(const FRenderedImage& Image, const FRenderedImage& Reference, const std::string& Name,
+                       std::string& OutMessage, const FGoldenImageTolerance& Tolerance)
+{
+    const FRenderedImage Half = HalveImage(Image);
+    const FRenderedImage ReferenceHalf = HalveImage(Reference);
+    const std::string ImagePath = KeepArtifact(Half, Name + ".half");
+    const std::string ReferencePath = KeepArtifact(ReferenceHalf, Name + ".reference");
+    return MatchesWithinTolerance(Half, ReferenceHalf, ReferencePath, ImagePath, Name, Tolerance, "", OutMessage);
 }

@@ -23,6 +23,11 @@ struct FGoldenImageTolerance
 bool MatchesGoldenImage(const FRenderedImage& Image, const std::string& Name, std::string& OutMessage,
                         const FGoldenImageTolerance& Tolerance = FGoldenImageTolerance());
 
+// The same comparison between two drawings of one run, at half size alike; both are kept in the
+// artefact folder as <Name>.half and <Name>.reference.
+bool MatchesDrawnImage(const FRenderedImage& Image, const FRenderedImage& Reference, const std::string& Name,
+                       std::string& OutMessage, const FGoldenImageTolerance& Tolerance = FGoldenImageTolerance());
+
 std::string GetGoldenImagePath(const std::string& Name);
 
 // Reads a PNG file (a screenshot, say) as an opaque image; false when it cannot.

@@ -186,9 +186,9 @@ TEST_F(VertigyroTrafficRecordTest, LaysOutTheStreamItemByItem)
     Traffic->StationUnits = {};
     Traffic->HospitalParamedicTimes[FIntPoint(3, 4)] = World->GetTimeSeconds() - 7.5;
     const std::vector<uint8> Empty = Capture();
-    ASSERT_EQ(static_cast<int64>(Empty.size()), HeaderBytes + 4 + 16 + 4 + 2 * 40 + 4 + 40 + 4 + 4 + 3 * 4 + 4);
+    ASSERT_EQ(static_cast<int64>(Empty.size()), HeaderBytes + 4 + 16 + 4 + 2 * 40 + 4 + 40 + 4 + 4 + 3 * 4 + 4 + 4);
     EXPECT_EQ(std::string(Empty.begin(), Empty.begin() + 4), "FART");
-    EXPECT_EQ(Get<int32>(Empty, 4), 2);
+    EXPECT_EQ(Get<int32>(Empty, 4), 3);
     EXPECT_EQ(Get<int32>(Empty, 8), 1996);
     EXPECT_EQ(Get<int32>(Empty, 12), Traffic->TrafficRandom.GetCurrentSeed());
     EXPECT_EQ(Get<uint16>(Empty, 16), 0x1234);
@@ -296,6 +296,41 @@ TEST_F(VertigyroTrafficRecordTest, RestoresEveryAgentListStateUnitAndTunnelVehic
     EXPECT_EQ(Diff.first - Again.begin(), static_cast<long>(Again.size()));
 }
 
+TEST_F(VertigyroTrafficRecordTest, TheListsKeepTheirOrderThroughARestore)
+{
+    // Unlike the world's actor order: a vehicle back from a tunnel joins the end of its list, and
+    // the traffic draws its random routes in list order.
+    Traffic->VehicleAgents = {PoliceCar, Car};
+    Traffic->PedestrianAgents = {Officer, Walker};
+    ASSERT_TRUE(Traffic->RestoreSaveState(Capture(), nullptr));
+    EXPECT_EQ(Traffic->VehicleAgents,
+              (std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>{FindOwned("PoliceCar"), FindOwned("Car")}));
+    EXPECT_EQ(Traffic->PedestrianAgents,
+              (std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>{FindOwned("Officer"), FindOwned("Walker")}));
+}
+
+TEST_F(VertigyroTrafficRecordTest, AnAgentOnItsWayOutLeavesWhenItsTimeIsUp)
+{
+    // Despawned a moment before the save: hidden, off the lists, its life span running.
+    Traffic->PedestrianAgents.clear();
+    Walker->SetActorHiddenInGame(true);
+    Walker->SetLifeSpan(1.0f);
+    World.Tick(6, 0.1f);
+    const std::vector<uint8> Saved = Capture();
+    ASSERT_EQ(Parse(Saved).DepartingAgents.size(), 1u);
+
+    ASSERT_TRUE(Traffic->RestoreSaveState(Saved, nullptr));
+    AVertigyroGroundAgent* const Restored = FindOwned("Walker");
+    ASSERT_NE(Restored, nullptr);
+    EXPECT_TRUE(Restored->IsHidden());
+    EXPECT_NEAR(Restored->GetLifeSpan(), 0.4f, 1e-3);
+    World.Tick(3, 0.1f);
+    EXPECT_NE(FindOwned("Walker"), nullptr);
+    World.Tick(2, 0.1f);
+    EXPECT_EQ(FindOwned("Walker"), nullptr) << "gone once its time is up, not kept for ever";
+    EXPECT_NE(FindOwned("Officer"), nullptr) << "an agent on no list without a life span stays";
+}
+
 TEST_F(VertigyroTrafficRecordTest, RefusedRecordsChangeNothing)
 {
     const std::vector<uint8> Saved = Capture();
@@ -313,7 +348,7 @@ TEST_F(VertigyroTrafficRecordTest, RefusedRecordsChangeNothing)
         {"cut short", nullptr, [](std::vector<uint8>& B) { B.pop_back(); }, "TRAF: cut short"},
         {"over the cap", nullptr, [](std::vector<uint8>& B) { B.resize(MaxBytes + 1); },
          "TRAF: 33554433 bytes, more than 33554432"},
-        {"version 3", [](FVertigyroTrafficRecord& R) { R.Version = 3; }, nullptr, "TRAF: version 3, not 1..2"},
+        {"version 4", [](FVertigyroTrafficRecord& R) { R.Version = 4; }, nullptr, "TRAF: version 4, not 1..3"},
         {"magic the other way round", nullptr, [](std::vector<uint8>& B) { std::reverse(B.begin(), B.begin() + 4); },
          "TRAF: magic 0x46415254, not 0x54524146"},
         {"65 hospital entries",
@@ -334,21 +369,21 @@ TEST_F(VertigyroTrafficRecordTest, RefusedRecordsChangeNothing)
         {"a negative far count", nullptr, [](std::vector<uint8>& B) { Put<int32>(B, HeaderBytes + 4, -1); },
          "TRAF: -1 far pedestrian records, not 0..100000"},
         {"both lists", [&](FVertigyroTrafficRecord& R) { Agent(R, "Car").bInPedestrianList = true; }, nullptr,
-         "TRAF: agent 2 is in both lists"},
+         "TRAF: agent 0 is in both lists"},
         {"an empty agent record", [&](FVertigyroTrafficRecord& R) { Agent(R, "Walker").AgentRecord.clear(); }, nullptr,
-         "TRAF: agent 0 has an empty agent record"},
+         "TRAF: agent 2 has an empty agent record"},
         {"a refused agent record", [&](FVertigyroTrafficRecord& R) { Agent(R, "Officer").AgentRecord[0] ^= 1; },
-         nullptr, "TRAF: agent 1: AGEN: magic 0x4147454F, not 0x4147454E"},
+         nullptr, "TRAF: agent 3: AGEN: magic 0x4147454F, not 0x4147454E"},
         {"a walker's traffic state", [&](FVertigyroTrafficRecord& R) { Agent(R, "Walker").bHasTrafficState = true; },
-         nullptr, "TRAF: agent 0 has a traffic state but is no vehicle"},
+         nullptr, "TRAF: agent 2 has a traffic state but is no vehicle"},
         {"four station kinds",
          [](FVertigyroTrafficRecord& R)
          {
              R.StationUnits = {};
              R.TunnelTransits.clear();
          },
-         // The kind count, then three empty rows and the tunnel count.
-         [](std::vector<uint8>& B) { Put<int32>(B, static_cast<int64>(B.size()) - 20, 4); },
+         // The kind count, then three empty rows, the tunnel count and the departing count.
+         [](std::vector<uint8>& B) { Put<int32>(B, static_cast<int64>(B.size()) - 24, 4); },
          "TRAF: 4 station kinds, not 3"},
         {"33 unit slots", [](FVertigyroTrafficRecord& R) { R.StationUnits[0].resize(33); }, nullptr,
          "TRAF: 33 unit slots in a station row, not 0..32"},
@@ -369,6 +404,16 @@ TEST_F(VertigyroTrafficRecordTest, RefusedRecordsChangeNothing)
          nullptr, "TRAF: a tunnel vehicle's nodes 4 and 2, not 0..3"},
         {"a tunnel vehicle of no agent", [](FVertigyroTrafficRecord& R) { R.TunnelTransits[0].VehicleName = "Nobody"; },
          nullptr, "TRAF: a tunnel vehicle names no agent of the record"},
+        {"a departing agent of no agent",
+         [](FVertigyroTrafficRecord& R) {
+             R.DepartingAgents = {{"Nobody", 1.0f}};
+         },
+         nullptr, "TRAF: a departing agent names no agent of the record"},
+        {"a departing agent with no time left",
+         [](FVertigyroTrafficRecord& R) {
+             R.DepartingAgents = {{"Walker", 0.0f}};
+         },
+         nullptr, "TRAF: a departing agent has 0 s left, not a time above 0"},
         {"a tunnel time not finite",
          [](FVertigyroTrafficRecord& R)
          { R.TunnelTransits[0].Transit.SecondsLeft = std::numeric_limits<float>::quiet_NaN(); },
@@ -404,6 +449,16 @@ TEST_F(VertigyroTrafficRecordTest, AcceptsTheEdgesOfWhatItReads)
         ASSERT_TRUE(Traffic->RestoreSaveState(Write(Record), nullptr));
         EXPECT_TRUE(Traffic->TunnelTransits.empty()) << "version 1 has no tunnel vehicles";
         EXPECT_EQ(OwnedAgents().size(), 5u);
+    }
+    {
+        // Version 2 has no agents on their way out.
+        FVertigyroTrafficRecord Record = Parse(Saved);
+        Record.Version = 2;
+        Record.DepartingAgents = {{"Walker", 1.0f}};
+        ASSERT_TRUE(Traffic->RestoreSaveState(Write(Record), nullptr));
+        EXPECT_EQ(Traffic->TunnelTransits.size(), 1u);
+        EXPECT_FALSE(FindOwned("Walker")->IsHidden());
+        EXPECT_EQ(FindOwned("Walker")->GetLifeSpan(), 0.0f);
     }
     {
         FVertigyroTrafficRecord Record = Parse(Saved);

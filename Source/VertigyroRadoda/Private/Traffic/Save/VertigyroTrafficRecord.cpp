@@ -21,6 +21,7 @@ constexpr int64 MinHospitalBytes = 16;
 constexpr int64 MinAgentBytes = 4 + 4 + 3;
 constexpr int64 MinUnitBytes = 4 + 1 + 5 * 4 + 3 * 4 + 4 + 4 * 4 + 24 + 2 + 4 + 1 + 4 + 2 * 4;
 constexpr int64 MinTunnelBytes = 4 + 4 * 4;
+constexpr int64 MinDepartingBytes = 4 + 4;
 constexpr int32 TrafficStateFlagsInPlace = 4;
 
 // The one layout of writer and reader. Reading, a count beyond its cap stops the stream with the
@@ -82,6 +83,15 @@ public:
         {
             FVertigyroTunnelTransit& T = Entry.Transit;
             Ar << Entry.VehicleName << T.ExitNode << T.BeyondNode << T.SecondsLeft << T.HeightOffset;
+        }
+        if (R.Version < 3 ||
+            !Count(R.DepartingAgents, static_cast<int32>(R.Agents.size()), MinDepartingBytes, "departing agents"))
+        {
+            return;
+        }
+        for (FVertigyroSavedDepartingAgent& Entry : R.DepartingAgents)
+        {
+            Ar << Entry.Name << Entry.SecondsLeft;
         }
     }
 
@@ -268,6 +278,17 @@ std::string CheckRecord(FVertigyroTrafficRecord& R, const FVertigyroTrafficRecor
         if (!FMath::AreAllFinite({T.SecondsLeft, T.HeightOffset}))
         {
             return "TRAF: a tunnel vehicle's time or height is not finite";
+        }
+    }
+    for (const FVertigyroSavedDepartingAgent& Entry : R.DepartingAgents)
+    {
+        if (AgentNames.count(Entry.Name) == 0)
+        {
+            return "TRAF: a departing agent names no agent of the record";
+        }
+        if (!std::isfinite(Entry.SecondsLeft) || !(Entry.SecondsLeft > 0.0f))
+        {
+            return Printf("TRAF: a departing agent has %g s left, not a time above 0", Entry.SecondsLeft);
         }
     }
     return {};

@@ -15,12 +15,12 @@
 #include <vector>
 
 // The whole traffic as a saved game keeps it: the 'TRAF' record (magic 0x54524146, bytes "FART" in
-// the file), every owned agent's 'AGEN' record nested in it. Version 2 is written; 1 (without the
-// tunnel vehicles) and 2 are read.
+// the file), every owned agent's 'AGEN' record nested in it. Version 3 is written; 1 (without the
+// tunnel vehicles), 2 (without the agents leaving the game) and 3 are read.
 namespace VertigyroTrafficRecord
 {
 inline constexpr int32 Magic = 0x54524146;
-inline constexpr int32 Version = 2;
+inline constexpr int32 Version = 3;
 inline constexpr int32 OldestVersion = 1;
 // Checked before a byte is read.
 inline constexpr int64 MaxBytes = 32 * 1024 * 1024;
@@ -70,6 +70,13 @@ struct FVertigyroSavedStationUnit
     FVertigyroStationUnit Unit;
 };
 
+// An agent on its way out of the game: hidden, its life span running.
+struct FVertigyroSavedDepartingAgent
+{
+    std::string Name = "None";
+    float SecondsLeft = 0.0f;
+};
+
 struct FVertigyroSavedTunnelTransit
 {
     std::string VehicleName = "None";
@@ -95,8 +102,10 @@ struct FVertigyroTrafficRecord
     std::vector<FVertigyroFarPopulationRecord> FarVehicleRecords;
     std::vector<FVertigyroSavedTrafficAgent> Agents;
     std::array<std::vector<FVertigyroSavedStationUnit>, StationKindCount> StationUnits;
-    // Version 2 only.
+    // Version 2 on.
     std::vector<FVertigyroSavedTunnelTransit> TunnelTransits;
+    // Version 3 on.
+    std::vector<FVertigyroSavedDepartingAgent> DepartingAgents;
 };
 
 // Writes the record at its Version; empty on success, else the reason, "TRAF: " and the check.

@@ -47,6 +47,38 @@ std::unordered_set<const AVertigyroGroundAgent*> ToSet(const std::vector<TWeakOb
     return Set;
 }
 
+// The vehicles and the pedestrians in their lists' order, then the owned agents on neither list in
+// the world's actor order. The restore appends to the lists in entry order, and a list's order is
+// the order its agents draw from the traffic's random stream in, so the world's actor order (in
+// which a vehicle back from a tunnel sits before the vehicles that overtook it) would not do.
+std::vector<AVertigyroGroundAgent*> GatherOwnedAgentsInListOrder(const AVertigyroTrafficSystemActor& Traffic)
+{
+    const auto IsOwned = [&Traffic](const AVertigyroGroundAgent* Agent)
+    { return Agent && !Agent->IsActorBeingDestroyed() && Agent->GetOwner() == &Traffic; };
+    std::vector<AVertigyroGroundAgent*> Ordered;
+    std::unordered_set<const AVertigyroGroundAgent*> Listed;
+    for (const std::vector<TWeakObjectPtr<AVertigyroGroundAgent>>* const List :
+         {&Traffic.VehicleAgents, &Traffic.PedestrianAgents})
+    {
+        for (const TWeakObjectPtr<AVertigyroGroundAgent>& Weak : *List)
+        {
+            AVertigyroGroundAgent* const Agent = Weak.Get();
+            if (IsOwned(Agent) && Listed.insert(Agent).second)
+            {
+                Ordered.push_back(Agent);
+            }
+        }
+    }
+    for (TActorIterator<AVertigyroGroundAgent> It(Traffic.GetWorld()); It; ++It)
+    {
+        if (IsOwned(*It) && !Listed.contains(*It))
+        {
+            Ordered.push_back(*It);
+        }
+    }
+    return Ordered;
+}
+
 // The 64 most recent, in tile order so that equal traffic writes equal bytes.
 void GatherHospitalTimes(const std::unordered_map<FIntPoint, double>& Times, double Now,
                          std::vector<FVertigyroSavedHospitalTime>& Out)
@@ -94,19 +126,20 @@ bool AVertigyroTrafficSystemActor::CaptureSaveState(std::vector<uint8>& Out)
         const std::unordered_set<const AVertigyroGroundAgent*> Pedestrians = ToSet(PedestrianAgents);
         const std::unordered_set<const AVertigyroGroundAgent*> Vehicles = ToSet(VehicleAgents);
         R.Agents.reserve(Pedestrians.size() + Vehicles.size() + TunnelTransits.size());
-        for (TActorIterator<AVertigyroGroundAgent> It(World); It; ++It)
+        for (AVertigyroGroundAgent* const Agent : GatherOwnedAgentsInListOrder(*this))
         {
-            AVertigyroGroundAgent* const Agent = *It;
-            if (Agent->IsActorBeingDestroyed() || Agent->GetOwner() != this)
-            {
-                continue;
-            }
             FVertigyroSavedTrafficAgent& Entry = R.Agents.emplace_back();
             if (!Agent->CaptureState(Entry.AgentRecord))
             {
                 return Refuse("TRAF: the record of agent '" + Agent->GetName() + "' could not be written");
             }
             Entry.Name = RecordName(Agent);
+            // A despawned or released agent lingers hidden until its life span runs out; without its
+            // time a loaded one would linger for ever.
+            if (const float SecondsLeft = Agent->GetLifeSpan(); SecondsLeft > 0.0f)
+            {
+                R.DepartingAgents.push_back({Entry.Name, SecondsLeft});
+            }
             Entry.bInPedestrianList = Pedestrians.count(Agent) != 0;
             Entry.bInVehicleList = Vehicles.count(Agent) != 0;
             const auto State = VehicleStates.find(TWeakObjectPtr<AVertigyroGroundAgent>(Agent));
@@ -336,6 +369,14 @@ bool AVertigyroTrafficSystemActor::ApplyTrafficRecord(FVertigyroTrafficRecord& R
             VehicleAgents.end());
         Entry.Transit.Vehicle = Vehicle;
         TunnelTransits.push_back(Entry.Transit);
+    }
+    for (const FVertigyroSavedDepartingAgent& Entry : R.DepartingAgents)
+    {
+        if (AVertigyroGroundAgent* const Agent = FindSavedAgent(Names, Entry.Name))
+        {
+            Agent->SetActorHiddenInGame(true);
+            Agent->SetLifeSpan(Entry.SecondsLeft);
+        }
     }
 
     FillFarPopulationInstances();
