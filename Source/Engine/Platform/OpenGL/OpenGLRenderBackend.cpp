@@ -61,6 +61,16 @@ constexpr double FogHiddenOpticalDepth = 12.0;
 // The shaders clamp their fog exponents here; past it the bound below no longer holds.
 constexpr double FogExponentLimit = 80.0;
 
+// A lit cell this big on screen (its radius in pixels) is drawn part by part: the lights its
+// parts leave out save more shading than the extra draws cost. Smaller cells draw whole.
+constexpr double MinSplitRadiusPixels = 128.0;
+
+bool IsBigOnScreen(const FVector& CenterFromCamera, double Radius, double PixelsPerUnitAtUnitDistance)
+{
+    const double Distance = CenterFromCamera.Size();
+    return Distance <= Radius || Radius * PixelsPerUnitAtUnitDistance >= MinSplitRadiusPixels * Distance;
+}
+
 // Whether the height fog hides a sphere (centre relative to the camera) at every point, as the
 // shaders fog it. The fog is never thinner on the way than at the path's highest point (its
 // lowest, when the fog thickens upwards), so that density over the fogged length bounds it.
@@ -451,18 +461,10 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
             bOpen = false;
         }
     };
-    for (const FGLDrawChunk& Chunk : *Chunks)
+    // A run the view keeps, with the lights that reach it: joined to the open draw when the same
+    // lights reach both, else the start of a new one.
+    const auto AddRun = [&](const FGLDrawChunk& Chunk, const FVector& Center, uint32 Mask)
     {
-        ++LastFrameStats.Chunks;
-        const FVector Center = RenderMatrix.TransformPosition(Chunk.Center) - Frame.View.Location;
-        const double Radius = Chunk.Radius * Scale + CullMarginCm;
-        if (!IsSphereDrawn(Center, Radius, Frame) || IsFoggedAway(Center, Radius))
-        {
-            ++LastFrameStats.CulledChunks;
-            Close();
-            continue;
-        }
-        const uint32 Mask = GetLocalLightsReaching(Frame.Lights, Center, Radius, WorldExtent(Chunk.Extent));
         const double DistanceSquared = Center.SizeSquared();
         if (bOpen && Mask == Run.LocalLightMask)
         {
@@ -476,7 +478,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
             }
             Run.DistanceSquared = std::min(Run.DistanceSquared, DistanceSquared);
             Run.CenterHeightCm = std::max(Run.CenterHeightCm, Center.Z + Frame.View.Location.Z);
-            continue;
+            return;
         }
         Close();
         Run = Item;
@@ -494,6 +496,45 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
             Run.NumIndices = Chunk.Count;
         }
         bOpen = true;
+    };
+    // Whether the view keeps a run; its centre relative to the camera and its reach come back.
+    const auto IsRunDrawn = [&](const FGLDrawChunk& Chunk, FVector& OutCenter, double& OutRadius, int32& OutCulled)
+    {
+        OutCenter = RenderMatrix.TransformPosition(Chunk.Center) - Frame.View.Location;
+        OutRadius = Chunk.Radius * Scale + CullMarginCm;
+        if (!IsSphereDrawn(OutCenter, OutRadius, Frame) || IsFoggedAway(OutCenter, OutRadius))
+        {
+            ++OutCulled;
+            Close();
+            return false;
+        }
+        return true;
+    };
+    for (const FGLDrawChunk& Chunk : *Chunks)
+    {
+        ++LastFrameStats.Chunks;
+        FVector Center;
+        double Radius = 0.0;
+        if (!IsRunDrawn(Chunk, Center, Radius, LastFrameStats.CulledChunks))
+        {
+            continue;
+        }
+        const uint32 Mask = GetLocalLightsReaching(Frame.Lights, Center, Radius, WorldExtent(Chunk.Extent));
+        if (Mask == 0 || Chunk.Parts.empty() || !IsBigOnScreen(Center, Radius, Frame.PixelsPerUnitAtUnitDistance))
+        {
+            AddRun(Chunk, Center, Mask);
+            continue;
+        }
+        // Lit cells near the camera go part by part, each with only the lights that reach it.
+        for (const FGLDrawChunk& Part : Chunk.Parts)
+        {
+            ++LastFrameStats.ChunkParts;
+            if (IsRunDrawn(Part, Center, Radius, LastFrameStats.CulledChunkParts))
+            {
+                AddRun(Part, Center,
+                       Mask & GetLocalLightsReaching(Frame.Lights, Center, Radius, WorldExtent(Part.Extent)));
+            }
+        }
     }
     Close();
 }

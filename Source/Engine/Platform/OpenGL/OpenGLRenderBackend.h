@@ -30,6 +30,9 @@ struct FGLFrameStats
     // Runs of big meshes' triangles or instances looked at, and how many the view dropped.
     int32 Chunks = 0;
     int32 CulledChunks = 0;
+    // Parts of lit cells near the camera looked at one by one, and how many the view dropped.
+    int32 ChunkParts = 0;
+    int32 CulledChunkParts = 0;
     int32 LocalLights = 0;
     int32 DroppedLocalLights = 0;
     int32 DirectionalLights = 0;
