@@ -400,6 +400,25 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     FDrawItem Item;
     Item.Program = Shaders->GetMeshProgram(Key);
     Item.Binding = Base ? &GetMaterialBinding(*Base, *Item.Program) : nullptr;
+    // A draw no local light reaches takes the variant without them, made when first needed.
+    FGLProgram* UnlitProgram = nullptr;
+    FMaterialBinding* UnlitBinding = nullptr;
+    const auto TakeProgramForLights = [&](FDrawItem& Draw)
+    {
+        if (Draw.LocalLightMask != 0)
+        {
+            return;
+        }
+        if (!UnlitProgram)
+        {
+            FGLShaderLibrary::FMeshProgramKey UnlitKey = Key;
+            UnlitKey.bLocalLights = false;
+            UnlitProgram = Shaders->GetMeshProgram(UnlitKey);
+            UnlitBinding = Base ? &GetMaterialBinding(*Base, *UnlitProgram) : nullptr;
+        }
+        Draw.Program = UnlitProgram;
+        Draw.Binding = UnlitBinding;
+    };
     Item.Material = Base ? Material : nullptr;
     Item.Component = &Component;
     Item.VertexArray = Section.VertexArray;
@@ -432,6 +451,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
         }
         const FVector Extent = Bounds.BoxExtent + FVector(CullMarginCm);
         Item.LocalLightMask = GetLocalLightsReaching(Frame.Lights, Center, Radius, Extent);
+        TakeProgramForLights(Item);
         OutItems.push_back(Item);
         return;
     }
@@ -483,6 +503,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
         Close();
         Run = Item;
         Run.LocalLightMask = Mask;
+        TakeProgramForLights(Run);
         Run.DistanceSquared = DistanceSquared;
         Run.CenterHeightCm = Center.Z + Frame.View.Location.Z;
         if (Instances)
@@ -658,7 +679,7 @@ void FOpenGLRenderBackend::BindFrameUniforms(FGLProgram& Program, const FFrameCo
 FOpenGLRenderBackend::FMaterialBinding& FOpenGLRenderBackend::GetMaterialBinding(const UMaterial& Material,
                                                                                  FGLProgram& Program)
 {
-    std::unique_ptr<FMaterialBinding>& Slot = MaterialBindings[&Material];
+    std::unique_ptr<FMaterialBinding>& Slot = MaterialBindings[{&Material, &Program}];
     const bool bCurrent = Slot && Slot->Program == &Program && Slot->Material == FWeakObjectPtr(&Material) &&
                           Slot->ScalarLocations.size() == Material.ScalarParameters.size() &&
                           Slot->VectorLocations.size() == Material.VectorParameters.size() &&

@@ -8,6 +8,7 @@
 #include "Render/Backend/RenderBackend.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -129,7 +130,9 @@ private:
     std::unique_ptr<FGLTextureCache> TextureCache;
     std::unique_ptr<FGLSceneTargets> Targets;
     std::shared_ptr<FGLSlateRenderer> SlateRenderer;
-    std::unordered_map<const class UMaterial*, std::unique_ptr<FMaterialBinding>> MaterialBindings;
+    // By material and program: a material draws with the lit and the unlit variant of its program.
+    std::map<std::pair<const class UMaterial*, const class FGLProgram*>, std::unique_ptr<FMaterialBinding>>
+        MaterialBindings;
     std::unordered_map<const class FGLProgram*, uint64> ProgramFrameBound;
     FGLAutoExposure Exposure;
     FGLFrameStats LastFrameStats;
