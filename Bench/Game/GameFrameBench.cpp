@@ -7,9 +7,10 @@
 // paint and batching) and drawing it all, the HUD over the frame. Printed per frame in milliseconds,
 // median and 99th percentile: the whole frame and each of its four stages, and, in the same run,
 // the frame of an empty scene (without the HUD) at the same size; and the CPU time of both kinds of
-// frame summed over all threads (the rasteriser's included), which a loaded machine changes far
-// less than the wall times. Targets on a quiet machine: the whole frame's median under 33 ms, its
-// 99th percentile under 50 ms, and under 4 x the empty frame.
+// frame summed over all threads (the rasteriser's included): the work a frame costs, for comparing
+// two builds run side by side on a loaded machine, where the wall times swing with the load.
+// Targets on a quiet machine: the whole frame's median under 33 ms, its 99th percentile under
+// 50 ms, and under 4 x the empty frame.
 #include "Engine/Platform/Support/OffscreenRendering.h"
 #include "Support/CockpitHudStage.h"
 
