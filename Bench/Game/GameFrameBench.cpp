@@ -6,8 +6,11 @@
 // the armed type, as the cockpit HUD benchmark has it, with its values moving: Slate's tick, layout,
 // paint and batching) and drawing it all, the HUD over the frame. Printed per frame in milliseconds,
 // median and 99th percentile: the whole frame and each of its four stages, and, in the same run,
-// the frame of an empty scene (without the HUD) at the same size. Targets on a quiet machine: the
-// whole frame's median under 33 ms, its 99th percentile under 50 ms, and under 4 x the empty frame.
+// the frame of an empty scene (without the HUD) at the same size; and the CPU time of both kinds of
+// frame summed over all threads (the rasteriser's included): the work a frame costs, for comparing
+// two builds run side by side on a loaded machine, where the wall times swing with the load.
+// Targets on a quiet machine: the whole frame's median under 33 ms, its 99th percentile under
+// 50 ms, and under 4 x the empty frame.
 #include "Engine/Platform/Support/OffscreenRendering.h"
 #include "Support/CockpitHudStage.h"
 
@@ -37,6 +40,9 @@
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+
 namespace
 {
 constexpr float FrameSeconds = 1.0f / 60.0f;
@@ -53,6 +59,14 @@ using FClock = std::chrono::steady_clock;
 double MillisecondsSince(FClock::time_point Start)
 {
     return std::chrono::duration<double, std::milli>(FClock::now() - Start).count();
+}
+
+double ProcessCpuMilliseconds()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return (Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) * 1e3 +
+           (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) * 1e-3;
 }
 
 void ReportMedianAndP99(benchmark::State& State, const std::string& Prefix, std::vector<double> Milliseconds)
@@ -156,6 +170,7 @@ void BM_GameFrame(benchmark::State& State)
         std::vector<double> Gather;
         std::vector<double> Draw;
         std::vector<double> Interface;
+        const double CpuBefore = ProcessCpuMilliseconds();
         for (int32 Frame = 0; Frame < MeasuredFrames; ++Frame)
         {
             const FClock::time_point FrameStart = FClock::now();
@@ -174,6 +189,8 @@ void BM_GameFrame(benchmark::State& State)
             Draw.push_back(MillisecondsSince(DrawStart));
             Whole.push_back(MillisecondsSince(FrameStart));
         }
+        glFinish();
+        State.counters["cpu_ms_per_frame"] = (ProcessCpuMilliseconds() - CpuBefore) / MeasuredFrames;
         const FGLFrameStats& Stats = Backend.GetLastFrameStats();
         State.counters["DrawCalls"] = Stats.DrawCalls;
         State.counters["UIDrawCalls"] = Stats.UIDrawCalls;
@@ -189,12 +206,15 @@ void BM_GameFrame(benchmark::State& State)
         std::vector<double> EmptyFrame;
         const FMinimalViewInfo EmptyView = ChaseView(CraftLocation, CraftYaw);
         Backend.RenderFrame(GatherRenderScene(Empty.World), EmptyView);
+        const double EmptyCpuBefore = ProcessCpuMilliseconds();
         for (int32 Frame = 0; Frame < EmptyFrames; ++Frame)
         {
             const FClock::time_point FrameStart = FClock::now();
             Backend.RenderFrame(GatherRenderScene(Empty.World), EmptyView);
             EmptyFrame.push_back(MillisecondsSince(FrameStart));
         }
+        glFinish();
+        State.counters["cpu_ms_per_empty"] = (ProcessCpuMilliseconds() - EmptyCpuBefore) / EmptyFrames;
         ReportMedianAndP99(State, "frame", Whole);
         ReportMedianAndP99(State, "sim", Simulation);
         ReportMedianAndP99(State, "gather", Gather);

@@ -1,5 +1,5 @@
 // Shared by every program. Compiled after "#version 330 core" and the program's defines
-// (VERTEX_SHADER or FRAGMENT_SHADER, the blend mode, TWO_SIDED, MAX_LOCAL_LIGHTS,
+// (VERTEX_SHADER or FRAGMENT_SHADER, the blend mode, TWO_SIDED, NO_LOCAL_LIGHTS, MAX_LOCAL_LIGHTS,
 // MAX_DIRECTIONAL_LIGHTS).
 //
 // Everything is in the engine's frame: X forward, Y right, Z up, centimetres, positions relative

@@ -50,6 +50,14 @@ vec3 ShadeSurface(FMaterialSurface Surface, vec3 WorldPosition, vec3 V)
 {
     vec3 Ambient = mix(u_AmbientLower, u_AmbientUpper, Surface.Normal.z * 0.5 + 0.5);
     vec3 Color = Surface.BaseColor * INV_PI * Ambient;
+#ifdef NO_LOCAL_LIGHTS
+    // No local light reaches this draw: the directional lights alone, without paying for the
+    // local lights' shading in every pass.
+    for (int Slot = 0; Slot < u_NumDirectionalLights; ++Slot)
+    {
+        Color += ShadeLight(Surface, V, u_DirectionalDirection[Slot].xyz, u_DirectionalColor[Slot].rgb);
+    }
+#else
     // One loop over the directional and then the draw's local lights, its end tested after the
     // body: the rasteriser runs a loop's body (masked) at least once even with nothing to do, so a
     // loop per kind paid an idle pass of the local lights' shading on every pixel of an unlit draw.
@@ -101,6 +109,7 @@ vec3 ShadeSurface(FMaterialSurface Surface, vec3 WorldPosition, vec3 V)
         }
         ++Slot;
     } while (Slot < NumLights);
+#endif
     return Color;
 }
 

@@ -313,8 +313,9 @@ void AActor::RunTick(float DeltaSeconds, bool bPaused)
             Tick(TickDelta);
         }
     }
-    // Index loop: a tick may add or remove components.
-    for (std::size_t Index = 0; Index < OwnedComponents.size(); ++Index)
+    // Most actors' components never tick, and looking at each of them every frame costs a trip to
+    // memory per component. Index loop: a tick may add or remove components.
+    for (std::size_t Index = 0; NumTickableComponents > 0 && Index < OwnedComponents.size(); ++Index)
     {
         OwnedComponents[Index]->RunTick(DeltaSeconds, bPaused);
     }

@@ -238,6 +238,8 @@ private:
     TWeakObjectPtr<AActor> Owner;
     TWeakObjectPtr<APawn> Instigator;
     std::vector<UActorComponent*> OwnedComponents;
+    // Registered owned components that can ever tick; with none, a tick looks at no component.
+    int32 NumTickableComponents = 0;
     std::vector<AActor*> Children;
     FTimerHandle TimerHandle_LifeSpanExpired;
     bool bActorEnableCollision = true;

@@ -319,6 +319,35 @@ TEST_F(ActorLifecycleTest, ComponentLookupByClassAndRuntimeComponentsBeginPlay)
     EXPECT_EQ(static_cast<USceneComponent*>(Added)->GetAttachParent(), Actor->Component);
 }
 
+// An actor skips its components' ticks while none of them can tick; one that can ticks from its
+// registration to its unregistration or destruction, however often that happens.
+TEST_F(ActorLifecycleTest, ATickingComponentTicksOnlyWhileRegisteredOnAnActorWhoseOthersNeverTick)
+{
+    FTestWorld World;
+    FActorSpawnParameters Parameters;
+    Parameters.Name = "Quiet";
+    AActor* const Actor = World.World->SpawnActor<AActor>(AActor::StaticClass(), Parameters);
+    ASSERT_NE(Actor, nullptr);
+    UActorComponent* const First =
+        Actor->AddComponentByClass(UEventComponent::StaticClass(), false, FTransform::Identity, false);
+    ASSERT_NE(First, nullptr);
+    const auto TicksOfOneFrame = [&World]
+    {
+        GEvents.clear();
+        World.Tick(1);
+        return std::count(GEvents.begin(), GEvents.end(), "Quiet.Component.Tick");
+    };
+    EXPECT_EQ(TicksOfOneFrame(), 1);
+    First->UnregisterComponent();
+    EXPECT_EQ(TicksOfOneFrame(), 0);
+    First->RegisterComponent();
+    EXPECT_EQ(TicksOfOneFrame(), 1);
+    First->DestroyComponent();
+    EXPECT_EQ(TicksOfOneFrame(), 0);
+    Actor->AddComponentByClass(UEventComponent::StaticClass(), false, FTransform::Identity, false);
+    EXPECT_EQ(TicksOfOneFrame(), 1) << "the destroyed component left the count as it found it";
+}
+
 // A component made inside another component (a mesh an effect component draws into) belongs to
 // that component's actor, however deep, and goes with its outer.
 TEST_F(ActorLifecycleTest, AComponentMadeInsideAComponentBelongsToThatComponentsActor)

@@ -61,6 +61,16 @@ constexpr double FogHiddenOpticalDepth = 12.0;
 // The shaders clamp their fog exponents here; past it the bound below no longer holds.
 constexpr double FogExponentLimit = 80.0;
 
+// A lit cell this big on screen (its radius in pixels) is drawn part by part: the lights its
+// parts leave out save more shading than the extra draws cost. Smaller cells draw whole.
+constexpr double MinSplitRadiusPixels = 128.0;
+
+bool IsBigOnScreen(const FVector& CenterFromCamera, double Radius, double PixelsPerUnitAtUnitDistance)
+{
+    const double Distance = CenterFromCamera.Size();
+    return Distance <= Radius || Radius * PixelsPerUnitAtUnitDistance >= MinSplitRadiusPixels * Distance;
+}
+
 // Whether the height fog hides a sphere (centre relative to the camera) at every point, as the
 // shaders fog it. The fog is never thinner on the way than at the path's highest point (its
 // lowest, when the fog thickens upwards), so that density over the fogged length bounds it.
@@ -390,6 +400,25 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
     FDrawItem Item;
     Item.Program = Shaders->GetMeshProgram(Key);
     Item.Binding = Base ? &GetMaterialBinding(*Base, *Item.Program) : nullptr;
+    // A draw no local light reaches takes the variant without them, made when first needed.
+    FGLProgram* UnlitProgram = nullptr;
+    FMaterialBinding* UnlitBinding = nullptr;
+    const auto TakeProgramForLights = [&](FDrawItem& Draw)
+    {
+        if (Draw.LocalLightMask != 0)
+        {
+            return;
+        }
+        if (!UnlitProgram)
+        {
+            FGLShaderLibrary::FMeshProgramKey UnlitKey = Key;
+            UnlitKey.bLocalLights = false;
+            UnlitProgram = Shaders->GetMeshProgram(UnlitKey);
+            UnlitBinding = Base ? &GetMaterialBinding(*Base, *UnlitProgram) : nullptr;
+        }
+        Draw.Program = UnlitProgram;
+        Draw.Binding = UnlitBinding;
+    };
     Item.Material = Base ? Material : nullptr;
     Item.Component = &Component;
     Item.VertexArray = Section.VertexArray;
@@ -422,6 +451,7 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
         }
         const FVector Extent = Bounds.BoxExtent + FVector(CullMarginCm);
         Item.LocalLightMask = GetLocalLightsReaching(Frame.Lights, Center, Radius, Extent);
+        TakeProgramForLights(Item);
         OutItems.push_back(Item);
         return;
     }
@@ -451,18 +481,10 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
             bOpen = false;
         }
     };
-    for (const FGLDrawChunk& Chunk : *Chunks)
+    // A run the view keeps, with the lights that reach it: joined to the open draw when the same
+    // lights reach both, else the start of a new one.
+    const auto AddRun = [&](const FGLDrawChunk& Chunk, const FVector& Center, uint32 Mask)
     {
-        ++LastFrameStats.Chunks;
-        const FVector Center = RenderMatrix.TransformPosition(Chunk.Center) - Frame.View.Location;
-        const double Radius = Chunk.Radius * Scale + CullMarginCm;
-        if (!IsSphereDrawn(Center, Radius, Frame) || IsFoggedAway(Center, Radius))
-        {
-            ++LastFrameStats.CulledChunks;
-            Close();
-            continue;
-        }
-        const uint32 Mask = GetLocalLightsReaching(Frame.Lights, Center, Radius, WorldExtent(Chunk.Extent));
         const double DistanceSquared = Center.SizeSquared();
         if (bOpen && Mask == Run.LocalLightMask)
         {
@@ -476,11 +498,12 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
             }
             Run.DistanceSquared = std::min(Run.DistanceSquared, DistanceSquared);
             Run.CenterHeightCm = std::max(Run.CenterHeightCm, Center.Z + Frame.View.Location.Z);
-            continue;
+            return;
         }
         Close();
         Run = Item;
         Run.LocalLightMask = Mask;
+        TakeProgramForLights(Run);
         Run.DistanceSquared = DistanceSquared;
         Run.CenterHeightCm = Center.Z + Frame.View.Location.Z;
         if (Instances)
@@ -494,6 +517,45 @@ void FOpenGLRenderBackend::AddMeshElement(const UMeshComponent& Component, const
             Run.NumIndices = Chunk.Count;
         }
         bOpen = true;
+    };
+    // Whether the view keeps a run; its centre relative to the camera and its reach come back.
+    const auto IsRunDrawn = [&](const FGLDrawChunk& Chunk, FVector& OutCenter, double& OutRadius, int32& OutCulled)
+    {
+        OutCenter = RenderMatrix.TransformPosition(Chunk.Center) - Frame.View.Location;
+        OutRadius = Chunk.Radius * Scale + CullMarginCm;
+        if (!IsSphereDrawn(OutCenter, OutRadius, Frame) || IsFoggedAway(OutCenter, OutRadius))
+        {
+            ++OutCulled;
+            Close();
+            return false;
+        }
+        return true;
+    };
+    for (const FGLDrawChunk& Chunk : *Chunks)
+    {
+        ++LastFrameStats.Chunks;
+        FVector Center;
+        double Radius = 0.0;
+        if (!IsRunDrawn(Chunk, Center, Radius, LastFrameStats.CulledChunks))
+        {
+            continue;
+        }
+        const uint32 Mask = GetLocalLightsReaching(Frame.Lights, Center, Radius, WorldExtent(Chunk.Extent));
+        if (Mask == 0 || Chunk.Parts.empty() || !IsBigOnScreen(Center, Radius, Frame.PixelsPerUnitAtUnitDistance))
+        {
+            AddRun(Chunk, Center, Mask);
+            continue;
+        }
+        // Lit cells near the camera go part by part, each with only the lights that reach it.
+        for (const FGLDrawChunk& Part : Chunk.Parts)
+        {
+            ++LastFrameStats.ChunkParts;
+            if (IsRunDrawn(Part, Center, Radius, LastFrameStats.CulledChunkParts))
+            {
+                AddRun(Part, Center,
+                       Mask & GetLocalLightsReaching(Frame.Lights, Center, Radius, WorldExtent(Part.Extent)));
+            }
+        }
     }
     Close();
 }
@@ -617,7 +679,7 @@ void FOpenGLRenderBackend::BindFrameUniforms(FGLProgram& Program, const FFrameCo
 FOpenGLRenderBackend::FMaterialBinding& FOpenGLRenderBackend::GetMaterialBinding(const UMaterial& Material,
                                                                                  FGLProgram& Program)
 {
-    std::unique_ptr<FMaterialBinding>& Slot = MaterialBindings[&Material];
+    std::unique_ptr<FMaterialBinding>& Slot = MaterialBindings[{&Material, &Program}];
     const bool bCurrent = Slot && Slot->Program == &Program && Slot->Material == FWeakObjectPtr(&Material) &&
                           Slot->ScalarLocations.size() == Material.ScalarParameters.size() &&
                           Slot->VectorLocations.size() == Material.VectorParameters.size() &&

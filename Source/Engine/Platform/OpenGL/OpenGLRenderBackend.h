@@ -8,6 +8,7 @@
 #include "Render/Backend/RenderBackend.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,9 @@ struct FGLFrameStats
     // Runs of big meshes' triangles or instances looked at, and how many the view dropped.
     int32 Chunks = 0;
     int32 CulledChunks = 0;
+    // Parts of lit cells near the camera looked at one by one, and how many the view dropped.
+    int32 ChunkParts = 0;
+    int32 CulledChunkParts = 0;
     int32 LocalLights = 0;
     int32 DroppedLocalLights = 0;
     int32 DirectionalLights = 0;
@@ -126,7 +130,9 @@ private:
     std::unique_ptr<FGLTextureCache> TextureCache;
     std::unique_ptr<FGLSceneTargets> Targets;
     std::shared_ptr<FGLSlateRenderer> SlateRenderer;
-    std::unordered_map<const class UMaterial*, std::unique_ptr<FMaterialBinding>> MaterialBindings;
+    // By material and program: a material draws with the lit and the unlit variant of its program.
+    std::map<std::pair<const class UMaterial*, const class FGLProgram*>, std::unique_ptr<FMaterialBinding>>
+        MaterialBindings;
     std::unordered_map<const class FGLProgram*, uint64> ProgramFrameBound;
     FGLAutoExposure Exposure;
     FGLFrameStats LastFrameStats;

@@ -38,6 +38,8 @@ void UActorComponent::RegisterComponent()
     if (PrimaryComponentTick.bCanEverTick)
     {
         PrimaryComponentTick.SetTickFunctionEnable(PrimaryComponentTick.bStartWithTickEnabled && bIsActive);
+        bCountedAsTickable = true;
+        ++OwnerPrivate->NumTickableComponents;
     }
     OnRegister();
     if (OwnerPrivate->HasActorBegunPlay() || OwnerPrivate->IsActorBeginningPlay())
@@ -81,6 +83,16 @@ void UActorComponent::UnregisterComponent()
     }
     OnUnregister();
     bRegistered = false;
+    StopCountingAsTickable();
+}
+
+void UActorComponent::StopCountingAsTickable()
+{
+    if (bCountedAsTickable)
+    {
+        bCountedAsTickable = false;
+        --OwnerPrivate->NumTickableComponents;
+    }
 }
 
 void UActorComponent::DestroyComponent()
@@ -109,6 +121,7 @@ void UActorComponent::BeginDestroy()
     {
         OnUnregister();
         bRegistered = false;
+        StopCountingAsTickable();
     }
     if (OwnerPrivate)
     {

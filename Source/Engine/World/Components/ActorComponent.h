@@ -70,10 +70,14 @@ protected:
 private:
     friend class AActor;
     void RunTick(float DeltaSeconds, bool bPaused);
+    void StopCountingAsTickable();
 
     AActor* OwnerPrivate = nullptr;
     bool bRegistered = false;
     bool bHasBegunPlay = false;
     bool bIsActive = false;
     bool bInitialized = false;
+    // Registered on an actor while it could tick: the actor counts such components and skips
+    // looking at the others each frame. Whether a component can ever tick is fixed when it registers.
+    bool bCountedAsTickable = false;
 };

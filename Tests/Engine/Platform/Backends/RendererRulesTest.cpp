@@ -169,6 +169,59 @@ TEST(GLDrawChunksTest, BigMeshesSplitIntoBorderingRunsThatHoldEveryTriangleOnceI
     EXPECT_TRUE(GLDrawChunks::GroupTriangles({}, Order).empty());
 }
 
+TEST(GLDrawChunksTest, ACellsPartsCoverItsRunInOrderEachInsideItsOwnBounds)
+{
+    // Sixteen instances 10 m apart in one cell, two more at either end of a cell far off, and a
+    // lone instance in a third.
+    std::vector<FVector> Centers;
+    std::vector<double> Radii;
+    for (int32 Y = 0; Y < 4; ++Y)
+    {
+        for (int32 X = 0; X < 4; ++X)
+        {
+            Centers.emplace_back(X * 1000.0 + 500.0, Y * 1000.0 + 500.0, 0.0);
+            Radii.push_back(100.0);
+        }
+    }
+    Centers.insert(Centers.end(), {{16000.0, 500.0, 0.0}, {20000.0, 500.0, 0.0}, {20000.0, 9000.0, 0.0}});
+    Radii.insert(Radii.end(), {50.0, 50.0, 50.0});
+    std::vector<uint32> Order;
+    const std::vector<FGLDrawChunk> Cells = GLDrawChunks::GroupSpheres(Centers, Radii, Order);
+    ASSERT_TRUE(GLDrawChunks::IsSplit(Cells));
+    std::size_t Split = 0;
+    for (const FGLDrawChunk& Cell : Cells)
+    {
+        if (Cell.Parts.empty())
+        {
+            continue;
+        }
+        ++Split;
+        uint32 Next = Cell.First;
+        for (const FGLDrawChunk& Part : Cell.Parts)
+        {
+            EXPECT_EQ(Part.First, Next) << "parts follow each other without gaps";
+            EXPECT_TRUE(Part.Parts.empty());
+            Next = Part.First + Part.Count;
+            for (uint32 Item = Part.First; Item < Next; ++Item)
+            {
+                const FVector& Center = Centers[Order[Item]];
+                EXPECT_LE(FVector::Dist(Center, Part.Center) + Radii[Order[Item]], Part.Radius + 1e-6);
+                EXPECT_LE(std::abs(Center.X - Part.Center.X), Part.Extent.X + 1e-6);
+                EXPECT_LE(std::abs(Center.Y - Part.Center.Y), Part.Extent.Y + 1e-6);
+            }
+            EXPECT_LT(Part.Radius, Cell.Radius) << "a part is smaller than its cell";
+        }
+        EXPECT_EQ(Next, Cell.First + Cell.Count) << "the parts hold the whole cell";
+    }
+    EXPECT_EQ(Split, 2u) << "the cells with instances apart; the lone instance's cell has one part and keeps none";
+    EXPECT_EQ(Cells.back().Count, 1u);
+    EXPECT_TRUE(Cells.back().Parts.empty());
+
+    std::vector<uint32> One;
+    EXPECT_FALSE(GLDrawChunks::IsSplit(GLDrawChunks::GroupSpheres({{0, 0, 0}, {0, 0, 0}}, {5.0, 5.0}, One)))
+        << "instances all in one part draw whole";
+}
+
 TEST(GLLightSelectionTest, NearestLocalLightsWinTheBudgetAndTheBrightestSunIsTheKey)
 {
     FRootObjectScope Scope;
@@ -256,6 +309,39 @@ TEST(GLLightSelectionTest, ALightReachesARunOnlyWhereItsSphereMeetsTheRunsBox)
     // The sphere still bounds a run whose box is loose (a rotated one's): only the lights that
     // reach within 1 m of the centre are left.
     EXPECT_EQ(GetLocalLightsReaching(Lights, Center, 100.0, FVector(1e6)), 1u << 1);
+}
+
+TEST(GLLightSelectionTest, ASpotLightReachesOnlyWhatMeetsItsCone)
+{
+    // A headlight at the origin shining along +X, 26 degrees out to its cone's edge, 18 m reach.
+    FGLFrameLights Lights;
+    Lights.NumLocal = 1;
+    Lights.LocalPositionRadius = {0.0f, 0.0f, 0.0f, 1800.0f};
+    Lights.LocalDirection = {1.0f, 0.0f, 0.0f, static_cast<float>(std::cos(26.0 * DOUBLE_PI / 180.0))};
+    const double Tan26 = std::tan(26.0 * DOUBLE_PI / 180.0);
+    const struct
+    {
+        FVector Center;
+        double Radius;
+        bool bReaches;
+    } Cases[] = {
+        {{1000.0, 0.0, 0.0}, 10.0, true},                    // on the axis
+        {{1000.0, 1000.0 * Tan26 - 5.0, 0.0}, 1.0, true},    // just inside the cone's edge
+        {{1000.0, 0.0, 1000.0 * Tan26 + 60.0}, 50.0, false}, // just outside it, above
+        {{1000.0, 0.0, 1000.0 * Tan26 + 60.0}, 70.0, true},  // reaching over the edge
+        {{-300.0, 0.0, 0.0}, 200.0, false},                  // behind the lamp
+        {{-300.0, 0.0, 0.0}, 400.0, true},                   // round the lamp itself
+        {{0.0, 1000.0, 0.0}, 200.0, false},                  // beside it
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(GetLocalLightsReaching(Lights, Case.Center, Case.Radius, FVector(Case.Radius)),
+                  Case.bReaches ? 1u : 0u)
+            << Case.Center.X << " " << Case.Center.Y << " " << Case.Center.Z << " r " << Case.Radius;
+    }
+    // A point light shines all round.
+    Lights.LocalDirection = {0.0f, 0.0f, 0.0f, -2.0f};
+    EXPECT_EQ(GetLocalLightsReaching(Lights, FVector(-300.0, 0.0, 0.0), 200.0, FVector(200.0)), 1u);
 }
 
 TEST(GLLightSelectionTest, IntensityUnitsBecomeLuxAtOneCentimetre)

@@ -47,6 +47,26 @@ void Store(std::array<float, GLLightBudget::MaxLocalLights * 4>& Target, int32 I
     Target[Index * 4 + 2] = Z;
     Target[Index * 4 + 3] = W;
 }
+// Whether a sphere (centre relative to the light) meets a spot light's outer cone, which the
+// shaders light nothing outside of; point lights shine all round.
+bool IsInSpotCone(const FGLFrameLights& Lights, int32 Index, const FVector& CenterFromLight, double Radius)
+{
+    const float* const Direction = &Lights.LocalDirection[static_cast<std::size_t>(Index) * 4];
+    const double CosOuter = Direction[3];
+    if (CosOuter < -1.0)
+    {
+        return true;
+    }
+    const double Along = FVector::DotProduct(CenterFromLight, FVector(Direction[0], Direction[1], Direction[2]));
+    if (Along < -Radius)
+    {
+        return false;
+    }
+    // The distance from the cone's side, for a centre outside it (cones are under 90 degrees wide).
+    const double FromAxis = std::sqrt(std::max(CenterFromLight.SizeSquared() - Along * Along, 0.0));
+    const double SinOuter = std::sqrt(std::max(1.0 - CosOuter * CosOuter, 0.0));
+    return CosOuter * FromAxis - SinOuter * Along <= Radius;
+}
 } // namespace
 
 float GetLocalLightShaderIntensity(const ULocalLightComponent& Light)
@@ -183,7 +203,7 @@ uint32 GetLocalLightsReaching(const FGLFrameLights& Lights, const FVector& Cente
         const FVector Offset = Position - CenterFromCamera;
         const auto Outside = [](double Along, double HalfSize) { return std::max(std::abs(Along) - HalfSize, 0.0); };
         const FVector Gap(Outside(Offset.X, Extent.X), Outside(Offset.Y, Extent.Y), Outside(Offset.Z, Extent.Z));
-        if (Gap.SizeSquared() < LightRadius * LightRadius)
+        if (Gap.SizeSquared() < LightRadius * LightRadius && IsInSpotCone(Lights, Index, -Offset, Radius))
         {
             Mask |= 1u << Index;
         }

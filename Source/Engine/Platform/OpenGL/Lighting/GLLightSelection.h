@@ -58,7 +58,8 @@ float GetLocalLightShaderIntensity(const ULocalLightComponent& Light);
 FGLFrameLights SelectFrameLights(const FRenderScene& Scene, const FVector& CameraLocation);
 
 // The frame's local lights (bit i: light i) whose reach meets a draw's bounds: the sphere round
-// it and the box (half-size Extent, axis-aligned) round it, both centred on CenterFromCamera.
+// it and the box (half-size Extent, axis-aligned) round it, both centred on CenterFromCamera,
+// and for a spot light, the sphere meets its outer cone.
 // Each pixel pays for every light in the mask whether or not the light reaches it, so a flat
 // run of ground leaves out the lights its sphere meets only high above it.
 uint32 GetLocalLightsReaching(const FGLFrameLights& Lights, const FVector& CenterFromCamera, double Radius,

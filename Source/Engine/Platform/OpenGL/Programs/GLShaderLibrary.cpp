@@ -50,7 +50,8 @@ bool IsPlainShaderName(const std::string& Name)
 
 bool FGLShaderLibrary::FMeshProgramKey::operator<(const FMeshProgramKey& Other) const
 {
-    return std::tie(ShaderName, BlendMode, bTwoSided) < std::tie(Other.ShaderName, Other.BlendMode, Other.bTwoSided);
+    return std::tie(ShaderName, BlendMode, bTwoSided, bLocalLights) <
+           std::tie(Other.ShaderName, Other.BlendMode, Other.bTwoSided, Other.bLocalLights);
 }
 
 bool FGLShaderLibrary::ReadShaderFile(const std::string& RelativePath, std::string& OutText,
@@ -116,9 +117,14 @@ std::unique_ptr<FGLProgram> FGLShaderLibrary::BuildMeshProgram(const FMeshProgra
     {
         Defines.push_back("TWO_SIDED");
     }
+    if (!Key.bLocalLights)
+    {
+        Defines.push_back("NO_LOCAL_LIGHTS");
+    }
     const std::string MaterialFile = "Materials/" + Key.ShaderName + ".glsl";
     const std::string DebugName =
-        Printf("%s (%s%s)", Key.ShaderName.c_str(), GetBlendDefine(Key.BlendMode), Key.bTwoSided ? ", two-sided" : "");
+        Printf("%s (%s%s%s)", Key.ShaderName.c_str(), GetBlendDefine(Key.BlendMode), Key.bTwoSided ? ", two-sided" : "",
+               Key.bLocalLights ? "" : ", no local lights");
     return BuildProgram(DebugName, Defines,
                         {"Common.glsl", "MaterialInterface.glsl", MaterialFile, "ForwardVertex.glsl"},
                         {"Common.glsl", "MaterialInterface.glsl", MaterialFile, "ForwardFragment.glsl"}, OutError);

@@ -28,6 +28,9 @@ public:
         std::string ShaderName;
         EBlendMode BlendMode = BLEND_Opaque;
         bool bTwoSided = false;
+        // Draws that no local light reaches use a variant without the local lights' shading:
+        // the rasteriser works out a loop's body at least once even when it has nothing to do.
+        bool bLocalLights = true;
 
         bool operator<(const FMeshProgramKey& Other) const;
     };

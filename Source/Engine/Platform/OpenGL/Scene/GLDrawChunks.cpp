@@ -32,49 +32,103 @@ struct FChunkGrid
         return Grid;
     }
 
-    int32 GetNumCells() const { return CellsX * CellsY; }
+    static constexpr int32 PartsPerCell = GLDrawChunks::PartsPerSide * GLDrawChunks::PartsPerSide;
 
-    // Rows run back and forth, so consecutive cells always share an edge and runs of them with
+    int32 GetNumParts() const { return CellsX * CellsY * PartsPerCell; }
+
+    // The cell, then the part within it. Rows of cells, and rows of parts within a cell, run back
+    // and forth, so consecutive cells (and parts of a cell) share an edge and runs of them with
     // the same lights can be drawn as one.
-    int32 GetCellOrder(const FVector& Point) const
+    int32 GetPartOrder(const FVector& Point) const
     {
-        const auto Clamp = [](double Value, int32 Cells)
-        { return std::clamp(static_cast<int32>(std::floor(Value)), 0, Cells - 1); };
-        const int32 X = Clamp((Point.X - Min.X) / CellX, CellsX);
-        const int32 Y = Clamp((Point.Y - Min.Y) / CellY, CellsY);
-        return Y * CellsX + ((Y & 1) ? CellsX - 1 - X : X);
+        const auto Serpentine = [](int32 X, int32 Y, int32 Width) { return Y * Width + ((Y & 1) ? Width - 1 - X : X); };
+        const auto Split = [](double Value, int32 Cells, int32& OutCell)
+        {
+            const double Clamped = std::clamp(Value, 0.0, static_cast<double>(Cells));
+            OutCell = std::min(static_cast<int32>(std::floor(Clamped)), Cells - 1);
+            return std::min(static_cast<int32>(std::floor((Clamped - OutCell) * GLDrawChunks::PartsPerSide)),
+                            GLDrawChunks::PartsPerSide - 1);
+        };
+        int32 X = 0;
+        int32 Y = 0;
+        const int32 PartX = Split((Point.X - Min.X) / CellX, CellsX, X);
+        const int32 PartY = Split((Point.Y - Min.Y) / CellY, CellsY, Y);
+        return Serpentine(X, Y, CellsX) * PartsPerCell + Serpentine(PartX, PartY, GLDrawChunks::PartsPerSide);
     }
 };
 
-// Counting sort of items by cell; returns the first item of each cell (one past the end last).
-std::vector<uint32> SortByCell(const std::vector<int32>& Cells, int32 NumCells, std::vector<uint32>& OutOrder)
+// Counting sort of items by part; returns the first item of each part (one past the end last).
+std::vector<uint32> SortByPart(const std::vector<int32>& Parts, int32 NumParts, std::vector<uint32>& OutOrder)
 {
-    std::vector<uint32> Starts(static_cast<std::size_t>(NumCells) + 1, 0);
-    for (const int32 Cell : Cells)
+    std::vector<uint32> Starts(static_cast<std::size_t>(NumParts) + 1, 0);
+    for (const int32 Part : Parts)
     {
-        ++Starts[static_cast<std::size_t>(Cell) + 1];
+        ++Starts[static_cast<std::size_t>(Part) + 1];
     }
     for (std::size_t Index = 1; Index < Starts.size(); ++Index)
     {
         Starts[Index] += Starts[Index - 1];
     }
     std::vector<uint32> Next(Starts.begin(), Starts.end() - 1);
-    OutOrder.assign(Cells.size(), 0);
-    for (std::size_t Item = 0; Item < Cells.size(); ++Item)
+    OutOrder.assign(Parts.size(), 0);
+    for (std::size_t Item = 0; Item < Parts.size(); ++Item)
     {
-        OutOrder[Next[static_cast<std::size_t>(Cells[Item])]++] = static_cast<uint32>(Item);
+        OutOrder[Next[static_cast<std::size_t>(Parts[Item])]++] = static_cast<uint32>(Item);
     }
     return Starts;
 }
 
-FGLDrawChunk MakeChunk(uint32 First, uint32 Count, const FBox& Box)
+// The cells holding anything, with their parts, from the parts' first items. Bounds come from
+// the items: AddItem(Index, Box) grows a box by item Index (a position in the sorted order) and
+// ItemReach(Index, Center) is how far the item reaches from Center. Ranges are in items times
+// ItemSize (three indices a triangle).
+template <typename FAddItem, typename FItemReach>
+std::vector<FGLDrawChunk> MakeCells(const std::vector<uint32>& Starts, uint32 ItemSize, FAddItem AddItem,
+                                    FItemReach ItemReach)
 {
-    FGLDrawChunk Chunk;
-    Chunk.First = First;
-    Chunk.Count = Count;
-    Chunk.Center = Box.GetCenter();
-    Chunk.Extent = Box.GetExtent();
-    return Chunk;
+    const auto MakeChunk = [&](uint32 First, uint32 End)
+    {
+        FBox Box(ForceInit);
+        for (uint32 Index = First; Index < End; ++Index)
+        {
+            AddItem(Index, Box);
+        }
+        FGLDrawChunk Chunk;
+        Chunk.First = First * ItemSize;
+        Chunk.Count = (End - First) * ItemSize;
+        Chunk.Center = Box.GetCenter();
+        Chunk.Extent = Box.GetExtent();
+        for (uint32 Index = First; Index < End; ++Index)
+        {
+            Chunk.Radius = std::max(Chunk.Radius, ItemReach(Index, Chunk.Center));
+        }
+        return Chunk;
+    };
+    constexpr std::size_t PartsPerCell = FChunkGrid::PartsPerCell;
+    std::vector<FGLDrawChunk> Cells;
+    for (std::size_t CellStart = 0; CellStart + 1 < Starts.size(); CellStart += PartsPerCell)
+    {
+        const uint32 First = Starts[CellStart];
+        const uint32 End = Starts[CellStart + PartsPerCell];
+        if (First == End)
+        {
+            continue;
+        }
+        FGLDrawChunk Cell = MakeChunk(First, End);
+        for (std::size_t Part = CellStart; Part < CellStart + PartsPerCell; ++Part)
+        {
+            if (Starts[Part] != Starts[Part + 1])
+            {
+                Cell.Parts.push_back(MakeChunk(Starts[Part], Starts[Part + 1]));
+            }
+        }
+        if (Cell.Parts.size() == 1)
+        {
+            Cell.Parts.clear();
+        }
+        Cells.push_back(std::move(Cell));
+    }
+    return Cells;
 }
 } // namespace
 
@@ -87,19 +141,16 @@ std::vector<FGLDrawChunk> GLDrawChunks::GroupTriangles(const std::vector<FVector
         return {};
     }
     const FChunkGrid Grid = FChunkGrid::Make(FBox(Positions));
-    std::vector<int32> Cells(NumTriangles, 0);
-    if (Grid.GetNumCells() > 1)
+    std::vector<int32> Parts(NumTriangles, 0);
+    for (std::size_t Triangle = 0; Triangle < NumTriangles; ++Triangle)
     {
-        for (std::size_t Triangle = 0; Triangle < NumTriangles; ++Triangle)
-        {
-            const FVector Centroid = (Positions[Indices[Triangle * 3]] + Positions[Indices[Triangle * 3 + 1]] +
-                                      Positions[Indices[Triangle * 3 + 2]]) /
-                                     3.0;
-            Cells[Triangle] = Grid.GetCellOrder(Centroid);
-        }
+        const FVector Centroid = (Positions[Indices[Triangle * 3]] + Positions[Indices[Triangle * 3 + 1]] +
+                                  Positions[Indices[Triangle * 3 + 2]]) /
+                                 3.0;
+        Parts[Triangle] = Grid.GetPartOrder(Centroid);
     }
     std::vector<uint32> Order;
-    const std::vector<uint32> Starts = SortByCell(Cells, Grid.GetNumCells(), Order);
+    const std::vector<uint32> Starts = SortByPart(Parts, Grid.GetNumParts(), Order);
     std::vector<uint32> Sorted;
     Sorted.reserve(NumTriangles * 3);
     for (const uint32 Triangle : Order)
@@ -108,28 +159,20 @@ std::vector<FGLDrawChunk> GLDrawChunks::GroupTriangles(const std::vector<FVector
     }
     Indices = std::move(Sorted);
 
-    std::vector<FGLDrawChunk> Chunks;
-    for (int32 Cell = 0; Cell < Grid.GetNumCells(); ++Cell)
+    const auto AddTriangle = [&](uint32 Triangle, FBox& Box)
     {
-        const uint32 First = Starts[static_cast<std::size_t>(Cell)] * 3;
-        const uint32 End = Starts[static_cast<std::size_t>(Cell) + 1] * 3;
-        if (First == End)
+        for (uint32 Corner = 0; Corner < 3; ++Corner)
         {
-            continue;
+            Box += Positions[Indices[Triangle * 3 + Corner]];
         }
-        FBox Box(ForceInit);
-        for (uint32 Index = First; Index < End; ++Index)
-        {
-            Box += Positions[Indices[Index]];
-        }
-        FGLDrawChunk Chunk = MakeChunk(First, End - First, Box);
-        for (uint32 Index = First; Index < End; ++Index)
-        {
-            Chunk.Radius = std::max(Chunk.Radius, FVector::Dist(Positions[Indices[Index]], Chunk.Center));
-        }
-        Chunks.push_back(Chunk);
-    }
-    return Chunks;
+    };
+    const auto TriangleReach = [&](uint32 Triangle, const FVector& Center)
+    {
+        return std::max({FVector::Dist(Positions[Indices[Triangle * 3]], Center),
+                         FVector::Dist(Positions[Indices[Triangle * 3 + 1]], Center),
+                         FVector::Dist(Positions[Indices[Triangle * 3 + 2]], Center)});
+    };
+    return MakeCells(Starts, 3, AddTriangle, TriangleReach);
 }
 
 std::vector<FGLDrawChunk> GLDrawChunks::GroupSpheres(const std::vector<FVector>& Centers,
@@ -141,39 +184,23 @@ std::vector<FGLDrawChunk> GLDrawChunks::GroupSpheres(const std::vector<FVector>&
         return {};
     }
     const FChunkGrid Grid = FChunkGrid::Make(FBox(Centers));
-    std::vector<int32> Cells(Centers.size(), 0);
-    if (Grid.GetNumCells() > 1)
+    std::vector<int32> Parts(Centers.size(), 0);
+    for (std::size_t Item = 0; Item < Centers.size(); ++Item)
     {
-        for (std::size_t Item = 0; Item < Centers.size(); ++Item)
-        {
-            Cells[Item] = Grid.GetCellOrder(Centers[Item]);
-        }
+        Parts[Item] = Grid.GetPartOrder(Centers[Item]);
     }
-    const std::vector<uint32> Starts = SortByCell(Cells, Grid.GetNumCells(), OutOrder);
+    const std::vector<uint32> Starts = SortByPart(Parts, Grid.GetNumParts(), OutOrder);
 
-    std::vector<FGLDrawChunk> Chunks;
-    for (int32 Cell = 0; Cell < Grid.GetNumCells(); ++Cell)
+    const auto AddSphere = [&](uint32 Index, FBox& Box)
     {
-        const uint32 First = Starts[static_cast<std::size_t>(Cell)];
-        const uint32 End = Starts[static_cast<std::size_t>(Cell) + 1];
-        if (First == End)
-        {
-            continue;
-        }
-        FBox Box(ForceInit);
-        for (uint32 Index = First; Index < End; ++Index)
-        {
-            const uint32 Item = OutOrder[Index];
-            Box += Centers[Item] - FVector(Radii[Item]);
-            Box += Centers[Item] + FVector(Radii[Item]);
-        }
-        FGLDrawChunk Chunk = MakeChunk(First, End - First, Box);
-        for (uint32 Index = First; Index < End; ++Index)
-        {
-            const uint32 Item = OutOrder[Index];
-            Chunk.Radius = std::max(Chunk.Radius, FVector::Dist(Centers[Item], Chunk.Center) + Radii[Item]);
-        }
-        Chunks.push_back(Chunk);
-    }
-    return Chunks;
+        const uint32 Item = OutOrder[Index];
+        Box += Centers[Item] - FVector(Radii[Item]);
+        Box += Centers[Item] + FVector(Radii[Item]);
+    };
+    const auto SphereReach = [&](uint32 Index, const FVector& Center)
+    {
+        const uint32 Item = OutOrder[Index];
+        return FVector::Dist(Centers[Item], Center) + Radii[Item];
+    };
+    return MakeCells(Starts, 1, AddSphere, SphereReach);
 }

@@ -243,7 +243,7 @@ const std::vector<FGLSectionDraw>& FGLMeshCache::GetProceduralSections(const UPr
             Entry.SectionIds[Index] = Id;
             Draw.VertexArray = Buffer->Buffers.VertexArray;
             Draw.NumIndices = Buffer->NumIndices;
-            if (Buffer->Chunks.size() > 1)
+            if (GLDrawChunks::IsSplit(Buffer->Chunks))
             {
                 Draw.Chunks = Buffer->Chunks;
             }
@@ -355,15 +355,23 @@ const FGLMeshCache::FStaticMeshDraw* FGLMeshCache::GetStaticMeshDraw(const UStat
         ++NumUploads;
         glDeleteVertexArrays(static_cast<GLsizei>(Entry.ChunkVertexArrays.size()), Entry.ChunkVertexArrays.data());
         Entry.ChunkVertexArrays.clear();
-        if (Entry.Draw.InstanceChunks.size() > 1)
+        if (GLDrawChunks::IsSplit(Entry.Draw.InstanceChunks))
         {
+            const auto MakeRunArray = [&](FGLDrawChunk& Run)
+            {
+                glGenVertexArrays(1, &Run.VertexArray);
+                Entry.ChunkVertexArrays.push_back(Run.VertexArray);
+                glBindVertexArray(Run.VertexArray);
+                BindVertexLayout(MeshEntry->VertexBuffer, MeshEntry->IndexBuffer);
+                BindInstanceLayout(Entry.InstanceBuffer, Run.First);
+            };
             for (FGLDrawChunk& Chunk : Entry.Draw.InstanceChunks)
             {
-                glGenVertexArrays(1, &Chunk.VertexArray);
-                Entry.ChunkVertexArrays.push_back(Chunk.VertexArray);
-                glBindVertexArray(Chunk.VertexArray);
-                BindVertexLayout(MeshEntry->VertexBuffer, MeshEntry->IndexBuffer);
-                BindInstanceLayout(Entry.InstanceBuffer, Chunk.First);
+                MakeRunArray(Chunk);
+                for (FGLDrawChunk& Part : Chunk.Parts)
+                {
+                    MakeRunArray(Part);
+                }
             }
         }
         else
