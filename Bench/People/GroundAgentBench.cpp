@@ -1,5 +1,6 @@
 // Spawning and ticking ground agents: 2,000 pedestrians and vehicles in an empty world, then
-// 1,000 frames; microseconds per spawn and per agent-tick, and the allocations of the ticks.
+// 1,000 frames; microseconds and allocations per spawn, microseconds per agent-tick, and the
+// allocations of the ticks.
 
 #include "Ground/Agent/VertigyroGroundAgent.h"
 #include "Support/CountingAllocator.h"
@@ -25,6 +26,7 @@ void BM_GroundAgents(benchmark::State& State)
         GameInstance->SetWorld(World);
         World->BeginPlay();
 
+        const int64 AllocationsBeforeSpawns = GAllocationCount.load();
         const auto SpawnStart = std::chrono::steady_clock::now();
         for (int Index = 0; Index < AgentCount; ++Index)
         {
@@ -37,6 +39,7 @@ void BM_GroundAgents(benchmark::State& State)
         }
         const double SpawnSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - SpawnStart).count();
+        const int64 SpawnAllocations = GAllocationCount.load() - AllocationsBeforeSpawns;
 
         // The first frame gives each person a place to sweep walls from; the second makes the
         // first sweeps, whose query scratch the thread makes once.
@@ -52,6 +55,7 @@ void BM_GroundAgents(benchmark::State& State)
         const int64 TickAllocations = GAllocationCount.load() - AllocationsBefore;
 
         State.counters["us_per_spawn"] = SpawnSeconds * 1e6 / AgentCount;
+        State.counters["allocations_per_spawn"] = static_cast<double>(SpawnAllocations) / AgentCount;
         State.counters["us_per_agent_tick"] = TickSeconds * 1e6 / (static_cast<double>(AgentCount) * FrameCount);
         State.counters["tick_allocations"] = static_cast<double>(TickAllocations);
 

@@ -22,24 +22,70 @@ struct FNameKey
 {
     const UObject* Outer;
     std::string FoldedName;
-    bool operator==(const FNameKey& Other) const = default;
+};
+
+// A key to look up by, over a folded name held elsewhere: a lookup (every spawn makes several)
+// then allocates nothing.
+struct FNameKeyView
+{
+    const UObject* Outer;
+    std::string_view FoldedName;
 };
 
 struct FNameKeyHash
 {
-    std::size_t operator()(const FNameKey& Key) const
+    using is_transparent = void;
+
+    std::size_t operator()(const FNameKeyView& Key) const
     {
-        return std::hash<const void*>()(Key.Outer) ^ (std::hash<std::string>()(Key.FoldedName) * 31);
+        return std::hash<const void*>()(Key.Outer) ^ (std::hash<std::string_view>()(Key.FoldedName) * 31);
+    }
+    std::size_t operator()(const FNameKey& Key) const { return (*this)(FNameKeyView{Key.Outer, Key.FoldedName}); }
+};
+
+struct FNameKeyEqual
+{
+    using is_transparent = void;
+
+    static FNameKeyView View(const FNameKey& Key) { return {Key.Outer, Key.FoldedName}; }
+    static FNameKeyView View(const FNameKeyView& Key) { return Key; }
+
+    template <typename TA, typename TB> bool operator()(const TA& A, const TB& B) const
+    {
+        const FNameKeyView ViewA = View(A);
+        const FNameKeyView ViewB = View(B);
+        return ViewA.Outer == ViewB.Outer && ViewA.FoldedName == ViewB.FoldedName;
     }
 };
 
-std::string FoldName(std::string_view Name)
+struct FStringHash
 {
-    std::string Folded(Name);
+    using is_transparent = void;
+
+    std::size_t operator()(std::string_view Text) const { return std::hash<std::string_view>()(Text); }
+};
+
+void FoldInto(std::string& Folded, std::string_view Name)
+{
+    Folded.assign(Name);
     for (char& Character : Folded)
     {
         Character = static_cast<char>(ToLowerAscii(Character));
     }
+}
+
+std::string FoldName(std::string_view Name)
+{
+    std::string Folded;
+    FoldInto(Folded, Name);
+    return Folded;
+}
+
+// The folded form of a name being looked up, kept per thread so its buffer is reused.
+std::string_view FoldForLookup(std::string_view Name)
+{
+    thread_local std::string Folded;
+    FoldInto(Folded, Name);
     return Folded;
 }
 
@@ -72,8 +118,8 @@ public:
     std::vector<int32> FreeSlots;
     int32 NextSerialNumber = 1;
     int32 NumLive = 0;
-    std::unordered_map<FNameKey, UObject*, FNameKeyHash> Names;
-    std::unordered_map<std::string, int32> NextSuffix;
+    std::unordered_map<FNameKey, UObject*, FNameKeyHash, FNameKeyEqual> Names;
+    std::unordered_map<std::string, int32, FStringHash, std::equal_to<>> NextSuffix;
     // Where a base name seen for the first time starts counting.
     int32 FirstSuffix = 0;
     std::vector<UObject*> PendingDelete;
@@ -106,7 +152,7 @@ public:
 
     void Remove(UObject* Object)
     {
-        const auto Found = Names.find(FNameKey{Object->OuterPrivate, FoldName(Object->NamePrivate)});
+        const auto Found = Names.find(FNameKeyView{Object->OuterPrivate, FoldForLookup(Object->NamePrivate)});
         if (Found != Names.end() && Found->second == Object)
         {
             Names.erase(Found);
@@ -130,7 +176,7 @@ public:
 
     bool IsNameTaken(const UObject* Outer, std::string_view Name) const
     {
-        return Names.contains(FNameKey{Outer, FoldName(Name)});
+        return Names.contains(FNameKeyView{Outer, FoldForLookup(Name)});
     }
 };
 
@@ -272,7 +318,12 @@ std::string MakeUniqueObjectName(const UObject* Outer, const UClass* Class, std:
     FObjectRegistry& Registry = FObjectRegistry::Get();
     const std::string_view Base =
         BaseName.empty() ? std::string_view(Class ? Class->GetName() : std::string_view("Object")) : BaseName;
-    int32& Suffix = Registry.NextSuffix.try_emplace(FoldName(Base), Registry.FirstSuffix).first->second;
+    auto FoundSuffix = Registry.NextSuffix.find(FoldForLookup(Base));
+    if (FoundSuffix == Registry.NextSuffix.end())
+    {
+        FoundSuffix = Registry.NextSuffix.emplace(FoldName(Base), Registry.FirstSuffix).first;
+    }
+    int32& Suffix = FoundSuffix->second;
     // Written in place: every spawn names its actor and components here.
     std::string Candidate(Base);
     Candidate += '_';
@@ -303,7 +354,7 @@ void RestartObjectNameSuffixes(int32 FirstSuffix)
 UObject* StaticFindObjectFast(const UObject* Outer, std::string_view Name)
 {
     FObjectRegistry& Registry = FObjectRegistry::Get();
-    const auto Found = Registry.Names.find(FNameKey{Outer, FoldName(Name)});
+    const auto Found = Registry.Names.find(FNameKeyView{Outer, FoldForLookup(Name)});
     return Found != Registry.Names.end() ? Found->second : nullptr;
 }
 

@@ -57,6 +57,31 @@ TEST(CollisionSceneUpkeepTest, ARestingElementIsFoundWhereverItMovesNext)
     EXPECT_TRUE(HitsAt(World, 1000.0, 0.0, Mover));
 }
 
+TEST(CollisionSceneUpkeepTest, AResizedElementIsFoundAtItsNewSizeWhetherItRestsOrMoves)
+{
+    for (const bool bResting : {true, false})
+    {
+        FTestWorld World;
+        ACollisionTestBoxActor* Box = SpawnBlockingBox(World, FVector::ZeroVector);
+        ACollisionTestBoxActor* Mover = SpawnBlockingBox(World, FVector(1000.0, 0.0, 0.0));
+        if (bResting)
+        {
+            MoveManyTimes(World, *Mover, 2000);
+        }
+        Box->Box->SetBoxExtent(FVector(60.0));
+        EXPECT_TRUE(HitsAt(World, 50.0, 0.0, Box)) << bResting;
+        EXPECT_FALSE(HitsAt(World, 70.0, 0.0, Box)) << bResting;
+        Box->Box->SetBoxExtent(FVector(10.0));
+        EXPECT_FALSE(HitsAt(World, 15.0, 0.0, Box)) << bResting;
+        EXPECT_TRUE(HitsAt(World, 5.0, 0.0, Box)) << bResting;
+        // Resized and then moved, it is found only where it went.
+        Box->SetActorLocation(FVector(0.0, 300.0, 0.0));
+        EXPECT_FALSE(HitsAt(World, 0.0, 0.0, Box)) << bResting;
+        EXPECT_TRUE(HitsAt(World, 5.0, 300.0, Box)) << bResting;
+        EXPECT_TRUE(HitsAt(World, 1000.0, 0.0, Mover)) << bResting;
+    }
+}
+
 TEST(CollisionSceneUpkeepTest, APartMovedWhileNothingCouldQueryItIsFoundWhereItIsOnceItCan)
 {
     struct FCase

@@ -19,10 +19,28 @@ FCollisionQueryParams::FCollisionQueryParams(FName InTraceTag, bool bInTraceComp
 
 void FCollisionQueryParams::AddIgnoredActor(const AActor* InIgnoreActor)
 {
-    if (InIgnoreActor && std::find(IgnoreActors.begin(), IgnoreActors.end(), InIgnoreActor) == IgnoreActors.end())
+    if (!InIgnoreActor || InIgnoreActor == IgnoreActor ||
+        std::find(MoreIgnoreActors.begin(), MoreIgnoreActors.end(), InIgnoreActor) != MoreIgnoreActors.end())
     {
-        IgnoreActors.push_back(InIgnoreActor);
+        return;
     }
+    if (!IgnoreActor)
+    {
+        IgnoreActor = InIgnoreActor;
+        return;
+    }
+    MoreIgnoreActors.push_back(InIgnoreActor);
+}
+
+std::vector<const AActor*> FCollisionQueryParams::GetIgnoredActors() const
+{
+    std::vector<const AActor*> Actors;
+    if (IgnoreActor)
+    {
+        Actors.push_back(IgnoreActor);
+    }
+    Actors.insert(Actors.end(), MoreIgnoreActors.begin(), MoreIgnoreActors.end());
+    return Actors;
 }
 
 void FCollisionQueryParams::AddIgnoredActors(const std::vector<AActor*>& InIgnoreActors)
@@ -60,7 +78,11 @@ void FCollisionQueryParams::AddIgnoredComponents(const std::vector<UPrimitiveCom
 
 bool FCollisionQueryParams::IsIgnored(const UPrimitiveComponent* Component, const AActor* Owner) const
 {
-    for (const AActor* Ignored : IgnoreActors)
+    if (Owner && Owner == IgnoreActor)
+    {
+        return true;
+    }
+    for (const AActor* Ignored : MoreIgnoreActors)
     {
         if (Ignored == Owner && Owner)
         {

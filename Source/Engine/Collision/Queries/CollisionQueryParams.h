@@ -26,9 +26,13 @@ struct FCollisionQueryParams
     void AddIgnoredActors(const std::vector<const AActor*>& InIgnoreActors);
     void AddIgnoredComponent(const UPrimitiveComponent* InIgnoreComponent);
     void AddIgnoredComponents(const std::vector<UPrimitiveComponent*>& InIgnoreComponents);
-    void ClearIgnoredActors() { IgnoreActors.clear(); }
+    void ClearIgnoredActors()
+    {
+        IgnoreActor = nullptr;
+        MoreIgnoreActors.clear();
+    }
     void ClearIgnoredComponents() { IgnoreComponents.clear(); }
-    const std::vector<const AActor*>& GetIgnoredActors() const { return IgnoreActors; }
+    std::vector<const AActor*> GetIgnoredActors() const;
     const std::vector<const UPrimitiveComponent*>& GetIgnoredComponents() const { return IgnoreComponents; }
 
     bool IsIgnored(const UPrimitiveComponent* Component, const AActor* Owner) const;
@@ -47,7 +51,10 @@ struct FCollisionQueryParams
     static const FCollisionQueryParams DefaultQueryParam;
 
 private:
-    std::vector<const AActor*> IgnoreActors;
+    // Nearly every query ignores just its own actor: kept in place, so making one (a spawn makes
+    // several) allocates nothing.
+    const AActor* IgnoreActor = nullptr;
+    std::vector<const AActor*> MoreIgnoreActors;
     std::vector<const UPrimitiveComponent*> IgnoreComponents;
 };
 

@@ -6,6 +6,7 @@
 #include "World/Actor.h"
 #include "World/Components/PrimitiveComponent.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <algorithm>
@@ -13,8 +14,8 @@
 
 namespace
 {
-// The broadphase tree is rebuilt before a query once this many elements came or went since the
-// last rebuild (and at least a quarter of them all): incremental insertion alone lets it degrade.
+// A broadphase tree is rebuilt before a query once this many leaves came or went since its last
+// rebuild (and at least a quarter of its leaves): incremental insertion alone lets it degrade.
 constexpr int32 MinChangesBeforeTreeRebuild = 256;
 // A rebuild splits the elements top-down until this few remain, then pairs them bottom-up. The
 // bottom-up pass is cubic in that count: at Bullet's default of 128 a city's few thousand elements
@@ -209,8 +210,19 @@ void FCollisionScene::OnElementSet(FBodyInstance& Instance, int32 Key)
     {
         return;
     }
-    DestroyElement(*Instance.SceneBody, Key);
-    CreateElement(*Instance.SceneBody, Key);
+    FCollisionSceneBody& Body = *Instance.SceneBody;
+    const auto Source = Instance.Elements.find(Key);
+    const auto Existing = Body.Elements.find(Key);
+    if (Source == Instance.Elements.end() || Existing == Body.Elements.end())
+    {
+        DestroyElement(Body, Key);
+        CreateElement(Body, Key);
+        return;
+    }
+    // A resized element keeps its object and its tree leaf: an agent set up after its spawn
+    // would otherwise leave the tree and enter it again, wearing it towards a rebuild.
+    Existing->second->Element = &Source->second;
+    PlaceElement(*Existing->second, true);
 }
 
 void FCollisionScene::OnElementMoved(FBodyInstance& Instance, int32 Key)
@@ -272,15 +284,28 @@ void FCollisionScene::PlaceElement(FSceneElement& Element, bool bRebuildShape)
     Element.Pose = NewPose;
     if (bRebuildShape || bSizeChanged)
     {
-        // Bullet wants a shape swapped only while the object is out of the world.
-        LinkElement(Element, false);
-        MakeElementShape(*Element.Element, Element.Pose, Element.Shape);
-        Element.Object.setCollisionShape(Element.Shape.Shape);
+        FElementShape NewShape;
+        MakeElementShape(*Element.Element, Element.Pose, NewShape);
+        // The scene keeps no contact pairs, so an object that stays in the world may change its
+        // shape where it is: only its bounds follow, as for a move.
+        const bool bSwapInPlace = Element.bInWorld && NewShape.Shape && Element.Body->bQueryEnabled;
+        if (!bSwapInPlace)
+        {
+            LinkElement(Element, false);
+        }
+        Element.Object.setCollisionShape(NewShape.Shape);
+        Element.Shape = std::move(NewShape);
         Element.Object.setWorldTransform(Element.Pose.ToBulletTransform());
-        LinkElement(Element, Element.Body->bQueryEnabled);
-        return;
+        if (!bSwapInPlace)
+        {
+            LinkElement(Element, Element.Body->bQueryEnabled);
+            return;
+        }
     }
-    Element.Object.setWorldTransform(Element.Pose.ToBulletTransform());
+    else
+    {
+        Element.Object.setWorldTransform(Element.Pose.ToBulletTransform());
+    }
     if (Element.bInWorld)
     {
         World->updateSingleAabb(&Element.Object);
@@ -299,16 +324,19 @@ void FCollisionScene::LinkElement(FSceneElement& Element, bool bShouldBeInWorld)
     }
     if (bShouldBeInWorld)
     {
+        // A new leaf enters the moving elements' tree.
         World->addCollisionObject(&Element.Object);
         FileElement(Element);
+        ++TreeChanges[0];
     }
     else
     {
+        const auto* const Proxy = static_cast<const btDbvtProxy*>(Element.Object.getBroadphaseHandle());
+        ++TreeChanges[Proxy && Proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0];
         World->removeCollisionObject(&Element.Object);
         Columns->Remove(Element);
     }
     Element.bInWorld = bShouldBeInWorld;
-    ++BroadphaseChanges;
     ++MovesSinceSettling;
     NoteElementChanged(*Element.Body);
     // Not only before the next query: a burst of entries (a crowd spawned along a street) would
@@ -363,19 +391,23 @@ void FCollisionScene::PrepareForQuery() const
     if (MovesSinceSettling >= std::max(MinMovesBeforeSettling, NumObjects))
     {
         MovesSinceSettling = 0;
-        BroadphaseChanges += SettleIdleProxies(*Broadphase);
+        // Each settled leaf leaves the moving tree for the resting one.
+        const int32 Settled = SettleIdleProxies(*Broadphase);
+        TreeChanges[0] += Settled;
+        TreeChanges[1] += Settled;
     }
     RebuildTreeIfWorn();
 }
 
 void FCollisionScene::RebuildTreeIfWorn() const
 {
-    if (BroadphaseChanges >= MinChangesBeforeTreeRebuild && BroadphaseChanges * 4 >= World->getNumCollisionObjects())
+    for (int32 Tree = 0; Tree < 2; ++Tree)
     {
-        for (btDbvt& Set : Broadphase->m_sets)
+        btDbvt& Set = Broadphase->m_sets[Tree];
+        if (TreeChanges[Tree] >= MinChangesBeforeTreeRebuild && TreeChanges[Tree] * 4 >= Set.m_leaves)
         {
             Set.optimizeTopDown(TreeRebuildBottomUpLeaves);
+            TreeChanges[Tree] = 0;
         }
-        BroadphaseChanges = 0;
     }
 }

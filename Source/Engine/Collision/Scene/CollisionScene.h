@@ -131,8 +131,10 @@ private:
     std::unique_ptr<FElementColumnIndex> Columns;
 
     std::unordered_map<const UPrimitiveComponent*, std::unique_ptr<FCollisionSceneBody>> Bodies;
-    // Elements that entered or left the broadphase since its tree was last rebuilt.
-    mutable int32 BroadphaseChanges = 0;
+    // Leaves that entered or left each of the broadphase's two trees (the moving elements', the
+    // resting ones') since that tree was last rebuilt: a crowd spawning wears only the first, so
+    // only the first is rebuilt for it, not the city's thousands of resting elements with it.
+    mutable std::array<int32, 2> TreeChanges{};
     // Element moves, entries and exits since idle elements last went to the tree of resting ones.
     mutable int32 MovesSinceSettling = 0;
 

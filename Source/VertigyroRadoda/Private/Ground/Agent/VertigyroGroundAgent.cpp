@@ -128,14 +128,8 @@ AVertigyroGroundAgent::AVertigyroGroundAgent()
     ProxyMeshComponent->SetCanEverAffectNavigation(false);
     ProxyMeshComponent->SetStaticMesh(Assets.Cube.Get());
 
-    HeadlightLeft = CreateDefaultSubobject<USpotLightComponent>("HeadlightLeft");
-    HeadlightRight = CreateDefaultSubobject<USpotLightComponent>("HeadlightRight");
-    for (USpotLightComponent* Light : {HeadlightLeft, HeadlightRight})
-    {
-        Light->SetupAttachment(VisualRoot);
-        Light->SetCastShadows(false);
-        Light->SetVisibility(false);
-    }
+    // The headlights come with the first vehicle mesh fitted: most agents are people, and two
+    // lights apiece would be a good part of every person's spawn.
 
     VertexColorMaterial = Assets.VertexColor.Get();
     SpriteMaterial = Assets.Sprite.Get();

@@ -377,6 +377,7 @@ public:
     std::string ResolveOriginalGameRoot() const;
     void RefreshFigureHead();
     int32 ComputeHeadImageIndex() const;
+    void FitVehicleHeadlightComponents();
     void SetupVehicleHeadlights(const FBox& MeshBounds);
     void DisableVehicleHeadlights();
     void UpdateHeadlightVisibility();

@@ -42,6 +42,8 @@ struct FBehaviorProgramCache
     // the answer for an absolute one never changes.
     std::string LastAbsoluteRoot;
     std::shared_ptr<const FBehaviorProgramSet> LastAnswer;
+    // No root never finds programs; once told, a spawn without one need not make it absolute.
+    bool bNoRootTold = false;
 };
 
 FBehaviorProgramCache& GetBehaviorProgramCache()
@@ -95,6 +97,11 @@ AVertigyroGroundAgent::GetSharedBehaviorPrograms(const std::string& OriginalRoot
     {
         return Cache.LastAnswer;
     }
+    if (OriginalRoot.empty() && Cache.bNoRootTold)
+    {
+        return nullptr;
+    }
+    Cache.bNoRootTold = Cache.bNoRootTold || OriginalRoot.empty();
     const auto Remember = [&](std::shared_ptr<const FBehaviorProgramSet> Answer)
     {
         if (bAbsolute)

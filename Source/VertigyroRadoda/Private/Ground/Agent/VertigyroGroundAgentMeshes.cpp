@@ -98,8 +98,33 @@ bool AVertigyroGroundAgent::LoadOriginalMeshFromOriginalGameRoot()
     return true;
 }
 
+void AVertigyroGroundAgent::FitVehicleHeadlightComponents()
+{
+    if (HeadlightLeft && HeadlightRight)
+    {
+        return;
+    }
+    for (USpotLightComponent** Light : {&HeadlightLeft, &HeadlightRight})
+    {
+        if (*Light)
+        {
+            continue;
+        }
+        *Light = NewObject<USpotLightComponent>(this, Light == &HeadlightLeft ? "HeadlightLeft" : "HeadlightRight");
+        if (!*Light)
+        {
+            continue;
+        }
+        (*Light)->AttachToComponent(VisualRoot, FAttachmentTransformRules::KeepRelativeTransform);
+        (*Light)->SetCastShadows(false);
+        (*Light)->SetVisibility(false);
+        (*Light)->RegisterComponent();
+    }
+}
+
 void AVertigyroGroundAgent::SetupVehicleHeadlights(const FBox& MeshBounds)
 {
+    FitVehicleHeadlightComponents();
     if (!HeadlightLeft || !HeadlightRight)
     {
         return;
