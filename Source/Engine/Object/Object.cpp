@@ -81,12 +81,14 @@ std::string FoldName(std::string_view Name)
     return Folded;
 }
 
-// The folded form of a name being looked up, kept per thread so its buffer is reused.
+// The folded form of a name being looked up; its buffer is reused. Never destroyed, like the
+// registry, because objects are still removed while the process exits, after thread-locals and
+// statics are gone.
 std::string_view FoldForLookup(std::string_view Name)
 {
-    thread_local std::string Folded;
-    FoldInto(Folded, Name);
-    return Folded;
+    static std::string* const Folded = new std::string();
+    FoldInto(*Folded, Name);
+    return *Folded;
 }
 
 // What NewObject hands to the UObject constructor, which cannot take arguments because every
